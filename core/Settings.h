@@ -1,0 +1,13 @@
+#pragma once
+// The per-user settings store of application "Qel51": sections "V50" and
+// "Settings", all values text. Kept in a file under the user's config folder
+// ($XDG_CONFIG_HOME, else ~/.config) + "/Qel51/Qel51.conf". The path is
+// resolved on every call, so a test can point XDG_CONFIG_HOME elsewhere.
+#include <QString>
+
+QString SettingsFilePath();
+// The value, or def when it is missing.
+QString GetSetting(const QString& section, const QString& key, const QString& def = QString());
+bool HasSetting(const QString& section, const QString& key);
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& section, const QString& key);

@@ -1,0 +1,65 @@
+#pragma once
+// Data access: the shared connection to the main database, static record
+// sets, one-statement transactions, and the per-scale key database.
+// Values always reach SQL as bound parameters (positional "?").
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+// A static, in-memory snapshot of a SELECT. Null is kept apart from "".
+// Moving past EOF/BOF and reading a field at EOF/BOF throws
+// AppError(ErrNo::NoCurrentRecord); an unknown field name throws too.
+class Recordset {
+public:
+    Recordset(QStringList columns, std::vector<std::vector<QVariant>> rows);
+
+    int RecordCount() const;
+    bool Eof() const;
+    bool Bof() const;
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    int AbsolutePosition() const;          // 1-based; 0 at BOF/EOF
+    void SetAbsolutePosition(int position); // 1-based
+
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    // Field of the current row by case-insensitive name or by index.
+    QVariant Field(const QString& name) const;
+    QVariant Field(int index) const;
+    bool IsNull(const QString& name) const;
+    // The field as text; Null reads as "".
+    QString Text(const QString& name) const;
+
+    const QStringList& Columns() const { return columns_; }
+    const std::vector<std::vector<QVariant>>& Rows() const { return rows_; }
+
+private:
+    int columnIndex(const QString& name) const;
+    const std::vector<QVariant>& currentRow() const;
+
+    QStringList columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    int pos_ = 0; // 0-based; -1 BOF, rows_.size() EOF
+};
+
+// Main database (DbPath, DbOpen of mdlDEC).
+QString ConnectDatabase();   // "T" or "F" (failure already reported)
+QString CloseDatabase();     // always ""
+// nullptr after a failure (already reported).
+std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
+// One statement in a transaction of its own; false after a failure (reported).
+bool ExecuteSql(const QString& sql, const QVariantList& params = {});
+
+// Per-scale key database.
+extern QString KeyDbPath;
+QString GetKeyDatabasePath(const QString& ip);  // "" for anything but a dotted IPv4 address
+void CreateKeyDatabase(const QString& path);
+QString ConnectKeyDatabase();
+QString CloseKeyDatabase();
+std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params = {});
+bool ExecuteKeySql(const QString& sql, const QVariantList& params = {});

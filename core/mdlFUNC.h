@@ -1,0 +1,30 @@
+#pragma once
+// Common routines used by every window and module of the program.
+#include <QString>
+#include <cstdint>
+
+class AppError;
+
+// The common error box: "<Error>", the description and "Number : n",
+// critical icon, title "Ulmar Scale"; nothing for the cancel error 32755.
+void ShowErrorMessage(const AppError& err);
+void ShowErrorMessage(int number, const QString& description);
+// For a catch (...) or a std::exception that is not an AppError.
+void ShowErrorMessage(const std::exception& err);
+
+// Byte routines: lengths and cuts in bytes of the configured code page,
+// 1-based; a cut two-byte character becomes one space. Counts past 32767
+// throw AppError(ErrNo::Overflow).
+int16_t ByteLen(const QString& text);
+int16_t DbcsBoundary(const QString& text, int n);
+QString ByteLeft(const QString& text, int n);
+QString ByteMid(const QString& text, int start, int length);
+QString ByteRight(const QString& text, int n);
+
+QString RemoveSpaces(const QString& text);
+QString SqueezeRightAlign(const QString& text);
+QString DotsToUnderscores(const QString& text);
+
+// Waits while window events keep running. Never used by transfer code,
+// which is driven by timers instead.
+void Delay(double seconds);
