@@ -1,0 +1,41 @@
+#pragma once
+// Reading what a scale sends back: the frame checks (serial upload record:
+// ESC, command, length, data, sum, CR; network frame: STX, length, command,
+// data, XOR, ETX, CR) and the PLU item fields of a received PLU record in
+// the text forms the ItemMaster columns keep. Pure: bytes in, values out.
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+// True when bytes[0..crIndex] is a serial record with command c1 c2 whose
+// length field equals crIndex - 8 and whose sum check matches its data.
+// Never reads past crIndex or past the end of bytes.
+bool CheckSerialRecord(const QByteArray& bytes, int crIndex, char c1, char c2);
+// True when bytes[0..etxIndex] is a network frame with the given two command
+// characters, its length field equal to etxIndex - 9 and a matching XOR.
+bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2);
+// The value of a length or code field: leading blanks skipped, digits read
+// up to the first other character; 0 when there is none.
+int FieldNumber(const QByteArray& bytes, int start, int count);
+
+// The fields of one received PLU item, as its ItemMaster columns take them.
+struct ReceivedPlu {
+    QString pluNumber;    // 5 characters, as received
+    QString unitPrice;    // 6 characters
+    QString groupCode;    // 2 characters
+    QString itemCode;     // 6 characters
+    QString shelfLife;    // 3 characters
+    QString tare;         // 5 characters
+    QString name1, name2; // trailing blanks removed
+    std::array<QString, 10> ingredients;
+};
+
+// A serial upload record "50" (the PLU record layout from offset 6) that
+// passed CheckSerialRecord: texts present by its length L, " " for the
+// absent ones, "" for a present empty one. Throws
+// AppError(ErrNo::SubscriptOutOfRange) when a fixed field lies past the end.
+ReceivedPlu ParseSerialPluRecord(const QByteArray& record);
+// A network PLU reply "16" (the PLU layout from offset 8, four bytes between
+// the data and the ETX): texts present by L, the last present one read to
+// the last data byte, " " for the ones after it.
+ReceivedPlu ParsePluReplyRecord(const QByteArray& frame);

@@ -1,0 +1,122 @@
+#include "protocol/SendBuffer.h"
+
+#include "core/AppError.h"
+#include "core/CodePage.h"
+#include "core/mdlFUNC.h"
+
+#include <cmath>
+
+QByteArray SendBuffer;
+
+int16_t AddSendByte(int16_t index, uint8_t value)
+{
+    if (index < 0)
+        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    // resize() keeps the capacity, so building a frame byte by byte stays cheap.
+    SendBuffer.resize(index + 1);
+    SendBuffer[index] = static_cast<char>(value);
+    if (index >= 32767)
+        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+    return static_cast<int16_t>(index + 1);
+}
+
+static void CheckRange(const QByteArray& buffer, int from, int to)
+{
+    if (from > to)
+        return;
+    if (from < 0 || to >= buffer.size())
+        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
+
+QString GetSumCheck(const QByteArray& buffer, int from, int to)
+{
+    CheckRange(buffer, from, to);
+    quint32 total = 0;
+    for (int i = from; i <= to; ++i)
+        total += static_cast<unsigned char>(buffer[i]);
+    return QString::fromLatin1(NumberField(total % 100, 2));
+}
+
+QString GetXorCheck(const QByteArray& buffer, int from, int to)
+{
+    CheckRange(buffer, from, to);
+    unsigned char x = 0;
+    for (int i = from; i <= to; ++i)
+        x ^= static_cast<unsigned char>(buffer[i]);
+    return QString::fromLatin1(NumberField(x, 3));
+}
+
+QByteArray NumberField(qint64 value, int width)
+{
+    QByteArray digits = QByteArray::number(value);
+    if (digits.size() >= width)
+        return digits.right(width);
+    return QByteArray(width - digits.size(), ' ') + digits;
+}
+
+QByteArray TextField(const std::optional<QString>& text, int width)
+{
+    QString s = text.value_or(QString());
+    int end = s.size();
+    while (end > 0 && s[end - 1] == QLatin1Char(' '))
+        --end;
+    s.truncate(end);
+    // The text padded with spaces, cut to the width by the byte routines.
+    QByteArray field = ToAnsi(ByteLeft(s + QString(width, QLatin1Char(' ')), width));
+    // The cut is measured in the same code page, so this only guards the
+    // frame's length against a conversion that does not round-trip.
+    if (field.size() < width)
+        field.append(QByteArray(width - field.size(), ' '));
+    else if (field.size() > width)
+        field.truncate(width);
+    return field;
+}
+
+QByteArray CopiedField(const std::optional<QString>& text, int width, const QByteArray& prefix)
+{
+    if (!text && prefix.isEmpty())
+        throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    QByteArray bytes = prefix;
+    if (text)
+        bytes += ToAnsi(*text);
+    if (bytes.size() < width)
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    return bytes.left(width);
+}
+
+qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max)
+{
+    if (!text)
+        throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    const QString& s = *text;
+    int i = 0;
+    const int n = s.size();
+    while (i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    double value = 0;
+    while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
+        value = value * 10 + (s[i].unicode() - '0');
+        ++i;
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        double scale = 0.1;
+        while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
+            value += (s[i].unicode() - '0') * scale;
+            scale /= 10;
+            ++i;
+        }
+    }
+    if (negative)
+        value = -value;
+    // Whole numbers as the stored texts hold them; halves go to the even side.
+    const double rounded = std::nearbyint(value);
+    if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max))
+        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+    return static_cast<qint64>(rounded);
+}
