@@ -9,6 +9,9 @@
 QString CodePageName();
 // Overrides the page for this process (tests, start-up).
 void SetCodePageName(const QString& iconvName);
+// Forgets the page in force (and any override): the next use reads the
+// settings again. Each test environment calls it.
+void ResetCodePageCache();
 
 QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const QByteArray& bytes);

@@ -2,11 +2,13 @@
 // Common routines used by every window and module of the program.
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 class AppError;
 
-// The common error box: "<Error>", the description and "Number : n",
-// critical icon, title "Ulmar Scale"; nothing for the cancel error 32755.
+// The common error box: "<Error>", the description and "Number : n" on
+// three lines joined by "\n", after a beep; critical icon, title
+// "Ulmar Scale"; nothing for the cancel error 32755.
 void ShowErrorMessage(const AppError& err);
 void ShowErrorMessage(int number, const QString& description);
 // For a catch (...) or a std::exception that is not an AppError.

@@ -1,0 +1,154 @@
+#include "core/Seam.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct BoxButton {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+std::vector<BoxButton> boxButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OkOnly: return {{QMessageBox::Ok, vbOK}};
+    case MsgButtons::OkCancel: return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+    case MsgButtons::YesNoCancel:
+        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+    case MsgButtons::YesNo: return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+    case MsgButtons::RetryCancel: return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+    }
+    return {{QMessageBox::Ok, vbOK}};
+}
+
+QString startPath(const FileDialogRequest& req)
+{
+    if (req.fileName.isEmpty())
+        return req.initialDir;
+    if (req.initialDir.isEmpty() || QDir::isAbsolutePath(req.fileName))
+        return req.fileName;
+    return QDir(req.initialDir).filePath(req.fileName);
+}
+
+// The desktop's own dialogs, shown modally over the active window.
+class InteractiveSeam : public DialogSeam {
+public:
+    int messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, dialogParent());
+        const std::vector<BoxButton> list = boxButtons(buttons);
+        QMessageBox::StandardButtons all;
+        for (const BoxButton& b : list)
+            all |= b.button;
+        box.setStandardButtons(all);
+        box.setDefaultButton(list.front().button);
+        const int chosen = box.exec();
+        for (const BoxButton& b : list) {
+            if (chosen == b.button)
+                return b.result;
+        }
+        // Closed by its frame: the box's cancel answer, else its only button.
+        for (const BoxButton& b : list) {
+            if (b.result == vbCancel || b.result == vbNo)
+                return b.result;
+        }
+        return list.front().result;
+    }
+
+    QString openFileName(const FileDialogRequest& req) override
+    {
+        return QFileDialog::getOpenFileName(dialogParent(), req.title, startPath(req), req.filter);
+    }
+
+    QString saveFileName(const FileDialogRequest& req) override
+    {
+        return QFileDialog::getSaveFileName(dialogParent(), req.title, startPath(req), req.filter);
+    }
+
+    bool chooseColor(QColor& color, const QString& title) override
+    {
+        const QColor chosen = QColorDialog::getColor(color, dialogParent(), title);
+        if (!chosen.isValid())
+            return false;
+        color = chosen;
+        return true;
+    }
+
+    bool chooseFont(QFont& font, const QString& title) override
+    {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, dialogParent(), title);
+        if (ok)
+            font = chosen;
+        return ok;
+    }
+
+    bool choosePrinter(QPrinter& printer) override
+    {
+        QPrintDialog dialog(&printer, dialogParent());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    int execModal(QDialog& dialog) override
+    {
+        return dialog.exec();
+    }
+
+    void beep() override
+    {
+        QApplication::beep();
+    }
+};
+
+InteractiveSeam& interactiveSeam()
+{
+    static InteractiveSeam seam;
+    return seam;
+}
+
+DialogSeam* currentSeam = nullptr;
+
+} // namespace
+
+DialogSeam& Seam()
+{
+    return currentSeam ? *currentSeam : interactiveSeam();
+}
+
+void SetSeam(DialogSeam* seam)
+{
+    currentSeam = seam;
+}
+
+int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    return Seam().messageBox(text, buttons, icon, title);
+}

@@ -1,0 +1,72 @@
+#include "core/AppPaths.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPrinter>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(TestSupport, EnvironmentPointsAtPrivateFoldersAndIsRestored)
+{
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    {
+        TestEnv env;
+        EXPECT_EQ(ProgramFolder(), env.home());
+        EXPECT_TRUE(QDir(env.home()).exists());
+        EXPECT_EQ(qgetenv("XDG_CONFIG_HOME"), env.configHome().toLocal8Bit());
+        EXPECT_EQ(&Seam(), &env.seam());
+    }
+    EXPECT_EQ(qgetenv("XDG_CONFIG_HOME"), before);
+}
+
+TEST(TestSupport, UnscriptedBoxesGiveTheirFirstButton)
+{
+    TestEnv env;
+    EXPECT_EQ(MsgBox("a"), vbOK);
+    EXPECT_EQ(MsgBox("b", MsgButtons::YesNo), vbYes);
+    EXPECT_EQ(MsgBox("c", MsgButtons::AbortRetryIgnore), vbAbort);
+    EXPECT_EQ(MsgBox("d", MsgButtons::RetryCancel), vbRetry);
+    EXPECT_EQ(env.seam().messages().size(), 4u);
+}
+
+TEST(TestSupport, ScriptedAnswersAreUsedInOrder)
+{
+    TestEnv env;
+    env.seam().pushAnswer(vbNo);
+    env.seam().pushFile("/tmp/a.mdb");
+    EXPECT_EQ(MsgBox("Quit the program?", MsgButtons::YesNo), vbNo);
+    EXPECT_EQ(Seam().openFileName({"Open", "", "", ""}), "/tmp/a.mdb");
+    EXPECT_EQ(Seam().openFileName({"Open", "", "", ""}), "");
+    QColor color(Qt::red);
+    EXPECT_FALSE(Seam().chooseColor(color, "Color"));
+    env.seam().pushColor(Qt::blue);
+    EXPECT_TRUE(Seam().chooseColor(color, "Color"));
+    EXPECT_EQ(color, QColor(Qt::blue));
+    QPrinter printer(QPrinter::ScreenResolution);
+    env.seam().pushPrinter(true);
+    EXPECT_TRUE(Seam().choosePrinter(printer));
+    EXPECT_FALSE(Seam().choosePrinter(printer));
+}
+
+TEST(TestSupport, ModalWindowsRunTheirHandlerInsteadOfShowing)
+{
+    TestEnv env;
+    QDialog dialog;
+    dialog.setObjectName("frmAbout");
+    EXPECT_EQ(Seam().execModal(dialog), QDialog::Rejected);
+    env.seam().pushModal([](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
+    EXPECT_EQ(Seam().execModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmAbout");
+}
+
+TEST(TestSupport, WaitUntilRunsTheEventLoop)
+{
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    EXPECT_TRUE(WaitUntil([&] { return fired; }, 5000));
+    EXPECT_FALSE(WaitUntil([] { return false; }, 30));
+}

@@ -1,0 +1,212 @@
+#include "tests/support/TestSupport.h"
+
+#include "core/CodePage.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// The first button of each kind of box, the answer when nothing is scripted.
+int firstButton(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OkOnly:
+    case MsgButtons::OkCancel: return vbOK;
+    case MsgButtons::AbortRetryIgnore: return vbAbort;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::YesNo: return vbYes;
+    case MsgButtons::RetryCancel: return vbRetry;
+    }
+    return vbOK;
+}
+
+SeamCall makeCall(const QString& kind, const QString& title = QString())
+{
+    SeamCall call;
+    call.kind = kind;
+    call.title = title;
+    call.text = title;
+    return call;
+}
+
+template <typename T>
+bool popFront(std::deque<T>& queue, T* value)
+{
+    if (queue.empty())
+        return false;
+    *value = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+void restoreVariable(const char* name, const QByteArray& old, bool wasSet)
+{
+    if (wasSet)
+        qputenv(name, old);
+    else
+        qunsetenv(name);
+}
+
+} // namespace
+
+void ScriptedSeam::pushAnswer(int button) { answers_.push_back(button); }
+void ScriptedSeam::pushFile(const QString& path) { files_.push_back(path); }
+void ScriptedSeam::pushColor(const QColor& color) { colors_.push_back(color); }
+void ScriptedSeam::pushFont(const QFont& font) { fonts_.push_back(font); }
+void ScriptedSeam::pushPrinter(bool accept) { printers_.push_back(accept); }
+void ScriptedSeam::pushModal(std::function<int(QDialog&)> handler) { modals_.push_back(std::move(handler)); }
+
+std::vector<SeamCall> ScriptedSeam::messages() const
+{
+    std::vector<SeamCall> out;
+    for (const SeamCall& call : calls_) {
+        if (call.kind == QLatin1String("message"))
+            out.push_back(call);
+    }
+    return out;
+}
+
+int ScriptedSeam::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    SeamCall call;
+    call.kind = QStringLiteral("message");
+    call.title = title;
+    call.text = text;
+    call.icon = icon;
+    call.buttons = buttons;
+    calls_.push_back(call);
+    int answer = 0;
+    return popFront(answers_, &answer) ? answer : firstButton(buttons);
+}
+
+QString ScriptedSeam::openFileName(const FileDialogRequest& req)
+{
+    calls_.push_back(makeCall(QStringLiteral("open"), req.title));
+    QString path;
+    return popFront(files_, &path) ? path : QString();
+}
+
+QString ScriptedSeam::saveFileName(const FileDialogRequest& req)
+{
+    calls_.push_back(makeCall(QStringLiteral("save"), req.title));
+    QString path;
+    return popFront(files_, &path) ? path : QString();
+}
+
+bool ScriptedSeam::chooseColor(QColor& color, const QString& title)
+{
+    calls_.push_back(makeCall(QStringLiteral("color"), title));
+    return popFront(colors_, &color);
+}
+
+bool ScriptedSeam::chooseFont(QFont& font, const QString& title)
+{
+    calls_.push_back(makeCall(QStringLiteral("font"), title));
+    return popFront(fonts_, &font);
+}
+
+bool ScriptedSeam::choosePrinter(QPrinter&)
+{
+    calls_.push_back(makeCall(QStringLiteral("printer")));
+    bool accept = false;
+    return popFront(printers_, &accept) && accept;
+}
+
+int ScriptedSeam::execModal(QDialog& dialog)
+{
+    SeamCall call;
+    call.kind = QStringLiteral("modal");
+    call.title = dialog.windowTitle();
+    call.objectName = dialog.objectName();
+    calls_.push_back(call);
+    std::function<int(QDialog&)> handler;
+    if (!popFront(modals_, &handler))
+        return QDialog::Rejected;
+    return handler(dialog);
+}
+
+void ScriptedSeam::beep()
+{
+    calls_.push_back(makeCall(QStringLiteral("beep")));
+}
+
+namespace {
+// What the header's members do not hold: whether the variables were set at
+// all, and the working folder (start-up changes it).
+struct SavedState {
+    bool homeSet = false;
+    bool configSet = false;
+    QString workingDir;
+};
+std::map<const TestEnv*, SavedState>& savedStates()
+{
+    static std::map<const TestEnv*, SavedState> states;
+    return states;
+}
+} // namespace
+
+TestEnv::TestEnv()
+{
+    SavedState& saved = savedStates()[this];
+    saved.homeSet = qEnvironmentVariableIsSet("QEL51_HOME");
+    saved.configSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    saved.workingDir = QDir::currentPath();
+    oldHome_ = qgetenv("QEL51_HOME");
+    oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+
+    QDir root(dir_.path());
+    root.mkpath(QStringLiteral("home"));
+    root.mkpath(QStringLiteral("config"));
+    qputenv("QEL51_HOME", home().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
+    ResetCodePageCache();
+    SetSeam(&seam_);
+}
+
+TestEnv::~TestEnv()
+{
+    const SavedState saved = savedStates()[this];
+    savedStates().erase(this);
+    SetSeam(nullptr);
+    QDir::setCurrent(saved.workingDir);
+    restoreVariable("QEL51_HOME", oldHome_, saved.homeSet);
+    restoreVariable("XDG_CONFIG_HOME", oldConfig_, saved.configSet);
+    ResetCodePageCache();
+}
+
+QString TestEnv::home() const
+{
+    return dir_.path() + QStringLiteral("/home");
+}
+
+QString TestEnv::configHome() const
+{
+    return dir_.path() + QStringLiteral("/config");
+}
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Wakes the wait now and then so that the time-out is seen even when no
+    // other event arrives.
+    QTimer wake;
+    wake.setInterval(5);
+    wake.start();
+    while (!pred()) {
+        if (clock.elapsed() >= timeoutMs)
+            return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
