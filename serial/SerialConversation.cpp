@@ -1,0 +1,405 @@
+#include "serial/SerialConversation.h"
+
+#include "core/AppError.h"
+#include "core/Settings.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "protocol/clsComm.h"
+
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int kEotGapMs = 10;
+constexpr int kDefaultResendLimit = 10;
+
+// Reads one port value; a blank one becomes the default, written back.
+QString LoadPortValue(const QString& key, const QString& def)
+{
+    QString value = GetSetting("V50", key, QString());
+    if (ByteLen(value.trimmed()) == 0) {
+        value = def;
+        SaveSetting("V50", key, def);
+    }
+    return value;
+}
+
+// The leading number of a text, as Val reads it (0 when there is none).
+long LeadingNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toLong() : 0;
+}
+
+bool ParseInt(const QString& text, int& out)
+{
+    bool ok = false;
+    out = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString SerialDeviceName(const QString& comPort)
+{
+    const QString t = comPort.trimmed();
+    if (t.startsWith(QLatin1Char('/')))
+        return t;
+    const long n = LeadingNumber(t);
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(n);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+#endif
+}
+
+void LoadSerialPortSettings()
+{
+    ComPort = LoadPortValue(QStringLiteral("Port"), QStringLiteral("1"));
+    ComSpeed = LoadPortValue(QStringLiteral("Speed"), QStringLiteral("115200"));
+    ComParity = LoadPortValue(QStringLiteral("Parity"), QStringLiteral("Even"));
+    ComDataBit = LoadPortValue(QStringLiteral("DataBit"), QStringLiteral("8"));
+    ComStopBit = LoadPortValue(QStringLiteral("StopBit"), QStringLiteral("1"));
+}
+
+int ResendLimit()
+{
+    int limit = 0;
+    if (!ParseInt(GetSetting("V50", "ResendLimit", QString()), limit) || limit < 0) {
+        limit = kDefaultResendLimit;
+        SaveSetting("V50", "ResendLimit", QString::number(limit));
+    }
+    return limit;
+}
+
+SerialConversation::SerialConversation(QWidget* window, SerialConversationClient& client, int timeoutEots)
+    : QObject(window)
+    , window_(window)
+    , client_(client)
+    , timeoutEots_(timeoutEots)
+    , port_(new QSerialPort(window))
+    , tmrStart_(new QTimer(window))
+    , tmrProcess_(new QTimer(window))
+    , tmrErrCheck_(new QTimer(window))
+    , pauseTimer_(new QTimer(this))
+{
+    port_->setObjectName(QStringLiteral("MSComm1"));
+    tmrStart_->setObjectName(QStringLiteral("tmrStart"));
+    tmrProcess_->setObjectName(QStringLiteral("tmrProcess"));
+    tmrErrCheck_->setObjectName(QStringLiteral("tmrErrCheck"));
+    for (QTimer* t : {tmrStart_, tmrProcess_, tmrErrCheck_, pauseTimer_}) {
+        t->setSingleShot(true);   // every tick switches its timer off first
+        t->setTimerType(Qt::PreciseTimer);
+    }
+    connect(tmrStart_, &QTimer::timeout, this, &SerialConversation::StartStep);
+    connect(tmrProcess_, &QTimer::timeout, this, &SerialConversation::PollStep);
+    connect(tmrErrCheck_, &QTimer::timeout, this, &SerialConversation::TimeoutStep);
+    connect(pauseTimer_, &QTimer::timeout, this, [this] {
+        auto then = std::move(afterPause_);
+        afterPause_ = nullptr;
+        if (then)
+            then();
+        if (!afterPause_)
+            EndOfTick();
+    });
+    connect(port_, &QSerialPort::readyRead, this, &SerialConversation::OnArrival);
+    connect(port_, &QSerialPort::errorOccurred, this, &SerialConversation::OnPortError);
+}
+
+SerialConversation::~SerialConversation()
+{
+    StopAll(false);
+}
+
+bool SerialConversation::OpenPort()
+{
+    if (port_->isOpen())
+        return false;
+    LoadSerialPortSettings();
+
+    int speed = 0, dataBits = 0;
+    if (!ParseInt(ComSpeed, speed) || speed <= 0 || !ParseInt(ComDataBit, dataBits) || dataBits < 5 ||
+        dataBits > 8)
+        return false;
+    QSerialPort::StopBits stopBits;
+    const QString stop = ComStopBit.trimmed();
+    if (stop == QLatin1String("1"))
+        stopBits = QSerialPort::OneStop;
+    else if (stop == QLatin1String("1.5"))
+        stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == QLatin1String("2"))
+        stopBits = QSerialPort::TwoStop;
+    else
+        return false;
+
+    // Settings first: a pseudo-terminal refuses parity once it is open.
+    port_->setPortName(SerialDeviceName(ComPort));
+    port_->setBaudRate(speed);
+    port_->setParity(ComParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
+    port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
+    port_->setStopBits(stopBits);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite))
+        return false;
+    // DTR and RTS off; a pseudo-terminal has no modem lines to switch.
+    port_->setDataTerminalReady(false);
+    port_->setRequestToSend(false);
+    port_->clearError();
+    return port_->isOpen();
+}
+
+bool SerialConversation::IsPortOpen() const
+{
+    return port_->isOpen();
+}
+
+void SerialConversation::Arm()
+{
+    tmrErrCheck_->stop();
+    tmrErrCheck_->setInterval(TransferTimeout > 0 ? TransferTimeout : 0);
+    running_ = false;
+    finished_ = false;
+    inTimeout_ = false;
+    afterPause_ = nullptr;
+    pauseTimer_->stop();
+    resends_ = 0;
+    resendLimit_ = ResendLimit();
+    written_.clear();
+    link_ = std::make_unique<clsComm>();
+    tmrProcess_->stop();
+    tmrProcess_->setInterval(1);
+    tmrStart_->setInterval(1);
+    tmrStart_->start();
+}
+
+bool SerialConversation::Busy() const
+{
+    return link_ != nullptr || tmrStart_->isActive() || pauseTimer_->isActive();
+}
+
+void SerialConversation::StartStep()
+{
+    tmrStart_->stop();
+    if (!link_)
+        return;
+    if (!port_->isOpen()) {
+        Stop();
+        client_.OnStartFailed();
+        return;
+    }
+    running_ = true;
+    ResetComm();
+    SendEnq();
+    client_.OnStart();
+    if (!running_)
+        return;
+    EnableTimer(*tmrProcess_);
+    if (TransferTimeout > 0)
+        EnableTimer(*tmrErrCheck_);
+}
+
+void SerialConversation::PollStep()
+{
+    tmrProcess_->stop();
+    if (running_ && link_ && link_->m_bInData) {
+        link_->m_bInData = false;
+        const int n = link_->m_nGetDataCount;
+        if (n > 0) {
+            tmrErrCheck_->stop();
+            QByteArray received;
+            link_->GetGetBufferValue(received);
+            client_.OnReply(received.left(n));
+        }
+    }
+    if (afterPause_)
+        return; // the tick goes on when the pause has passed
+    EndOfTick();
+}
+
+void SerialConversation::EndOfTick()
+{
+    if (!link_)
+        return; // the step ended the conversation itself
+    if (running_) {
+        EnableTimer(*tmrProcess_);
+        if (TransferTimeout > 0)
+            EnableTimer(*tmrErrCheck_);
+        return;
+    }
+    if (finished_) {
+        finished_ = false;
+        tmrProcess_->stop();
+        tmrErrCheck_->stop();
+        client_.OnFinished();
+    }
+}
+
+void SerialConversation::TimeoutStep()
+{
+    tmrErrCheck_->stop();
+    if (!running_)
+        return;
+    tmrStart_->stop();
+    tmrProcess_->stop();
+    running_ = false;
+    inTimeout_ = true;
+    SendEot();
+    auto end = [this] {
+        Stop();
+        client_.OnTimedOut();
+    };
+    if (timeoutEots_ >= 2) {
+        Pause(kEotGapMs, [this, end] {
+            SendEot();
+            end();
+        });
+    } else {
+        end();
+    }
+}
+
+void SerialConversation::OnArrival()
+{
+    const QByteArray bytes = port_->readAll();
+    if (bytes.isEmpty() || !link_)
+        return;
+    link_->SetGetBufferValue(bytes);
+}
+
+void SerialConversation::OnPortError()
+{
+    const auto error = port_->error();
+    // A vanished peer makes the port report errors without end: close it;
+    // the conversation then ends by its time-out.
+    if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && port_->isOpen())
+        port_->close();
+}
+
+void SerialConversation::SendToScale(const QByteArray& bytes)
+{
+    if (!port_->isOpen() || !link_)
+        return;
+    port_->write(bytes);
+    port_->flush();
+    written_ += bytes;
+    link_->ResetGetBufferValue();
+}
+
+void SerialConversation::SendBufferOfLink(bool isResend)
+{
+    if (!link_)
+        return;
+    resends_ = isResend ? resends_ + 1 : 0;
+    SendToScale(link_->m_sSendBuffer);
+}
+
+void SerialConversation::SendEnq()
+{
+    if (!link_)
+        return;
+    link_->SetENQBuffer();
+    SendBufferOfLink(false);
+}
+
+void SerialConversation::SendAck()
+{
+    if (!link_)
+        return;
+    link_->SetAckBuffer();
+    SendBufferOfLink(false);
+}
+
+void SerialConversation::SendEot()
+{
+    if (!link_)
+        return;
+    link_->SetEOTBuffer();
+    SendBufferOfLink(false);
+}
+
+void SerialConversation::SendCommand(char c1, char c2)
+{
+    if (!link_)
+        return;
+    link_->SetCmdSendBuffer(c1, c2);
+    SendBufferOfLink(false);
+}
+
+void SerialConversation::SendRecord(const QByteArray& record)
+{
+    if (!link_)
+        return;
+    link_->SetBufferValue(record, record.size());
+    SendBufferOfLink(false);
+}
+
+bool SerialConversation::Resend()
+{
+    if (!link_ || resends_ >= resendLimit_)
+        return false;
+    SendBufferOfLink(true);
+    return true;
+}
+
+void SerialConversation::ResetReceiveBuffer()
+{
+    if (link_)
+        link_->ResetGetBufferValue();
+}
+
+void SerialConversation::Pause(int ms, std::function<void()> then)
+{
+    afterPause_ = std::move(then);
+    pauseTimer_->start(ms);
+}
+
+void SerialConversation::Finish()
+{
+    running_ = false;
+    finished_ = true;
+}
+
+void SerialConversation::Stop()
+{
+    StopAll(true);
+}
+
+void SerialConversation::StopAll(bool reportOverflow)
+{
+    tmrStart_->stop();
+    tmrProcess_->stop();
+    tmrErrCheck_->stop();
+    pauseTimer_->stop();
+    afterPause_ = nullptr;
+    running_ = false;
+    finished_ = false;
+    inTimeout_ = false;
+    if (port_->isOpen()) {
+        port_->flush(); // the last EOTs must reach the scale
+        port_->close();
+    }
+    // Bytes lost to a receive buffer that overflowed are reported once.
+    if (reportOverflow && link_ && link_->m_bOverflow)
+        ShowErrorMessage(ErrNo::Overflow, clsComm::OverflowDescription());
+    link_.reset();
+}
+
+void SerialConversation::ResetComm()
+{
+    link_->m_nCurrentCount = 0;
+    link_->m_sSendBuffer.clear();
+    link_->m_nGetDataCount = 0;
+    link_->ResetGetBufferValue();
+}
+
+// A window timer that is already enabled keeps its running count when it is
+// enabled again; QTimer::start() would restart it.
+void SerialConversation::EnableTimer(QTimer& timer)
+{
+    if (!timer.isActive())
+        timer.start();
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The conversation skeleton that every serial transfer window is built on:
+// the port control, the start, poll and time-out timers, the link object,
+// the port set-up from the settings store, the frame output and every end
+// of a conversation. A window owns one SerialConversation and supplies what
+// is its own through SerialConversationClient.
+//
+// Everything runs on the window's thread from timer ticks and port signals;
+// nothing waits inside a step. A pause of the conversation (10 ms between two
+// EOTs, 1 s before a kind is asked again) is a timed state: the tick that
+// asks for it ends, and its continuation runs when the pause has passed,
+// followed by the usual end of the tick.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSerialPort;
+class QTimer;
+class QWidget;
+class clsComm;
+
+// The device that stands for the port setting: a text that begins with "/"
+// is a device path; otherwise its leading number n names the n-th serial port
+// of the system ("COMn" on Windows, /dev/ttyS(n-1) elsewhere).
+QString SerialDeviceName(const QString& comPort);
+
+// Reads the five port values of section "V50" into ComPort..ComStopBit;
+// an empty (or blank) value becomes its default and is written back.
+void LoadSerialPortSettings();
+
+// The most times in a row a frame is sent again to a scale that does not
+// accept it (setting "ResendLimit" of section "V50"; 10 when missing).
+int ResendLimit();
+
+class SerialConversationClient {
+public:
+    virtual ~SerialConversationClient() = default;
+    // Start step: the port is open, the first ENQ has just been sent.
+    virtual void OnStart() = 0;
+    // Start step: the port was found closed. The skeleton has stopped
+    // everything and closed the port.
+    virtual void OnStartFailed() = 0;
+    // Poll step: new bytes arrived (the whole receive buffer, from byte 0).
+    virtual void OnReply(const QByteArray& bytes) = 0;
+    // The reply handling cleared the running flag (Finish()) and the tick
+    // has ended: the normal end. Timers are stopped; the port is still open
+    // so the window may still act before it calls Stop().
+    virtual void OnFinished() = 0;
+    // The time-out ended the conversation; its EOTs have been sent and the
+    // skeleton has stopped everything and closed the port.
+    virtual void OnTimedOut() = 0;
+};
+
+class SerialConversation : public QObject {
+    Q_OBJECT
+public:
+    // timeoutEots: how many EOTs the time-out sends (1 or 2, 10 ms apart).
+    SerialConversation(QWidget* window, SerialConversationClient& client, int timeoutEots);
+    ~SerialConversation() override;
+
+    QSerialPort& Port() { return *port_; }
+    QTimer& StartTimer() { return *tmrStart_; }
+    QTimer& ProcessTimer() { return *tmrProcess_; }
+    QTimer& ErrCheckTimer() { return *tmrErrCheck_; }
+
+    // Port set-up: the five values from the settings store (defaults written
+    // back), port settings given before the port opens, then the open.
+    // False when the port could not be opened (nothing is left open).
+    bool OpenPort();
+    bool IsPortOpen() const;
+
+    // Arms the conversation: time-out interval, a new link object, the
+    // running flag cleared, the start step 1 ms ahead.
+    void Arm();
+
+    // True from the start step until the conversation ends.
+    bool Running() const { return running_; }
+    // True while anything of a conversation is still going (armed, running,
+    // pausing or ending): the window must not be reused yet.
+    bool Busy() const;
+
+    // The link object of the conversation (valid between Arm() and Stop()).
+    clsComm& Link() { return *link_; }
+    bool HasLink() const { return link_ != nullptr; }
+
+    // Frames. Each fills the link object's send buffer and writes it
+    // (SendToScale), which empties the receive buffer.
+    void SendEnq();
+    void SendAck();
+    void SendEot();
+    void SendCommand(char c1, char c2);
+    void SendRecord(const QByteArray& record);
+    // Sends the last frame again. False (nothing sent) when the frame has
+    // already been sent again ResendLimit() times in a row.
+    bool Resend();
+    // Empties the receive buffer without sending.
+    void ResetReceiveBuffer();
+    // The link object back to its start: counters 0, buffers empty.
+    void ResetComm();
+
+    // A pause inside the current step: the poll and the time-out stay off,
+    // arriving bytes are still collected; after ms, then() runs and the step
+    // ends as a poll tick ends.
+    void Pause(int ms, std::function<void()> then);
+
+    // The reply handling ends the conversation normally: the running flag
+    // is cleared; the end of this tick calls OnFinished().
+    void Finish();
+
+    // Ends everything at once: timers and pause off, running flag cleared,
+    // written bytes flushed, port closed, link object released.
+    void Stop();
+
+    // Everything written to the port since the last Arm(); kept for tests
+    // and diagnostics only.
+    const QByteArray& Written() const { return written_; }
+
+private:
+    void StartStep();
+    void PollStep();
+    void TimeoutStep();
+    void EndOfTick();
+    void OnArrival();
+    void OnPortError();
+    void SendToScale(const QByteArray& bytes);
+    void SendBufferOfLink(bool isResend);
+    void StopAll(bool reportOverflow);
+    static void EnableTimer(QTimer& timer);
+
+    QWidget* window_;
+    SerialConversationClient& client_;
+    int timeoutEots_;
+    QSerialPort* port_;
+    QTimer* tmrStart_;
+    QTimer* tmrProcess_;
+    QTimer* tmrErrCheck_;
+    QTimer* pauseTimer_;
+    std::unique_ptr<clsComm> link_;
+    std::function<void()> afterPause_;
+    bool running_ = false;
+    bool finished_ = false;   // Finish() called in the current tick
+    bool inTimeout_ = false;  // the time-out is sending its EOTs
+    int resends_ = 0;
+    int resendLimit_ = 10;
+    QByteArray written_;
+};

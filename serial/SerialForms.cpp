@@ -1,0 +1,15 @@
+#include "serial/SerialForms.h"
+
+#include "core/ChildForms.h"
+#include "serial/frmLabelSend.h"
+#include "serial/frmReceiveAll.h"
+#include "serial/frmSendAll.h"
+#include "serial/frmVersion.h"
+
+void RegisterSerialForms()
+{
+    RegisterChildForm(302, [] { return new frmSendAll; });
+    RegisterChildForm(401, [] { return new frmReceiveAll; });
+    RegisterChildForm(303, [] { return new frmLabelSend; });
+    RegisterModalForm(QStringLiteral("frmVersion"), [](QWidget* owner) { return new frmVersion(owner); });
+}

@@ -1,0 +1,298 @@
+#include "serial/frmLabelSend.h"
+
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/CodePage.h"
+#include "core/LabelFormat.h"
+#include "core/Seam.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "protocol/Builders.h"
+#include "protocol/SendBuffer.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialWindow.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPortLine2 = QStringLiteral("Please check the port setting.");
+
+QString UsageText()
+{
+    const QString br = QStringLiteral("\r\n");
+    return br.repeated(4) + QStringLiteral("     **** How to transmit label format **** ") + br.repeated(2) +
+           QStringLiteral("    1. Click the Open File Button and Select the file to transmit.") + br.repeated(2) +
+           QStringLiteral("       If label format file is selected, it shows the File Name. ") + br.repeated(3) +
+           QStringLiteral("    2. Select the scale") + br.repeated(3) + QStringLiteral("    3. Click the Send Button.") +
+           br.repeated(2) + QStringLiteral("       Transmission result appear message box");
+}
+
+// The description of the file: values 6 to 35 are character codes of the
+// code page; code 0 stands for no character.
+QString LabelDescription()
+{
+    QByteArray bytes;
+    for (int i = 6; i <= 35; ++i) {
+        const QString value = i < LabelFmtFields.size() ? LabelFmtFields.at(i).trimmed() : QString();
+        bool ok = false;
+        const int code = value.toInt(&ok);
+        if (!ok)
+            throw AppError(13, QStringLiteral("Type mismatch"));
+        if (code != 0)
+            bytes.append(static_cast<char>(code & 0xFF));
+    }
+    return FromAnsi(bytes).trimmed();
+}
+
+} // namespace
+
+frmLabelSend::frmLabelSend(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmLabelSend"));
+    setWindowTitle(QStringLiteral("Send Label Format"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* picCmdBotton = new QWidget(this);
+    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    cmdFileOpen = MakeButton(picCmdBotton, QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
+                             QStringLiteral("Open a Label format fmt file"));
+    cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"),
+                         QStringLiteral("Send the label format"));
+    cmdCancel =
+        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    auto* bar = new QHBoxLayout(picCmdBotton);
+    bar->addWidget(cmdFileOpen);
+    bar->addWidget(cmdSend);
+    bar->addWidget(cmdCancel);
+    bar->addStretch();
+
+    auto* SSPanel1 = new QFrame(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    auto* panExcel = new QFrame(SSPanel1);
+    panExcel->setObjectName(QStringLiteral("panExcel"));
+    panExcel->setFrameShape(QFrame::StyledPanel);
+    auto* lblName = MakeLabel(panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
+    lblFMTName = MakeLabel(panExcel, QStringLiteral("lblFMTName"), QString());
+    auto* Label2 = MakeLabel(panExcel, QStringLiteral("Label2"), QStringLiteral("Label Format Name :"));
+    lblFMTdescription = MakeLabel(panExcel, QStringLiteral("lblFMTdescription"), QString());
+    auto* Label4 = MakeLabel(panExcel, QStringLiteral("Label4"), QStringLiteral("Transmission State :"));
+    lblComStatus = MakeLabel(panExcel, QStringLiteral("lblComStatus"), QString());
+    auto* grid = new QGridLayout(panExcel);
+    grid->addWidget(lblName, 0, 0);
+    grid->addWidget(lblFMTName, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(lblFMTdescription, 1, 1);
+    grid->addWidget(Label4, 2, 0);
+    grid->addWidget(lblComStatus, 2, 1);
+    grid->setColumnStretch(1, 1);
+    auto* panDiscription = new QFrame(SSPanel1);
+    panDiscription->setObjectName(QStringLiteral("panDiscription"));
+    panDiscription->setFrameShape(QFrame::StyledPanel);
+    Label1 = MakeLabel(panDiscription, QStringLiteral("Label1"), UsageText());
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (new QVBoxLayout(panDiscription))->addWidget(Label1);
+    auto* panels = new QVBoxLayout(SSPanel1);
+    panels->addWidget(panExcel);
+    panels->addWidget(panDiscription, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picCmdBotton);
+    layout->addWidget(SSPanel1, 1);
+
+    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
+    connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSend::cmdFileOpen_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmLabelSend::cmdSend_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLabelSend::cmdCancel_Click);
+
+    cmdFileOpen->setEnabled(true);
+    cmdSend->setEnabled(false);
+    cmdCancel->setEnabled(true);
+}
+
+frmLabelSend::~frmLabelSend()
+{
+    if (conv_->Busy())
+        SetMainMenusEnabled(true);
+    conv_->Stop();
+}
+
+void frmLabelSend::closeEvent(QCloseEvent* event)
+{
+    if (conv_->Busy()) {
+        conv_->Stop();
+        SetMainMenusEnabled(true);
+    }
+    event->accept();
+}
+
+void frmLabelSend::cmdCancel_Click()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    UnloadWindow(this);
+}
+
+void frmLabelSend::cmdFileOpen_Click()
+{
+    lblFMTName->clear();
+    lblFMTdescription->clear();
+    lblComStatus->clear();
+    OpenLabelFile();
+}
+
+void frmLabelSend::OpenLabelFile()
+{
+    const QString dataFolder = ProgramFolder() + QStringLiteral("/DATA");
+    try {
+        if (QDir(dataFolder).exists())
+            QDir::setCurrent(dataFolder);
+        FileDialogRequest request;
+        request.title = QStringLiteral("Open Label format");
+        request.initialDir = dataFolder;
+        request.fileName = QStringLiteral("*.FMT");
+        request.filter = QStringLiteral("Ulmar Label Format 파일(*.FMT) (*.FMT)");
+        QString name = Seam().openFileName(request);
+        if (name.isEmpty() || name == QLatin1String("*.FMT")) {
+            cmdSend->setEnabled(false);
+            return;
+        }
+        if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
+            name += QStringLiteral(".FMT");
+        if (name.size() <= 4) {
+            cmdSend->setEnabled(false);
+            return;
+        }
+        if (!LoadLabelFormatFile(name)) {
+            MsgBox(QStringLiteral("It isn't the label format or a corrupted file."), MsgButtons::OkOnly,
+                   MsgIcon::Information);
+            cmdSend->setEnabled(false);
+            return;
+        }
+        const QString description = LabelDescription();
+        lblFMTdescription->setText(description);
+        const QString path = RenameLabelFormatFile(name, description);
+        lblFMTName->setText(path);
+
+        // The bytes that will go to the scale are read once, now.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(ErrNo::FileNotFound, QStringLiteral("File not found"));
+        const QByteArray bytes = file.readAll();
+        if (!LabelFileFits(bytes.size(), LabelLink::Serial)) {
+            MsgBox(LabelFileTooLargeText(LabelLink::Serial), MsgButtons::OkOnly, MsgIcon::Information);
+            cmdSend->setEnabled(false);
+            return;
+        }
+        m_sPath = path;
+        m_fileBytes = bytes;
+        lblComStatus->clear();
+        cmdSend->setEnabled(true);
+    } catch (const AppError& err) {
+        if (err.number() != ErrNo::CancelError)
+            ShowErrorMessage(err);
+    }
+}
+
+void frmLabelSend::cmdSend_Click()
+{
+    cmdSend->setEnabled(false);
+    cmdFileOpen->setEnabled(false);
+    SetMainMenusEnabled(false);
+    if (m_fileBytes.isEmpty() || !conv_->OpenPort()) {
+        MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
+               MsgIcon::Critical);
+        EndReady();
+        return;
+    }
+    conv_->Arm();
+}
+
+void frmLabelSend::OnStart()
+{
+    conv_->Link().m_nTotalCount = 1;
+    conv_->Link().m_nCurrentCount = -1;
+    lblComStatus->setText(QStringLiteral(" Transmission start "));
+}
+
+void frmLabelSend::OnStartFailed()
+{
+    MsgBox(TwoLines(QStringLiteral("The port openning is failed"), QStringLiteral("Please check the port setting")),
+           MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+void frmLabelSend::OnReply(const QByteArray& bytes)
+{
+    clsComm& link = conv_->Link();
+    const char b = bytes.at(0);
+    if (b == Link::ACK) {
+        ++link.m_nCurrentCount;
+        if (link.m_nCurrentCount < link.m_nTotalCount) {
+            const int16_t count = MakeLabelData(m_fileBytes);
+            if (count <= 0) {
+                conv_->SendEot();
+                conv_->Stop();
+                ShowErrorMessage(LastBuildError());
+                lblComStatus->setText(QStringLiteral("Transmission fail"));
+                MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
+                EndReady();
+                return;
+            }
+            conv_->SendRecord(SendBuffer.left(count));
+            lblComStatus->setText(QStringLiteral("Transmission is running..."));
+        } else {
+            conv_->ResetReceiveBuffer();
+            conv_->SendEot();
+            conv_->Pause(10, [this] {
+                conv_->SendEot();
+                lblComStatus->setText(QStringLiteral("Transmission is completed"));
+                conv_->Finish();
+            });
+        }
+    } else if (b == Link::EOT || !conv_->Resend()) {
+        EndRefused(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));
+    }
+}
+
+void frmLabelSend::EndRefused(const QString& status, const QString& message)
+{
+    conv_->SendEot();
+    conv_->Stop();
+    lblComStatus->setText(status);
+    MsgBox(TwoLines(QStringLiteral("Transmission fail"), message), MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+void frmLabelSend::OnFinished()
+{
+    conv_->Stop();
+    MsgBox(QStringLiteral("Transmission is completed."));
+    EndReady();
+}
+
+void frmLabelSend::OnTimedOut()
+{
+    lblComStatus->setText(QStringLiteral("Transmission fail(Time over)"));
+    MsgBox(TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")), MsgButtons::OkOnly,
+           MsgIcon::Critical);
+    EndReady();
+}
+
+// Every end leaves Send off: a new send starts with a new choice of file.
+void frmLabelSend::EndReady()
+{
+    cmdSend->setEnabled(false);
+    cmdFileOpen->setEnabled(true);
+    SetMainMenusEnabled(true);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Send Label Format: sends one label format file (".FMT") to the scale on
+// the serial port as one record. The file is checked, renamed after its
+// description and read once when it is chosen; the send uses those bytes.
+#include "serial/SerialConversation.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+class frmLabelSend : public QWidget, private SerialConversationClient {
+    Q_OBJECT
+public:
+    explicit frmLabelSend(QWidget* parent = nullptr);
+    ~frmLabelSend() override;
+
+    SerialConversation& Conversation() { return *conv_; }
+    // The file chosen last (after its renaming); empty before a valid choice.
+    const QString& LabelPath() const { return m_sPath; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdFileOpen_Click();
+    void OpenLabelFile();
+    void cmdSend_Click();
+    void cmdCancel_Click();
+    void EndReady();
+    void EndRefused(const QString& status, const QString& message);
+
+    void OnStart() override;
+    void OnStartFailed() override;
+    void OnReply(const QByteArray& bytes) override;
+    void OnFinished() override;
+    void OnTimedOut() override;
+
+    QPushButton* cmdFileOpen;
+    QPushButton* cmdSend;
+    QPushButton* cmdCancel;
+    QLabel* lblFMTName;
+    QLabel* lblFMTdescription;
+    QLabel* lblComStatus;
+    QLabel* Label1;
+    std::unique_ptr<SerialConversation> conv_;
+    QString m_sPath;
+    QByteArray m_fileBytes;
+};

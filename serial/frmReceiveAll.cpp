@@ -1,0 +1,539 @@
+#include "serial/frmReceiveAll.h"
+
+#include "core/AppError.h"
+#include "core/Seam.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "protocol/ReceivedRecords.h"
+#include "protocol/SendBuffer.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::array<char, 5> kKindDigit{'0', '1', '6', '4', '2'};
+// Data bytes of each kind's fixed fields: a shorter record is a failed one.
+constexpr std::array<int, 5> kFixedLength{38, 8, 112, 22, 12};
+
+QString UsageText()
+{
+    const QString br = QStringLiteral("\r\n");
+    return br + br + QStringLiteral("     **** How to receive the data. **** ") + br +
+           QStringLiteral("    1. Click the [Open DB] Button and Open new DB.") + br + br +
+           QStringLiteral("    2. Check the data that you want to receive below screen.") + br +
+           QStringLiteral("       you should select the format number if you want to receive the hotkey.") + br + br +
+           QStringLiteral("    3. Click the Receive Button, Receive the scale data.") + br + br +
+           QStringLiteral("    4. If the job is finished, click the [Cancel] button.");
+}
+
+QString TrimRight(QString text)
+{
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text;
+}
+
+// A received text cut to the width of the column that keeps it.
+QString FitColumn(const QString& text, int width)
+{
+    return ByteLen(text) > width ? TrimRight(ByteLeft(text, width)) : text;
+}
+
+qlonglong KeyNumber(const QString& characters)
+{
+    return ValOf(characters);
+}
+
+} // namespace
+
+frmReceiveAll::frmReceiveAll(QWidget* parent)
+    : QWidget(parent)
+    , KindNames{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
+                QStringLiteral("Group Name"), QStringLiteral("Operator")}
+{
+    setObjectName(QStringLiteral("frmReceiveAll"));
+    setWindowTitle(QStringLiteral("Receive Data(Scale => PC)"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* picCmdBotton = new QWidget(this);
+    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    cmdDBOpen = MakeButton(picCmdBotton, QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
+    cmdBackup = MakeButton(picCmdBotton, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
+                           QStringLiteral("Receive the checked data from scale"));
+    cmdCancel =
+        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    auto* bar = new QHBoxLayout(picCmdBotton);
+    bar->addWidget(cmdDBOpen);
+    bar->addWidget(cmdBackup);
+    bar->addWidget(cmdCancel);
+    bar->addStretch();
+
+    auto* SSPanel1 = new QFrame(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    auto* panExcel = new QFrame(SSPanel1);
+    panExcel->setObjectName(QStringLiteral("panExcel"));
+    panExcel->setFrameShape(QFrame::StyledPanel);
+    Label1 = MakeLabel(panExcel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
+    (new QVBoxLayout(panExcel))->addWidget(Label1);
+    auto* panDiscription = new QFrame(SSPanel1);
+    panDiscription->setObjectName(QStringLiteral("panDiscription"));
+    panDiscription->setFrameShape(QFrame::StyledPanel);
+    lblDescrintion = MakeLabel(panDiscription, QStringLiteral("lblDescrintion"), UsageText());
+    lblDescrintion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (new QVBoxLayout(panDiscription))->addWidget(lblDescrintion);
+    panProgress = new QFrame(SSPanel1);
+    panProgress->setObjectName(QStringLiteral("panProgress"));
+    panProgress->setFrameShape(QFrame::StyledPanel);
+    auto* Label2 = MakeLabel(panProgress, QStringLiteral("Label2"), QStringLiteral("Select Item"));
+    const std::array<QString, kKinds> boxNames{QStringLiteral("chkItemMaster"), QStringLiteral("chkSpeedKey"),
+                                               QStringLiteral("chkShopName"), QStringLiteral("chkGroupName"),
+                                               QStringLiteral("chkOperator")};
+    const std::array<QString, kKinds> boxCaptions{QStringLiteral("PLU Data"), QStringLiteral("Speed key"),
+                                                  QStringLiteral("Store Name"), QStringLiteral("Group Name"),
+                                                  QStringLiteral("Operator")};
+    auto* grid = new QGridLayout(panProgress);
+    grid->addWidget(Label2, 0, 0);
+    for (int k = 0; k < kKinds; ++k) {
+        kindBoxes[k] = new QCheckBox(boxCaptions[k], panProgress);
+        kindBoxes[k]->setObjectName(boxNames[k]);
+        grid->addWidget(kindBoxes[k], 1 + k, 0);
+    }
+    cboFormatNum = new QComboBox(panProgress);
+    cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
+    for (int i = 1; i <= 10; ++i)
+        cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
+    grid->addWidget(cboFormatNum, 2, 1);
+    auto* panels = new QVBoxLayout(SSPanel1);
+    panels->addWidget(panExcel);
+    panels->addWidget(panDiscription, 1);
+    panels->addWidget(panProgress);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picCmdBotton);
+    layout->addWidget(SSPanel1, 1);
+
+    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
+    connect(cmdDBOpen, &QPushButton::clicked, this, &frmReceiveAll::cmdDBOpen_Click);
+    connect(cmdBackup, &QPushButton::clicked, this, &frmReceiveAll::cmdBackup_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmReceiveAll::cmdCancel_Click);
+
+    cboFormatNum->setCurrentIndex(0);
+    SetReceiveButtons();
+    Label1->setText(QString());
+}
+
+frmReceiveAll::~frmReceiveAll()
+{
+    if (conv_->Busy())
+        SetMainMenusEnabled(true);
+    conv_->Stop();
+}
+
+void frmReceiveAll::closeEvent(QCloseEvent* event)
+{
+    if (conv_->Busy()) {
+        conv_->Stop();
+        SetMainMenusEnabled(true);
+    }
+    event->accept();
+}
+
+void frmReceiveAll::SetReceiveButtons()
+{
+    cmdDBOpen->setEnabled(true);
+    cmdBackup->setEnabled(false);
+    cmdCancel->setEnabled(true);
+}
+
+void frmReceiveAll::cmdDBOpen_Click()
+{
+    if (DbOpen)
+        CloseDatabase();
+    OpenDatabase(true);
+    cmdBackup->setEnabled(DbOpen);
+    conv_->ErrCheckTimer().stop();
+    Label1->setText(QString());
+}
+
+void frmReceiveAll::cmdCancel_Click()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    UnloadWindow(this);
+}
+
+void frmReceiveAll::EndReady()
+{
+    cmdDBOpen->setEnabled(true);
+    cmdBackup->setEnabled(true);
+    SetMainMenusEnabled(true);
+    panProgress->setEnabled(true);
+}
+
+void frmReceiveAll::cmdBackup_Click()
+{
+    cmdDBOpen->setEnabled(false);
+    cmdBackup->setEnabled(false);
+    SetMainMenusEnabled(false);
+    panProgress->setEnabled(false);
+    if (!conv_->OpenPort()) {
+        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
+                        QStringLiteral("Check configuration settings.")),
+               MsgButtons::OkOnly, MsgIcon::Critical);
+        EndReady();
+        return;
+    }
+    KindFailed = false;
+    m_nReasks = 0;
+    m_bIncomplete = false;
+    for (int k = 0; k < kKinds; ++k)
+        KindChecked[k] = kindBoxes[k]->isChecked();
+    conv_->Arm();
+    int first = -1;
+    for (int k = 0; k < kKinds && first < 0; ++k)
+        if (KindChecked[k])
+            first = k;
+    if (first < 0) {
+        conv_->Stop();
+        MsgBox(TwoLines(QStringLiteral(" The data is not selected, which is you want to receive. "),
+                        QStringLiteral(" Please check.")),
+               MsgButtons::OkOnly, MsgIcon::Critical);
+        EndReady();
+        return;
+    }
+    CurrentKind = first;
+}
+
+void frmReceiveAll::OnStart()
+{
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive ...  "));
+}
+
+void frmReceiveAll::OnStartFailed()
+{
+    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
+           MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+void frmReceiveAll::OnReply(const QByteArray& received)
+{
+    // A byte that cannot start anything is dropped: the buffer resumes at
+    // the next byte that can.
+    int start = 0;
+    while (start < received.size()) {
+        const char b = received.at(start);
+        if (b == Link::ESC || b == Link::ENQ || b == Link::ACK || b == Link::EOT)
+            break;
+        ++start;
+    }
+    QByteArray bytes = received;
+    if (start > 0) {
+        bytes = received.mid(start);
+        clsComm& link = conv_->Link();
+        link.ResetGetBufferValue();
+        if (!bytes.isEmpty()) {
+            link.SetGetBufferValue(bytes);
+            link.m_bInData = false;
+        }
+        if (bytes.isEmpty())
+            return;
+    }
+    switch (bytes.at(0)) {
+    case Link::ENQ:
+        conv_->SendAck();
+        break;
+    case Link::ACK:
+        conv_->SendCommand('5', kKindDigit[CurrentKind]);
+        break;
+    case Link::ESC:
+        ScanRecord(bytes);
+        break;
+    case Link::EOT:
+        EndOfKind();
+        break;
+    }
+}
+
+void frmReceiveAll::ScanRecord(const QByteArray& bytes)
+{
+    const int cr = bytes.indexOf(Link::CR);
+    if (cr < 0)
+        return; // the record is still arriving
+    const QByteArray record = bytes.left(cr + 1);
+    if (!CheckRecord(record, 0, cr, CurrentKind) || !SaveRecord(record, CurrentKind))
+        KindFailed = true;
+    conv_->SendAck(); // whatever the outcome; bytes after the CR are dropped
+}
+
+bool frmReceiveAll::CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind)
+{
+    if (kind < 0 || kind >= kKinds || start != 0)
+        return false;
+    if (!CheckSerialRecord(bytes, crIndex, '5', kKindDigit[kind]))
+        return false;
+    return crIndex - 8 >= kFixedLength[kind];
+}
+
+void frmReceiveAll::EndOfKind()
+{
+    if (KindFailed) {
+        KindFailed = false;
+        if (m_nReasks >= kMaxReasks) {
+            // The kind keeps failing: the receive ends as incomplete.
+            EndConversation(false);
+            return;
+        }
+        ++m_nReasks;
+        AskAgainAfterPause();
+        return;
+    }
+    m_nReasks = 0;
+    for (int k = CurrentKind + 1; k < kKinds; ++k) {
+        if (KindChecked[k]) {
+            CurrentKind = k;
+            AskAgainAfterPause();
+            return;
+        }
+    }
+    EndConversation(true);
+}
+
+void frmReceiveAll::AskAgainAfterPause()
+{
+    conv_->Pause(1000, [this] { conv_->SendEnq(); });
+}
+
+void frmReceiveAll::EndConversation(bool complete)
+{
+    m_bIncomplete = !complete;
+    conv_->ResetReceiveBuffer();
+    conv_->SendEot();
+    conv_->Pause(10, [this] {
+        conv_->SendEot();
+        conv_->Finish();
+    });
+}
+
+void frmReceiveAll::OnFinished()
+{
+    conv_->Stop();
+    if (m_bIncomplete)
+        MsgBox(QStringLiteral("Transmission is incomplete."), MsgButtons::OkOnly, MsgIcon::Critical);
+    else
+        MsgBox(QStringLiteral("Transmission is completed"));
+    EndReady();
+}
+
+void frmReceiveAll::OnTimedOut()
+{
+    MsgBox(TwoLines(QStringLiteral("Transmission is incomplete."), QStringLiteral("Time-Out")), MsgButtons::OkOnly,
+           MsgIcon::Critical);
+    EndReady();
+}
+
+void frmReceiveAll::ShowProgress(const QString& text)
+{
+    Label1->setText(text);
+    Label1->repaint();
+}
+
+bool frmReceiveAll::SaveRecord(const QByteArray& record, int kind)
+{
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[kind] + QStringLiteral("] Receive... "));
+    try {
+        switch (kind) {
+        case 0: return SavePluRecord(record);
+        case 1: return SaveSpeedKeyRecord(record);
+        case 2: return SaveShopRecord(record);
+        case 3: return SaveGroupRecord(record);
+        case 4: return SaveOperatorRecord(record);
+        }
+    } catch (const AppError& err) {
+        ShowErrorMessage(err);
+    }
+    return false;
+}
+
+bool frmReceiveAll::SavePluRecord(const QByteArray& record)
+{
+    const ReceivedPlu plu = ParseSerialPluRecord(record);
+    const qlonglong n = KeyNumber(plu.pluNumber);
+    QVariantList values{plu.pluNumber,
+                        FitColumn(plu.name1, 28),
+                        FitColumn(plu.name2, 28),
+                        plu.groupCode,
+                        plu.itemCode,
+                        plu.unitPrice,
+                        plu.shelfLife,
+                        QStringLiteral("  0"),
+                        plu.tare,
+                        QStringLiteral(" 0"),
+                        QStringLiteral(" 0"),
+                        QStringLiteral("0"),
+                        QStringLiteral(" 0")};
+    for (const QString& line : plu.ingredients)
+        values << FitColumn(line, 56);
+    values << QStringLiteral("  0") << QStringLiteral("O");
+
+    auto found = OpenRecordset(
+        QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) = ?"), {n});
+    if (!found)
+        return false;
+    bool stored;
+    if (found->RecordCount() < 1) {
+        stored = ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
+                                           "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
+                                           "cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, "
+                                           "cIngre07, cIngre08, cIngre09, cIngre10, cDepartC, cSelectF) VALUES "
+                                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            values);
+    } else {
+        values.removeFirst();
+        values << n;
+        stored = ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cItmNam1 = ?, cItmNam2 = ?, cGroupCo = ?, "
+                                           "cItmCode = ?, cUnitPri = ?, cShelfDt = ?, cNativeC = ?, cTareWei = ?, "
+                                           "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
+                                           "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
+                                           "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
+                                           "cSelectF = ? WHERE CAST(cPluNumb AS INTEGER) = ?"),
+                            values);
+    }
+    found.reset();
+    if (!stored)
+        return false;
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") +
+                 plu.pluNumber + QStringLiteral("]"));
+    return true;
+}
+
+bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
+{
+    const QString keyChars = BytesToString(record, 6, 2);
+    const QString pluChars = BytesToString(record, 8, 6);
+    const QString keyNumber = (QStringLiteral("   ") + keyChars).right(3);
+    const QString pluNumber = (QStringLiteral("      ") + pluChars).right(6);
+    const QString itemName = KeyNumber(pluChars) > 0 ? GetItemName(pluChars) : QString();
+    const qlonglong n = KeyNumber(keyChars);
+    int format = cboFormatNum->currentIndex();
+    if (format < 0 || format > 9)
+        format = 0;
+    const QString table = QStringLiteral("SpeedKey%1").arg(format + 1, 2, 10, QLatin1Char('0'));
+
+    auto found = OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table +
+                                   QStringLiteral(" WHERE CAST(cPreKeyN AS INTEGER) = ? ORDER BY cPreKeyN"),
+                               {n});
+    if (!found)
+        return false;
+    bool stored;
+    if (found->RecordCount() < 1)
+        stored = ExecuteSql(QStringLiteral("INSERT INTO ") + table +
+                                QStringLiteral(" (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
+                            {keyNumber, pluNumber, itemName});
+    else
+        stored = ExecuteSql(QStringLiteral("UPDATE ") + table +
+                                QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? "
+                                               "WHERE CAST(cPreKeyN AS INTEGER) = ?"),
+                            {keyNumber, pluNumber, itemName, n});
+    found.reset();
+    if (!stored)
+        return false;
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") + keyChars +
+                 QStringLiteral("]"));
+    return true;
+}
+
+// The name line 1 of the item, "" for a NULL name, " " when there is none.
+QString frmReceiveAll::GetItemName(const QString& pluCharacters)
+{
+    auto found = OpenRecordset(
+        QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) = ?"),
+        {KeyNumber(pluCharacters)});
+    if (!found)
+        return QString();
+    if (found->RecordCount() < 1)
+        return QStringLiteral(" ");
+    found->MoveFirst();
+    return FitColumn(found->Text(QStringLiteral("cItmNam1")), 28);
+}
+
+bool frmReceiveAll::SaveShopRecord(const QByteArray& record)
+{
+    const QString line1 = BytesToText(record, 6, 61).trimmed();
+    const QString line2 = BytesToText(record, 62, 117).trimmed();
+    auto found = OpenRecordset(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"));
+    if (!found)
+        return false;
+    bool stored;
+    if (found->RecordCount() < 1)
+        stored = ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES (?, ?, ?)"),
+                            {line1, line2, QString(QLatin1String(""))});
+    else
+        stored = ExecuteSql(QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?, cShopNa3 = ?"),
+                            {line1, line2, QString(QLatin1String(""))});
+    found.reset();
+    if (!stored)
+        return false;
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  "));
+    return true;
+}
+
+bool frmReceiveAll::SaveGroupRecord(const QByteArray& record)
+{
+    const QString code = BytesToString(record, 6, 2);
+    const QString name = FitColumn(TrimRight(BytesToText(record, 8, 27)), 20);
+    const qlonglong n = KeyNumber(code);
+    auto found =
+        OpenRecordset(QStringLiteral("SELECT cGroupCo FROM GroupName WHERE CAST(cGroupCo AS INTEGER) = ?"), {n});
+    if (!found)
+        return false;
+    bool stored;
+    if (found->RecordCount() < 1)
+        stored = ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"), {code, name});
+    else
+        stored = ExecuteSql(QStringLiteral("UPDATE GroupName SET cGroupNa = ? WHERE CAST(cGroupCo AS INTEGER) = ?"),
+                            {name, n});
+    found.reset();
+    if (!stored)
+        return false;
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") + code +
+                 QStringLiteral("]"));
+    return true;
+}
+
+bool frmReceiveAll::SaveOperatorRecord(const QByteArray& record)
+{
+    const QString code = BytesToString(record, 6, 2);
+    const QString name = FitColumn(TrimRight(BytesToText(record, 8, 17)), 10);
+    const qlonglong n = KeyNumber(code);
+    auto found = OpenRecordset(
+        QStringLiteral("SELECT cOperaCo FROM OperatorName WHERE CAST(cOperaCo AS INTEGER) = ?"), {n});
+    if (!found)
+        return false;
+    bool stored;
+    if (found->RecordCount() < 1)
+        stored = ExecuteSql(QStringLiteral("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)"),
+                            {code, name});
+    else
+        stored = ExecuteSql(
+            QStringLiteral("UPDATE OperatorName SET cOperaNa = ? WHERE CAST(cOperaCo AS INTEGER) = ?"), {name, n});
+    found.reset();
+    if (!stored)
+        return false;
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") + code +
+                 QStringLiteral("]"));
+    return true;
+}

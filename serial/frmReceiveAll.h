@@ -1,0 +1,80 @@
+#pragma once
+// Receive Data(Scale => PC): reads the checked kinds of master data (PLU
+// items, speed keys, store name, groups, operators) back from the scale on
+// the serial port into a database that the user opens or creates here.
+#include "serial/SerialConversation.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class frmReceiveAll : public QWidget, private SerialConversationClient {
+    Q_OBJECT
+public:
+    static constexpr int kKinds = 5;
+    // A kind whose records keep failing is asked again at most this often.
+    static constexpr int kMaxReasks = 3;
+
+    explicit frmReceiveAll(QWidget* parent = nullptr);
+    ~frmReceiveAll() override;
+
+    SerialConversation& Conversation() { return *conv_; }
+
+    // True when bytes[start..crIndex] is a valid upload record of the kind
+    // whose data hold at least the kind's fixed fields.
+    static bool CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdDBOpen_Click();
+    void cmdBackup_Click();
+    void cmdCancel_Click();
+    void SetReceiveButtons();
+    void EndReady();
+    void AskAgainAfterPause();
+    void EndConversation(bool complete);
+
+    void OnStart() override;
+    void OnStartFailed() override;
+    void OnReply(const QByteArray& bytes) override;
+    void OnFinished() override;
+    void OnTimedOut() override;
+
+    void ScanRecord(const QByteArray& bytes);
+    void EndOfKind();
+    bool SaveRecord(const QByteArray& record, int kind);
+    bool SavePluRecord(const QByteArray& record);
+    bool SaveSpeedKeyRecord(const QByteArray& record);
+    bool SaveShopRecord(const QByteArray& record);
+    bool SaveGroupRecord(const QByteArray& record);
+    bool SaveOperatorRecord(const QByteArray& record);
+    QString GetItemName(const QString& pluCharacters);
+    void ShowProgress(const QString& text);
+
+    QPushButton* cmdDBOpen;
+    QPushButton* cmdBackup;
+    QPushButton* cmdCancel;
+    QFrame* panProgress;
+    std::array<QCheckBox*, kKinds> kindBoxes{};
+    QComboBox* cboFormatNum;
+    QLabel* Label1;
+    QLabel* lblDescrintion;
+
+    std::unique_ptr<SerialConversation> conv_;
+    int CurrentKind = 0;
+    std::array<bool, kKinds> KindChecked{};
+    bool KindFailed = false;
+    int m_nReasks = 0;          // re-asks of the current kind so far
+    bool m_bIncomplete = false; // a kind could not be received
+    const std::array<QString, kKinds> KindNames;
+};

@@ -1,0 +1,482 @@
+#include "serial/frmSendAll.h"
+
+#include "core/Seam.h"
+#include "core/mdlADODB.h"
+#include "core/mdlFUNC.h"
+#include "protocol/Builders.h"
+#include "protocol/SendBuffer.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("Transmission is incompleted.");
+
+const QString kItemColumns = QStringLiteral(
+    "cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
+    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
+    "cIngre08, cIngre09, cIngre10, cSelectF");
+
+QString SpeedKeyTable(int formatIndex)
+{
+    if (formatIndex < 0 || formatIndex > 9)
+        formatIndex = 0;
+    return QStringLiteral("SpeedKey%1").arg(formatIndex + 1, 2, 10, QLatin1Char('0'));
+}
+
+QLineEdit* MakeRangeEdit(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(5);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,5}")), edit));
+    edit->setEnabled(false);
+    return edit;
+}
+
+} // namespace
+
+frmSendAll::frmSendAll(QWidget* parent)
+    : QWidget(parent)
+    , m_sKindName{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
+                  QStringLiteral("Group Name"), QStringLiteral("Operator")}
+{
+    setObjectName(QStringLiteral("frmSendAll"));
+    setWindowTitle(QStringLiteral("Send Data(PC => Scale)"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* picCmdBotton = new QWidget(this);
+    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
+    cmdCancel =
+        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    auto* bar = new QHBoxLayout(picCmdBotton);
+    bar->addWidget(cmdSend);
+    bar->addWidget(cmdCancel);
+    bar->addStretch();
+
+    auto* SSPanel1 = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    chkItemMaster = new QCheckBox(QStringLiteral("PLU Data"), SSPanel1);
+    chkItemMaster->setObjectName(QStringLiteral("chkItemMaster"));
+    cboItemMaster = new QComboBox(SSPanel1);
+    cboItemMaster->setObjectName(QStringLiteral("cboItemMaster"));
+    cboItemMaster->addItems({QStringLiteral("All Data"), QStringLiteral("Select Data")});
+    mskStart = MakeRangeEdit(SSPanel1, QStringLiteral("mskStart"), QStringLiteral("    1"));
+    mskEnd = MakeRangeEdit(SSPanel1, QStringLiteral("mskEnd"), QStringLiteral("99999"));
+    auto* Label1 = MakeLabel(SSPanel1, QStringLiteral("Label1"), QStringLiteral("~"));
+    chkSpeedKey = new QCheckBox(QStringLiteral("Speed Key"), SSPanel1);
+    chkSpeedKey->setObjectName(QStringLiteral("chkSpeedKey"));
+    cboFormatNum = new QComboBox(SSPanel1);
+    cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
+    for (int i = 1; i <= 10; ++i)
+        cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
+    chkShopName = new QCheckBox(QStringLiteral("Store Name"), SSPanel1);
+    chkShopName->setObjectName(QStringLiteral("chkShopName"));
+    chkGroupName = new QCheckBox(QStringLiteral("Group Name"), SSPanel1);
+    chkGroupName->setObjectName(QStringLiteral("chkGroupName"));
+    chkOperator = new QCheckBox(QStringLiteral("Operator"), SSPanel1);
+    chkOperator->setObjectName(QStringLiteral("chkOperator"));
+
+    auto* panProgress = new QFrame(SSPanel1);
+    panProgress->setObjectName(QStringLiteral("panProgress"));
+    panProgress->setFrameShape(QFrame::StyledPanel);
+    Label3 = MakeLabel(panProgress, QStringLiteral("Label3"), QString());
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Label3->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(panProgress);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    const QStringList captions{QStringLiteral("0%"), QStringLiteral("100 %"), QStringLiteral("Total : "),
+                               QStringLiteral("Progress : "), QString(), QString()};
+    for (int i = 0; i < 6; ++i)
+        Label2[i] = MakeLabel(panProgress, QStringLiteral("Label2_%1").arg(i), captions[i]);
+    Label2[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2[5]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* progress = new QGridLayout(panProgress);
+    progress->addWidget(Label3, 0, 0, 1, 4);
+    progress->addWidget(Label2[0], 1, 0);
+    progress->addWidget(ProgressBar1, 1, 1, 1, 2);
+    progress->addWidget(Label2[1], 1, 3);
+    progress->addWidget(Label2[2], 2, 1, Qt::AlignRight);
+    progress->addWidget(Label2[4], 2, 2);
+    progress->addWidget(Label2[3], 3, 1, Qt::AlignRight);
+    progress->addWidget(Label2[5], 3, 2);
+
+    auto* options = new QGridLayout(SSPanel1);
+    options->addWidget(chkItemMaster, 0, 0);
+    options->addWidget(cboItemMaster, 0, 1);
+    options->addWidget(mskStart, 0, 2);
+    options->addWidget(Label1, 0, 3);
+    options->addWidget(mskEnd, 0, 4);
+    options->addWidget(chkSpeedKey, 1, 0);
+    options->addWidget(cboFormatNum, 1, 1);
+    options->addWidget(chkShopName, 2, 0);
+    options->addWidget(chkGroupName, 3, 0);
+    options->addWidget(chkOperator, 4, 0);
+    options->addWidget(panProgress, 5, 0, 1, 5);
+    options->setRowStretch(6, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picCmdBotton);
+    layout->addWidget(SSPanel1, 1);
+
+    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
+
+    connect(cmdSend, &QPushButton::clicked, this, &frmSendAll::cmdSend_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSendAll::cmdCancel_Click);
+    connect(cboItemMaster, &QComboBox::activated, this, &frmSendAll::UpdateRangeFields);
+    connect(cboItemMaster, &QComboBox::currentIndexChanged, this, &frmSendAll::UpdateRangeFields);
+    connect(mskStart, &QLineEdit::editingFinished, this, [this] { RightAlignRange(mskStart); });
+    connect(mskEnd, &QLineEdit::editingFinished, this, [this] { RightAlignRange(mskEnd); });
+    for (QWidget* w : {static_cast<QWidget*>(cboItemMaster), static_cast<QWidget*>(mskStart),
+                       static_cast<QWidget*>(mskEnd)})
+        w->installEventFilter(this);
+}
+
+frmSendAll::~frmSendAll()
+{
+    if (conv_->Busy())
+        SetMainMenusEnabled(true);
+    conv_->Stop();
+}
+
+void frmSendAll::closeEvent(QCloseEvent* event)
+{
+    // A window closed in the middle of a send gives the commands back.
+    if (conv_->Busy()) {
+        conv_->Stop();
+        SetMainMenusEnabled(true);
+    }
+    ReleaseRecords();
+    event->accept();
+}
+
+bool frmSendAll::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn && (watched == mskStart || watched == mskEnd)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        QMetaObject::invokeMethod(edit, [edit] { edit->setSelection(0, edit->maxLength()); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSendAll::UpdateRangeFields()
+{
+    const bool range = cboItemMaster->currentIndex() != 0;
+    mskStart->setEnabled(range);
+    mskEnd->setEnabled(range);
+}
+
+void frmSendAll::RightAlignRange(QLineEdit* edit)
+{
+    if (ValOf(edit->text()) > 0)
+        edit->setText((QStringLiteral("     ") + SqueezeRightAlign(edit->text())).right(5));
+}
+
+void frmSendAll::cmdCancel_Click()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    ReleaseRecords();
+    UnloadWindow(this);
+}
+
+void frmSendAll::cmdSend_Click()
+{
+    cmdSend->setEnabled(false);
+    SetMainMenusEnabled(false);
+    if (!conv_->OpenPort()) {
+        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
+                        QStringLiteral("Check configuration settings.")),
+               MsgButtons::OkOnly, MsgIcon::Critical);
+        EndReady();
+        return;
+    }
+    if (!OpenKindRecords()) {
+        EndSetUpFailed();
+        return;
+    }
+    conv_->Arm();
+    const int first = FirstKindFrom(0);
+    if (first < 0) {
+        Label2[4]->setText(QStringLiteral("0"));
+        Label2[5]->setText(QStringLiteral("0"));
+        conv_->Stop();
+        ReleaseRecords();
+        MsgBox(QStringLiteral("The data is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
+        EndReady();
+        return;
+    }
+    m_nCurrentKind = first;
+    conv_->Link().m_nTotalCount = m_nKindCount[first];
+    ProgressBar1->setMaximum(m_nKindCount[first]);
+    ProgressBar1->setValue(0);
+    Label2[4]->setText(QString::number(m_nKindCount[first]));
+    Label2[5]->setText(QStringLiteral("0"));
+    Label3->setText(m_sKindName[first]);
+}
+
+// The options and the range are taken now; the send works on these sets.
+bool frmSendAll::OpenKindRecords()
+{
+    ReleaseRecords();
+    m_bKindSend.fill(false);
+    m_nKindCount.fill(0);
+    const std::array<QCheckBox*, kKinds> boxes{chkItemMaster, chkSpeedKey, chkShopName, chkGroupName, chkOperator};
+    for (int kind = 0; kind < kKinds; ++kind) {
+        if (!boxes[kind]->isChecked())
+            continue;
+        std::unique_ptr<Recordset> rs;
+        switch (kind) {
+        case 0:
+            if (cboItemMaster->currentIndex() == 0) {
+                rs = OpenRecordset(QStringLiteral("SELECT ") + kItemColumns +
+                                   QStringLiteral(" FROM ItemMaster ORDER BY cPluNumb"));
+            } else {
+                rs = OpenRecordset(QStringLiteral("SELECT ") + kItemColumns +
+                                       QStringLiteral(" FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) >= ?"
+                                                      " AND CAST(cPluNumb AS INTEGER) <= ? ORDER BY cPluNumb"),
+                                   {QVariant::fromValue<qlonglong>(ValOf(mskStart->text())),
+                                    QVariant::fromValue<qlonglong>(ValOf(mskEnd->text()))});
+            }
+            break;
+        case 1:
+            rs = OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN FROM ") +
+                               SpeedKeyTable(cboFormatNum->currentIndex()) +
+                               QStringLiteral(" WHERE CAST(cPreKeyN AS INTEGER) < 61 ORDER BY cPreKeyN"));
+            break;
+        case 2:
+            rs = OpenRecordset(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"));
+            break;
+        case 3:
+            rs = OpenRecordset(QStringLiteral("SELECT cGroupCo, cGroupNa FROM GroupName ORDER BY cGroupCo"));
+            break;
+        case 4:
+            rs = OpenRecordset(QStringLiteral("SELECT cOperaCo, cOperaNa FROM OperatorName ORDER BY cOperaCo"));
+            break;
+        }
+        if (!rs)
+            return false; // reported by OpenRecordset
+        const int count = rs->RecordCount();
+        if (count > 0) {
+            m_bKindSend[kind] = true;
+            m_nKindCount[kind] = kind == 2 ? 1 : count; // only the first store name row
+            rs->MoveFirst();
+        }
+        m_rs[kind] = std::move(rs);
+    }
+    return true;
+}
+
+void frmSendAll::ReleaseRecords()
+{
+    for (auto& rs : m_rs)
+        rs.reset();
+}
+
+int frmSendAll::FirstKindFrom(int kind) const
+{
+    for (int k = kind; k < kKinds; ++k)
+        if (m_bKindSend[k])
+            return k;
+    return -1;
+}
+
+void frmSendAll::OnStart()
+{
+    conv_->Link().m_nTotalCount = m_nKindCount[m_nCurrentKind];
+    conv_->Link().m_nCurrentCount = -1;
+    m_bSendEnq = true;
+    Label3->setText(m_sKindName[m_nCurrentKind]);
+}
+
+void frmSendAll::OnReply(const QByteArray& bytes)
+{
+    clsComm& link = conv_->Link();
+    const char b = bytes.at(0);
+    if (b == Link::ACK) {
+        if (m_bSendEnq)
+            ++link.m_nCurrentCount;
+        if (link.m_nCurrentCount >= link.m_nTotalCount) {
+            ++m_nCurrentKind;
+            NextKindOrEnd();
+        } else if (m_bSendEnq) {
+            m_bSendEnq = false;
+            SendNextRecord();
+            if (!conv_->Running())
+                return;
+        } else {
+            m_bSendEnq = true;
+            conv_->SendEnq();
+        }
+        ShowProgress();
+    } else if (b == Link::EOT) {
+        EndRefused(QStringLiteral("Check Scale Version."));
+    } else if (!conv_->Resend()) {
+        EndRefused(QStringLiteral("Check Scale Version."));
+    }
+}
+
+void frmSendAll::SendNextRecord()
+{
+    Recordset& rs = *m_rs[m_nCurrentKind];
+    const double index = conv_->Link().m_nCurrentCount;
+    int16_t count = 0;
+    switch (m_nCurrentKind) {
+    case 0: count = MakePluData(rs, index); break;
+    case 1: count = MakeSpeedKeyData(rs, index); break;
+    case 2: count = MakeShopNameData(rs, index); break;
+    case 3: count = MakeGroupData(rs, index); break;
+    case 4: count = MakeOperatorData(rs, index); break;
+    }
+    if (count <= 0) {
+        EndFailed();
+        return;
+    }
+    conv_->SendRecord(SendBuffer.left(count));
+}
+
+// The kind in progress is finished: EOT, and after 10 ms either the ENQ of
+// the next kind or, after the last one, the second EOT.
+void frmSendAll::NextKindOrEnd()
+{
+    const int next = m_nCurrentKind < kKinds ? FirstKindFrom(m_nCurrentKind) : -1;
+    if (next < 0) {
+        conv_->ResetReceiveBuffer();
+        conv_->SendEot();
+        conv_->Pause(10, [this] {
+            conv_->SendEot();
+            conv_->Finish();
+        });
+        return;
+    }
+    m_nCurrentKind = next;
+    clsComm& link = conv_->Link();
+    conv_->ResetComm();
+    link.m_nCurrentCount = -1;
+    link.m_nTotalCount = m_nKindCount[next];
+    conv_->SendEot();
+    conv_->Pause(10, [this] { conv_->SendEnq(); });
+    Label3->setText(m_sKindName[next]);
+    ProgressBar1->setMaximum(m_nKindCount[next]);
+    Label2[4]->setText(QString::number(m_nKindCount[next]));
+    Label2[5]->setText(QStringLiteral("0"));
+}
+
+void frmSendAll::ShowProgress()
+{
+    if (!conv_->HasLink())
+        return;
+    const clsComm& link = conv_->Link();
+    Label2[4]->setText(QString::number(link.m_nTotalCount));
+    const int current = link.m_nCurrentCount < 0 ? 0 : link.m_nCurrentCount;
+    Label2[5]->setText(QString::number(current));
+    ProgressBar1->setValue(qMin(current, ProgressBar1->maximum()));
+}
+
+void frmSendAll::OnFinished()
+{
+    const bool cleared = m_nKindCount[0] <= 0 || ClearSentMarks();
+    conv_->Stop();
+    ReleaseRecords();
+    if (cleared)
+        MsgBox(QStringLiteral("Transmission is completed"));
+    else
+        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+// Only the items that were sent lose their mark: the rows of the PLU set,
+// taken when Send was pressed.
+bool frmSendAll::ClearSentMarks()
+{
+    Recordset& rs = *m_rs[0];
+    QVariantList keys;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        keys << rs.Text(QStringLiteral("cPluNumb"));
+    constexpr int kChunk = 500;
+    for (int from = 0; from < keys.size(); from += kChunk) {
+        const QVariantList part = keys.mid(from, kChunk);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i)
+            marks << QStringLiteral("?");
+        if (!ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ' ' WHERE cPluNumb IN (") +
+                            marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        part))
+            return false;
+    }
+    return true;
+}
+
+void frmSendAll::EndRefused(const QString& secondLine)
+{
+    conv_->SendEot();
+    conv_->Stop();
+    ReleaseRecords();
+    MsgBox(TwoLines(kIncomplete, secondLine), MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+// A record that could not be built ends the send; nothing is marked sent.
+void frmSendAll::EndFailed()
+{
+    conv_->SendEot();
+    conv_->Stop();
+    ReleaseRecords();
+    ShowErrorMessage(LastBuildError());
+    MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+// The set-up failed after the port opened (the failure is already reported).
+void frmSendAll::EndSetUpFailed()
+{
+    conv_->Stop();
+    ReleaseRecords();
+    EndReady();
+}
+
+void frmSendAll::EndReady()
+{
+    cmdSend->setEnabled(true);
+    SetMainMenusEnabled(true);
+}
+
+void frmSendAll::OnStartFailed()
+{
+    ReleaseRecords();
+    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
+           MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+void frmSendAll::OnTimedOut()
+{
+    ReleaseRecords();
+    MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Send Data(PC => Scale): downloads the checked kinds of master data (PLU
+// items, all or a range, one speed key layout, the store name, the groups,
+// the operators) to the scale on the serial port, kind after kind.
+#include "serial/SerialConversation.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class Recordset;
+
+class frmSendAll : public QWidget, private SerialConversationClient {
+    Q_OBJECT
+public:
+    static constexpr int kKinds = 5;
+
+    explicit frmSendAll(QWidget* parent = nullptr);
+    ~frmSendAll() override;
+
+    SerialConversation& Conversation() { return *conv_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdSend_Click();
+    void cmdCancel_Click();
+    void UpdateRangeFields();
+    void RightAlignRange(QLineEdit* edit);
+
+    bool OpenKindRecords();
+    void ReleaseRecords();
+    int FirstKindFrom(int kind) const;
+    void BeginKind(int kind);
+    void NextKindOrEnd();
+    void SendNextRecord();
+    void ShowProgress();
+    void EndRefused(const QString& secondLine);
+    void EndFailed();
+    void EndSetUpFailed();
+    void EndReady();
+    bool ClearSentMarks();
+
+    // SerialConversationClient
+    void OnStart() override;
+    void OnStartFailed() override;
+    void OnReply(const QByteArray& bytes) override;
+    void OnFinished() override;
+    void OnTimedOut() override;
+
+    QCheckBox* chkItemMaster;
+    QComboBox* cboItemMaster;
+    QLineEdit* mskStart;
+    QLineEdit* mskEnd;
+    QCheckBox* chkSpeedKey;
+    QComboBox* cboFormatNum;
+    QCheckBox* chkShopName;
+    QCheckBox* chkGroupName;
+    QCheckBox* chkOperator;
+    QLabel* Label3;
+    QProgressBar* ProgressBar1;
+    std::array<QLabel*, 6> Label2{};
+    QPushButton* cmdSend;
+    QPushButton* cmdCancel;
+
+    std::unique_ptr<SerialConversation> conv_;
+    bool m_bSendEnq = false;
+    int m_nCurrentKind = 0;
+    std::array<bool, kKinds> m_bKindSend{};
+    std::array<int, kKinds> m_nKindCount{};
+    const std::array<QString, kKinds> m_sKindName;
+    std::array<std::unique_ptr<Recordset>, kKinds> m_rs;
+};

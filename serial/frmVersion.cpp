@@ -1,0 +1,176 @@
+#include "serial/frmVersion.h"
+
+#include "core/AppError.h"
+#include "core/Seam.h"
+#include "core/Settings.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "protocol/SendBuffer.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kVersionPrefix = QStringLiteral("Version : ");
+const QString kIncomplete = QStringLiteral("Transmission is incomplete");
+}
+
+frmVersion::frmVersion(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmVersion"));
+    setWindowTitle(QStringLiteral("Scale Version Check"));
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the connected scale version."));
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), kVersionPrefix);
+    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
+                         QStringLiteral("연결된 전자저울과 통신으로 버젼을 확인합니다."));
+    cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
+    cmdSave->setAutoDefault(false);
+    cmdExit->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addLayout(buttons);
+
+    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
+    connect(cmdSave, &QPushButton::clicked, this, &frmVersion::cmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmVersion::cmdExit_Click);
+}
+
+frmVersion::~frmVersion()
+{
+    conv_->Stop();
+}
+
+void frmVersion::reject()
+{
+    cmdExit_Click();
+}
+
+void frmVersion::cmdExit_Click()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    QDialog::reject();
+}
+
+void frmVersion::cmdSave_Click()
+{
+    cmdSave->setEnabled(false);
+    SetMainMenusEnabled(false);
+    if (!conv_->OpenPort()) {
+        // The port could not be opened at all: the scale counts as unknown.
+        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
+                        QStringLiteral("Check configuration settings.")),
+               MsgButtons::OkOnly, MsgIcon::Critical);
+        RecordVersion(QStringLiteral("OLD"));
+        EndReady();
+        return;
+    }
+    m_bRefused = false;
+    conv_->Arm();
+    Label2->setText(kVersionPrefix);
+}
+
+void frmVersion::OnStartFailed()
+{
+    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
+           MsgButtons::OkOnly, MsgIcon::Critical);
+    RecordVersion(QStringLiteral("OLD"));
+    EndReady();
+}
+
+void frmVersion::OnReply(const QByteArray& bytes)
+{
+    const char b = bytes.at(0);
+    if (b == Link::ACK) {
+        conv_->SendCommand('9', '9');
+    } else if (b == Link::EOT) {
+        // The scale refuses: the version stays as it was.
+        m_bRefused = true;
+        conv_->ResetReceiveBuffer();
+        conv_->SendEot();
+        conv_->Pause(10, [this] {
+            conv_->SendEot();
+            conv_->Finish();
+        });
+    } else if (b == Link::ESC) {
+        for (int i = 0; i < bytes.size(); ++i) {
+            if (bytes.at(i) != Link::CR)
+                continue;
+            if (CheckVersionRecord(bytes, 0, i) && SaveVersion(bytes)) {
+                conv_->SendAck();
+                conv_->Finish();
+                break;
+            }
+            conv_->SendAck();
+        }
+    }
+    // Any other first byte is not answered.
+}
+
+bool frmVersion::CheckVersionRecord(const QByteArray& bytes, int start, int crIndex)
+{
+    if (crIndex < 8 || crIndex >= bytes.size())
+        return false;
+    if (bytes.at(0) != Link::ESC || bytes.at(1) != '9' || bytes.at(2) != '9')
+        return false;
+    const int length = crIndex - start + 1 - 9;
+    if (ValOf(BytesToString(bytes, 3, 3)) != length)
+        return false;
+    int sum = 0;
+    for (int i = 6; i <= crIndex - 3; ++i)
+        sum += static_cast<unsigned char>(bytes.at(i));
+    return ValOf(BytesToString(bytes, crIndex - 2, 2)) == sum % 100;
+}
+
+bool frmVersion::SaveVersion(const QByteArray& bytes)
+{
+    try {
+        RecordVersion(BytesToText(bytes, 6, 25));
+        return true;
+    } catch (const AppError& err) {
+        ShowErrorMessage(err);
+        return false;
+    }
+}
+
+void frmVersion::RecordVersion(const QString& version)
+{
+    ScaleVersion = version;
+    Label2->setText(kVersionPrefix + ScaleVersion);
+    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
+    ShowScaleVersionInStatusBar(ScaleVersion);
+}
+
+void frmVersion::OnFinished()
+{
+    conv_->Stop();
+    if (m_bRefused)
+        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+    else
+        MsgBox(QStringLiteral("Transmission is completed"));
+    EndReady();
+}
+
+void frmVersion::OnTimedOut()
+{
+    RecordVersion(QStringLiteral("OLD"));
+    MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+void frmVersion::EndReady()
+{
+    cmdSave->setEnabled(true);
+    SetMainMenusEnabled(true);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Scale Version Check: asks the scale on the serial port for its version
+// text and records it as the program's scale version (ScaleVersion, the
+// setting "Version" and panel 3 of the main window's status bar).
+#include "serial/SerialConversation.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+class frmVersion : public QDialog, private SerialConversationClient {
+    Q_OBJECT
+public:
+    explicit frmVersion(QWidget* owner = nullptr);
+    ~frmVersion() override;
+
+    SerialConversation& Conversation() { return *conv_; }
+
+    // True when bytes[0..crIndex] form a valid version reply ("99" frame).
+    static bool CheckVersionRecord(const QByteArray& bytes, int start, int crIndex);
+
+public slots:
+    void reject() override;
+
+private:
+    void cmdSave_Click();
+    void cmdExit_Click();
+    bool SaveVersion(const QByteArray& bytes);
+    void RecordVersion(const QString& version);
+    void EndReady();
+
+    void OnStart() override {}
+    void OnStartFailed() override;
+    void OnReply(const QByteArray& bytes) override;
+    void OnFinished() override;
+    void OnTimedOut() override;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+    std::unique_ptr<SerialConversation> conv_;
+    bool m_bRefused = false;
+};
