@@ -1,0 +1,268 @@
+#include "ecrlink/BmpReader.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+namespace ecr {
+
+namespace {
+
+constexpr int kMaxSide = 32768;
+constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+class Bytes {
+public:
+    explicit Bytes(std::string_view data) : m_data(data) {}
+    bool Has(std::size_t offset, std::size_t count) const
+    {
+        return offset <= m_data.size() && count <= m_data.size() - offset;
+    }
+    std::uint8_t U8(std::size_t o) const { return static_cast<std::uint8_t>(m_data[o]); }
+    std::uint16_t U16(std::size_t o) const { return static_cast<std::uint16_t>(U8(o) | (U8(o + 1) << 8)); }
+    std::uint32_t U32(std::size_t o) const
+    {
+        return static_cast<std::uint32_t>(U16(o)) | (static_cast<std::uint32_t>(U16(o + 2)) << 16);
+    }
+    std::int32_t S32(std::size_t o) const { return static_cast<std::int32_t>(U32(o)); }
+    std::size_t Size() const { return m_data.size(); }
+
+private:
+    std::string_view m_data;
+};
+
+struct Mask {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+
+    static Mask From(std::uint32_t m)
+    {
+        Mask r;
+        r.mask = m;
+        if (m == 0)
+            return r;
+        while (!((m >> r.shift) & 1u))
+            ++r.shift;
+        r.max = m >> r.shift;
+        return r;
+    }
+    std::uint32_t Channel(std::uint32_t pixel) const
+    {
+        if (max == 0)
+            return 0;
+        const std::uint64_t v = (pixel & mask) >> shift;
+        const auto scaled = static_cast<std::uint32_t>((v * 255 + max / 2) / max);
+        return v != 0 && scaled == 0 ? 1u : scaled; // only a zero channel counts as black
+    }
+};
+
+enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+
+// Decodes an RLE4/RLE8 stream into palette indices (bottom-up order as in
+// the file; rows of the full width). Pixels the stream skips keep index 0.
+bool DecodeRle(const Bytes& in, std::size_t pos, std::size_t end, int width, int height, bool four,
+               std::vector<std::uint8_t>& indices)
+{
+    indices.assign(static_cast<std::size_t>(width) * height, 0);
+    int x = 0, y = 0;
+    auto put = [&](std::uint8_t index) {
+        if (x < width && y < height)
+            indices[static_cast<std::size_t>(y) * width + x] = index;
+        ++x;
+    };
+    while (pos + 2 <= end) {
+        const std::uint8_t count = in.U8(pos), value = in.U8(pos + 1);
+        pos += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(four ? static_cast<std::uint8_t>(i % 2 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of bitmap
+            return true;
+        } else if (value == 2) { // delta
+            if (pos + 2 > end)
+                return false;
+            x += in.U8(pos);
+            y += in.U8(pos + 1);
+            pos += 2;
+        } else { // absolute run of `value` pixels, padded to 16 bits
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            if (pos + bytes > end)
+                return false;
+            for (int i = 0; i < value; ++i) {
+                const std::uint8_t b = in.U8(pos + (four ? i / 2 : i));
+                put(four ? static_cast<std::uint8_t>(i % 2 ? b & 0x0F : b >> 4) : b);
+            }
+            pos += bytes + (bytes % 2);
+        }
+        if (y > height)
+            return true;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Bitmap> ParseBmp(std::string_view data)
+{
+    const Bytes in(data);
+    if (!in.Has(0, 18) || in.U8(0) != 'B' || in.U8(1) != 'M')
+        return std::nullopt;
+    const std::uint32_t pixelOffset = in.U32(10);
+    const std::uint32_t headerSize = in.U32(14);
+    constexpr std::size_t kInfo = 14;
+    if (!in.Has(kInfo, headerSize))
+        return std::nullopt;
+
+    std::int64_t width = 0, height = 0;
+    std::uint32_t bpp = 0, compression = kRgb, colorsUsed = 0;
+    std::size_t paletteEntrySize = 4;
+    std::array<std::uint32_t, 4> masks{};
+    std::size_t afterHeader = kInfo + headerSize;
+
+    if (headerSize == 12) { // BITMAPCOREHEADER
+        width = in.U16(18);
+        height = static_cast<std::int16_t>(in.U16(20));
+        bpp = in.U16(24);
+        paletteEntrySize = 3;
+    } else if (headerSize >= 40) {
+        width = in.S32(18);
+        height = in.S32(22);
+        bpp = in.U16(28);
+        compression = in.U32(30);
+        colorsUsed = in.U32(46);
+        if (headerSize >= 52) {
+            masks = {in.U32(54), in.U32(58), in.U32(62), headerSize >= 56 ? in.U32(66) : 0u};
+        } else if (compression == kBitFields || compression == kAlphaBitFields) {
+            const std::size_t count = compression == kAlphaBitFields ? 4 : 3;
+            if (!in.Has(afterHeader, count * 4))
+                return std::nullopt;
+            for (std::size_t i = 0; i < count; ++i)
+                masks[i] = in.U32(afterHeader + i * 4);
+            afterHeader += count * 4;
+        }
+    } else {
+        return std::nullopt;
+    }
+
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
+        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
+        return std::nullopt;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+
+    const bool rle = compression == kRle8 || compression == kRle4;
+    if (compression == kRle8 && bpp != 8)
+        return std::nullopt;
+    if (compression == kRle4 && bpp != 4)
+        return std::nullopt;
+    if ((compression == kBitFields || compression == kAlphaBitFields) && bpp != 16 && bpp != 32)
+        return std::nullopt;
+    if (compression != kRgb && !rle && compression != kBitFields && compression != kAlphaBitFields)
+        return std::nullopt;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return std::nullopt;
+    if (rle && topDown)
+        return std::nullopt;
+
+    // Palette.
+    std::vector<std::uint32_t> palette;
+    if (bpp <= 8) {
+        std::size_t count = colorsUsed ? colorsUsed : (1u << bpp);
+        if (count > 256)
+            count = 256;
+        if (!in.Has(afterHeader, count * paletteEntrySize))
+            return std::nullopt;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t o = afterHeader + i * paletteEntrySize;
+            palette.push_back(static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o));
+        }
+    }
+    auto color = [&](std::uint32_t index) -> std::uint32_t {
+        return index < palette.size() ? palette[index] : 0x000000u;
+    };
+
+    // Channel masks for 16 and 32 bits.
+    if (compression == kRgb) {
+        if (bpp == 16)
+            masks = {0x7C00, 0x03E0, 0x001F, 0};
+        else if (bpp == 32)
+            masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    }
+    const Mask red = Mask::From(masks[0]), green = Mask::From(masks[1]), blue = Mask::From(masks[2]);
+
+    Bitmap bitmap;
+    bitmap.width = w;
+    bitmap.height = h;
+    bitmap.pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    auto store = [&](int x, int fileRow, std::uint32_t rgb) {
+        const int y = topDown ? fileRow : h - 1 - fileRow;
+        bitmap.pixels[static_cast<std::size_t>(y) * w + x] = rgb;
+    };
+
+    if (pixelOffset >= in.Size())
+        return std::nullopt;
+
+    if (rle) {
+        const std::uint32_t imageSize = in.U32(34);
+        std::size_t end = in.Size();
+        if (imageSize && in.Has(pixelOffset, imageSize))
+            end = pixelOffset + imageSize;
+        std::vector<std::uint8_t> indices;
+        if (!DecodeRle(in, pixelOffset, end, w, h, compression == kRle4, indices))
+            return std::nullopt;
+        for (int row = 0; row < h; ++row)
+            for (int x = 0; x < w; ++x)
+                store(x, row, color(indices[static_cast<std::size_t>(row) * w + x]));
+        return bitmap;
+    }
+
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
+    if (!in.Has(pixelOffset, static_cast<std::size_t>(stride * h)))
+        return std::nullopt;
+    for (int row = 0; row < h; ++row) {
+        const std::size_t base = pixelOffset + static_cast<std::size_t>(stride * row);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t rgb = 0;
+            switch (bpp) {
+            case 1: rgb = color((in.U8(base + x / 8) >> (7 - x % 8)) & 1); break;
+            case 4: rgb = color((in.U8(base + x / 2) >> (x % 2 ? 0 : 4)) & 0x0F); break;
+            case 8: rgb = color(in.U8(base + x)); break;
+            case 24: {
+                const std::size_t o = base + static_cast<std::size_t>(x) * 3;
+                rgb = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
+                break;
+            }
+            case 16:
+            case 32: {
+                const std::uint32_t raw = bpp == 16 ? in.U16(base + static_cast<std::size_t>(x) * 2)
+                                                    : in.U32(base + static_cast<std::size_t>(x) * 4);
+                rgb = red.Channel(raw) << 16 | green.Channel(raw) << 8 | blue.Channel(raw);
+                break;
+            }
+            }
+            store(x, row, rgb);
+        }
+    }
+    return bitmap;
+}
+
+std::optional<Bitmap> ReadBmpFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return std::nullopt;
+    return ParseBmp(data);
+}
+
+} // namespace ecr

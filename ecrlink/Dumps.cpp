@@ -1,0 +1,188 @@
+// Sales and PLU dumps into host files, and clearing the PLU sales.
+#include "ecrlink/Commands.h"
+#include "ecrlink/Exports.h"
+
+#include <cstdio>
+
+namespace ecr {
+
+namespace {
+
+constexpr int kSalesHigh = 30000;
+constexpr int kSalesLow = 30001;
+
+// A text file that is closed on every path; Close() tells whether every
+// write reached it.
+class OutFile {
+public:
+    OutFile(const char* name, const char* mode) : m_file(std::fopen(name, mode)) {}
+    ~OutFile() { Close(); }
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+
+    bool IsOpen() const { return m_file != nullptr; }
+    bool WriteLine(const std::string& line)
+    {
+        const std::string bytes = line + "\r\n";
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+            m_ok = false;
+        return m_ok;
+    }
+    bool Close()
+    {
+        if (m_file) {
+            if (std::fclose(m_file) != 0)
+                m_ok = false;
+            m_file = nullptr;
+        }
+        return m_ok;
+    }
+
+private:
+    std::FILE* m_file;
+    bool m_ok = true;
+};
+
+// Sends the request for one PLU record and reads until its RDUM arrives.
+// Returns kOk with the record in reply, kBusy on SYNB or a silent register,
+// or kBadReply when the register reports the end of the records.
+int DumpPluRecord(Link& link, int record, std::string& reply, int* sendResult)
+{
+    const std::string command = DumpCommand('B', record);
+    const std::string prefix = DumpReplyPrefix('B', record);
+    const int sent = link.Send(command);
+    if (sendResult)
+        *sendResult = sent;
+    SilenceTimer silence(link.Times().silenceMs);
+    for (;;) {
+        bool gotMessage = false;
+        if (link.WaitForReply(prefix, reply, &gotMessage))
+            return kOk;
+        if (gotMessage) {
+            if (StartsWith(reply, "SYNB"))
+                return kBusy;
+            if (StartsWith(reply, "ERRO,C302"))
+                return kBadReply;
+            if (StartsWith(reply, "SYNA"))
+                link.Send(command);
+            silence.Reset();
+        } else {
+            if (silence.Expired())
+                return kBusy;
+            link.IdlePause();
+        }
+    }
+}
+
+// Reads the answers to the priming request (see GetSales).
+int PrimeSales(Link& link, const std::string& priming, int filter)
+{
+    const std::string_view ends = filter == 0 ? "ERRO,C302" : "ERRO,C301";
+    const std::string_view other = filter == 0 ? "ERRO,C301" : "ERRO,C302";
+    link.Send(priming);
+    std::string reply;
+    for (;;) {
+        bool gotMessage = false;
+        link.WaitForReply("SYNA", reply, &gotMessage);
+        if (!gotMessage || StartsWith(reply, "RDUM,ERRO,C3") || StartsWith(reply, ends))
+            return kOk;
+        if (StartsWith(reply, "SYNB"))
+            return kBusy;
+        if (StartsWith(reply, "SYNA")) {
+            link.Send(priming);
+            return kOk;
+        }
+        if (!StartsWith(reply, other))
+            return kOk;
+    }
+}
+
+} // namespace
+
+int GetSales(Link& link, SalesExport which, const char* fileName, int filter)
+{
+    int result = kBadReply;
+    if (!fileName || !*fileName)
+        return kBadText;
+    if (!link.IsOpen())
+        return kNotOpen;
+
+    const bool high = which == SalesExport::GetSales ? filter != 0 : filter == 1;
+    if (PrimeSales(link, DumpCommand('B', high ? kSalesHigh : kSalesLow), filter) != kOk)
+        return kBusy;
+    if (link.WaitNotBusy() != kOk)
+        return kBusy;
+
+    OutFile file(fileName, "wb");
+    if (!file.IsOpen())
+        return kBadReply;
+    for (int record = 1;; ++record) {
+        // The host's message loop cannot run inside the library here; the
+        // poll thread waits for the end of the export.
+        std::string reply;
+        int sent = 0;
+        const int rc = DumpPluRecord(link, record, reply, &sent);
+        if (sent == 0)
+            result = kOk;
+        if (rc == kBadReply) // the end of the records
+            return file.Close() ? result : kBadReply;
+        if (rc != kOk)
+            return rc;
+        const auto parsed = ParsePluRecord(reply);
+        if (!parsed)
+            return kBadReply;
+        const std::string line = SalesLine(*parsed, filter);
+        if (!line.empty() && !file.WriteLine(line))
+            return kBadReply;
+        result = kOk;
+    }
+}
+
+int GetPlu(Link& link, const char* fileName)
+{
+    int result = kBadReply;
+    if (!fileName || !*fileName)
+        return kBadText;
+    if (!link.IsOpen())
+        return kNotOpen;
+
+    OutFile file(fileName, "ab");
+    if (!file.IsOpen())
+        return kBadReply;
+    for (int record = 1;; ++record) {
+        std::string reply;
+        const int rc = DumpPluRecord(link, record, reply, nullptr);
+        if (rc == kBadReply) // the end of the records
+            return file.Close() ? result : kBadReply;
+        if (rc != kOk)
+            return rc;
+        const auto parsed = ParsePluRecord(reply);
+        if (!parsed)
+            return kBadReply;
+        if (!file.WriteLine(PluLine(*parsed)))
+            return kBadReply;
+
+        // The register reports ready after each record; without it the dump
+        // is cut short.
+        bool ready = false;
+        std::string status;
+        for (int i = 0; i < 50 && !ready; ++i) {
+            ready = link.WaitForReply("SYNA", status);
+            if (!ready)
+                link.Pause(link.Times().pluSynaPauseMs);
+        }
+        if (!ready)
+            return kBusy;
+        result = kOk;
+    }
+}
+
+int ClearSales(Link& link)
+{
+    if (!link.IsOpen())
+        return kNotOpen;
+    std::string reply;
+    return link.Exchange("BLKC,@B", "SYNA", Variant::ClearSales, reply);
+}
+
+} // namespace ecr

@@ -1,0 +1,186 @@
+// The receipt logo, the key switch and the country selection.
+#include "ecrlink/Commands.h"
+#include "ecrlink/Exports.h"
+#include "ecrlink/LogoCode.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace ecr {
+
+namespace {
+
+// "LOAD,@f,N" + row (up to 5 digits) + ",:" must leave room for the line in
+// one message of the line layer.
+constexpr std::size_t kMaxLogoLine = 99 - 16;
+
+// Reads the whole file and closes it; nothing when it cannot be read.
+std::optional<std::vector<std::string>> ReadLines(const char* fileName)
+{
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (!file)
+        return std::nullopt;
+    std::string data;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        data.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        std::size_t end = data.find('\n', start);
+        const std::size_t next = end == std::string::npos ? data.size() : end + 1;
+        if (end == std::string::npos)
+            end = data.size();
+        std::string line = data.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = next;
+    }
+    return lines;
+}
+
+bool WriteLogoFile(const std::vector<std::string>& lines)
+{
+    std::string data;
+    for (const std::string& line : lines)
+        data += line + "\r\n";
+    std::FILE* file = std::fopen(kLogoFileName, "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+int LoadLogoLines(Link& link, const char* fileName)
+{
+    const auto lines = ReadLines(fileName);
+    if (!lines)
+        return kBadReply;
+    bool resentOnError = false;
+    int row = 1;
+    for (const std::string& line : *lines) {
+        if (line.empty())
+            return resentOnError ? kBusy : kBadReply;
+        if (CheckText(line.c_str(), 1, kMaxLogoLine) != kOk)
+            return kBadText;
+        std::string reply;
+        const int rc = link.Exchange(LoadLogoCommand(row, line), "RLOA", Variant::Load, reply);
+        resentOnError = resentOnError || link.LastExchangeResentOnError();
+        if (rc != kOk)
+            return rc;
+        ++row;
+    }
+    return kOk;
+}
+
+} // namespace
+
+int LoadLogo(Link& link, const char* bitmapFileName)
+{
+    if (!bitmapFileName || !*bitmapFileName)
+        return kBadText;
+    const auto bitmap = ReadBmpFile(bitmapFileName);
+    if (!bitmap)
+        return kBadReply;
+    const auto lines = LogoLines(*bitmap);
+    if (!lines || !WriteLogoFile(*lines))
+        return kBadReply;
+    if (!link.IsOpen())
+        return kNotOpen;
+    return LoadLogoLines(link, kLogoFileName);
+}
+
+int LoadLogoFromCode(Link& link, const char* fileName)
+{
+    if (!fileName || !*fileName)
+        return kBadText;
+    if (!link.IsOpen())
+        return kNotOpen;
+    return LoadLogoLines(link, fileName);
+}
+
+int SetKeyPos(Link& link, std::int32_t position)
+{
+    const std::string word(KeySwitchWord(position));
+    if (!link.IsOpen())
+        return kNotOpen;
+    link.Send(word);
+
+    int busyCount = 0;
+    std::string message;
+    SilenceTimer silence(link.Times().silenceMs);
+    for (;;) {
+        link.Pause(link.Times().pauseMs);
+        if (link.ReadRaw(message) != 0) {
+            if (silence.Expired())
+                return kBusy;
+            continue;
+        }
+        silence.Reset();
+        if (StartsWith(message, "SYNA"))
+            break;
+        if (StartsWith(message, "SYNB") && ++busyCount == 50)
+            return kBusy;
+    }
+    if (link.WaitReady() != kOk)
+        return kBusy;
+    return link.Unlock() == kOk ? kOk : kUnlockFailed;
+}
+
+int ReceiveKeyPos(Link& link, std::int32_t* position)
+{
+    if (!position)
+        return kBadText;
+    if (link.Unlock() != kOk)
+        return kUnlockFailed;
+    *position = 0;
+    const std::string request = DumpCommand('Z', 11);
+    const std::string prefix = DumpReplyPrefix('Z', 11);
+    link.Send(request);
+
+    int busyCount = 0;
+    std::string message;
+    SilenceTimer silence(link.Times().silenceMs);
+    for (;;) {
+        link.Pause(link.Times().pauseMs);
+        if (link.ReadRaw(message) != 0) {
+            if (silence.Expired())
+                return kBusy;
+            continue;
+        }
+        silence.Reset();
+        if (StartsWith(message, "SYNA")) {
+            link.Send(request);
+            busyCount = 0;
+        } else if (StartsWith(message, "SYNB") && ++busyCount == 50) {
+            return kBusy;
+        }
+        link.Pause(link.Times().pauseMs);
+        if (StartsWith(message, prefix)) {
+            const auto digit = ParseKeyPositionReply(message);
+            if (!digit)
+                return kBadReply;
+            *position = *digit;
+            return kOk;
+        }
+    }
+}
+
+int SetTurkish(Link& link)
+{
+    link.Api().SetCountry(1);
+    if (link.WaitReady() != kOk)
+        return kBusy;
+    return link.Send(std::string(kPlueAnswer));
+}
+
+} // namespace ecr
