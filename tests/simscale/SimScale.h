@@ -121,12 +121,12 @@ struct ScaleItem {
     int itemCode = 0;
     int shelfLife = 0;     // days
     int tare = 0;          // thousandths
-    QString name1, name2;
-    QStringList ingredients;   // up to ten lines
+    QString name1{}, name2{};
+    QStringList ingredients{};   // up to ten lines
 };
 struct ScaleKey { int key = 0; qint64 plu = 0; };
-struct ScaleGroup { int code = 0; QString name; };
-struct ScaleOperator { int code = 0; QString name; };
+struct ScaleGroup { int code = 0; QString name{}; };
+struct ScaleOperator { int code = 0; QString name{}; };
 
 // One frame the scale heard (frames(), received()).
 struct ScaleRecord {
@@ -304,9 +304,9 @@ private:
     bool parseSerial(Session& s, qint64 now);
     bool parseNetwork(Session& s, qint64 now);
     void onFrame(Session& s, ScaleRecord rec);
-    void answer(Session& s, const ScaleRecord& heard, QList<Out> outs);
+    void answer(Session& s, const Faults& fin, QList<Out> outs);
     void startUpload(Session& s, Kind uploadKind, const ScaleRecord& req);
-    QList<Out> nextUploadOuts(Session& s, bool glueNext);
+    QList<Out> nextUploadOuts(Session& s);
     Faults faultsFor(Kind kind, bool program);
     QByteArray build(const Out& out, const Faults& f) const;
     void enqueue(Link link, const QByteArray& bytes, qint64 notBeforeMs);
