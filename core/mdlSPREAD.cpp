@@ -1,0 +1,1151 @@
+#include "core/mdlSPREAD.h"
+
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/Seam.h"
+
+#include <QBrush>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <optional>
+#include <cmath>
+
+namespace {
+
+constexpr int kErrPrinter = 482; // the desktop's "Printer error"
+constexpr double kMinPrintFontSize = 8.0;
+constexpr double kFontStep = 0.5;
+constexpr double kCellPaddingPx = 6.0;
+
+// Blanks off both ends (tabs and line breaks stay), as the header trims.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+// A free text of the header: a "/" of its own is doubled, so a path such as
+// "/home/shop/items.mdb" prints as written instead of holding codes.
+QString HeaderText(const QString& text)
+{
+    QString escaped = TrimBlanks(text);
+    escaped.replace(QStringLiteral("/"), QStringLiteral("//"));
+    return escaped;
+}
+
+// The first separator character of a locale date or time pattern.
+QChar PatternSeparator(const QString& pattern, QChar fallback)
+{
+    for (QChar c : pattern) {
+        if (!c.isLetterOrNumber() && c != u'\'' && c != u' ')
+            return c;
+    }
+    return fallback;
+}
+
+std::function<QDateTime()>& ClockSlot()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+// A name safe as one file name component.
+QString SafeFileName(const QString& name)
+{
+    QString safe = name.trimmed();
+    for (QChar& c : safe) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c == u':' || c == u'*' || c == u'?' || c == u'"'
+            || c == u'<' || c == u'>' || c == u'|')
+            c = u'_';
+    }
+    while (safe.startsWith(u'.'))
+        safe.remove(0, 1);
+    return safe.isEmpty() ? QStringLiteral("Print") : safe;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- clock
+
+void SetGridClock(std::function<QDateTime()> clock)
+{
+    ClockSlot() = std::move(clock);
+}
+
+QDateTime GridNow()
+{
+    return ClockSlot() ? ClockSlot()() : QDateTime::currentDateTime();
+}
+
+// ---------------------------------------------------------------- GridModel
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : MaxRows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : cols_;
+}
+
+QString GridModel::displayText(const QString& value, int col) const
+{
+    const GridColumnFormat format = ColumnFormat(col);
+    if (format.kind == GridColumnFormat::Kind::Text)
+        return value;
+    if (TrimBlanks(value).isEmpty())
+        return QString();
+    bool ok = false;
+    const double number = TrimBlanks(value).toDouble(&ok);
+    return ok ? QString::number(number, 'f', std::max(0, format.decimals)) : QString();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const int row = index.row() + 1;
+    const int col = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(row, col);
+    case Qt::EditRole:
+        return CellValue(row, col);
+    case Qt::TextAlignmentRole:
+        if (ColumnFormat(col).kind == GridColumnFormat::Kind::Number)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return ColumnTitle(section + 1);
+    return QString::number(section + 1);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (editable_)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    SetCellText(index.row() + 1, index.column() + 1, value.toString());
+    return true;
+}
+
+void GridModel::SetMaxRows(int rows)
+{
+    rows = std::max(0, rows);
+    const int old = MaxRows();
+    if (rows > old) {
+        beginInsertRows(QModelIndex(), old, rows - 1);
+        rows_.resize(std::size_t(rows));
+        endInsertRows();
+    } else if (rows < old) {
+        beginRemoveRows(QModelIndex(), rows, old - 1);
+        rows_.resize(std::size_t(rows));
+        endRemoveRows();
+    }
+}
+
+void GridModel::SetMaxCols(int cols)
+{
+    cols = std::max(0, cols);
+    if (cols > cols_) {
+        beginInsertColumns(QModelIndex(), cols_, cols - 1);
+        cols_ = cols;
+        endInsertColumns();
+    } else if (cols < cols_) {
+        beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
+        cols_ = cols;
+        for (auto& row : rows_)
+            if (int(row.size()) > cols)
+                row.resize(std::size_t(cols));
+        endRemoveColumns();
+    }
+}
+
+QString GridModel::CellValue(int row, int col) const
+{
+    if (!inside(row, col))
+        return QString();
+    const auto& cells = rows_[std::size_t(row - 1)];
+    return std::size_t(col) <= cells.size() ? cells[std::size_t(col - 1)] : QString();
+}
+
+QString GridModel::CellText(int row, int col) const
+{
+    return displayText(CellValue(row, col), col);
+}
+
+void GridModel::SetCellText(int row, int col, const QString& text)
+{
+    if (!inside(row, col))
+        return;
+    auto& cells = rows_[std::size_t(row - 1)];
+    if (cells.size() < std::size_t(col))
+        cells.resize(std::size_t(cols_));
+    cells[std::size_t(col - 1)] = text;
+    const QModelIndex at = index(row - 1, col - 1);
+    emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::ClearCells()
+{
+    beginResetModel();
+    for (auto& row : rows_)
+        row.clear();
+    endResetModel();
+}
+
+QString GridModel::ColumnLetters(int col)
+{
+    QString letters;
+    for (int n = col; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+QString GridModel::ColumnTitle(int col) const
+{
+    if (col >= 1 && std::size_t(col) <= titles_.size() && !titles_[std::size_t(col - 1)].isNull())
+        return titles_[std::size_t(col - 1)];
+    return ColumnLetters(col);
+}
+
+void GridModel::SetColumnTitle(int col, const QString& title)
+{
+    if (col < 1)
+        return;
+    if (titles_.size() < std::size_t(col))
+        titles_.resize(std::size_t(col));
+    titles_[std::size_t(col - 1)] = title.isNull() ? QStringLiteral("") : title;
+    if (col <= cols_)
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+}
+
+void GridModel::SetColumnTitles(const QStringList& titles)
+{
+    for (int j = 0; j < titles.size(); ++j)
+        SetColumnTitle(j + 1, titles.at(j));
+}
+
+GridColumnFormat GridModel::ColumnFormat(int col) const
+{
+    if (col >= 1 && std::size_t(col) <= formats_.size())
+        return formats_[std::size_t(col - 1)];
+    return GridColumnFormat();
+}
+
+void GridModel::SetColumnFormat(int col, const GridColumnFormat& format)
+{
+    if (col < 1)
+        return;
+    if (formats_.size() < std::size_t(col))
+        formats_.resize(std::size_t(col));
+    formats_[std::size_t(col - 1)] = format;
+    if (col <= cols_ && MaxRows() > 0)
+        emit dataChanged(index(0, col - 1), index(MaxRows() - 1, col - 1));
+}
+
+void GridModel::LoadRows(const QStringList& fieldNames, const std::vector<std::vector<QVariant>>& rows,
+                         const std::vector<GridColumnSource>& columns)
+{
+    // Where each grid column's field sits in a record-set row (-1: none).
+    std::vector<int> fieldOf;
+    fieldOf.reserve(columns.size());
+    for (const GridColumnSource& column : columns) {
+        int at = -1;
+        for (int k = 0; k < fieldNames.size(); ++k) {
+            if (fieldNames.at(k).compare(column.field, Qt::CaseInsensitive) == 0) {
+                at = k;
+                break;
+            }
+        }
+        fieldOf.push_back(at);
+    }
+
+    if (int(columns.size()) > cols_)
+        SetMaxCols(int(columns.size()));
+
+    beginResetModel();
+    rows_.assign(rows.size(), {});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& source = rows[i];
+        auto& cells = rows_[i];
+        cells.resize(std::size_t(cols_));
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            const int at = fieldOf[j];
+            const QVariant value = (at >= 0 && std::size_t(at) < source.size()) ? source[std::size_t(at)] : QVariant();
+            if (value.isNull())
+                cells[j] = columns[j].nullText;
+            else if (columns[j].convert)
+                cells[j] = columns[j].convert(value).toString();
+            else
+                cells[j] = value.toString();
+        }
+    }
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- SpreadGrid
+
+SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    unitPx_ = std::max(1.0, QFontMetricsF(font()).averageCharWidth());
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    print_.abortMessage = kGridPrintAbortMsg;
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SpreadGrid::onSectionResized);
+    auto syncWidths = [this] {
+        const int cols = model_->MaxCols();
+        colWidths_.resize(std::size_t(cols), defaultColWidth_);
+        for (int c = 1; c <= cols; ++c)
+            applyColumnWidth(c);
+    };
+    connect(model_, &QAbstractItemModel::columnsInserted, this, syncWidths);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, syncWidths);
+    connect(model_, &QAbstractItemModel::modelReset, this, syncWidths);
+
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
+}
+
+void SpreadGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    QTableView::keyReleaseEvent(event);
+    emit KeyUp(event->key(), event->modifiers());
+}
+
+int SpreadGrid::ActiveRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+int SpreadGrid::ActiveCol() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() + 1 : 1;
+}
+
+void SpreadGrid::SetActiveCell(int col, int row)
+{
+    if (row < 1 || row > MaxRows() || col < 1 || col > MaxCols())
+        return;
+    setCurrentIndex(model_->index(row - 1, col - 1));
+}
+
+void SpreadGrid::ActivateCell()
+{
+    SetActiveCell(col_, row_);
+}
+
+QString SpreadGrid::Text() const
+{
+    if (row_ == 0 && col_ >= 1)
+        return model_->ColumnTitle(col_);
+    if (col_ == 0 && row_ >= 1 && row_ <= MaxRows())
+        return QString::number(row_);
+    return model_->CellText(row_, col_);
+}
+
+void SpreadGrid::SetText(const QString& text)
+{
+    if (row_ == 0)
+        model_->SetColumnTitle(col_, text);
+    else
+        model_->SetCellText(row_, col_, text);
+}
+
+void SpreadGrid::SetMaxCols(int cols)
+{
+    model_->SetMaxCols(cols);
+}
+
+double SpreadGrid::ColWidth(int col) const
+{
+    if (col < 1 || std::size_t(col) > colWidths_.size())
+        return defaultColWidth_;
+    return colWidths_[std::size_t(col - 1)];
+}
+
+void SpreadGrid::SetColWidth(int col, double width)
+{
+    if (col == -1) {
+        for (int c = 1; c <= MaxCols(); ++c)
+            SetColWidth(c, width);
+        return;
+    }
+    if (col < 1 || col > MaxCols())
+        return;
+    colWidths_[std::size_t(col - 1)] = std::max(0.0, width);
+    applyColumnWidth(col);
+}
+
+void SpreadGrid::applyColumnWidth(int col)
+{
+    if (isColumnHidden(col - 1))
+        return; // the header keeps a hidden column's size for itself
+    applyingWidth_ = true;
+    horizontalHeader()->resizeSection(col - 1, int(std::lround(ColWidth(col) * unitPx_)));
+    applyingWidth_ = false;
+}
+
+void SpreadGrid::onSectionResized(int section, int, int newSize)
+{
+    // The user dragged a column border: that becomes the column's width.
+    if (applyingWidth_ || newSize == 0 || isColumnHidden(section) || std::size_t(section) >= colWidths_.size())
+        return;
+    colWidths_[std::size_t(section)] = newSize / unitPx_;
+}
+
+double SpreadGrid::MaxTextColWidth(int col) const
+{
+    if (col < 1 || col > MaxCols())
+        return 0.0;
+    const QFontMetricsF metrics(font());
+    double widest = metrics.horizontalAdvance(model_->ColumnTitle(col));
+    for (int row = 1; row <= MaxRows(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(model_->CellText(row, col)));
+    return (widest + kCellPaddingPx) / unitPx_;
+}
+
+double SpreadGrid::RowHeight(int row) const
+{
+    if (row == -1)
+        return verticalHeader()->defaultSectionSize();
+    if (row == 0)
+        return horizontalHeader()->height();
+    return verticalHeader()->sectionSize(row - 1);
+}
+
+void SpreadGrid::SetRowHeight(int row, double height)
+{
+    const int px = int(std::lround(std::max(1.0, height)));
+    if (row == -1)
+        verticalHeader()->setDefaultSectionSize(px);
+    else if (row >= 1 && row <= MaxRows())
+        verticalHeader()->resizeSection(row - 1, px);
+}
+
+double SpreadGrid::FontSize() const
+{
+    return font().pointSizeF();
+}
+
+void SpreadGrid::SetFontSize(double size)
+{
+    QFont f = font();
+    f.setPointSizeF(size);
+    setFont(f);
+}
+
+QString SpreadGrid::FontName() const
+{
+    return font().family();
+}
+
+void SpreadGrid::SetFontName(const QString& name)
+{
+    QFont f = font();
+    f.setFamily(name);
+    setFont(f);
+}
+
+void SpreadGrid::SetReDraw(bool redraw)
+{
+    redraw_ = redraw;
+    setUpdatesEnabled(redraw);
+    if (redraw)
+        viewport()->update();
+}
+
+// ---------------------------------------------------------------- header codes
+
+QString BuildPrintHeader(const QString& title, const QString& head1, const QString& head2, const QString& head3,
+                         const QString& head4, const QString& head5, const QDateTime& now)
+{
+    const QLocale locale;
+    const QChar dateSep = PatternSeparator(locale.dateFormat(QLocale::ShortFormat), u'/');
+    const QChar timeSep = PatternSeparator(locale.timeFormat(QLocale::LongFormat), u':');
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString date = QStringLiteral("%1").arg(now.date().year(), 4, 10, QLatin1Char('0')) + dateSep
+                         + two(now.date().month()) + dateSep + two(now.date().day());
+    const QString time =
+        two(now.time().hour()) + timeSep + two(now.time().minute()) + timeSep + two(now.time().second());
+    const QString gap(7, u' ');
+    auto coded = [](const char* code, const QString& argument) {
+        return QLatin1String(code) + QLatin1Char('"') + argument + QLatin1Char('"');
+    };
+
+    QString h;
+    h += QStringLiteral("/n") + coded("/fn", QStringLiteral("GulimChe")) + coded("/fz", QStringLiteral("11"));
+    h += QStringLiteral("/f1") + coded("/fz", QStringLiteral("16")) + QStringLiteral("/fu1/c");
+    h += HeaderText(title);
+    h += QStringLiteral("/fu0");
+    h += QStringLiteral("/n/n/f1") + coded("/fz", QStringLiteral("10"));
+    h += QStringLiteral("  ") + HeaderText(head1);
+    h += QStringLiteral("/rDATE : ") + date + gap;
+    h += QStringLiteral("/fu0/n");
+    h += QStringLiteral("  ") + HeaderText(head2);
+    h += QStringLiteral("/rTIME :   ") + time + gap;
+    h += QStringLiteral("/fu0/n");
+    h += QStringLiteral("  ") + HeaderText(head3);
+    h += QStringLiteral("/fu0/rPAGE :   ") + gap + QStringLiteral("/p") + gap;
+    h += QStringLiteral("/fu0/n");
+    h += QStringLiteral("/c") + HeaderText(head4);
+    h += QStringLiteral("/fu0/r") + HeaderText(head5) + gap;
+    h += QStringLiteral("/n/f0");
+    return h;
+}
+
+namespace {
+
+// One run of header text in one font; a page-number run is filled per page.
+struct HeaderRun {
+    QFont font;
+    QString text;
+    bool pageNumber = false;
+};
+
+// One header line: runs at the left, in the centre and at the right.
+struct HeaderLine {
+    std::vector<HeaderRun> parts[3];
+    QFont lineFont; // the font in force where the line ends (its height if empty)
+};
+
+// Reads the header codes: "/n" new line, "/l" "/c" "/r" left, centre,
+// right, "/p" page number, "/fn"name"", "/fz"size"", "/fu1" "/fu0"
+// underline, "/fb1" "/fb0" bold, "/fi1" "/fi0" italic, "/f1" "/f0" bold
+// and regular; "//" is a slash. Anything else stands as written.
+std::vector<HeaderLine> ParseHeader(const QString& codes, const QFont& base)
+{
+    std::vector<HeaderLine> lines(1);
+    QFont font = base;
+    int align = 0;
+    auto current = [&]() -> HeaderRun& {
+        auto& runs = lines.back().parts[align];
+        if (runs.empty() || runs.back().font != font || runs.back().pageNumber)
+            runs.push_back(HeaderRun{font, QString(), false});
+        return runs.back();
+    };
+    auto quoted = [&](qsizetype at, QString& value) -> qsizetype {
+        // at: index of the opening quote; returns the index after the closing one
+        if (at >= codes.size() || codes.at(at) != u'"')
+            return -1;
+        const qsizetype close = codes.indexOf(u'"', at + 1);
+        if (close < 0)
+            return -1;
+        value = codes.mid(at + 1, close - at - 1);
+        return close + 1;
+    };
+
+    qsizetype i = 0;
+    while (i < codes.size()) {
+        const QChar c = codes.at(i);
+        if (c != u'/') {
+            current().text += c;
+            ++i;
+            continue;
+        }
+        const QStringView rest = QStringView(codes).mid(i + 1);
+        auto starts = [&](const char* code) { return rest.startsWith(QLatin1String(code)); };
+        QString value;
+        qsizetype next = -1;
+        if (starts("/")) {
+            current().text += u'/';
+            next = i + 2;
+        } else if (starts("n")) {
+            lines.back().lineFont = font;
+            lines.emplace_back();
+            align = 0;
+            next = i + 2;
+        } else if (starts("l") || starts("c") || starts("r")) {
+            align = starts("l") ? 0 : starts("c") ? 1 : 2;
+            next = i + 2;
+        } else if (starts("p")) {
+            lines.back().parts[align].push_back(HeaderRun{font, QString(), true});
+            next = i + 2;
+        } else if (starts("fn") && (next = quoted(i + 3, value)) >= 0) {
+            font.setFamily(value);
+        } else if (starts("fz") && (next = quoted(i + 3, value)) >= 0) {
+            bool ok = false;
+            const double size = value.toDouble(&ok);
+            if (ok && size > 0)
+                font.setPointSizeF(size);
+        } else if (starts("fu1") || starts("fu0")) {
+            font.setUnderline(starts("fu1"));
+            next = i + 4;
+        } else if (starts("fb1") || starts("fb0")) {
+            font.setBold(starts("fb1"));
+            next = i + 4;
+        } else if (starts("fi1") || starts("fi0")) {
+            font.setItalic(starts("fi1"));
+            next = i + 4;
+        } else if (rest.size() >= 2 && rest.at(0) == u'f' && rest.at(1).isDigit()) {
+            font.setBold(rest.at(1) != u'0');
+            next = i + 3;
+        }
+        if (next < 0) {
+            current().text += u'/';
+            next = i + 1;
+        }
+        i = next;
+    }
+    lines.back().lineFont = font;
+    return lines;
+}
+
+double LineHeight(const HeaderLine& line, QPaintDevice* device)
+{
+    double height = QFontMetricsF(line.lineFont, device).height();
+    for (const auto& part : line.parts)
+        for (const HeaderRun& run : part)
+            height = std::max(height, QFontMetricsF(run.font, device).height());
+    return height;
+}
+
+double HeaderHeight(const std::vector<HeaderLine>& lines, QPaintDevice* device)
+{
+    double height = 0;
+    for (const HeaderLine& line : lines)
+        height += LineHeight(line, device);
+    return height;
+}
+
+QString RunText(const HeaderRun& run, int page)
+{
+    return run.pageNumber ? QString::number(page) : run.text;
+}
+
+double PartWidth(const std::vector<HeaderRun>& runs, int page, QPaintDevice* device)
+{
+    double width = 0;
+    for (const HeaderRun& run : runs)
+        width += QFontMetricsF(run.font, device).horizontalAdvance(RunText(run, page));
+    return width;
+}
+
+void DrawHeader(QPainter& painter, const std::vector<HeaderLine>& lines, double pageWidth, int page)
+{
+    QPaintDevice* device = painter.device();
+    double y = 0;
+    for (const HeaderLine& line : lines) {
+        const double height = LineHeight(line, device);
+        for (int align = 0; align < 3; ++align) {
+            const auto& runs = line.parts[align];
+            const double width = PartWidth(runs, page, device);
+            double x = align == 0 ? 0 : align == 1 ? (pageWidth - width) / 2 : pageWidth - width;
+            for (const HeaderRun& run : runs) {
+                const QString text = RunText(run, page);
+                painter.setFont(run.font);
+                const QFontMetricsF metrics(run.font, device);
+                painter.drawText(QPointF(x, y + height - metrics.descent()), text);
+                x += metrics.horizontalAdvance(text);
+            }
+        }
+        y += height;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- printing
+
+void SpreadGrid::PrintSheet()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const bool toFile = !printFileName_.isEmpty() || QPrinterInfo::defaultPrinter().isNull();
+    QString file;
+    if (toFile) {
+        file = printFileName_;
+        if (file.isEmpty()) {
+            const QString folder = ProgramFolder() + QStringLiteral("/Print");
+            QDir().mkpath(folder);
+            const QString stem = folder + QStringLiteral("/") + SafeFileName(print_.jobName) + QStringLiteral("_")
+                                 + GridNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+            file = stem + QStringLiteral(".pdf");
+            for (int n = 2; QFile::exists(file); ++n)
+                file = stem + QStringLiteral("_%1.pdf").arg(n);
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
+    printer.setDocName(print_.jobName);
+    printer.setPageOrientation(print_.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The margins are twips inside a quarter inch that every printer can reach.
+    auto twipsToMm = [](int twips) { return 6.35 + std::max(0, twips) * 25.4 / 1440.0; };
+    printer.setPageMargins(QMarginsF(twipsToMm(print_.marginLeft), twipsToMm(print_.marginTop),
+                                     twipsToMm(print_.marginRight), twipsToMm(print_.marginBottom)),
+                           QPageLayout::Millimeter);
+
+    emit aboutToPrint();
+    printCancelled_ = false;
+    lastPrintPages_ = 0;
+    lastPrintFile_.clear();
+    renderPages(printer);
+    if (printCancelled_ && toFile)
+        QFile::remove(file);
+    else if (toFile)
+        lastPrintFile_ = file;
+}
+
+void SpreadGrid::renderPages(QPrinter& printer)
+{
+    // Columns of the range that are shown; hidden columns are not printed.
+    std::vector<int> cols;
+    const int first = std::max(1, col_);
+    const int last = std::min(MaxCols(), col2_);
+    for (int c = first; c <= last; ++c)
+        if (!ColHidden(c))
+            cols.push_back(c);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(kErrPrinter, QStringLiteral("Printer error"));
+
+    QPaintDevice* device = painter.device();
+    // Lines of a fifth of a point; the page keeps room for the last one.
+    const double penWidth = std::max(1.0, printer.resolution() / 360.0);
+    const double pageWidth = device->width() - penWidth;
+    const double pageHeight = device->height();
+    const double screenDpi = std::max(1, logicalDpiY());
+    const QFont gridFont = font();
+    const QFontMetricsF screenMetrics(gridFont);
+
+    // Scale: the width limit of the orientation fills the page.
+    const double rowHeaderPx =
+        print_.rowHeaders ? screenMetrics.horizontalAdvance(QString::number(std::max(1, MaxRows()))) + 2 * kCellPaddingPx
+                          : 0.0;
+    const double scale = pageWidth / (GridWidthLimit(print_.orientation) * unitPx_ + rowHeaderPx);
+    QFont cellFont = gridFont;
+    cellFont.setPointSizeF(std::max(1.0, FontSize() * screenDpi * scale / printer.resolution()));
+    QFont titleFont = cellFont;
+    titleFont.setBold(true);
+    const QFontMetricsF cellMetrics(cellFont, device);
+    const double rowHeight = cellMetrics.height() * 1.35;
+    const double pad = kCellPaddingPx / 2 * scale;
+    const double rowHeaderWidth = rowHeaderPx * scale;
+
+    QFont headerBase = gridFont;
+    headerBase.setPointSizeF(10);
+    const std::vector<HeaderLine> header =
+        print_.header.isEmpty() ? std::vector<HeaderLine>() : ParseHeader(print_.header, headerBase);
+    const double headerHeight = header.empty() ? 0.0 : HeaderHeight(header, device) + rowHeight / 2;
+    const double titleHeight = print_.colHeaders ? rowHeight : 0.0;
+
+    // Column bands that fit across a page, and rows that fit down a page.
+    std::vector<std::vector<int>> bands;
+    double used = pageWidth;
+    for (int c : cols) {
+        const double width = ColWidth(c) * unitPx_ * scale;
+        if (bands.empty() || used + width > pageWidth + 0.5) {
+            bands.emplace_back();
+            used = rowHeaderWidth;
+        }
+        bands.back().push_back(c);
+        used += width;
+    }
+    if (bands.empty())
+        bands.emplace_back();
+    const int rowsPerPage = std::max(1, int((pageHeight - headerHeight - titleHeight) / rowHeight));
+    const int rowPages = std::max(1, (MaxRows() + rowsPerPage - 1) / rowsPerPage);
+    const int pages = rowPages * int(bands.size());
+
+    QProgressDialog progress(print_.abortMessage, QStringLiteral("Cancel"), 0, pages, this);
+    progress.setObjectName(QStringLiteral("PrintAbortBox"));
+    progress.setWindowTitle(kAppBoxTitle);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(1500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, this, &SpreadGrid::CancelPrinting);
+
+    const QPen linePen(Qt::black, penWidth);
+    const QColor shade(225, 225, 225);
+    int page = 0;
+    for (const auto& band : bands) {
+        for (int rowPage = 0; rowPage < rowPages; ++rowPage) {
+            if (printCancelled_)
+                break;
+            if (page > 0 && !printer.newPage())
+                throw AppError(kErrPrinter, QStringLiteral("Printer error"));
+            ++page;
+            if (!header.empty())
+                DrawHeader(painter, header, pageWidth, page);
+
+            const int firstRow = rowPage * rowsPerPage + 1;
+            const int lastRow = std::min(MaxRows(), firstRow + rowsPerPage - 1);
+            double bandWidth = rowHeaderWidth;
+            for (int c : band)
+                bandWidth += ColWidth(c) * unitPx_ * scale;
+            const double top = headerHeight;
+            const double bottom = top + titleHeight + std::max(0, lastRow - firstRow + 1) * rowHeight;
+
+            painter.setPen(linePen);
+            // Title row and row titles.
+            if (print_.colHeaders) {
+                if (print_.shadows)
+                    painter.fillRect(QRectF(0, top, bandWidth, titleHeight), shade);
+                painter.setFont(titleFont);
+                double x = rowHeaderWidth;
+                for (int c : band) {
+                    const double width = ColWidth(c) * unitPx_ * scale;
+                    const QRectF cell(x, top, width, titleHeight);
+                    painter.save();
+                    painter.setClipRect(cell);
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignCenter, model_->ColumnTitle(c));
+                    painter.restore();
+                    x += width;
+                }
+            }
+            if (print_.rowHeaders) {
+                if (print_.shadows)
+                    painter.fillRect(QRectF(0, top + titleHeight, rowHeaderWidth, bottom - top - titleHeight), shade);
+                painter.setFont(cellFont);
+                for (int r = firstRow; r <= lastRow; ++r) {
+                    const QRectF cell(0, top + titleHeight + (r - firstRow) * rowHeight, rowHeaderWidth, rowHeight);
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignCenter, QString::number(r));
+                }
+            }
+            // Cells.
+            painter.setFont(cellFont);
+            double x = rowHeaderWidth;
+            for (int c : band) {
+                const double width = ColWidth(c) * unitPx_ * scale;
+                const Qt::Alignment align =
+                    Qt::Alignment(model_->data(model_->index(0, c - 1), Qt::TextAlignmentRole).toInt());
+                painter.save();
+                painter.setClipRect(QRectF(x, top + titleHeight, width, bottom - top - titleHeight));
+                for (int r = firstRow; r <= lastRow; ++r) {
+                    const QRectF cell(x, top + titleHeight + (r - firstRow) * rowHeight, width, rowHeight);
+                    if (print_.color) {
+                        const QVariant back = model_->data(model_->index(r - 1, c - 1), Qt::BackgroundRole);
+                        if (back.canConvert<QBrush>())
+                            painter.fillRect(cell, back.value<QBrush>());
+                    }
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), align | Qt::AlignVCenter,
+                                     model_->CellText(r, c));
+                }
+                painter.restore();
+                x += width;
+            }
+            // Lines and border.
+            if (print_.gridLines) {
+                double lineX = rowHeaderWidth;
+                if (rowHeaderWidth > 0)
+                    painter.drawLine(QPointF(lineX, top), QPointF(lineX, bottom));
+                for (int c : band) {
+                    lineX += ColWidth(c) * unitPx_ * scale;
+                    painter.drawLine(QPointF(lineX, top), QPointF(lineX, bottom));
+                }
+                for (double y = top + titleHeight; y < bottom - 0.5; y += rowHeight)
+                    painter.drawLine(QPointF(0, y), QPointF(bandWidth, y));
+            }
+            if (print_.border)
+                painter.drawRect(QRectF(penWidth / 2, top, bandWidth - penWidth / 2, bottom - top));
+
+            emit pagePrinted(page);
+            progress.setValue(page);
+        }
+    }
+    lastPrintPages_ = page;
+    if (printCancelled_)
+        printer.abort();
+    painter.end();
+}
+
+// ---------------------------------------------------------------- SetGridCell
+
+QString FormatGridValue(const QVariant& value, const QString& format)
+{
+    if (value.isNull())
+        return QString();
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime) {
+        // yyyy yy mm dd hh nn ss of the desktop; "mm" after hours is minutes.
+        const QDateTime when = type == QMetaType::QDate   ? value.toDate().startOfDay()
+                               : type == QMetaType::QTime ? QDateTime(QDate(1899, 12, 30), value.toTime())
+                                                          : value.toDateTime();
+        QString out;
+        bool afterHour = false;
+        for (qsizetype i = 0; i < format.size();) {
+            auto take = [&](const char* token) {
+                return QStringView(format).mid(i).startsWith(QLatin1String(token), Qt::CaseInsensitive);
+            };
+            if (take("yyyy")) {
+                out += QStringLiteral("%1").arg(when.date().year(), 4, 10, QLatin1Char('0'));
+                i += 4;
+            } else if (take("yy")) {
+                out += QStringLiteral("%1").arg(when.date().year() % 100, 2, 10, QLatin1Char('0'));
+                i += 2;
+            } else if (take("mm")) {
+                const int n = afterHour ? when.time().minute() : when.date().month();
+                out += QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+                afterHour = false;
+                i += 2;
+            } else if (take("nn")) {
+                out += QStringLiteral("%1").arg(when.time().minute(), 2, 10, QLatin1Char('0'));
+                i += 2;
+            } else if (take("dd")) {
+                out += QStringLiteral("%1").arg(when.date().day(), 2, 10, QLatin1Char('0'));
+                i += 2;
+            } else if (take("hh")) {
+                out += QStringLiteral("%1").arg(when.time().hour(), 2, 10, QLatin1Char('0'));
+                afterHour = true;
+                i += 2;
+            } else if (take("ss")) {
+                out += QStringLiteral("%1").arg(when.time().second(), 2, 10, QLatin1Char('0'));
+                i += 2;
+            } else {
+                out += format.at(i);
+                ++i;
+            }
+        }
+        return out;
+    }
+
+    bool ok = false;
+    const double number = TrimBlanks(value.toString()).toDouble(&ok);
+    const bool numeric = ok && !format.isEmpty()
+                         && std::all_of(format.begin(), format.end(), [](QChar c) {
+                                return c == u'0' || c == u'#' || c == u',' || c == u'.';
+                            });
+    if (!numeric)
+        return value.toString();
+    const qsizetype point = format.indexOf(u'.');
+    const QString whole = point < 0 ? format : format.left(point);
+    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    const int minDigits = int(whole.count(u'0'));
+    const bool grouped = whole.contains(u',');
+    QString digits = QString::number(std::fabs(number), 'f', decimals);
+    QString intPart = digits.section(u'.', 0, 0);
+    const QString fraction = decimals > 0 ? digits.section(u'.', 1, 1) : QString();
+    if (intPart == QStringLiteral("0") && minDigits == 0)
+        intPart.clear();
+    while (intPart.size() < minDigits)
+        intPart.prepend(u'0');
+    if (grouped)
+        for (qsizetype at = intPart.size() - 3; at > 0; at -= 3)
+            intPart.insert(at, u',');
+    QString out = intPart;
+    if (decimals > 0)
+        out += u'.' + fraction;
+    const bool negative = number < 0 && std::any_of(out.begin(), out.end(), [](QChar c) { return c.isDigit() && c != u'0'; });
+    return negative ? u'-' + out : out;
+}
+
+void SetGridCell(SpreadGrid& grid, const QVariant& value, const QString& format, int row, int col)
+{
+    grid.SetRow(row == -2 ? grid.ActiveRow() : row);
+    grid.SetCol(col == -2 ? grid.ActiveCol() : col);
+    QString text;
+    if (value.isNull())
+        text = QString();
+    else if (!format.isEmpty())
+        text = FormatGridValue(value, format);
+    else if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate)
+        text = FormatGridValue(value, QStringLiteral("yyyy-mm-dd hh:mm"));
+    else
+        text = value.toString();
+    grid.SetText(text);
+}
+
+// ---------------------------------------------------------------- PrintGrid
+
+double GridWidthLimit(int orientation)
+{
+    return orientation == 2 ? 120.0 : 92.0;
+}
+
+bool FitGridColumns(GridFitTarget& target, const std::vector<int>& cols, int orientation)
+{
+    if (cols.empty())
+        return true;
+    const double limit = GridWidthLimit(orientation);
+    double sum = 0;
+    for (int c : cols)
+        sum += target.colWidth(c);
+
+    if (sum > limit)
+        for (int c : cols)
+            target.setColWidth(c, target.maxTextColWidth(c)); // the sum is taken again only after a smaller font
+
+    while (!(limit > sum)) {
+        target.setFontSize(target.fontSize() - kFontStep);
+        if (target.fontSize() < kMinPrintFontSize)
+            return false;
+        sum = 0;
+        for (int c : cols) {
+            target.setColWidth(c, target.maxTextColWidth(c));
+            sum += target.colWidth(c);
+        }
+    }
+
+    const double spare = limit - sum;
+    const double share = spare / double(cols.size());
+    if (share < 0.2) {
+        target.setColWidth(cols.back(), target.colWidth(cols.back()) + spare);
+    } else {
+        for (int c : cols)
+            target.setColWidth(c, target.colWidth(c) + share);
+    }
+    return true;
+}
+
+namespace {
+
+// The fitting on a real grid: the font of every cell, the sheet's widths.
+class GridFit : public GridFitTarget {
+public:
+    explicit GridFit(SpreadGrid& grid) : grid_(grid) {}
+    double fontSize() const override { return grid_.FontSize(); }
+    void setFontSize(double size) override
+    {
+        grid_.SetRow(-1);
+        grid_.SetCol(-1);
+        grid_.SetFontSize(size);
+    }
+    double colWidth(int col) const override { return grid_.ColWidth(col); }
+    void setColWidth(int col, double width) override { grid_.SetColWidth(col, width); }
+    double maxTextColWidth(int col) const override { return grid_.MaxTextColWidth(col); }
+
+private:
+    SpreadGrid& grid_;
+};
+
+// What the fitting changes, put back when the printout is over.
+class GridLook {
+public:
+    explicit GridLook(SpreadGrid& grid) : grid_(grid)
+    {
+        fontSize_ = grid.FontSize();
+        fontName_ = grid.FontName();
+        rowHeight_ = grid.RowHeight(-1);
+        for (int c = 1; c <= grid.MaxCols(); ++c)
+            widths_.push_back(grid.ColWidth(c));
+    }
+    void restore()
+    {
+        grid_.SetCol(-1);
+        grid_.SetRow(-1);
+        grid_.SetFontSize(fontSize_);
+        grid_.SetFontName(fontName_);
+        grid_.SetRowHeight(-1, rowHeight_);
+        for (int c = 1; c <= int(widths_.size()); ++c)
+            grid_.SetColWidth(c, widths_[std::size_t(c - 1)]);
+    }
+
+private:
+    SpreadGrid& grid_;
+    double fontSize_ = 0;
+    QString fontName_;
+    double rowHeight_ = 0;
+    std::vector<double> widths_;
+};
+
+} // namespace
+
+void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader, const QString& title,
+               const QString& head1, const QString& head2, const QString& head3, const QString& head4,
+               const QString& head5, bool fitToPage, bool /*measure*/, int& firstCol, int& lastCol, bool rowHeaders,
+               bool colHeaders, bool gridLines, bool color, bool border, int marginTop, int marginLeft)
+{
+    if (firstCol == 0)
+        firstCol = 1;
+    if (lastCol == 0)
+        lastCol = grid.MaxCols();
+
+    grid.SetReDraw(false);
+    grid.Print().abortMessage = kGridPrintAbortMsg;
+
+    // Whatever happens, the grid shows its own look again and repaints.
+    std::optional<GridLook> look;
+    auto finish = [&] {
+        if (look)
+            look->restore();
+        grid.SetReDraw(true);
+    };
+
+    try {
+        if (fitToPage) {
+            look.emplace(grid);
+            std::vector<int> cols;
+            for (int c = firstCol; c <= lastCol; ++c)
+                if (!grid.ColHidden(c))
+                    cols.push_back(c);
+            GridFit target(grid);
+            if (!FitGridColumns(target, cols, orientation)) {
+                MsgBox(kGridTooWideLines.join(QStringLiteral("\n")), MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle);
+                finish();
+                return;
+            }
+        }
+
+        GridPrintSettings& print = grid.Print();
+        print.jobName = form.windowTitle();
+        if (withHeader)
+            print.header = BuildPrintHeader(title, head1, head2, head3, head4, head5, GridNow());
+        print.marginLeft = marginLeft;
+        print.marginTop = marginTop;
+        print.marginRight = 20;
+        print.marginBottom = 20;
+        print.orientation = orientation;
+        print.rowHeaders = rowHeaders;
+        print.colHeaders = colHeaders;
+        print.color = color;
+        print.shadows = true;
+        print.border = border;
+        print.gridLines = gridLines;
+        grid.SetCol(firstCol);
+        grid.SetCol2(lastCol);
+        print.type = 0;
+        print.colPageBreak = false;
+        print.rowPageBreak = false;
+        grid.PrintSheet();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}

@@ -1,0 +1,299 @@
+#pragma once
+// Grids of the program: every list and status grid is a SpreadGrid, a table
+// view on a GridModel of its own, addressed the way the windows address a
+// sheet (rows and columns from 1, row 0 the column titles, a cell pointer
+// Row/Col, -1 for "every cell"). SetGridCell writes one cell; PrintGrid
+// fits the columns to the page, builds the page header and prints.
+//
+// A list of many rows is loaded in one step with GridModel::LoadRecordset
+// (or LoadRows): the rows are taken over at once and the view draws only
+// what is visible, so a list of 100,000 items opens without delay.
+#include "core/mdlADODB.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QFont>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+// How a column shows its cells.
+struct GridColumnFormat {
+    enum class Kind { Text, Number };
+    Kind kind = Kind::Text;
+    int decimals = 0; // Number: fixed decimal places ("12.5" shows "12.50")
+};
+
+// One grid column taken from a record-set field when rows are loaded.
+struct GridColumnSource {
+    QString field;     // the field's name, any case
+    QString nullText;  // what a Null shows ("" or the one blank of some lists)
+    // Optional: turns a non-Null value into the cell's value (a price in
+    // hundredths into money, ...). The result is shown as text.
+    std::function<QVariant(const QVariant&)> convert;
+};
+
+// The cells of one grid: text cells, column titles and column formats.
+// Rows and columns of the public calls count from 1, as the windows do.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    int MaxRows() const { return int(rows_.size()); }
+    int MaxCols() const { return cols_; }
+    void SetMaxRows(int rows);
+    void SetMaxCols(int cols);
+
+    // The cell as stored, and as shown (a Number column with its decimals).
+    QString CellValue(int row, int col) const;
+    QString CellText(int row, int col) const;
+    // Writes outside the grid are ignored, as on a sheet.
+    void SetCellText(int row, int col, const QString& text);
+    // Every cell empty; size, titles and formats stay.
+    void ClearCells();
+
+    // Column titles; a column without one shows its letter (A, B, ...).
+    QString ColumnTitle(int col) const;
+    void SetColumnTitle(int col, const QString& title);
+    void SetColumnTitles(const QStringList& titles); // columns 1, 2, ...
+
+    GridColumnFormat ColumnFormat(int col) const;
+    void SetColumnFormat(int col, const GridColumnFormat& format);
+
+    // Whether the user may type into cells (off: lists are read-only).
+    void SetEditable(bool editable) { editable_ = editable; }
+    bool Editable() const { return editable_; }
+
+    // Replaces every row in one step: row i of the grid is rows[i - 1],
+    // column j takes columns[j - 1] of it. MaxRows becomes the row count;
+    // MaxCols grows to the number of columns when it is smaller.
+    void LoadRows(const QStringList& fieldNames, const std::vector<std::vector<QVariant>>& rows,
+                  const std::vector<GridColumnSource>& columns);
+    void LoadRecordset(const Recordset& rs, const std::vector<GridColumnSource>& columns)
+    {
+        LoadRows(rs.Columns(), rs.Rows(), columns);
+    }
+
+    // The letter name of a column: A .. Z, AA, AB, ...
+    static QString ColumnLetters(int col);
+
+private:
+    bool inside(int row, int col) const { return row >= 1 && row <= MaxRows() && col >= 1 && col <= cols_; }
+    QString displayText(const QString& value, int col) const;
+
+    std::vector<std::vector<QString>> rows_; // a row's cells are allocated when first written
+    int cols_ = 0;
+    std::vector<QString> titles_;
+    std::vector<GridColumnFormat> formats_;
+    bool editable_ = false;
+};
+
+// Margins, orientation and what a printout shows; the names of the sheet's
+// print properties.
+struct GridPrintSettings {
+    QString abortMessage;   // PrintAbortMsg: the text of the cancel box
+    QString jobName;        // PrintJobName
+    QString header;         // PrintHeader, in header codes (see BuildPrintHeader)
+    int marginLeft = 0;     // margins in twips (1/1440 inch), inside the
+    int marginTop = 0;      // printer's own printable area
+    int marginRight = 0;
+    int marginBottom = 0;
+    int orientation = 1;    // 2 landscape, anything else portrait
+    bool rowHeaders = true;
+    bool colHeaders = true;
+    bool color = false;
+    bool shadows = true;
+    bool border = true;
+    bool gridLines = true;
+    int type = 0;           // PrintType: 0 all cells of the range
+    bool colPageBreak = false;
+    bool rowPageBreak = false;
+};
+
+// The grid control.
+class SpreadGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget* parent = nullptr);
+
+    GridModel* Model() const { return model_; }
+
+    // The cell pointer used by Text, FontSize and the width calls;
+    // -1 in both means every cell.
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+    void SetRow(int row) { row_ = row; }
+    void SetCol(int col) { col_ = col; }
+    int Col2() const { return col2_; }
+    void SetCol2(int col) { col2_ = col; }
+
+    // The cell with the focus (1, 1 when none has it yet).
+    int ActiveRow() const;
+    int ActiveCol() const;
+    // Makes the cell of Col/Row the active cell (the sheet's Action 0).
+    void ActivateCell();
+    void SetActiveCell(int col, int row);
+
+    // Text of the cell of Row/Col; row 0 is the column title.
+    QString Text() const;
+    void SetText(const QString& text);
+
+    int MaxRows() const { return model_->MaxRows(); }
+    int MaxCols() const { return model_->MaxCols(); }
+    void SetMaxRows(int rows) { model_->SetMaxRows(rows); }
+    void SetMaxCols(int cols);
+
+    // Widths in character units: one unit is the average character width of
+    // the grid's font when the grid was made.
+    double ColWidth(int col) const;
+    void SetColWidth(int col, double width);
+    // The width the widest text of the column (its title included) needs in
+    // the grid's current font, in the same units.
+    double MaxTextColWidth(int col) const;
+    double UnitPixels() const { return unitPx_; }
+
+    // Row height in pixels; row -1 means every row.
+    double RowHeight(int row) const;
+    void SetRowHeight(int row, double height);
+
+    // Font of the cells; the grid keeps one font for all of its cells.
+    double FontSize() const;
+    void SetFontSize(double size);
+    QString FontName() const;
+    void SetFontName(const QString& name);
+
+    // False while many properties change: nothing is repainted meanwhile.
+    bool ReDraw() const { return redraw_; }
+    void SetReDraw(bool redraw);
+
+    void SetColHidden(int col, bool hidden) { setColumnHidden(col - 1, hidden); }
+    bool ColHidden(int col) const { return isColumnHidden(col - 1); }
+
+    GridPrintSettings& Print() { return print_; }
+    const GridPrintSettings& Print() const { return print_; }
+
+    // Where a printout goes when it is not sent to a printer: a PDF file.
+    // Empty (the default): the system's default printer, or, when none is
+    // set up, a PDF under the program folder's "Print" folder.
+    void SetPrintFileName(const QString& path) { printFileName_ = path; }
+    QString PrintFileName() const { return printFileName_; }
+    // The PDF the last printout went to ("" when it went to a printer).
+    QString LastPrintFile() const { return lastPrintFile_; }
+    int LastPrintPages() const { return lastPrintPages_; }
+
+    // Prints columns Col to Col2 with the print settings (the sheet's
+    // Action 13). Returns when the job is done or cancelled in the cancel
+    // box. Throws AppError when no printout can be made.
+    void PrintSheet();
+
+public slots:
+    // Ends the printout after the page being printed.
+    void CancelPrinting() { printCancelled_ = true; }
+
+signals:
+    // Row and column from 1; row 0 is the title row, column 0 the row titles.
+    void Click(int col, int row);
+    void DblClick(int col, int row);
+    void KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // PrintSheet, before the first page: the fitted grid as it is printed.
+    void aboutToPrint();
+    void pagePrinted(int page);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void applyColumnWidth(int col);
+    void onSectionResized(int section, int oldSize, int newSize);
+    void renderPages(QPrinter& printer);
+
+    GridModel* model_;
+    int row_ = 1;
+    int col_ = 1;
+    int col2_ = 1;
+    double unitPx_ = 7.0;
+    double defaultColWidth_ = 9.0;
+    std::vector<double> colWidths_;
+    bool applyingWidth_ = false;
+    bool redraw_ = true;
+    GridPrintSettings print_;
+    QString printFileName_;
+    QString lastPrintFile_;
+    int lastPrintPages_ = 0;
+    bool printCancelled_ = false;
+};
+
+// The clock of the page headers (and of the PDF file names); tests set one
+// of their own. nullptr restores the system clock.
+void SetGridClock(std::function<QDateTime()> clock);
+QDateTime GridNow();
+
+// Writes value into cell (row, col) of the grid; -2 for row or col means
+// the active row or column. A Null value writes "", a date without format
+// "yyyy-mm-dd hh:mm"; a non-empty format formats the value first.
+void SetGridCell(SpreadGrid& grid, const QVariant& value, const QString& format, int row, int col);
+
+// The value formatted with a pattern of the desktop's formatting function
+// (number patterns of 0 # , . and date patterns of yyyy mm dd hh nn ss);
+// a value the pattern does not fit comes back as its text.
+QString FormatGridValue(const QVariant& value, const QString& format);
+
+// The page header in header codes: title line, date, time, page and the
+// five free texts, with the current time now.
+QString BuildPrintHeader(const QString& title, const QString& head1, const QString& head2, const QString& head3,
+                         const QString& head4, const QString& head5, const QDateTime& now);
+
+// What the column fitting of PrintGrid works on: a grid, or in tests a
+// grid of made-up widths.
+class GridFitTarget {
+public:
+    virtual ~GridFitTarget() = default;
+    virtual double fontSize() const = 0;
+    virtual void setFontSize(double size) = 0;
+    virtual double colWidth(int col) const = 0;
+    virtual void setColWidth(int col, double width) = 0;
+    virtual double maxTextColWidth(int col) const = 0;
+};
+
+// The width limit of a printout: 120 units landscape (orientation 2), 92
+// otherwise.
+double GridWidthLimit(int orientation);
+
+// Fits the given columns to the page width: widths to their widest texts
+// and the font smaller by half points while they do not fit (never below
+// 8 points), then the spare width shared out. False: it cannot be made to
+// fit; the target then holds what the last try left.
+bool FitGridColumns(GridFitTarget& target, const std::vector<int>& cols, int orientation);
+
+// The give-up message of PrintGrid, one line per entry.
+inline const QStringList kGridTooWideLines = {
+    QStringLiteral("Too many cell! Can not print it"),
+    QStringLiteral("Re-adjust print and try it again."),
+    QStringLiteral("if you click the OK button, the printing would be cancelled."),
+};
+inline const QString kGridPrintAbortMsg =
+    QStringLiteral("Printing is running. If you want to abort the printing, click the Cancel Button.");
+
+// Prints grid columns firstCol to lastCol (0: the first and the last
+// column; the values used are written back). With fitToPage the columns are
+// fitted to the page and the grid's look is restored afterwards; with
+// withHeader every page gets the header of BuildPrintHeader. measure is
+// not used. The form's caption names the print job. Errors of the printer
+// reach the caller as AppError, after the grid's look has been restored.
+void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader, const QString& title,
+               const QString& head1, const QString& head2, const QString& head3, const QString& head4,
+               const QString& head5, bool fitToPage, bool measure, int& firstCol, int& lastCol, bool rowHeaders,
+               bool colHeaders, bool gridLines, bool color, bool border, int marginTop, int marginLeft);
