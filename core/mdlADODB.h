@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace sqldb {
+class Connection;
+}
+
 // A static, in-memory snapshot of a SELECT. Null is kept apart from "".
 // Moving past EOF/BOF and reading a field at EOF/BOF throws
 // AppError(ErrNo::NoCurrentRecord); an unknown field name throws too.
@@ -54,6 +58,16 @@ QString CloseDatabase();     // always ""
 std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
 // One statement in a transaction of its own; false after a failure (reported).
 bool ExecuteSql(const QString& sql, const QVariantList& params = {});
+
+// The keyed connection of the open main database (DbConnection), or nullptr
+// while it is not connected: for bulk work in one sqldb::Transaction.
+std::shared_ptr<sqldb::Connection> MainDbConnection();
+// True while the program holds the database file open: the in-use test that
+// stands in for the engine's lock file.
+bool IsDatabaseInUse(const QString& path);
+// Deletes a database file with its journal; refuses a file in use (throws
+// AppError); a missing file is no error.
+void DeleteDatabaseFile(const QString& path);
 
 // Per-scale key database.
 extern QString KeyDbPath;

@@ -1,6 +1,8 @@
 #pragma once
 // The database file: open or create through the file dialog, the structure
 // check, compaction, and the department and scale lists.
+#include <QString>
+#include <functional>
 
 // Lets the user choose a file, creates it when missing, makes it the open
 // database (DbPath, DbOpen) and loads DepartmentList and ScaleList.
@@ -11,3 +13,11 @@ void CompactDatabase();
 // Rebuild the in-memory lists (also called when their editors close).
 void LoadDepartmentList();
 void LoadScaleList();
+
+// The caption every failure path gives the main window.
+inline const QString kClosedDbCaption = QStringLiteral("Qel(Tevra Download Program)");
+// How the open database shows in the main window: its caption and the text
+// of status bar panel 1 (the path). The main window installs both when it is
+// created (each redraws what it sets); until then nothing is shown.
+void SetDatabaseDisplay(std::function<void(const QString& caption)> setCaption,
+                        std::function<void(const QString& path)> setPathPanel);

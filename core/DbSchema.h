@@ -1,0 +1,30 @@
+#pragma once
+// The tables of the main database and of the per-scale key database: names,
+// columns in their order, widths and keys. Every column is text; a width is
+// counted in bytes of the code page and enforced on every write.
+#include <QString>
+#include <vector>
+
+struct DbColumn {
+    QString name;
+    int width = 0;
+    bool primaryKey = false;
+    bool notNull = false;      // NOT Null without a key
+    QString defaultValue;      // written quoted; empty: no default
+    bool hasDefault = false;
+};
+
+struct DbTable {
+    QString name;
+    std::vector<DbColumn> columns;
+};
+
+// The 21 tables of a main database, in the order a new file receives them.
+const std::vector<DbTable>& MainDbTables();
+// The one table "SpeedKey" of a key database.
+const DbTable& KeyDbTable();
+// The table of either kind by name (case-insensitive); nullptr when unknown.
+const DbTable* FindDbTable(const QString& name);
+
+// "CREATE TABLE GroupName(cGroupCo TEXT(2) NOT Null PRIMARY KEY, cGroupNa TEXT(20))"
+QString CreateTableSql(const DbTable& table);

@@ -1,0 +1,134 @@
+#pragma once
+// A small RAII layer over the SQLCipher C API: a keyed connection, one
+// prepared statement with bound parameters, a transaction; the registry of
+// database files the program holds open; the per-file cache of keyed
+// connections. Failures throw AppError (number kDbEngineError unless noted).
+//
+// Every connection is keyed with the database password, proves the key with a
+// read, keeps a rollback journal (journal_mode=DELETE, synchronous=FULL: one
+// file the shop can copy), and carries the SQL functions Val and Str and the
+// column width check of every known table present in its file.
+#include "core/AppError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct DbTable;
+class Recordset;
+
+namespace sqldb {
+
+// The number of every error the database engine reports.
+constexpr int kDbEngineError = -2147467259;
+// A file the program still holds open cannot be deleted or replaced.
+constexpr int kFileInUse = 3045;
+
+// The database password: setting "V50"/"DbPassword", default "397216". Never
+// written back, logged or shown.
+QByteArray Password();
+
+// The absolute form of a path by which the registry and the cache know a file.
+QString FileKey(const QString& path);
+// The rollback journal that belongs to a database file.
+QString JournalPath(const QString& path);
+
+class Connection {
+public:
+    enum class OpenMode {
+        Existing,  // the file must exist and be a database of this program
+        CreateNew  // the file must not exist; it is created empty
+    };
+    Connection(const QString& path, OpenMode mode);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Runs one statement with its parameters; rows it returns are dropped.
+    void execute(const QString& sql, const QVariantList& params = {});
+    // (Re)installs the width checks of the known tables in the file (per
+    // connection, never stored in the file).
+    void installWidthChecks();
+    // The engine's last error as an AppError.
+    AppError error(int rc) const;
+
+private:
+    void open(OpenMode mode);
+    void registerFunctions();
+
+    QString path_;
+    QString key_;
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    // Exactly one statement; text after it (other than blanks and ";") is refused.
+    Statement(Connection& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds the positional parameters; their number must match the statement's.
+    void bind(const QVariantList& params);
+    // true: a row is ready; false: the statement has run to its end.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    // Text as QString, Null as an invalid QVariant, numbers as qint64/double.
+    QVariant value(int index) const;
+
+private:
+    Connection& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// BEGIN on construction; ROLLBACK on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& db_;
+    bool open_ = true;
+};
+
+// Runs a query into a static snapshot.
+std::unique_ptr<Recordset> Snapshot(Connection& db, const QString& sql, const QVariantList& params = {});
+// Runs one statement in a transaction of its own.
+void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params = {});
+
+// True while any connection of the program is open on the file.
+bool IsInUse(const QString& path);
+// Deletes a database file and its journal; nothing when there is none.
+// Refuses a file in use (AppError kFileInUse).
+void RemoveDatabaseFile(const QString& path);
+
+// Creates a new database file with the tables, all in one transaction; a
+// file half created is removed again. Refuses an existing file.
+void CreateDatabaseFile(const QString& path, const std::vector<DbTable>& tables);
+
+// The cache of keyed connections: a pinned file keeps its connection (and so
+// its derived key) until it is unpinned as often as it was pinned.
+std::shared_ptr<Connection> Pin(const QString& path);
+void Unpin(const QString& path);
+// The pinned connection of the file, or nullptr.
+std::shared_ptr<Connection> Cached(const QString& path);
+// The pinned connection, or a new one that lives as long as the caller holds it.
+std::shared_ptr<Connection> Acquire(const QString& path);
+
+} // namespace sqldb

@@ -1,0 +1,331 @@
+// The database file: creation through the dialog, the structure check, the
+// connect errors, compaction and the department and scale lists.
+#include "DbTestSupport.h"
+
+#include "core/DbSchema.h"
+#include "core/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kStructureMessage =
+    QStringLiteral("The file, which is you have tried to open is different file structure.  ");
+
+} // namespace
+
+TEST_F(DbTest, NewDatabaseHasTheTablesColumnsAndDefaultRows)
+{
+    const QString path = openDb("shop");
+    EXPECT_EQ(path, dataDir() + "/shop.MDB");
+    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    EXPECT_EQ(QDir::currentPath(), QDir(dataDir()).canonicalPath());
+
+    // The 21 tables in creation order, every column text of its width.
+    auto tables = rawQuery(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    ASSERT_EQ(tables->RecordCount(), 21);
+    const std::vector<DbTable>& expected = MainDbTables();
+    for (size_t t = 0; t < expected.size(); ++t) {
+        tables->SetAbsolutePosition(int(t) + 1);
+        EXPECT_EQ(tables->Text("name"), expected[t].name);
+        auto cols = rawQuery(path, "PRAGMA table_info(" + expected[t].name + ")");
+        ASSERT_EQ(cols->RecordCount(), int(expected[t].columns.size())) << expected[t].name.toStdString();
+        for (const DbColumn& c : expected[t].columns) {
+            EXPECT_EQ(cols->Text("name"), c.name);
+            EXPECT_EQ(cols->Text("type"), "TEXT(" + QString::number(c.width) + ")");
+            EXPECT_EQ(cols->Field("pk").toInt() > 0, c.primaryKey) << c.name.toStdString();
+            cols->MoveNext();
+        }
+    }
+    EXPECT_EQ(CreateTableSql(expected[12]), "CREATE TABLE GroupName(cGroupCo TEXT(2) NOT Null PRIMARY KEY, cGroupNa TEXT(20))");
+
+    auto depart = rawQuery(path, "SELECT cDepartC, cDepName, cDepDesc FROM DepartName");
+    ASSERT_EQ(depart->RecordCount(), 1);
+    EXPECT_EQ(depart->Text("cDepartC"), "  0");
+    EXPECT_EQ(depart->Text("cDepName"), "All Depart");
+    EXPECT_EQ(depart->Text("cDepDesc"), "All Depart ...");
+    EXPECT_EQ(DepartmentList.codes, QStringList{"  0"});
+    EXPECT_EQ(DepartmentList.names, QStringList{"All Depart"});
+    EXPECT_EQ(ScaleList.names, QStringList{""});
+    EXPECT_EQ(ScaleList.addresses, QStringList{""});
+    EXPECT_EQ(ScaleList.departments, QStringList{""});
+    EXPECT_EQ(ScaleList.ports, QStringList{""});
+}
+
+TEST_F(DbTest, DialogTitleFolderAndFilter)
+{
+    openDb("shop");
+    ASSERT_FALSE(env.seam().calls().empty());
+    EXPECT_EQ(env.seam().calls().front().kind, "open");
+    EXPECT_EQ(env.seam().calls().front().title, "Microsoft Access Database Open");
+}
+
+TEST_F(DbTest, ExtensionIsAppendedOnlyWhenTheFileNameHasNoDot)
+{
+    QDir().mkpath(dataDir() + "/v1.2");
+    EXPECT_EQ(openDb(dataDir() + "/v1.2/shop"), dataDir() + "/v1.2/shop.MDB");
+    CloseDatabase();
+    EXPECT_EQ(openDb("market.mdb"), dataDir() + "/market.mdb");
+    EXPECT_TRUE(QFileInfo::exists(dataDir() + "/market.mdb"));
+}
+
+TEST_F(DbTest, CancelledDialogLeavesNoDatabaseOpen)
+{
+    openDb("shop");
+    ASSERT_TRUE(DbOpen);
+    CloseDatabase();
+    OpenDatabase(false); // nothing scripted: the dialog is cancelled
+    EXPECT_FALSE(DbOpen);
+    EXPECT_TRUE(DbPath.isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(IsDatabaseInUse(dataDir() + "/shop.MDB"));
+}
+
+TEST_F(DbTest, ReplacingAnExistingFileAsksFirst)
+{
+    const QString path = openDb("shop");
+    ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
+    CloseDatabase();
+
+    // Cancel: the file stays as it was, nothing is open.
+    env.seam().pushAnswer(vbCancel);
+    openDb("shop", true);
+    QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "The file is already exist.\r\nDelete and create new one?");
+    EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(texts[1], " [Open the DB] is cancelled. ");
+    EXPECT_FALSE(DbOpen);
+    EXPECT_TRUE(DbPath.isEmpty());
+    EXPECT_EQ(rawQuery(path, "SELECT * FROM GroupName")->RecordCount(), 1);
+
+    // OK: a new, empty database in its place.
+    env.seam().clear();
+    env.seam().pushAnswer(vbOK);
+    openDb("shop", true);
+    EXPECT_TRUE(DbOpen);
+    EXPECT_EQ(rawQuery(path, "SELECT * FROM GroupName")->RecordCount(), 0);
+}
+
+TEST_F(DbTest, ExistingFileOpensWithoutQuestionWhenNotCreatingNew)
+{
+    openDb("shop");
+    CloseDatabase();
+    env.seam().clear();
+    openDb("shop");
+    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DbTest, EmptyDepartmentTableGetsTheAllDepartRow)
+{
+    const QString path = openDb("shop");
+    CloseDatabase();
+    rawExec(path, "DELETE FROM DepartName");
+    rawExec(path, "INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC) VALUES ('B', '192.168.0.9', '5001', '  1')");
+    rawExec(path, "INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC) VALUES ('A', '192.168.0.10', NULL, '  2')");
+    openDb("shop");
+    EXPECT_EQ(rawQuery(path, "SELECT * FROM DepartName WHERE cDepartC = '  0'")->RecordCount(), 1);
+    EXPECT_EQ(DepartmentList.codes, QStringList{"  0"});
+    // Address text order; a Null reads as "".
+    EXPECT_EQ(ScaleList.addresses, (QStringList{"192.168.0.10", "192.168.0.9"}));
+    EXPECT_EQ(ScaleList.names, (QStringList{"A", "B"}));
+    EXPECT_EQ(ScaleList.ports, (QStringList{"", "5001"}));
+    EXPECT_EQ(ScaleList.departments, (QStringList{"  2", "  1"}));
+}
+
+struct StructureCase {
+    const char* name;
+    const char* change;  // statements separated by ";"
+    bool accepted;
+};
+
+void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.name; }
+
+class StructureCheckTest : public DbTest, public ::testing::WithParamInterface<StructureCase> {};
+
+TEST_P(StructureCheckTest, ComparesTableAndColumnNamesOnly)
+{
+    const QString path = openDb("shop");
+    CloseDatabase();
+    for (const QString& sql : QString(GetParam().change).split(';', Qt::SkipEmptyParts))
+        rawExec(path, sql);
+    env.seam().clear();
+    openDb("shop");
+    EXPECT_EQ(DbOpen, GetParam().accepted);
+    if (GetParam().accepted) {
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(DbPath, path);
+    } else {
+        EXPECT_EQ(messages(), QStringList{kStructureMessage});
+        EXPECT_TRUE(DbPath.isEmpty());
+        EXPECT_FALSE(IsDatabaseInUse(path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StructureCheckTest,
+    ::testing::Values(
+        StructureCase{"Unchanged", "", true},
+        StructureCase{"ExtraTable", "CREATE TABLE Extra(a TEXT(1))", false},
+        StructureCase{"MissingTable", "DROP TABLE MiddleName", false},
+        StructureCase{"ExtraColumn", "ALTER TABLE GroupName ADD COLUMN cExtra TEXT(1)", false},
+        StructureCase{"MissingColumn", "DROP TABLE GroupName;CREATE TABLE GroupName(cGroupCo TEXT(2))", false},
+        StructureCase{"RenamedColumn", "DROP TABLE GroupName;CREATE TABLE GroupName(cGroupCo TEXT(2), cGroupNm TEXT(20))",
+                      false},
+        StructureCase{"OtherLetterCase", "DROP TABLE GroupName;CREATE TABLE GROUPNAME(cgroupco TEXT(2), CGROUPNA TEXT(20))",
+                      true},
+        StructureCase{"OtherTypesAndLengths", "DROP TABLE GroupName;CREATE TABLE GroupName(cGroupCo INTEGER, cGroupNa TEXT(99))",
+                      true},
+        StructureCase{"ExtraViewAndIndex", "CREATE VIEW Items AS SELECT * FROM ItemMaster;CREATE INDEX ix ON ItemMaster(cItmNam1)",
+                      true}),
+    [](const ::testing::TestParamInfo<StructureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DbTest, WrongPasswordGivesTheConnectErrorAndKeepsThePath)
+{
+    const QString path = openDb("shop");
+    CloseDatabase();
+    SaveSetting("V50", "DbPassword", "other");
+    env.seam().clear();
+    openDb("shop");
+    EXPECT_FALSE(DbOpen);
+    EXPECT_EQ(DbPath, path);
+    QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("<Error>\n")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("password")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "Database Connect Error");
+    EXPECT_FALSE(IsDatabaseInUse(path));
+}
+
+TEST_F(DbTest, PasswordComesFromTheSettingAndIsNeverWrittenBack)
+{
+    openDb("shop");
+    EXPECT_FALSE(HasSetting("V50", "DbPassword"));
+    CloseDatabase();
+    // A file made under another password opens only with that password.
+    SaveSetting("V50", "DbPassword", "secret-2");
+    openDb("other");
+    ASSERT_TRUE(DbOpen);
+    CloseDatabase();
+    EXPECT_EQ(GetSetting("V50", "DbPassword"), "secret-2");
+    DeleteSetting("V50", "DbPassword");
+    env.seam().clear();
+    openDb("other");
+    EXPECT_FALSE(DbOpen);
+    EXPECT_TRUE(messages().contains("Database Connect Error"));
+}
+
+TEST_F(DbTest, FileThatIsNoDatabaseGivesTheConnectError)
+{
+    for (const QByteArray& content : {QByteArray("just some text, no database at all\n"), QByteArray()}) {
+        const QString path = dataDir() + "/notes.mdb";
+        QDir().mkpath(dataDir());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        env.seam().clear();
+        openDb("notes.mdb");
+        EXPECT_FALSE(DbOpen);
+        EXPECT_EQ(messages().size(), 2);
+        EXPECT_EQ(messages().last(), "Database Connect Error");
+        EXPECT_FALSE(messages().contains(kStructureMessage));
+        QFile check(path); // never altered
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll(), content);
+    }
+}
+
+TEST_F(DbTest, CompactionKeepsEveryRowAndThePassword)
+{
+    const QString path = openDb("shop");
+    {
+        auto db = MainDbConnection();
+        ASSERT_TRUE(db);
+        sqldb::Transaction t(*db);
+        sqldb::Statement st(*db, "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cIngre01) VALUES (?, ?, ?)");
+        for (int i = 1; i <= 2000; ++i) {
+            st.bind({QString::number(i).rightJustified(5), "Ali'nin " + QString::number(i), QString(50, 'x')});
+            st.step();
+            st.reset();
+        }
+        t.commit();
+    }
+    ASSERT_TRUE(ExecuteSql("DELETE FROM ItemMaster WHERE Val(cPluNumb) > ?", {1000}));
+    const qint64 sizeBefore = QFileInfo(path).size();
+    CloseDatabase();
+    env.seam().clear();
+
+    CompactDatabase();
+    EXPECT_EQ(messages(), QStringList{"Database Compacted."});
+    EXPECT_TRUE(DbOpen);
+    EXPECT_EQ(DbPath, path);
+    EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    EXPECT_LT(QFileInfo(path).size(), sizeBefore);
+    EXPECT_TRUE(QDir(dataDir()).entryList({".qel_compact_*"}, QDir::Hidden | QDir::Files).isEmpty());
+
+    auto rs = OpenRecordset("SELECT cPluNumb, cItmNam1 FROM ItemMaster ORDER BY cPluNumb");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1000);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Text("cItmNam1"), "Ali'nin 1000");
+    EXPECT_EQ(rawQuery(path, "SELECT * FROM DepartName")->RecordCount(), 1);
+
+    // Still keyed: a wrong password does not open the compacted file.
+    CloseDatabase();
+    SaveSetting("V50", "DbPassword", "wrong");
+    EXPECT_THROW(sqldb::Connection(path, sqldb::Connection::OpenMode::Existing), AppError);
+}
+
+TEST_F(DbTest, FailedCompactionLeavesTheOriginalOpenAndIntact)
+{
+    const QString path = openDb("shop");
+    ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
+    CloseDatabase();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    {
+        // Another holder of the file: compaction must not replace it.
+        sqldb::Connection holder(path, sqldb::Connection::OpenMode::Existing);
+        EXPECT_THROW(CompactDatabase(), AppError);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(DbOpen);
+    EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
+    auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Text("cGroupNa"), "Meat");
+}
+
+TEST_F(DbTest, StaleTempFileIsReplacedByCompaction)
+{
+    openDb("shop");
+    CloseDatabase();
+    QFile stale(env.home() + "/temp.mdb");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left over");
+    stale.close();
+    CompactDatabase();
+    EXPECT_TRUE(DbOpen);
+    EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
+}
+
+TEST_F(DbTest, HalfCreatedDatabaseIsRemoved)
+{
+    QDir().mkpath(dataDir());
+    const QString path = dataDir() + "/broken.mdb";
+    std::vector<DbTable> tables = MainDbTables();
+    tables.push_back(tables.front()); // the second ItemMaster fails
+    EXPECT_THROW(sqldb::CreateDatabaseFile(path, tables), AppError);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Shared set-up of the database tests: a fresh program folder and settings
+// store, and helpers that open databases through the real file dialog path.
+#include "core/SqlDb.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "tests/support/TestSupport.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DbPath.clear();
+        DbOpen = false;
+        DepartmentList = {};
+        ScaleList = {};
+        KeyDbPath.clear();
+    }
+    void TearDown() override
+    {
+        if (DbOpen)
+            CloseDatabase();
+        DbOpen = false;
+    }
+
+    QString dataDir() const { return env.home() + "/DATA"; }
+
+    // Opens (or creates) the database of name through the file dialog.
+    QString openDb(const QString& name = "shop", bool createNew = false)
+    {
+        env.seam().pushFile(name.startsWith('/') ? name : dataDir() + "/" + name);
+        OpenDatabase(createNew);
+        return DbPath;
+    }
+
+    // The texts of every message box shown so far.
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const SeamCall& call : env.seam().messages())
+            texts << call.text;
+        return texts;
+    }
+
+    // A query on a file of its own keyed connection, outside the data layer.
+    static std::unique_ptr<Recordset> rawQuery(const QString& path, const QString& sql, const QVariantList& params = {})
+    {
+        sqldb::Connection db(path, sqldb::Connection::OpenMode::Existing);
+        return sqldb::Snapshot(db, sql, params);
+    }
+    static void rawExec(const QString& path, const QString& sql)
+    {
+        sqldb::Connection db(path, sqldb::Connection::OpenMode::Existing);
+        db.execute(sql);
+    }
+
+    TestEnv env;
+};
