@@ -1,0 +1,281 @@
+// Record sets, one-statement transactions, bound values, the SQL functions
+// Val and Str and the column width check, on real encrypted files.
+#include "DbTestSupport.h"
+
+#include "core/CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Inserts one item row through the data layer.
+bool InsertItem(const QString& plu, const QVariant& name1 = QString("Item"), const QVariant& name2 = QVariant())
+{
+    return ExecuteSql("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2) VALUES (?, ?, ?)", {plu, name1, name2});
+}
+
+QStringList Plus(const QString& where, const QVariantList& params)
+{
+    QStringList out;
+    auto rs = OpenRecordset("SELECT cPluNumb FROM ItemMaster " + where + " ORDER BY cPluNumb", params);
+    if (!rs)
+        return {"<no record set>"};
+    for (; !rs->Eof(); rs->MoveNext())
+        out << rs->Text("cPluNumb");
+    return out;
+}
+
+} // namespace
+
+TEST_F(DbTest, RecordsetNavigationPastTheEndsRaisesACatchableError)
+{
+    openDb("shop");
+    for (const char* plu : {"    1", "    2", "    3"})
+        ASSERT_TRUE(InsertItem(plu));
+    auto rs = OpenRecordset("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Text("cplunumb"), "    3");
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
+    try {
+        rs->MoveNext();
+        FAIL() << "MoveNext at EOF must raise";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::NoCurrentRecord);
+    }
+    EXPECT_THROW(rs->Field("cPluNumb"), AppError);
+    rs->MovePrevious(); // from EOF back to the last row
+    EXPECT_EQ(rs->Text("cPluNumb"), "    3");
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_THROW(rs->MovePrevious(), AppError);
+    EXPECT_THROW(rs->Text("cPluNumb"), AppError);
+    rs->MoveNext(); // from BOF to the first row
+    EXPECT_EQ(rs->Text("CPLUNUMB"), "    1");
+    EXPECT_THROW(rs->Field("cNoSuch"), AppError);
+    EXPECT_THROW(rs->SetAbsolutePosition(4), AppError);
+    rs->SetAbsolutePosition(2);
+    EXPECT_EQ(rs->Field(0).toString(), "    2");
+}
+
+TEST_F(DbTest, EmptyRecordsetIsAtBothEnds)
+{
+    openDb("shop");
+    auto rs = OpenRecordset("SELECT * FROM GroupName");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_THROW(rs->MoveFirst(), AppError);
+    EXPECT_THROW(rs->MoveLast(), AppError);
+    EXPECT_THROW(rs->MoveNext(), AppError);
+    EXPECT_EQ(rs->FieldCount(), 2);
+    EXPECT_EQ(rs->FieldName(1), "cGroupNa");
+}
+
+TEST_F(DbTest, NullIsKeptApartFromEmptyText)
+{
+    openDb("shop");
+    ASSERT_TRUE(InsertItem("    1", QString(""), QVariant()));
+    auto rs = OpenRecordset("SELECT cItmNam1, cItmNam2 FROM ItemMaster");
+    ASSERT_TRUE(rs);
+    EXPECT_FALSE(rs->IsNull("cItmNam1"));
+    EXPECT_TRUE(rs->IsNull("cItmNam2"));
+    EXPECT_EQ(rs->Text("cItmNam2"), "");
+    EXPECT_EQ(rs->Field("cItmNam1"), QVariant(QString("")));
+}
+
+TEST_F(DbTest, ApostrophesAndSqlTextAreStoredIntact)
+{
+    const QString path = openDb("shop");
+    const QStringList names = {"Ali'nin", "'); DROP TABLE ItemMaster--", "\"quoted\" ;"};
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(InsertItem(QString::number(i + 1).rightJustified(5), names[i]));
+    auto rs = OpenRecordset("SELECT cItmNam1 FROM ItemMaster WHERE cItmNam1 = ?", {"Ali'nin"});
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Text("cItmNam1"), "Ali'nin");
+    auto all = rawQuery(path, "SELECT cItmNam1 FROM ItemMaster ORDER BY cPluNumb");
+    ASSERT_EQ(all->RecordCount(), 3);
+    for (const QString& name : names) {
+        EXPECT_EQ(all->Text("cItmNam1"), name);
+        all->MoveNext();
+    }
+}
+
+TEST_F(DbTest, ValAndStrCompareRightAlignedDigitTextAsNumbers)
+{
+    openDb("shop");
+    for (const char* plu : {"    5", "   15", "  123", "00123", "   9x"})
+        ASSERT_TRUE(InsertItem(plu));
+    EXPECT_EQ(Plus("WHERE Val(cPluNumb) = ?", {5}), QStringList{"    5"});
+    EXPECT_EQ(Plus("WHERE Val(cPluNumb) = ?", {123}), (QStringList{"  123", "00123"}));
+    EXPECT_EQ(Plus("WHERE Val(cPluNumb) >= ? AND Val(cPluNumb) <= ?", {9, 15}), (QStringList{"   15", "   9x"}));
+    EXPECT_EQ(Plus("WHERE Str(cPluNumb) = ?", {15}), QStringList{"   15"});
+    EXPECT_EQ(Plus("WHERE Val(cPluNumb) = 5", {}), QStringList{"    5"});
+    // Numeric order, not text order.
+    auto rs = OpenRecordset("SELECT cPluNumb FROM ItemMaster ORDER BY Val(cPluNumb) DESC");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Text("cPluNumb"), "  123");
+
+    struct Case {
+        QVariant in;
+        QVariant out;
+    };
+    const std::vector<Case> cases = {
+        {QString("  42"), qint64(42)},   {QString("\t7 8"), qint64(7)},   {QString("-3"), qint64(-3)},
+        {QString("abc"), qint64(0)},     {QString(""), qint64(0)},        {QString("1.5kg"), 1.5},
+        {QString("12."), qint64(12)},    {qint64(9), qint64(9)},          {QVariant(), QVariant()},
+    };
+    for (const Case& c : cases) {
+        auto v = OpenRecordset("SELECT Val(?) AS v, Str(?) AS s", {c.in, c.in});
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->Field("v"), c.out) << c.in.toString().toStdString();
+        EXPECT_EQ(v->Field("s"), c.out) << c.in.toString().toStdString();
+    }
+}
+
+TEST_F(DbTest, ValueWiderThanItsColumnIsRefused)
+{
+    const QString path = openDb("shop");
+    EXPECT_TRUE(InsertItem("12345", QString(28, 'a')));
+    env.seam().clear();
+    EXPECT_FALSE(InsertItem("123456"));
+    EXPECT_FALSE(InsertItem("    7", QString(29, 'a')));
+    EXPECT_FALSE(ExecuteSql("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?", {"OO", 12345}));
+    EXPECT_FALSE(ExecuteSql("UPDATE ItemMaster SET cItmNam2 = cItmNam1 || 'x'"));
+    const QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[0].contains("'ItemMaster.cPluNumb' is too small")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[3].contains("'ItemMaster.cItmNam2' is too small")) << texts[3].toStdString();
+    auto rs = rawQuery(path, "SELECT cSelectF, cItmNam2 FROM ItemMaster");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_TRUE(rs->IsNull("cSelectF"));
+    EXPECT_TRUE(rs->IsNull("cItmNam2"));
+    // An update that leaves the wide column alone passes.
+    EXPECT_TRUE(ExecuteSql("UPDATE ItemMaster SET cSelectF = 'O'"));
+}
+
+TEST_F(DbTest, WidthsCountBytesOfTheCodePage)
+{
+    openDb("shop");
+    // Windows-1254: one byte for each Turkish letter.
+    EXPECT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)",
+                           {" 1", QString::fromUtf8("Şişli Çağlayan Ğöüıİ")}));
+    // A double-byte page: two bytes for each of these characters.
+    SetCodePageName("CP932");
+    EXPECT_TRUE(ExecuteSql("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)",
+                           {" 1", QString::fromUtf8("日本語商品")}));
+    EXPECT_FALSE(ExecuteSql("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)",
+                            {" 2", QString::fromUtf8("日本語商品名")}));
+}
+
+TEST_F(DbTest, FailedStatementIsRolledBackAndReported)
+{
+    openDb("shop");
+    ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
+    env.seam().clear();
+    EXPECT_FALSE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Fish"}));
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(env.seam().messages()[0].title, "Ulmar Scale");
+    EXPECT_TRUE(messages()[0].startsWith("<Error>\n"));
+    auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Text("cGroupNa"), "Meat");
+    // The connection is usable after the failure: no transaction is left open.
+    EXPECT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 2", "Fish"}));
+}
+
+TEST_F(DbTest, OneStatementPerCall)
+{
+    openDb("shop");
+    env.seam().clear();
+    EXPECT_FALSE(ExecuteSql("INSERT INTO GroupName (cGroupCo) VALUES (' 1'); DELETE FROM DepartName"));
+    EXPECT_FALSE(ExecuteSql("INSERT INTO GroupName (cGroupCo) VALUES (?)", {}));   // parameter missing
+    EXPECT_EQ(OpenRecordset("SELECT * FROM NoSuchTable"), nullptr);
+    EXPECT_EQ(messages().size(), 3);
+    auto rs = OpenRecordset("SELECT * FROM DepartName");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo) VALUES (' 1');  "));
+}
+
+TEST_F(DbTest, SpeedKeyDefaultsReadBackAsText)
+{
+    openDb("shop");
+    ASSERT_TRUE(ExecuteSql("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN) VALUES (?, ?)", {"  1", "     0"}));
+    ASSERT_TRUE(ExecuteSql("INSERT INTO ItemMaster (cPluNumb) VALUES (?)", {"    1"}));
+    auto rs = OpenRecordset("SELECT * FROM SpeedKey01");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Field("cPreback"), QVariant(QString("16777215")));
+    EXPECT_EQ(rs->Field("cPrefont"), QVariant(QString("Arial")));
+    EXPECT_EQ(rs->Field("cPrebold"), QVariant(QString("True")));
+    EXPECT_EQ(rs->Field("cPreitalic"), QVariant(QString("False")));
+    EXPECT_EQ(rs->Field("cPresize"), QVariant(QString("10")));
+    EXPECT_EQ(rs->Field("cPrecolor"), QVariant(QString("0")));
+    EXPECT_TRUE(rs->IsNull("cPreItmN"));
+    auto item = OpenRecordset("SELECT cDepartC FROM ItemMaster");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Field("cDepartC"), QVariant(QString("0")));
+}
+
+TEST_F(DbTest, RecordsetReadsTheFileOfTheLastConnectOrClose)
+{
+    const QString first = openDb("first");
+    ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "First"}));
+    CloseDatabase();
+    EXPECT_FALSE(IsDatabaseInUse(first));
+    DbPath = dataDir() + "/elsewhere.MDB";
+    auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Text("cGroupNa"), "First");
+    EXPECT_FALSE(IsDatabaseInUse(first)); // a snapshot holds no connection
+    // A statement needs the connection itself.
+    env.seam().clear();
+    EXPECT_FALSE(ExecuteSql("DELETE FROM GroupName"));
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(DbTest, OpenFilesAreInUseAndCannotBeDeleted)
+{
+    const QString path = openDb("shop");
+    EXPECT_TRUE(IsDatabaseInUse(path));
+    EXPECT_THROW(DeleteDatabaseFile(path), AppError);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    CloseDatabase();
+    EXPECT_FALSE(IsDatabaseInUse(path));
+    QFile journal(path + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    DeleteDatabaseFile(path);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    DeleteDatabaseFile(path); // nothing left to delete: no error
+}
+
+TEST_F(DbTest, ConnectAndCloseFollowThePathAndFlag)
+{
+    const QString path = openDb("shop");
+    CloseDatabase();
+    EXPECT_TRUE(DbOpen); // CloseDatabase leaves the flag to its callers
+    EXPECT_EQ(DbPath, path);
+    env.seam().clear();
+    DbPath = dataDir() + "/missing.MDB";
+    EXPECT_EQ(ConnectDatabase(), "F");
+    EXPECT_FALSE(DbOpen);
+    EXPECT_FALSE(QFileInfo::exists(DbPath)); // never created by accident
+    EXPECT_EQ(CloseDatabase(), "");
+    EXPECT_EQ(messages().size(), 2);
+    DbPath = path;
+    EXPECT_EQ(ConnectDatabase(), "T");
+    EXPECT_TRUE(DbOpen);
+}

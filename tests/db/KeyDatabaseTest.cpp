@@ -1,0 +1,130 @@
+// The per-scale key database: its name, creation, connection and the
+// "Qel51" boxes.
+#include "DbTestSupport.h"
+
+#include "core/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
+{
+    DbPath = "/x/Market.mdb";
+    struct Case {
+        const char* ip;
+        QString expected;
+    };
+    const QString data = env.home() + "/DATA/";
+    const std::vector<Case> cases = {
+        {"10.0.0.10", data + "P_Market_10_0_0_10.mdb"},
+        {"192.168.1.20", data + "P_Market_192_168_1_20.mdb"},
+        {"1.2.3.4", data + "P_Market_1_2_3_4.mdb"},
+        {"255.255.255.255", data + "P_Market_255_255_255_255.mdb"},
+        {"1.1.1", ""},
+        {"256.1.1.1", ""},
+        {"1.2.3.4.5", ""},
+        {"a.b.c.d", ""},
+        {" 1.2.3.4", ""},
+        {"1.2.3.4/../../x", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetKeyDatabasePath(c.ip), c.expected) << c.ip;
+
+    DbPath = "/shop/DATA/SHOP.MDB";
+    EXPECT_EQ(GetKeyDatabasePath("192.168.1.20"), data + "P_SHOP_192_168_1_20.mdb");
+    DbPath = "/shop/a.b"; // too short a name to lose its extension
+    EXPECT_EQ(GetKeyDatabasePath("192.168.1.20"), "");
+}
+
+TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
+{
+    openDb("Market");
+    KeyDbPath = GetKeyDatabasePath("10.0.0.10");
+    CreateKeyDatabase(KeyDbPath);
+    ASSERT_TRUE(QFileInfo::exists(KeyDbPath));
+    auto rs = OpenKeyRecordset("SELECT * FROM SpeedKey");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(rs->FieldCount(), 11);
+    EXPECT_TRUE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)",
+                              {"  1", "    12", "Ali'nin"}));
+    rs = OpenKeyRecordset("SELECT * FROM SpeedKey WHERE Val(cPreKeyN) = ?", {1});
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Text("cPreItmN"), "Ali'nin");
+    EXPECT_EQ(rs->Text("cPrebold"), "True");
+    EXPECT_EQ(rs->Text("cPrefont"), "Arial");
+    EXPECT_TRUE(messages().isEmpty());
+
+    // Over-wide and duplicate rows are refused with a "Qel51" box.
+    EXPECT_FALSE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {"1234"}));
+    EXPECT_FALSE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {"  1"}));
+    ASSERT_EQ(env.seam().messages().size(), 2u);
+    EXPECT_EQ(env.seam().messages()[0].title, "Qel51");
+    EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::None);
+
+    // In use while connected; free to delete after CloseKeyDatabase.
+    EXPECT_TRUE(IsDatabaseInUse(KeyDbPath));
+    EXPECT_EQ(CloseKeyDatabase(), "");
+    EXPECT_FALSE(IsDatabaseInUse(KeyDbPath));
+    DeleteDatabaseFile(KeyDbPath);
+    EXPECT_FALSE(QFileInfo::exists(KeyDbPath));
+}
+
+TEST_F(DbTest, CreateKeyDatabaseLeavesAnExistingFileAlone)
+{
+    QDir().mkpath(dataDir());
+    const QString path = dataDir() + "/P_x_1_2_3_4.mdb";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("whatever it holds");
+    f.close();
+    CreateKeyDatabase(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("whatever it holds"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DbTest, KeyConnectFailureShowsBothBoxes)
+{
+    KeyDbPath.clear();
+    EXPECT_EQ(OpenKeyRecordset("SELECT * FROM SpeedKey"), nullptr);
+    auto boxes = env.seam().messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith("DB Connect Error")) << boxes[0].text.toStdString();
+    EXPECT_GT(boxes[0].text.size(), QString("DB Connect Error").size());
+    EXPECT_EQ(boxes[1].text, "Please make sure that the scale IP is inserted");
+    for (const SeamCall& box : boxes) {
+        EXPECT_EQ(box.title, "Qel51");
+        EXPECT_EQ(box.icon, MsgIcon::None);
+        EXPECT_EQ(box.buttons, MsgButtons::OkOnly);
+    }
+    // No connection: a statement is refused with one box.
+    env.seam().clear();
+    EXPECT_FALSE(ExecuteKeySql("DELETE FROM SpeedKey"));
+    EXPECT_EQ(env.seam().messages().size(), 1u);
+}
+
+TEST_F(DbTest, KeyDatabaseWithAnotherPasswordIsRefused)
+{
+    QDir().mkpath(dataDir());
+    KeyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
+    SaveSetting("V50", "DbPassword", "another");
+    CreateKeyDatabase(KeyDbPath);
+    DeleteSetting("V50", "DbPassword");
+    EXPECT_EQ(OpenKeyRecordset("SELECT * FROM SpeedKey"), nullptr);
+    ASSERT_EQ(env.seam().messages().size(), 2u);
+    EXPECT_TRUE(messages()[0].contains("password")) << messages()[0].toStdString();
+}
+
+TEST_F(DbTest, BadKeyQueryShowsTheDescriptionAlone)
+{
+    QDir().mkpath(dataDir());
+    KeyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
+    CreateKeyDatabase(KeyDbPath);
+    EXPECT_EQ(OpenKeyRecordset("SELECT * FROM NoSuchTable"), nullptr);
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].contains("NoSuchTable")) << messages()[0].toStdString();
+    EXPECT_EQ(env.seam().messages()[0].title, "Qel51");
+}
