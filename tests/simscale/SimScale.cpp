@@ -251,6 +251,7 @@ SimScale::SimScale(QObject* parent) : QObject(parent)
         sessions_[i]->link = i == 0 ? Link::Serial : Link::Network;
     }
     pumpTimer_.setSingleShot(true);
+    pumpTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pumpTimer_, &QTimer::timeout, this, &SimScale::pump);
     resyncTimer_.setSingleShot(true);
     connect(&resyncTimer_, &QTimer::timeout, this, [this] {
@@ -974,12 +975,13 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
     }
     if (outs.isEmpty()) return;
 
-    struct Write { qint64 at; QByteArray bytes; };
+    // gap: the least pause after the write before it, as it really went out.
+    struct Write { qint64 at; QByteArray bytes; int gap = 0; };
     QList<Write> writes;
     qint64 t = now() + answerDelay_ + fin.late;
     QByteArray pending;
     auto flush = [&] {
-        if (!pending.isEmpty()) writes.append({t, pending});
+        if (!pending.isEmpty()) writes.append({t, pending, 0});
         pending.clear();
     };
     for (const Out& out : outs) {
@@ -1002,7 +1004,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             const int n = std::min<int>(f.pieces, int(bytes.size()));
             const int step = (int(bytes.size()) + n - 1) / std::max(1, n);
             for (int i = 0; i < bytes.size(); i += step) {
-                writes.append({t, bytes.mid(i, step)});
+                writes.append({t, bytes.mid(i, step), i == 0 ? 0 : f.pieceMs});
                 if (i + step < bytes.size()) t += f.pieceMs;
             }
         } else {
@@ -1021,20 +1023,20 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         const int n = std::min<int>(fin.pieces, int(all.size()));
         const int step = (int(all.size()) + n - 1) / std::max(1, n);
         for (int i = 0; i < all.size(); i += step) {
-            writes.append({at, all.mid(i, step)});
+            writes.append({at, all.mid(i, step), i == 0 ? 0 : fin.pieceMs});
             at += fin.pieceMs;
         }
     }
-    for (const Write& w : writes) enqueue(s.link, w.bytes, w.at);
+    for (const Write& w : writes) enqueue(s.link, w.bytes, w.at, w.gap);
 }
 
 // ---- output -------------------------------------------------------------------
 
-void SimScale::enqueue(Link link, const QByteArray& bytes, qint64 notBeforeMs)
+void SimScale::enqueue(Link link, const QByteArray& bytes, qint64 notBeforeMs, int gapMs)
 {
     qint64 due = notBeforeMs;
     if (!queue_.empty()) due = std::max(due, queue_.back().due);   // keep the order
-    queue_.push_back(Pending{link, bytes, due});
+    queue_.push_back(Pending{link, bytes, due, gapMs});
     if (!pumpTimer_.isActive()) pumpTimer_.start(int(std::max<qint64>(0, queue_.front().due - now())));
 }
 
@@ -1044,9 +1046,13 @@ void SimScale::pump()
         const Pending p = queue_.front();
         queue_.pop_front();
         if (!isLinkOpen(p.link)) continue;
-        transcript_.append(TranscriptEntry{p.link, From::Scale, now(), p.bytes});
+        const qint64 at = now();
+        transcript_.append(TranscriptEntry{p.link, From::Scale, at, p.bytes});
         emit transmit(p.link, p.bytes);
         emit sent(p.link, p.bytes);
+        // A pause between two parts counts from the moment the first went.
+        if (!queue_.empty() && queue_.front().gap > 0)
+            queue_.front().due = std::max(queue_.front().due, at + queue_.front().gap);
     }
     if (!queue_.empty()) pumpTimer_.start(int(std::max<qint64>(0, queue_.front().due - now())));
 }

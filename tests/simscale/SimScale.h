@@ -309,7 +309,7 @@ private:
     QList<Out> nextUploadOuts(Session& s);
     Faults faultsFor(Kind kind, bool program);
     QByteArray build(const Out& out, const Faults& f) const;
-    void enqueue(Link link, const QByteArray& bytes, qint64 notBeforeMs);
+    void enqueue(Link link, const QByteArray& bytes, qint64 notBeforeMs, int gapMs = 0);
     void pump();
     void fillFields(ScaleRecord& rec) const;
     QByteArray encodeText(const QString& text, int width) const;
@@ -337,7 +337,7 @@ private:
     QList<ScaleRecord> frames_;
 
     std::array<Session*, 2> sessions_{};
-    struct Pending { Link link; QByteArray bytes; qint64 due; };
+    struct Pending { Link link; QByteArray bytes; qint64 due; int gap; };
     std::deque<Pending> queue_;
     QTimer pumpTimer_;
     QTimer resyncTimer_;

@@ -13,8 +13,6 @@ namespace {
 
 const QByteArray kEnq(1, ENQ), kAck(1, ACK), kNak(1, NAK), kEot(1, EOT);
 
-QByteArray sp(int n) { return QByteArray(n, ' '); }
-
 // What the scale writes on one link, write by write.
 struct Sink {
     struct Write { qint64 atMs; QByteArray bytes; };
@@ -47,25 +45,6 @@ QByteArray ask(SimScale& scale, Sink& sink, Link link, const QByteArray& frame, 
     scale.feed(link, frame);
     sink.waitBytes(expectBytes);
     return sink.take();
-}
-
-// Serial record of the program, written out by hand.
-QByteArray serialRecord(const QByteArray& cmd, const QByteArray& data)
-{
-    return ESC + cmd + (sp(3) + QByteArray::number(data.size())).right(3) + data + Sum2(data) + CR;
-}
-
-QByteArray networkRecord(const QByteArray& cmd, const QByteArray& data)
-{
-    return STX + (sp(3) + QByteArray::number(data.size())).right(3) + cmd + data + Xor(data, 3) + ETX + CR;
-}
-
-// Serial PLU data as the program's builder lays it out: item 12, price 1.50,
-// name APPLE, nothing else.
-QByteArray pluData()
-{
-    return " 1" + QByteArray("      12") + "     150" + "     0" + "  0" + "  0" + "  0" + "    0" + "00"
-           + "APPLE" + sp(23);
 }
 
 }  // namespace
@@ -395,7 +374,10 @@ TEST(SimScale, SplitRecordGoesOutInPiecesApart)
     EXPECT_EQ(got, ESC + QByteArray("54 22 3MEAT") + sp(16) + "90" + CR);
     ASSERT_EQ(sink.writes.size(), 3);
     EXPECT_EQ(sink.writes[0].bytes.size(), 11);
-    EXPECT_GE(sink.writes[2].atMs - sink.writes[0].atMs, 80);
+    const auto& t = scale.transcript();   // the scale's own clock
+    ASSERT_EQ(t.size(), 4);
+    EXPECT_GE(t[2].atMs - t[1].atMs, 40);
+    EXPECT_GE(t[3].atMs - t[2].atMs, 40);
 }
 
 TEST(SimScale, GluedRecordsGoOutInOneWrite)
