@@ -3,11 +3,13 @@
 #include "core/ChildForms.h"
 #include "serial/frmLabelSend.h"
 #include "serial/frmReceiveAll.h"
+#include "serial/frmSendSelect.h"
 #include "serial/frmSendAll.h"
 #include "serial/frmVersion.h"
 
 void RegisterSerialForms()
 {
+    RegisterChildForm(301, [] { return new frmSendSelect; });
     RegisterChildForm(302, [] { return new frmSendAll; });
     RegisterChildForm(401, [] { return new frmReceiveAll; });
     RegisterChildForm(303, [] { return new frmLabelSend; });

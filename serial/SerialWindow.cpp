@@ -1,6 +1,7 @@
 #include "serial/SerialWindow.h"
 
 #include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 
@@ -60,4 +61,23 @@ long ValOf(const QString& text)
     bool ok = false;
     const long value = text.mid(start, i - start).toLong(&ok);
     return ok ? value : 0;
+}
+
+bool ClearItemMarks(Recordset& items)
+{
+    QVariantList keys;
+    for (items.MoveFirst(); !items.Eof(); items.MoveNext())
+        keys << items.Text(QStringLiteral("cPluNumb"));
+    constexpr int kChunk = 500;
+    for (int from = 0; from < keys.size(); from += kChunk) {
+        const QVariantList part = keys.mid(from, kChunk);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i)
+            marks << QStringLiteral("?");
+        if (!ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ' ' WHERE cPluNumb IN (") +
+                            marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        part))
+            return false;
+    }
+    return true;
 }

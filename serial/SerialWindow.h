@@ -21,3 +21,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
 // A text read as a number the way the windows read entries and cells:
 // leading blanks skipped, then an optional sign and digits; 0 without any.
 long ValOf(const QString& text);
+
+class Recordset;
+// Clears the send mark of every item of the set (by its cPluNumb), in
+// statements of a bounded number of parameters. False when one failed.
+bool ClearItemMarks(Recordset& items);

@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,23 +34,6 @@ QString UsageText()
            QStringLiteral("       If label format file is selected, it shows the File Name. ") + br.repeated(3) +
            QStringLiteral("    2. Select the scale") + br.repeated(3) + QStringLiteral("    3. Click the Send Button.") +
            br.repeated(2) + QStringLiteral("       Transmission result appear message box");
-}
-
-// The description of the file: values 6 to 35 are character codes of the
-// code page; code 0 stands for no character.
-QString LabelDescription()
-{
-    QByteArray bytes;
-    for (int i = 6; i <= 35; ++i) {
-        const QString value = i < LabelFmtFields.size() ? LabelFmtFields.at(i).trimmed() : QString();
-        bool ok = false;
-        const int code = value.toInt(&ok);
-        if (!ok)
-            throw AppError(13, QStringLiteral("Type mismatch"));
-        if (code != 0)
-            bytes.append(static_cast<char>(code & 0xFF));
-    }
-    return FromAnsi(bytes).trimmed();
 }
 
 } // namespace
@@ -179,21 +161,18 @@ void frmLabelSend::OpenLabelFile()
             cmdSend->setEnabled(false);
             return;
         }
-        const QString description = LabelDescription();
-        lblFMTdescription->setText(description);
-        const QString path = RenameLabelFormatFile(name, description);
-        lblFMTName->setText(path);
-
-        // The bytes that will go to the scale are read once, now.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppError(ErrNo::FileNotFound, QStringLiteral("File not found"));
-        const QByteArray bytes = file.readAll();
-        if (!LabelFileFits(bytes.size(), LabelLink::Serial)) {
-            MsgBox(LabelFileTooLargeText(LabelLink::Serial), MsgButtons::OkOnly, MsgIcon::Information);
+        // The bytes that go to the scale are the ones the reader just read.
+        const QByteArray bytes = LabelFmtBytes;
+        const QString tooLarge = LabelFmtSizeMessage(kLabelFmtSerialMaxBytes);
+        if (!tooLarge.isEmpty()) {
+            MsgBox(tooLarge, MsgButtons::OkOnly, MsgIcon::Information);
             cmdSend->setEnabled(false);
             return;
         }
+        const QString description = LabelFmtDescription();
+        lblFMTdescription->setText(description);
+        const QString path = RenameLabelFormatFile(name, description);
+        lblFMTName->setText(path);
         m_sPath = path;
         m_fileBytes = bytes;
         lblComStatus->clear();

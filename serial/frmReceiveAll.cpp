@@ -390,7 +390,7 @@ bool frmReceiveAll::SavePluRecord(const QByteArray& record)
     values << QStringLiteral("  0") << QStringLiteral("O");
 
     auto found = OpenRecordset(
-        QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) = ?"), {n});
+        QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {n});
     if (!found)
         return false;
     bool stored;
@@ -409,7 +409,7 @@ bool frmReceiveAll::SavePluRecord(const QByteArray& record)
                                            "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
                                            "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
                                            "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
-                                           "cSelectF = ? WHERE CAST(cPluNumb AS INTEGER) = ?"),
+                                           "cSelectF = ? WHERE Val(cPluNumb) = ?"),
                             values);
     }
     found.reset();
@@ -434,7 +434,7 @@ bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
     const QString table = QStringLiteral("SpeedKey%1").arg(format + 1, 2, 10, QLatin1Char('0'));
 
     auto found = OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table +
-                                   QStringLiteral(" WHERE CAST(cPreKeyN AS INTEGER) = ? ORDER BY cPreKeyN"),
+                                   QStringLiteral(" WHERE Val(cPreKeyN) = ? ORDER BY cPreKeyN"),
                                {n});
     if (!found)
         return false;
@@ -446,7 +446,7 @@ bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
     else
         stored = ExecuteSql(QStringLiteral("UPDATE ") + table +
                                 QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? "
-                                               "WHERE CAST(cPreKeyN AS INTEGER) = ?"),
+                                               "WHERE Val(cPreKeyN) = ?"),
                             {keyNumber, pluNumber, itemName, n});
     found.reset();
     if (!stored)
@@ -460,7 +460,7 @@ bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
 QString frmReceiveAll::GetItemName(const QString& pluCharacters)
 {
     auto found = OpenRecordset(
-        QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) = ?"),
+        QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE Val(cPluNumb) = ?"),
         {KeyNumber(pluCharacters)});
     if (!found)
         return QString();
@@ -497,14 +497,14 @@ bool frmReceiveAll::SaveGroupRecord(const QByteArray& record)
     const QString name = FitColumn(TrimRight(BytesToText(record, 8, 27)), 20);
     const qlonglong n = KeyNumber(code);
     auto found =
-        OpenRecordset(QStringLiteral("SELECT cGroupCo FROM GroupName WHERE CAST(cGroupCo AS INTEGER) = ?"), {n});
+        OpenRecordset(QStringLiteral("SELECT cGroupCo FROM GroupName WHERE Val(cGroupCo) = ?"), {n});
     if (!found)
         return false;
     bool stored;
     if (found->RecordCount() < 1)
         stored = ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"), {code, name});
     else
-        stored = ExecuteSql(QStringLiteral("UPDATE GroupName SET cGroupNa = ? WHERE CAST(cGroupCo AS INTEGER) = ?"),
+        stored = ExecuteSql(QStringLiteral("UPDATE GroupName SET cGroupNa = ? WHERE Val(cGroupCo) = ?"),
                             {name, n});
     found.reset();
     if (!stored)
@@ -520,7 +520,7 @@ bool frmReceiveAll::SaveOperatorRecord(const QByteArray& record)
     const QString name = FitColumn(TrimRight(BytesToText(record, 8, 17)), 10);
     const qlonglong n = KeyNumber(code);
     auto found = OpenRecordset(
-        QStringLiteral("SELECT cOperaCo FROM OperatorName WHERE CAST(cOperaCo AS INTEGER) = ?"), {n});
+        QStringLiteral("SELECT cOperaCo FROM OperatorName WHERE Val(cOperaCo) = ?"), {n});
     if (!found)
         return false;
     bool stored;
@@ -529,7 +529,7 @@ bool frmReceiveAll::SaveOperatorRecord(const QByteArray& record)
                             {code, name});
     else
         stored = ExecuteSql(
-            QStringLiteral("UPDATE OperatorName SET cOperaNa = ? WHERE CAST(cOperaCo AS INTEGER) = ?"), {name, n});
+            QStringLiteral("UPDATE OperatorName SET cOperaNa = ? WHERE Val(cOperaCo) = ?"), {name, n});
     found.reset();
     if (!stored)
         return false;

@@ -258,8 +258,8 @@ bool frmSendAll::OpenKindRecords()
                                    QStringLiteral(" FROM ItemMaster ORDER BY cPluNumb"));
             } else {
                 rs = OpenRecordset(QStringLiteral("SELECT ") + kItemColumns +
-                                       QStringLiteral(" FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) >= ?"
-                                                      " AND CAST(cPluNumb AS INTEGER) <= ? ORDER BY cPluNumb"),
+                                       QStringLiteral(" FROM ItemMaster WHERE Val(cPluNumb) >= ?"
+                                                      " AND Val(cPluNumb) <= ? ORDER BY cPluNumb"),
                                    {QVariant::fromValue<qlonglong>(ValOf(mskStart->text())),
                                     QVariant::fromValue<qlonglong>(ValOf(mskEnd->text()))});
             }
@@ -267,7 +267,7 @@ bool frmSendAll::OpenKindRecords()
         case 1:
             rs = OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN FROM ") +
                                SpeedKeyTable(cboFormatNum->currentIndex()) +
-                               QStringLiteral(" WHERE CAST(cPreKeyN AS INTEGER) < 61 ORDER BY cPreKeyN"));
+                               QStringLiteral(" WHERE Val(cPreKeyN) < 61 ORDER BY cPreKeyN"));
             break;
         case 2:
             rs = OpenRecordset(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"));
@@ -400,7 +400,7 @@ void frmSendAll::ShowProgress()
 
 void frmSendAll::OnFinished()
 {
-    const bool cleared = m_nKindCount[0] <= 0 || ClearSentMarks();
+    const bool cleared = m_nKindCount[0] <= 0 || ClearItemMarks(*m_rs[0]);
     conv_->Stop();
     ReleaseRecords();
     if (cleared)
@@ -408,28 +408,6 @@ void frmSendAll::OnFinished()
     else
         MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
-}
-
-// Only the items that were sent lose their mark: the rows of the PLU set,
-// taken when Send was pressed.
-bool frmSendAll::ClearSentMarks()
-{
-    Recordset& rs = *m_rs[0];
-    QVariantList keys;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-        keys << rs.Text(QStringLiteral("cPluNumb"));
-    constexpr int kChunk = 500;
-    for (int from = 0; from < keys.size(); from += kChunk) {
-        const QVariantList part = keys.mid(from, kChunk);
-        QStringList marks;
-        for (int i = 0; i < part.size(); ++i)
-            marks << QStringLiteral("?");
-        if (!ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ' ' WHERE cPluNumb IN (") +
-                            marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        part))
-            return false;
-    }
-    return true;
 }
 
 void frmSendAll::EndRefused(const QString& secondLine)

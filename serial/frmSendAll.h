@@ -49,7 +49,6 @@ private:
     void EndFailed();
     void EndSetUpFailed();
     void EndReady();
-    bool ClearSentMarks();
 
     // SerialConversationClient
     void OnStart() override;

@@ -1,0 +1,155 @@
+// Label format send: a valid file, a refusal, a time-out, a rejected file,
+// Cancel in the middle.
+#include "SerialTestSupport.h"
+
+#include "core/Settings.h"
+#include "serial/frmLabelSend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using simscale::Fault;
+using simscale::FrameRule;
+using simscale::Kind;
+
+namespace {
+
+// A label format file of 40 values whose description is MILK.
+QByteArray MilkFormat()
+{
+    QByteArray text = "40,0,0,0,0,0,77,73,76,75,";
+    for (int i = 10; i <= 35; ++i)
+        text += "32,";
+    text += "1,2,3,4,";
+    return text;
+}
+
+class LabelSendTest : public SerialWindowTest {
+protected:
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(env.home() + "/DATA");
+        const QString path = env.home() + "/DATA/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    frmLabelSend* OpenWithFile(const QByteArray& bytes)
+    {
+        auto* w = OpenChild<frmLabelSend>(303);
+        EXPECT_NE(w, nullptr);
+        EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+        env.seam().pushFile(WriteFile("LABEL.FMT", bytes));
+        w->findChild<QPushButton*>("cmdFileOpen")->click();
+        return w;
+    }
+    static QString Status(frmLabelSend* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
+    static QByteArray Record(const QByteArray& file)
+    {
+        int total = 0;
+        for (char c : file)
+            total += static_cast<unsigned char>(c);
+        return QByteArray("\x1b") + "07" + PadLeft(QByteArray::number(file.size()), 4) + file +
+               PadLeft(QByteArray::number(total % 100), 2) + "\r";
+    }
+};
+
+TEST_F(LabelSendTest, AValidFileGoesOutInOneRecord)
+{
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    EXPECT_EQ(w->findChild<QLabel*>("lblFMTdescription")->text(), "MILK");
+    const QString renamed = env.home() + "/DATA/LABEL_MILK.FMT";
+    EXPECT_EQ(w->findChild<QLabel*>("lblFMTName")->text(), renamed);
+    EXPECT_EQ(w->LabelPath(), renamed);
+    ASSERT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+
+    w->findChild<QPushButton*>("cmdSend")->click();
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(Status(w), "Transmission is completed");
+    Line line;
+    line.p(kEnq).s(kAck).p(Record(MilkFormat())).s(kAck).p(kEot + kEot);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    ASSERT_EQ(scale.count(Kind::LabelFormat), 1);
+    EXPECT_EQ(scale.received(Kind::LabelFormat)[0].raw("file"), MilkFormat());
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdFileOpen")->isEnabled());
+}
+
+TEST_F(LabelSendTest, TheBytesSentAreTheOnesReadWhenTheFileWasChosen)
+{
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    QFile::remove(w->LabelPath()); // the file changes after the choice
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    ASSERT_EQ(scale.count(Kind::LabelFormat), 1);
+    EXPECT_EQ(scale.received(Kind::LabelFormat)[0].raw("file"), MilkFormat());
+}
+
+TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
+{
+    scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Refuse});
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission fail\r\nCheck the version.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_EQ(Status(w), "Transmission fail(Check the version)");
+    Line line;
+    line.p(kEnq).s(kEot).p(kEot);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    EXPECT_EQ(scale.count(Kind::LabelFormat), 0);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+TEST_F(LabelSendTest, ASilentScaleTimesOut)
+{
+    SetTimeout(300);
+    scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage(5000));
+    EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
+    EXPECT_EQ(Status(w), "Transmission fail(Time over)");
+    Line line;
+    line.p(kEnq).s(kAck).p(Record(MilkFormat()) + kEot + kEot);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+TEST_F(LabelSendTest, AFileThatIsNoLabelFormatIsRefused)
+{
+    frmLabelSend* w = OpenWithFile("1,2,3,");
+    EXPECT_EQ(LastMessage(), "It isn't the label format or a corrupted file.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Information);
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(QFile::exists(env.home() + "/DATA/LABEL.FMT"));
+}
+
+TEST_F(LabelSendTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
+{
+    scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
+                                       scale.frames().back().kind == Kind::LabelFormat; }));
+    w->findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+    EXPECT_TRUE(env.seam().messages().empty());
+}
+
+} // namespace

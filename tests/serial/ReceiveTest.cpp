@@ -1,0 +1,2 @@
+// Receive into a new database.
+#include "SerialTestSupport.h"

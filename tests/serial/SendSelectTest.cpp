@@ -1,0 +1,2 @@
+// Send marked items.
+#include "SerialTestSupport.h"

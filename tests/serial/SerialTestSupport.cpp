@@ -1,0 +1,132 @@
+#include "SerialTestSupport.h"
+
+#include "core/Settings.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "serial/SerialForms.h"
+
+namespace {
+const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu_Trans_Item_Select",
+                                       "mnu_Trans_All", "mnu_Trans_Label", "mnu_Receive_Data"};
+}
+
+void SerialWindowTest::SetUp()
+{
+    pty = std::make_unique<simscale::PtySimScale>(scale);
+    ASSERT_TRUE(pty->isOpen()) << pty->errorString().toStdString();
+    SaveSetting("V50", "Port", pty->slavePath());
+    SaveSetting("V50", "Speed", "115200");
+    SaveSetting("V50", "Parity", "Even");
+    SaveSetting("V50", "DataBit", "8");
+    SaveSetting("V50", "StopBit", "1");
+    SetTimeout(3000);
+    CommunicationType = "RS232C";
+    ScaleVersion = "OLD";
+
+    RegisterSerialForms();
+    main = std::make_unique<frmMAIN>();
+    MainForm = main.get();
+
+    env.seam().pushFile(env.home() + "/DATA/serial.mdb");
+    OpenDatabase(false);
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+}
+
+void SerialWindowTest::TearDown()
+{
+    if (main)
+        main->CloseChildWindow();
+    WaitUntil([] { return false; }, 20); // deferred deletes of the child
+    CloseDatabase();
+    DbOpen = false;
+    main.reset();
+    MainForm = nullptr;
+}
+
+void SerialWindowTest::SetTimeout(int ms)
+{
+    SaveSetting("V50", "ErrorTime", QString::number(ms));
+    TransferTimeout = ms;
+}
+
+void SerialWindowTest::Exec(const QString& sql, const QVariantList& params)
+{
+    ASSERT_TRUE(ExecuteSql(sql, params)) << sql.toStdString();
+}
+
+bool SerialWindowTest::WaitForMessage(int timeoutMs)
+{
+    return WaitUntil([this] { return !env.seam().messages().empty(); }, timeoutMs);
+}
+
+QString SerialWindowTest::LastMessage() const
+{
+    const auto messages = const_cast<TestEnv&>(env).seam().messages();
+    return messages.empty() ? QString() : messages.back().text;
+}
+
+MsgIcon SerialWindowTest::LastIcon() const
+{
+    const auto messages = const_cast<TestEnv&>(env).seam().messages();
+    return messages.empty() ? MsgIcon::None : messages.back().icon;
+}
+
+bool SerialWindowTest::MenusEnabled() const
+{
+    for (const char* name : kLockedCommands)
+        if (!main->MenuAction(name)->isEnabled())
+            return false;
+    return true;
+}
+
+bool SerialWindowTest::MenusDisabled() const
+{
+    for (const char* name : kLockedCommands)
+        if (main->MenuAction(name)->isEnabled())
+            return false;
+    return true;
+}
+
+QByteArray Spaces(int n)
+{
+    return QByteArray(n, ' ');
+}
+
+QByteArray PadRight(const QByteArray& text, int width)
+{
+    return (text + Spaces(width)).left(width);
+}
+
+QByteArray PadLeft(const QByteArray& text, int width)
+{
+    return (Spaces(width) + text).right(width);
+}
+
+QByteArray SerialRecord(const QByteArray& command, const QByteArray& data)
+{
+    int total = 0;
+    for (char c : data)
+        total += static_cast<unsigned char>(c);
+    return QByteArray("\x1b") + command + PadLeft(QByteArray::number(data.size()), 3) + data +
+           PadLeft(QByteArray::number(total % 100), 2) + QByteArray("\r");
+}
+
+#include <QSerialPort>
+
+bool PortFree(const QString& path)
+{
+    QSerialPort port(path);
+    const bool ok = port.open(QIODevice::ReadWrite);
+    port.close();
+    return ok;
+}
+
+std::string Render(const simscale::Turns& turns)
+{
+    QString out;
+    for (const auto& t : turns)
+        out += (t.from == simscale::From::Program ? "PC    " : "SCALE ") + simscale::SimScale::render(t.bytes) + "\n";
+    return out.toStdString();
+}

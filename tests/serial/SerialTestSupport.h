@@ -1,0 +1,90 @@
+#pragma once
+// Fixture of the serial window tests: a fresh program folder and settings
+// store, the main window, an open database, and the simulated scale on a
+// pseudo-terminal that the port setting points at.
+#include "support/TestSupport.h"
+#include "simscale/PtySimScale.h"
+#include "simscale/SimScale.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+class frmMAIN;
+class QWidget;
+class SerialConversation;
+
+class SerialWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the child window of a code through the switcher.
+    template <class W>
+    W* OpenChild(int code);
+
+    // Runs a statement on the open database; fails the test when it fails.
+    void Exec(const QString& sql, const QVariantList& params = {});
+    // A message box shown since the last clear: its text.
+    bool WaitForMessage(int timeoutMs = 10000);
+    QString LastMessage() const;
+    MsgIcon LastIcon() const;
+    // True when every command that a transfer locks is enabled again.
+    bool MenusEnabled() const;
+    bool MenusDisabled() const;
+
+    void SetTimeout(int ms);
+
+    TestEnv env;
+    simscale::SimScale scale;
+    std::unique_ptr<simscale::PtySimScale> pty;
+    std::unique_ptr<frmMAIN> main;
+};
+
+// Control bytes as the expected transcripts write them.
+inline const QByteArray kEnq("\x05", 1);
+inline const QByteArray kAck("\x06", 1);
+inline const QByteArray kEot("\x04", 1);
+inline const QByteArray kNak("\x15", 1);
+
+// A serial frame: ESC, command, length field of 3, data, sum, CR.
+QByteArray SerialRecord(const QByteArray& command, const QByteArray& data);
+QByteArray Spaces(int n);
+QByteArray PadRight(const QByteArray& text, int width);
+QByteArray PadLeft(const QByteArray& text, int width);
+
+#include "core/mdlFUNC.h"
+#include "core/frmMAIN.h"
+
+template <class W>
+W* SerialWindowTest::OpenChild(int code)
+{
+    EXPECT_TRUE(OpenChildForm(code));
+    return qobject_cast<W*>(main->ChildWindow());
+}
+
+// Turns of an expected conversation; consecutive bytes of one side join.
+class Line {
+public:
+    Line& p(const QByteArray& bytes) { return add(simscale::From::Program, bytes); }
+    Line& s(const QByteArray& bytes) { return add(simscale::From::Scale, bytes); }
+    const simscale::Turns& turns() const { return turns_; }
+
+private:
+    Line& add(simscale::From from, const QByteArray& bytes)
+    {
+        if (!turns_.isEmpty() && turns_.back().from == from)
+            turns_.back().bytes += bytes;
+        else
+            turns_.push_back({from, bytes});
+        return *this;
+    }
+    simscale::Turns turns_;
+};
+
+// True when nothing holds the device: a new port can open it.
+bool PortFree(const QString& path);
+// Readable form of turns for failure output.
+std::string Render(const simscale::Turns& turns);

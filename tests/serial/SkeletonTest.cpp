@@ -1,0 +1,77 @@
+// The shared conversation skeleton: port values and their defaults, the
+// device name, an unknown port.
+#include "SerialTestSupport.h"
+
+#include "core/Settings.h"
+#include "core/mdlDEC.h"
+#include "serial/SerialConversation.h"
+#include "serial/frmSendAll.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+TEST(SerialPortSettings, BlankValuesBecomeTheirDefaultsAndAreWrittenBack)
+{
+    TestEnv env;
+    SaveSetting("V50", "Port", "   ");
+    SaveSetting("V50", "Speed", "9600");
+    SaveSetting("V50", "Parity", "odd");
+    LoadSerialPortSettings();
+    EXPECT_EQ(ComPort, "1");
+    EXPECT_EQ(GetSetting("V50", "Port"), "1");
+    EXPECT_EQ(ComSpeed, "9600");
+    EXPECT_EQ(ComParity, "odd");
+    EXPECT_EQ(ComDataBit, "8");
+    EXPECT_EQ(GetSetting("V50", "DataBit"), "8");
+    EXPECT_EQ(ComStopBit, "1");
+}
+
+TEST(SerialPortSettings, TheResendLimitDefaultsToTen)
+{
+    TestEnv env;
+    EXPECT_EQ(ResendLimit(), 10);
+    EXPECT_EQ(GetSetting("V50", "ResendLimit"), "10");
+    SaveSetting("V50", "ResendLimit", "3");
+    EXPECT_EQ(ResendLimit(), 3);
+}
+
+TEST(SerialPortSettings, APortNumberNamesASystemPortAndAPathIsKept)
+{
+#ifndef Q_OS_WIN
+    EXPECT_EQ(SerialDeviceName("1"), "/dev/ttyS0");
+    EXPECT_EQ(SerialDeviceName("3 "), "/dev/ttyS2");
+#endif
+    EXPECT_EQ(SerialDeviceName(" /dev/pts/4"), "/dev/pts/4");
+}
+
+class SkeletonTest : public SerialWindowTest {};
+
+TEST_F(SkeletonTest, APortThatDoesNotExistGivesTheMessageAndTheCommandsBack)
+{
+    SaveSetting("V50", "Port", env.home() + "/no-such-tty");
+    auto* w = OpenChild<frmSendAll>(302);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QCheckBox*>("chkItemMaster")->setChecked(true);
+    w->findChild<QPushButton*>("cmdSend")->click();
+    EXPECT_EQ(LastMessage(), "Can not open communications port.\r\nCheck configuration settings.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_FALSE(w->Conversation().Busy());
+}
+
+TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
+{
+    auto* w = OpenChild<frmSendAll>(302);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Send Data(PC => Scale)");
+    for (const char* name : {"MSComm1", "tmrStart", "tmrProcess", "tmrErrCheck", "cmdSend", "cmdCancel",
+                             "chkItemMaster", "cboItemMaster", "mskStart", "mskEnd", "chkSpeedKey", "cboFormatNum",
+                             "chkShopName", "chkGroupName", "chkOperator", "panProgress", "Label3", "ProgressBar1",
+                             "picCmdBotton", "SSPanel1"})
+        EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// Version query: a reply, a refusal, silence, a broken reply, no port.
+#include "SerialTestSupport.h"
+
+#include "core/Settings.h"
+#include "core/mdlDEC.h"
+#include "serial/frmVersion.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using simscale::Fault;
+using simscale::FrameRule;
+using simscale::Kind;
+
+namespace {
+
+class VersionTest : public SerialWindowTest {
+protected:
+    void Confirm(frmVersion& dialog) { dialog.findChild<QPushButton*>("cmdSave")->click(); }
+    const QByteArray kRequest = QByteArray("\x1b" "99\r\n", 5) + QByteArray(1, '\0');
+};
+
+TEST_F(VersionTest, AReplyIsRecordedEverywhere)
+{
+    scale.setVersionText(QByteArray("TEVRA LS V2.10"));
+    frmVersion dialog(main.get());
+    EXPECT_EQ(dialog.windowTitle(), "Scale Version Check");
+    Confirm(dialog);
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+
+    const QString version = "TEVRA LS V2.10      "; // trailing blanks stay
+    EXPECT_EQ(ScaleVersion, version);
+    EXPECT_EQ(GetSetting("V50", "Version"), version);
+    EXPECT_EQ(main->PanelText(3), version);
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(), "Version : " + version);
+
+    const QByteArray reply = SerialRecord("99", PadRight("TEVRA LS V2.10", 20));
+    Line line;
+    line.p(kEnq).s(kAck).p(kRequest).s(reply).p(kAck);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
+}
+
+TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
+{
+    ScaleVersion = "V1";
+    scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Refuse});
+    frmVersion dialog(main.get());
+    Confirm(dialog);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_EQ(ScaleVersion, "V1");
+    Line line;
+    line.p(kEnq).s(kAck).p(kRequest).s(kEot).p(kEot + kEot);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    EXPECT_TRUE(MenusEnabled());
+}
+
+TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
+{
+    SetTimeout(300);
+    ScaleVersion = "V1";
+    scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
+    frmVersion dialog(main.get());
+    Confirm(dialog);
+    ASSERT_TRUE(WaitForMessage(5000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
+    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
+    EXPECT_EQ(main->PanelText(3), "OLD");
+    Line line;
+    line.p(kEnq).s(kAck).p(kRequest + kEot + kEot);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
+{
+    SetTimeout(300);
+    scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
+    frmVersion dialog(main.get());
+    Confirm(dialog);
+    ASSERT_TRUE(WaitForMessage(5000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
+    EXPECT_EQ(ScaleVersion, "OLD");
+    const auto turns = scale.conversation();
+    ASSERT_GE(turns.size(), 5);
+    EXPECT_EQ(turns[4].bytes.left(1), kAck);
+}
+
+TEST_F(VersionTest, APortThatCannotOpenRecordsOld)
+{
+    SaveSetting("V50", "Port", env.home() + "/no-such-tty");
+    ScaleVersion = "V1";
+    frmVersion dialog(main.get());
+    Confirm(dialog);
+    EXPECT_EQ(LastMessage(), "Can not open communications port.\r\nCheck configuration settings.");
+    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
+}
+
+TEST_F(VersionTest, CloseInTheMiddleStopsAndGivesTheMenusBack)
+{
+    scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
+    frmVersion dialog(main.get());
+    Confirm(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
+                                       scale.frames().back().kind == Kind::VersionRequest; }));
+    dialog.findChild<QPushButton*>("cmdExit")->click();
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+    EXPECT_FALSE(dialog.Conversation().Busy());
+}
+
+TEST(VersionRecordCheck, FramesAreCheckedFromByteZero)
+{
+    const QByteArray good = SerialRecord("99", PadRight("V", 20));
+    EXPECT_TRUE(frmVersion::CheckVersionRecord(good, 0, good.size() - 1));
+    QByteArray badSum = good;
+    badSum[good.size() - 2] = badSum[good.size() - 2] == '9' ? '8' : '9';
+    EXPECT_FALSE(frmVersion::CheckVersionRecord(badSum, 0, good.size() - 1));
+    const QByteArray other = SerialRecord("98", PadRight("V", 20));
+    EXPECT_FALSE(frmVersion::CheckVersionRecord(other, 0, other.size() - 1));
+    const QByteArray tiny("\x1b" "99\r", 4);
+    EXPECT_FALSE(frmVersion::CheckVersionRecord(tiny, 0, 3));
+}
+
+} // namespace
