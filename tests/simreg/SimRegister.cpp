@@ -46,6 +46,13 @@ long Number(std::string_view digits)
     return value;
 }
 
+// A prefix ending in '$' must match the whole command.
+bool RuleMatches(std::string_view prefix, std::string_view command)
+{
+    if (!prefix.empty() && prefix.back() == '$') return command == prefix.substr(0, prefix.size() - 1);
+    return StartsWith(command, prefix);
+}
+
 const std::string* FieldValue(const Record& record, char tag)
 {
     for (const Field& f : record)
@@ -380,10 +387,15 @@ void SimRegister::Queue(const Out& out)
 
 void SimRegister::Flush()
 {
+    // Everything due goes out in one write, as a register sends an answer
+    // and its ready status in one burst.
     const auto now = Clock::now();
-    bool wrote = false;
+    std::string bytes;
     while (!pending_.empty() && pending_.front().first <= now) {
-        const std::string& bytes = pending_.front().second;
+        bytes += pending_.front().second;
+        pending_.pop_front();
+    }
+    if (!bytes.empty()) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -395,10 +407,6 @@ void SimRegister::Flush()
                 break;   // the line is full: a register talking to nobody loses its words
             }
         }
-        pending_.pop_front();
-        wrote = true;
-    }
-    if (wrote) {
         lastActivity_ = now;
         changed_.notify_all();
     }
@@ -457,7 +465,7 @@ void SimRegister::Handle(const std::string& command)
         return;
     }
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
-        if (it->times <= 0 || !StartsWith(command, it->prefix)) continue;
+        if (it->times <= 0 || !RuleMatches(it->prefix, command)) continue;
         --it->times;
         const Rule rule = *it;
         if (it->times <= 0) rules_.erase(it);
@@ -520,7 +528,8 @@ std::vector<std::string> SimRegister::Answer(const std::string& command)
     } else if (command == "CLEA") {
         ++ready;
     } else if (StartsWith(command, "DISP,:")) {
-        display_.push_back(command.substr(6));
+        display_.push_back(command.substr(6));   // shown; the register says nothing
+        return {};
     } else if (StartsWith(command, "FUNC,N")) {
         out = AnswerFunction(command.substr(6));
     } else if (KeyPositionOfWord(command) >= 0) {

@@ -16,7 +16,7 @@
 //                       unlock challenge
 //   BLKC,@B             clears the PLU sales, SYNA
 //   CLEA, key words     SYNA twice (the host waits for ready twice after them)
-//   DISP,:text          shows the text, SYNA
+//   DISP,:text          shows the text, no answer
 //   FUNC,N<n>           prints report n as PRNO,:line + trailer, then SYNA;
 //                       193/194 take their two range values as FUNC commands
 //   PLUA...             the host's answer record to PLUE: recorded only
@@ -64,7 +64,7 @@ std::string Garbage();  // noise, a bad checksum, a too-long frame, a control by
 
 // A scripted reaction to the next `times` commands starting with `prefix`.
 struct Rule {
-    std::string prefix;          // "" matches every command
+    std::string prefix;          // "" matches every command; "...$" only that whole command
     int times = 1;
     std::vector<Out> before;     // sent first
     bool answer = false;         // then the normal answer (and ready status)?

@@ -149,7 +149,9 @@ TEST(SimRegister, KeySwitchUnlockAndReports)
     EXPECT_EQ(Strip(a[1]), "PRNO,:TOTAL");
     EXPECT_EQ(a[2], "SYNA");
     EXPECT_EQ(reg.FiscalRange(), (std::vector<std::string>{"0005", "0012"}));
-    host.Ask("DISP,:LjTFEN", 1);
+    host.Write("DISP,:LjTFEN");
+    ASSERT_TRUE(reg.WaitForCommands(9, 1s));
+    EXPECT_TRUE(host.Read(1, 100ms).empty());   // the display is not answered
     EXPECT_EQ(reg.DisplayTexts(), (std::vector<std::string>{"LjTFEN"}));
 }
 

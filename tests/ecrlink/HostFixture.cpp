@@ -1,0 +1,102 @@
+#include "HostFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace host {
+
+void HostTest::SetUp()
+{
+    char templ[] = "/tmp/ecrhost-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    setenv("RAVELINK_PORT1", reg.SlavePath().c_str(), 1);
+    Load();
+}
+
+void HostTest::TearDown()
+{
+    if (lib) {
+        api.CloseCom(1);
+        Unload();
+    }
+    std::filesystem::current_path(oldCwd);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void HostTest::Load()
+{
+    lib = dlopen(RAVELINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+#define RAVELINK_RESOLVE(name, type)                                   \
+    api.name = reinterpret_cast<type>(dlsym(lib, #name));              \
+    ASSERT_NE(api.name, nullptr) << "export missing: " #name;
+    RAVELINK_EXPORTS(RAVELINK_RESOLVE)
+#undef RAVELINK_RESOLVE
+}
+
+void HostTest::Unload()
+{
+    if (lib) dlclose(lib);
+    lib = nullptr;
+    api = Api{};
+}
+
+void HostTest::Ready()
+{
+    reg.SendReady(3);
+    reg.WaitIdle(std::chrono::seconds(1));
+}
+
+std::string HostTest::ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void HostTest::WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool HostTest::Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+int HostTest::ThreadCount()
+{
+    int count = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++count;
+        closedir(d);
+    }
+    return count;
+}
+
+HostBuffer::HostBuffer(const char* initial)
+{
+    bytes.fill('\x5A');
+    std::strcpy(bytes.data(), initial);
+    initialLength = std::strlen(initial);
+}
+
+bool HostBuffer::tailUntouched() const
+{
+    const std::size_t end = std::strlen(bytes.data());
+    if (end >= 256) return false;
+    for (std::size_t i = std::max(end, initialLength) + 1; i < bytes.size(); ++i)
+        if (bytes[i] != '\x5A') return false;
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,120 @@
+// Loading, opening, closing and unloading the library with its poll thread.
+#include "HostFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <thread>
+
+using namespace host;
+using namespace std::chrono_literals;
+
+TEST_F(HostTest, AllExportsResolveByNameAndInternalsStayHidden)
+{
+    for (const char* name : kExportNames) EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    for (const char* name : {"ExchangeCommand", "WaitForReply", "UnlockSession", "EncodeRegisterText",
+                             "DecodeRegisterText", "PollTimerProc", "SLW32Read", "SLW32Write"})
+        EXPECT_EQ(dlsym(lib, name), nullptr) << name;
+}
+
+TEST_F(HostTest, VersionNeedsNoPort)
+{
+    EXPECT_STREQ(api.GetVersion(), "1.0.1.738");
+}
+
+TEST_F(HostTest, OpenTwiceIsRefusedAndCloseTwiceToo)
+{
+    Open();
+    EXPECT_EQ(reg.SlaveOpenCount(), 1);
+    EXPECT_EQ(api.OpenCom(1), -3);
+    EXPECT_EQ(reg.SlaveOpenCount(), 1);
+    EXPECT_EQ(api.CloseCom(1), 0);
+    EXPECT_EQ(reg.SlaveOpenCount(), 0);
+    EXPECT_EQ(api.CloseCom(1), -2);
+    Open();
+    HostBuffer buf;
+    reg.SetRecord('O', 1, ":ALI");
+    EXPECT_EQ(api.GetOperator(1, buf.data()), 0);
+    EXPECT_EQ(buf.text(), "1,ALI");
+}
+
+TEST_F(HostTest, PortThatCannotOpenPassesItsCodeAndStaysClosed)
+{
+    setenv("RAVELINK_PORT2", "/nonexistent/ttyQEL", 1);
+    const int code = api.OpenCom(2);
+    EXPECT_EQ(std::count(std::begin(kLibraryCodes), std::end(kLibraryCodes), code), 0) << code;
+    EXPECT_EQ(api.LoadPLU("1", "A", 100, 1), -2);
+    EXPECT_EQ(api.CloseCom(2), -2);
+    Open();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(HostTest, CloseStopsThePollThread)
+{
+    const int before = ThreadCount();
+    Open();
+    reg.Send("PLUE");
+    ASSERT_TRUE(reg.WaitForCommand([](const std::string& c) { return c.rfind("PLUA", 0) == 0; }, 2s));
+    EXPECT_EQ(api.CloseCom(1), 0);
+    EXPECT_EQ(ThreadCount(), before);
+    reg.ClearCommands();
+    reg.Send("PLUE");
+    std::this_thread::sleep_for(300ms);   // a poll tick would have answered by now
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(HostTest, UnloadWithPortOpenClosesItAndStopsThePollThread)
+{
+    const int before = ThreadCount();
+    Open();
+    reg.Send("PLUE");
+    ASSERT_TRUE(reg.WaitForCommand([](const std::string& c) { return c.rfind("PLUA", 0) == 0; }, 2s));
+    Unload();
+    EXPECT_EQ(reg.SlaveOpenCount(), 0);
+    EXPECT_EQ(ThreadCount(), before);
+    Load();
+    Open();
+    EXPECT_EQ(reg.SlaveOpenCount(), 1);
+}
+
+TEST_F(HostTest, PollThreadAnswersPlueBetweenExports)
+{
+    Open();
+    reg.Send("PLUE");
+    ASSERT_TRUE(reg.WaitForCommands(1, 2s));
+    const std::string answer = Sent().at(0);
+    ASSERT_EQ(answer.size(), 31u) << answer;
+    EXPECT_EQ(answer.substr(0, 9), "PLUA,N1,P");
+    EXPECT_TRUE(std::all_of(answer.begin() + 9, answer.begin() + 13, ::isdigit)) << answer;
+    EXPECT_EQ(answer.substr(13, 2), ",:");
+    EXPECT_TRUE(std::all_of(answer.begin() + 15, answer.begin() + 30, ::isalpha)) << answer;
+    EXPECT_EQ(answer.back(), ';');
+    // Other messages between exports are dropped, never answered.
+    reg.Send("RDUM,@O,N1,:X,Z0,X0000");
+    reg.Send("SYNB");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(reg.BadFrames(), 0);
+}
+
+TEST_F(HostTest, CallsFromSeveralThreadsAreServedOneAtATime)
+{
+    Open();
+    reg.SetRecord('O', 1, ":ALI");
+    reg.SetRecord('O', 2, ":VELI");
+    std::atomic<int> failures{0};
+    auto worker = [&](int number, const char* expected) {
+        for (int i = 0; i < 15; ++i) {
+            HostBuffer buf;
+            if (api.GetOperator(number, buf.data()) != 0 || buf.text() != expected) ++failures;
+        }
+    };
+    std::thread a(worker, 1, "1,ALI");
+    std::thread b(worker, 2, "2,VELI");
+    reg.Send("PLUE");
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(reg.BadFrames(), 0);
+}
