@@ -8,6 +8,13 @@
 //   ASSERT_TRUE(pty.isOpen()) << pty.errorString().toStdString();
 //   port.setPortName(pty.slavePath());      // or pty.linkAs(dir + "/ttyS1")
 //
+// A Linux pseudo-terminal always runs 8 data bits without parity and has no
+// modem lines: on the slave QSerialPort::setParity(EvenParity / OddParity)
+// and setDataBits(Data7) return false (the port stays open and works), and
+// setDataTerminalReady() / setRequestToSend() fail with "Inappropriate ioctl
+// for device". Only isOpen() tells whether the port was opened; the other
+// setters' results must not end a conversation.
+//
 // The adapter keeps a descriptor of the slave open itself, so the program can
 // open and close the port as often as it likes and no byte written by either
 // side is lost in between. A byte the scale sends while the program has the
