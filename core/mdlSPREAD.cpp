@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -16,9 +17,12 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 
+#include <xlsxwriter.h>
+
 #include <algorithm>
 #include <optional>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -188,9 +192,12 @@ void GridModel::SetMaxCols(int cols)
     } else if (cols < cols_) {
         beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
         cols_ = cols;
-        for (auto& row : rows_)
-            if (int(row.size()) > cols)
-                row.resize(std::size_t(cols));
+        for (GridRow& row : rows_) {
+            if (int(row.cells.size()) > cols)
+                row.cells.resize(std::size_t(cols));
+            if (int(row.plain.size()) > cols)
+                row.plain.resize(std::size_t(cols));
+        }
         endRemoveColumns();
     }
 }
@@ -199,20 +206,75 @@ QString GridModel::CellValue(int row, int col) const
 {
     if (!inside(row, col))
         return QString();
-    const auto& cells = rows_[std::size_t(row - 1)];
+    const auto& cells = rows_[std::size_t(row - 1)].cells;
     return std::size_t(col) <= cells.size() ? cells[std::size_t(col - 1)] : QString();
 }
 
 QString GridModel::CellText(int row, int col) const
 {
+    if (IsPlainTextCell(row, col))
+        return CellValue(row, col);
     return displayText(CellValue(row, col), col);
+}
+
+bool GridModel::IsPlainTextCell(int row, int col) const
+{
+    if (!inside(row, col))
+        return false;
+    const auto& plain = rows_[std::size_t(row - 1)].plain;
+    return std::size_t(col) <= plain.size() && plain[std::size_t(col - 1)];
+}
+
+void GridModel::SetPlainTextCell(int row, int col)
+{
+    if (row < 1 || row > MaxRows())
+        return;
+    if (col == -1) {
+        rows_[std::size_t(row - 1)].plain.assign(std::size_t(cols_), true);
+        if (cols_ > 0)
+            emit dataChanged(index(row - 1, 0), index(row - 1, cols_ - 1));
+        return;
+    }
+    if (!inside(row, col))
+        return;
+    auto& plain = rows_[std::size_t(row - 1)].plain;
+    if (plain.size() < std::size_t(col))
+        plain.resize(std::size_t(cols_), false);
+    plain[std::size_t(col - 1)] = true;
+    emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
+}
+
+void GridModel::InsertRows(int row, int count)
+{
+    const int rows = MaxRows();
+    if (row < 1 || row > rows || count < 1)
+        return;
+    count = std::min(count, rows - row + 1);
+    // The rows below move down; the last ones leave the grid.
+    const auto at = rows_.begin() + (row - 1);
+    std::move_backward(at, rows_.end() - count, rows_.end());
+    std::fill(at, at + count, GridRow());
+    emit dataChanged(index(row - 1, 0), index(rows - 1, std::max(0, cols_ - 1)));
+}
+
+void GridModel::DeleteRows(int row, int count)
+{
+    const int rows = MaxRows();
+    if (row < 1 || row > rows || count < 1)
+        return;
+    count = std::min(count, rows - row + 1);
+    // The rows below move up; blank rows fill the end.
+    const auto at = rows_.begin() + (row - 1);
+    std::move(at + count, rows_.end(), at);
+    std::fill(rows_.end() - count, rows_.end(), GridRow());
+    emit dataChanged(index(row - 1, 0), index(rows - 1, std::max(0, cols_ - 1)));
 }
 
 void GridModel::SetCellText(int row, int col, const QString& text)
 {
     if (!inside(row, col))
         return;
-    auto& cells = rows_[std::size_t(row - 1)];
+    auto& cells = rows_[std::size_t(row - 1)].cells;
     if (cells.size() < std::size_t(col))
         cells.resize(std::size_t(cols_));
     cells[std::size_t(col - 1)] = text;
@@ -223,8 +285,8 @@ void GridModel::SetCellText(int row, int col, const QString& text)
 void GridModel::ClearCells()
 {
     beginResetModel();
-    for (auto& row : rows_)
-        row.clear();
+    for (GridRow& row : rows_)
+        row = GridRow();
     endResetModel();
 }
 
@@ -302,7 +364,7 @@ void GridModel::LoadRows(const QStringList& fieldNames, const std::vector<std::v
     rows_.assign(rows.size(), {});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& source = rows[i];
-        auto& cells = rows_[i];
+        auto& cells = rows_[i].cells;
         cells.resize(std::size_t(cols_));
         for (std::size_t j = 0; j < columns.size(); ++j) {
             const int at = fieldOf[j];
@@ -443,11 +505,40 @@ double SpreadGrid::MaxTextColWidth(int col) const
 {
     if (col < 1 || col > MaxCols())
         return 0.0;
+    // A long list is not shaped text by text: each text is first sized by
+    // the advances of its characters, and only the widest few are measured
+    // exactly. Kerning moves a width by far less than the few keep apart.
+    constexpr std::size_t kMeasured = 32;
     const QFontMetricsF metrics(font());
-    double widest = metrics.horizontalAdvance(model_->ColumnTitle(col));
-    for (int row = 1; row <= MaxRows(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(model_->CellText(row, col)));
-    return (widest + kCellPaddingPx) / unitPx_;
+    QHash<QChar, double> advance;
+    auto roughWidth = [&](const QString& text) {
+        double width = 0;
+        for (QChar c : text) {
+            auto at = advance.constFind(c);
+            if (at == advance.constEnd())
+                at = advance.insert(c, metrics.horizontalAdvance(c));
+            width += at.value();
+        }
+        return width;
+    };
+    // The widest texts so far, narrowest first (a min-heap).
+    std::vector<std::pair<double, int>> widest;
+    auto narrower = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; };
+    for (int row = 1; row <= MaxRows(); ++row) {
+        const double width = roughWidth(model_->CellText(row, col));
+        if (widest.size() < kMeasured) {
+            widest.emplace_back(width, row);
+            std::push_heap(widest.begin(), widest.end(), narrower);
+        } else if (width > widest.front().first) {
+            std::pop_heap(widest.begin(), widest.end(), narrower);
+            widest.back() = {width, row};
+            std::push_heap(widest.begin(), widest.end(), narrower);
+        }
+    }
+    double result = metrics.horizontalAdvance(model_->ColumnTitle(col));
+    for (const auto& [rough, row] : widest)
+        result = std::max(result, metrics.horizontalAdvance(model_->CellText(row, col)));
+    return (result + kCellPaddingPx) / unitPx_;
 }
 
 double SpreadGrid::RowHeight(int row) const
@@ -498,6 +589,95 @@ void SpreadGrid::SetReDraw(bool redraw)
     setUpdatesEnabled(redraw);
     if (redraw)
         viewport()->update();
+}
+
+bool SpreadGrid::ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile) const
+{
+    QStringList problems;
+    auto finish = [&](bool ok) {
+        if (!logFile.isEmpty()) {
+            QFile log(logFile);
+            if (log.open(QIODevice::WriteOnly | QIODevice::Text)) {
+                log.write(QStringLiteral("Export of %1 rows to %2: %3\n")
+                              .arg(MaxRows())
+                              .arg(fileName, ok ? QStringLiteral("OK") : QStringLiteral("ERROR"))
+                              .toUtf8());
+                for (const QString& problem : problems)
+                    log.write(problem.toUtf8() + '\n');
+            }
+        }
+        return ok;
+    };
+
+    // The workbook is written beside the target and takes its name only when
+    // complete: a failed export leaves a file of that name as it was.
+    const QString partial = fileName + QStringLiteral(".part");
+    const QByteArray path = QFile::encodeName(partial);
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book) {
+        problems << QStringLiteral("The file cannot be created.");
+        return finish(false);
+    }
+    const QByteArray sheet = sheetName.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.isEmpty() ? nullptr : sheet.constData());
+    if (!ws) {
+        problems << QStringLiteral("The worksheet name is refused: ") + sheetName;
+        workbook_close(book);
+        QFile::remove(partial);
+        return finish(false);
+    }
+
+    // One number format per number of decimals.
+    std::vector<lxw_format*> numberFormats(16, nullptr);
+    auto numberFormat = [&](int decimals) {
+        decimals = std::clamp(decimals, 0, 15);
+        if (!numberFormats[std::size_t(decimals)]) {
+            lxw_format* format = workbook_add_format(book);
+            const QByteArray pattern =
+                decimals == 0 ? QByteArray("0") : QByteArray("0.") + QByteArray(decimals, '0');
+            format_set_num_format(format, pattern.constData());
+            numberFormats[std::size_t(decimals)] = format;
+        }
+        return numberFormats[std::size_t(decimals)];
+    };
+
+    bool ok = true;
+    for (int r = 1; r <= MaxRows() && ok; ++r) {
+        for (int c = 1; c <= MaxCols(); ++c) {
+            const QString value = model_->CellValue(r, c);
+            if (value.isEmpty())
+                continue;
+            const GridColumnFormat format = model_->ColumnFormat(c);
+            bool isNumber = false;
+            const double number = format.kind == GridColumnFormat::Kind::Number && !model_->IsPlainTextCell(r, c)
+                                      ? TrimBlanks(value).toDouble(&isNumber)
+                                      : 0.0;
+            const lxw_error err =
+                isNumber ? worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), number,
+                                                  numberFormat(format.decimals))
+                         : worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value.toUtf8().constData(),
+                                                  nullptr);
+            if (err != LXW_NO_ERROR) {
+                problems << QStringLiteral("Row %1, column %2: %3").arg(r).arg(c).arg(QString::fromUtf8(lxw_strerror(err)));
+                if (err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        problems << QString::fromUtf8(lxw_strerror(closed));
+        ok = false;
+    }
+    if (ok && std::rename(path.constData(), QFile::encodeName(fileName).constData()) != 0) {
+        problems << QStringLiteral("The workbook cannot take the name of the file.");
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(partial);
+    return finish(ok);
 }
 
 // ---------------------------------------------------------------- header codes

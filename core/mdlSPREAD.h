@@ -65,6 +65,18 @@ public:
     // Every cell empty; size, titles and formats stay.
     void ClearCells();
 
+    // A cell of plain text shows its value as written, whatever the
+    // column's format; col -1 makes every cell of the row plain text.
+    void SetPlainTextCell(int row, int col);
+    bool IsPlainTextCell(int row, int col) const;
+
+    // Blank rows before row: the rows below move down and the last rows
+    // leave the grid; MaxRows does not change (raise it first to keep them).
+    void InsertRows(int row, int count);
+    // Removes rows: the rows below move up and blank rows fill the end;
+    // MaxRows does not change.
+    void DeleteRows(int row, int count);
+
     // Column titles; a column without one shows its letter (A, B, ...).
     QString ColumnTitle(int col) const;
     void SetColumnTitle(int col, const QString& title);
@@ -94,7 +106,11 @@ private:
     bool inside(int row, int col) const { return row >= 1 && row <= MaxRows() && col >= 1 && col <= cols_; }
     QString displayText(const QString& value, int col) const;
 
-    std::vector<std::vector<QString>> rows_; // a row's cells are allocated when first written
+    struct GridRow {
+        std::vector<QString> cells; // allocated when the row is first written
+        std::vector<bool> plain;    // plain text cells
+    };
+    std::vector<GridRow> rows_;
     int cols_ = 0;
     std::vector<QString> titles_;
     std::vector<GridColumnFormat> formats_;
@@ -150,6 +166,22 @@ public:
     // Text of the cell of Row/Col; row 0 is the column title.
     QString Text() const;
     void SetText(const QString& text);
+
+    // The value of the cell as written (a number cell's unformatted value).
+    QString Value() const { return model_->CellValue(row_, col_); }
+    // The cell of Row/Col (Col -1: the whole row) becomes a plain text cell.
+    void SetCellTypePlainText() { model_->SetPlainTextCell(row_, col_); }
+    // Insert or delete rows at Row across all columns; MaxRows stays
+    // (see GridModel::InsertRows).
+    void InsertRows(int count = 1) { model_->InsertRows(row_, count); }
+    void DeleteRows(int count = 1) { model_->DeleteRows(row_, count); }
+
+    // Writes rows 1 to MaxRows, columns 1 to MaxCols (hidden ones too) into
+    // a new workbook of one worksheet: number cells as numbers, everything
+    // else as text. The column titles are not written (a caller that wants
+    // them inserts them as row 1). Problems are written to logFile when one
+    // is given. False when the workbook could not be written.
+    bool ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile = QString()) const;
 
     int MaxRows() const { return model_->MaxRows(); }
     int MaxCols() const { return model_->MaxCols(); }
