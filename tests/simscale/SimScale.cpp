@@ -238,6 +238,8 @@ struct SimScale::Session {
     Kind uploadKind = Kind::Unknown;
     QList<int> order;
     int cursor = 0;
+    bool enqSent = false;    // ENQ before the record at the cursor went out
+    bool enqAcked = false;   // and the program answered it
 };
 
 // ---------------------------------------------------------------------------
@@ -846,7 +848,12 @@ void SimScale::onFrame(Session& s, ScaleRecord rec)
     case Kind::Ack:
         if (!takes) break;
         if (s.phase == Phase::Uploading) {
-            ++s.cursor;
+            if (s.enqSent && !s.enqAcked) {
+                s.enqAcked = true;   // the ENQ is answered: the record follows
+            } else {
+                ++s.cursor;
+                s.enqSent = s.enqAcked = false;
+            }
             outs = nextUploadOuts(s);
         } else if (s.phase == Phase::VersionSent) {
             s.phase = Phase::Idle;
@@ -856,7 +863,8 @@ void SimScale::onFrame(Session& s, ScaleRecord rec)
     case Kind::Nak:
         if (!takes) break;
         if (s.phase == Phase::Uploading) {
-            outs = nextUploadOuts(s);   // the same record again
+            if (s.enqSent && !s.enqAcked) s.enqSent = false;   // the ENQ again
+            outs = nextUploadOuts(s);   // the same frame again
         } else if (s.phase == Phase::VersionSent) {
             s.cursor = 0;   // the version reply again
             outs = nextUploadOuts(s);
@@ -925,6 +933,7 @@ void SimScale::startUpload(Session& s, Kind uploadKind, const ScaleRecord& req)
     s.uploadKind = uploadKind;
     s.order = uploadOrder(uploadKind, req);
     s.cursor = 0;
+    s.enqSent = s.enqAcked = false;
     s.phase = Session::Phase::Uploading;
 }
 
@@ -945,6 +954,16 @@ QList<SimScale::Out> SimScale::nextUploadOuts(Session& s)
             emit uploadEnded(s.link, s.uploadKind);
             break;
         }
+        if (enqBeforeUpload_ && s.link == Link::Serial && s.uploadKind != Kind::VersionReply
+            && !s.enqAcked) {
+            Out enq;
+            enq.kind = Kind::Enq;
+            enq.link = s.link;
+            enq.control = QByteArray(1, ENQ);
+            outs.append(enq);
+            s.enqSent = true;
+            break;
+        }
         Out o;
         o.kind = s.uploadKind;
         o.link = s.link;
@@ -956,6 +975,8 @@ QList<SimScale::Out> SimScale::nextUploadOuts(Session& s)
         outs.append(o);
         if (!o.faults.glue) break;
         ++s.cursor;
+        s.enqSent = false;
+        s.enqAcked = true;   // a glued record comes without its ENQ
         if (s.uploadKind == Kind::VersionReply) break;
     }
     return outs;

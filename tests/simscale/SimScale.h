@@ -244,6 +244,11 @@ public:
     // and tare of an item follow the same choice.
     void setZeroPadded(bool zeros) { zeroPadded_ = zeros; }
 
+    // Serial uploads: the scale sends ENQ before each record and the record
+    // after the program's ACK to it (off by default: records follow the
+    // request and each ACK at once).
+    void setEnqBeforeUploadRecords(bool on) { enqBeforeUpload_ = on; }
+
     // ---- timing ----
     void setAnswerDelay(int ms) { answerDelay_ = ms; }   // default 0
     void setResyncTimeout(int ms) { resyncMs_ = ms; }    // default 500
@@ -320,6 +325,7 @@ private:
     QElapsedTimer clock_;
     QByteArray codePage_ = "WINDOWS-1254";
     bool zeroPadded_ = true;
+    bool enqBeforeUpload_ = false;
     int answerDelay_ = 0;
     int resyncMs_ = 500;
 

@@ -218,6 +218,21 @@ TEST(SimScale, SerialUploadSendsEachRecordOnAckAndEotAfterTheLast)
     EXPECT_FALSE(WaitFor([&] { return !sink.all.isEmpty(); }, 30));
 }
 
+TEST(SimScale, SerialUploadWithAnEnqBeforeEachRecord)
+{
+    SimScale scale;
+    scale.setEnqBeforeUploadRecords(true);
+    scale.setUploadOperators({{1, "A"}, {2, "B"}});
+    Sink sink(scale, Link::Serial);
+    EXPECT_EQ(ask(scale, sink, Link::Serial, ESC + QByteArray("52") + CR + LF + '\0'), kEnq);
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kAck, 21).mid(6, 3), " 1A");
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kAck), kEnq);
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kNak), kEnq);   // the ENQ again
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kAck, 21).mid(6, 3), " 2B");
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kNak, 21).mid(6, 3), " 2B");   // the record again
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kAck), kEot);
+}
+
 TEST(SimScale, PluRecordLengthFollowsTheLastText)
 {
     SimScale scale;
