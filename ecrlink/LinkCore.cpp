@@ -301,7 +301,10 @@ int Link::Exchange(const std::string& command, std::string_view expected, Varian
             lastSend = Send(command);
         }
 
-        if (gotMessage) {
+        // A register that only ever reports busy while the sales are
+        // cleared counts as silent: it ends the wait like silence does.
+        const bool busyOnly = variant == Variant::ClearSales && StartsWith(reply, "SYNB");
+        if (gotMessage && !busyOnly) {
             silence.Reset();
         } else {
             if (silence.Expired())

@@ -45,8 +45,14 @@ public:
     int Open(int port)
     {
         const int rc = m_link.OpenCom(port);
-        if (rc == kOk)
-            StartPoll();
+        if (rc == kOk) {
+            try {
+                StartPoll();
+            } catch (...) {
+                m_link.CloseCom(port); // no poll thread: the port does not stay open without it
+                throw;
+            }
+        }
         return rc;
     }
 

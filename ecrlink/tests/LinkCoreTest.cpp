@@ -32,6 +32,10 @@ public:
     }
     int Read(int, std::string& message) override
     {
+        if (queue.empty() && !endlessMessage.empty()) {
+            message = endlessMessage;
+            return 0;
+        }
         if (queue.empty())
             return kNothingWaiting;
         message = queue.front();
@@ -45,6 +49,7 @@ public:
     Script script;
     std::deque<std::string> queue;
     std::vector<std::string> written;
+    std::string endlessMessage; // read whenever nothing else is queued
 };
 
 Timing FastTiming()
@@ -282,4 +287,14 @@ TEST_F(LinkCoreTest, ReportCollectsPrintedLines)
     ASSERT_NE(untouched, nullptr);
     EXPECT_STREQ(untouched, "");
     EXPECT_STREQ(report, "X RAPORU\rF\xDD\xDE NO 1\r"); // earlier texts stay valid
+}
+
+TEST_F(LinkCoreTest, ClearSalesEndsWhenTheRegisterStaysBusy)
+{
+    port.endlessMessage = "SYNB";
+    EXPECT_EQ(ClearSales(link), kBusy);
+    port.endlessMessage.clear();
+    port.script = [](const std::string&) { return std::vector<std::string>{"SYNB", "SYNA"}; };
+    EXPECT_EQ(ClearSales(link), kOk);
+    EXPECT_EQ(port.written.back(), "BLKC,@B");
 }
