@@ -33,18 +33,30 @@ TEST_F(HostTest, PosBusyReadsBusyAndSilence)
     EXPECT_EQ(api.PosBusy1() & 0xFF, 1);
 }
 
-TEST_F(HostTest, ConnectionTestTellsReadyBusyAndNoConnection)
+// Each answer of the connection test in a fresh process, so no message of
+// one case is left on the line for the next.
+TEST_F(HostTest, ConnectionTestSeesReady)
 {
     Open();
-    reg.SendReady(3);
+    Ready();
     EXPECT_EQ(api.ConnectionTest(), 0);
-    std::this_thread::sleep_for(400ms);
+}
+
+TEST_F(HostTest, ConnectionTestSeesBusy)
+{
+    Open();
     reg.SendRaw(Frame("SYNB") + Frame("SYNB") + Frame("SYNB"));
+    reg.WaitIdle(1s);
     EXPECT_EQ(api.ConnectionTest(), -23);
-    std::this_thread::sleep_for(400ms);
+}
+
+TEST_F(HostTest, ConnectionTestSeesNoConnection)
+{
+    Open();
     EXPECT_EQ(api.ConnectionTest(), -24);   // silent line
     reg.SendRaw(Frame("RLOA,@O,N1,X0000") + Frame("RLOA,@O,N1,X0000") + Frame("RLOA,@O,N1,X0000"));
-    EXPECT_EQ(api.ConnectionTest(), -24);
+    reg.WaitIdle(1s);
+    EXPECT_EQ(api.ConnectionTest(), -24);   // a message that is no status
     EXPECT_TRUE(Sent().empty());
 }
 
