@@ -410,6 +410,8 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
             [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int s) { emit DblClick(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int s) { emit DblClick(0, s + 1); });
 }
 
 void SpreadGrid::keyReleaseEvent(QKeyEvent* event)

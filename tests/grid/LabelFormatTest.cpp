@@ -139,6 +139,17 @@ TEST_F(LabelFormatTest, UnreadableFileRaisesTheErrorToTheCaller)
     EXPECT_THROW(LoadLabelFormatFile(path), AppError);
 }
 
+TEST_F(LabelFormatTest, FolderInPlaceOfAFileRaisesTheError)
+{
+    QDir().mkpath(folder() + "/DIR.FMT");
+    try {
+        LoadLabelFormatFile(folder() + "/DIR.FMT");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 75);
+    }
+}
+
 TEST_F(LabelFormatTest, DescriptionComesFromValuesSixToThirtyFive)
 {
     ASSERT_TRUE(LoadLabelFormatFile(write("A.FMT", FmtText(40, "  MILK"))));
