@@ -434,6 +434,21 @@ TEST_F(NetworkLink, ScaleDroppingTheLineAndRefusingConnections)
     EXPECT_EQ(again.exchange(kEnq), kAck);
 }
 
+TEST_F(NetworkLink, IgnoredConnectionStaysConnectingUntilListeningAgain)
+{
+    tcp->ignoreConnections();
+    ASSERT_TRUE(WaitFor([&] { return tcp->isIgnoringConnections(); }));
+    QTcpSocket waiting;
+    waiting.connectToHost(tcp->address(), tcp->port());
+    // Nothing answers: the socket neither connects nor fails.
+    EXPECT_FALSE(WaitFor([&] { return waiting.state() != QAbstractSocket::ConnectingState; }, 300));
+    waiting.abort();
+    ASSERT_TRUE(tcp->listenAgain());
+    NetPeer again(tcp->address(), tcp->port());
+    ASSERT_TRUE(again.isConnected());
+    EXPECT_EQ(again.exchange(kEnq), kAck);
+}
+
 TEST(NetworkScales, SeveralScalesListenAndTalkAtOnce)
 {
     SimScale first, second;

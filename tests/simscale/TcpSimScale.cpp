@@ -87,12 +87,50 @@ void TcpSimScale::closeConnection()
 
 void TcpSimScale::stopListening()
 {
+    dropFiller();
     server_->close();
+}
+
+void TcpSimScale::ignoreConnections()
+{
+    closeConnection();
+    dropFiller();
+    server_->close();
+    // A listen queue of one place, taken by a connection that is never
+    // accepted: the kernel drops every further SYN, so a client stays in its
+    // connecting state.
+    server_->setListenBacklogSize(0);
+    if (!listenOn(address_, port_)) return;
+    server_->pauseAccepting();
+    filler_ = new QTcpSocket(this);
+    filler_->connectToHost(address_, port_);
+}
+
+bool TcpSimScale::isIgnoringConnections() const
+{
+    return filler_ && filler_->state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpSimScale::dropFiller()
+{
+    if (!filler_) return;
+    filler_->abort();
+    filler_->deleteLater();
+    filler_ = nullptr;
 }
 
 bool TcpSimScale::listenAgain()
 {
-    return server_->isListening() || listenOn(address_, port_);
+    if (filler_) {
+        dropFiller();
+        server_->close();
+    }
+    server_->setListenBacklogSize(50);
+    if (server_->isListening()) {
+        server_->resumeAccepting();
+        return true;
+    }
+    return listenOn(address_, port_);
 }
 
 void TcpSimScale::onNewConnection()

@@ -43,8 +43,17 @@ public:
     int connectionCount() const { return accepted_; }   // accepted so far
     // The scale drops the line (the program sees the connection closed).
     void closeConnection();
-    // Stops listening: a new connection is refused (a scale switched off).
+    // Stops listening: a new connection is refused at once (the program
+    // sees a socket error).
     void stopListening();
+    // Takes no connection and refuses none: the program's connect waits
+    // until its own connect time-out, as with a scale that is switched off
+    // or out of the network. The adapter fills the listen queue with a
+    // connection of its own; isIgnoringConnections() turns true once that
+    // holds (wait for it before the program connects).
+    void ignoreConnections();
+    bool isIgnoringConnections() const;
+    // Listens and accepts again after stopListening() or ignoreConnections().
     bool listenAgain();
 
 signals:
@@ -53,6 +62,7 @@ signals:
 
 private:
     bool listenOn(const QHostAddress& address, quint16 port);
+    void dropFiller();
     void onNewConnection();
     void onReadyRead();
     void onDisconnected();
@@ -60,6 +70,7 @@ private:
     SimScale& scale_;
     QTcpServer* server_ = nullptr;
     QPointer<QTcpSocket> socket_;
+    QTcpSocket* filler_ = nullptr;
     QHostAddress address_;
     quint16 port_ = 0;
     QString error_;
