@@ -65,6 +65,8 @@ long ValOf(const QString& text)
 
 bool ClearItemMarks(Recordset& items)
 {
+    if (items.RecordCount() == 0)
+        return true;
     QVariantList keys;
     for (items.MoveFirst(); !items.Eof(); items.MoveNext())
         keys << items.Text(QStringLiteral("cPluNumb"));

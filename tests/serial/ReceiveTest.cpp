@@ -1,2 +1,290 @@
-// Receive into a new database.
+// Receive into a new database: every kind, a bad checksum, a short record, a
+// noise byte, a refused kind, a kind that keeps failing, the time-out,
+// Cancel in the middle.
 #include "SerialTestSupport.h"
+
+#include "core/mdlADODB.h"
+#include "core/mdlDEC.h"
+#include "serial/frmReceiveAll.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using simscale::Fault;
+using simscale::FrameRule;
+using simscale::From;
+using simscale::Kind;
+using simscale::ScaleGroup;
+using simscale::ScaleItem;
+using simscale::ScaleKey;
+using simscale::ScaleOperator;
+
+namespace {
+
+QByteArray Request(char digit)
+{
+    return QByteArray("\x1b" "5", 2) + digit + QByteArray("\r\n", 2) + QByteArray(1, '\0');
+}
+
+class ReceiveTest : public SerialWindowTest {
+protected:
+    frmReceiveAll* OpenWithNewDatabase()
+    {
+        auto* w = OpenChild<frmReceiveAll>(401);
+        EXPECT_NE(w, nullptr);
+        EXPECT_FALSE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
+        env.seam().pushFile(env.home() + "/DATA/received.mdb");
+        w->findChild<QPushButton*>("cmdDBOpen")->click();
+        EXPECT_TRUE(DbOpen);
+        EXPECT_TRUE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
+        env.seam().clear();
+        return w;
+    }
+    static void Check(frmReceiveAll* w, std::initializer_list<const char*> boxes)
+    {
+        for (const char* box : boxes)
+            w->findChild<QCheckBox*>(box)->setChecked(true);
+    }
+    static void Receive(frmReceiveAll* w) { w->findChild<QPushButton*>("cmdBackup")->click(); }
+
+    QList<QStringList> Rows(const QString& sql, const QStringList& columns)
+    {
+        QList<QStringList> rows;
+        auto rs = OpenRecordset(sql);
+        EXPECT_TRUE(rs != nullptr) << sql.toStdString();
+        if (!rs || rs->RecordCount() == 0)
+            return rows;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            QStringList row;
+            for (const QString& c : columns)
+                row << (rs->IsNull(c) ? QStringLiteral("<NULL>") : rs->Text(c));
+            rows << row;
+        }
+        return rows;
+    }
+    int RequestsFor(char digit) const
+    {
+        int n = 0;
+        for (const auto& f : scale.frames())
+            if (f.kind == Kind::UploadRequest && f.raw("digit") == QByteArray(1, digit))
+                ++n;
+        return n;
+    }
+    void HoldTwoItems()
+    {
+        scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .group = 3, .itemCode = 45, .shelfLife = 7,
+                                        .tare = 5, .name1 = "APPLE"},
+                              ScaleItem{.plu = 7, .price = 99, .name1 = "PEAR", .name2 = "GREEN",
+                                        .ingredients = {"SUGAR", "", "SALT"}}});
+    }
+};
+
+TEST_F(ReceiveTest, EveryKindIsStoredInTheNewDatabase)
+{
+    HoldTwoItems();
+    scale.setUploadSpeedKeys({ScaleKey{.key = 5, .plu = 12}, ScaleKey{.key = 6, .plu = 0}, ScaleKey{.key = 7, .plu = 55}});
+    scale.setUploadStoreName("MY SHOP", "MAIN STREET");
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    scale.setUploadOperators({ScaleOperator{.code = 1, .name = "ALI"}});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator"});
+    w->findChild<QComboBox*>("cboFormatNum")->setCurrentIndex(2);
+    Receive(w);
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+
+    EXPECT_EQ(Rows("SELECT * FROM ItemMaster ORDER BY cPluNumb",
+                   {"cPluNumb", "cUnitPri", "cGroupCo", "cItmCode", "cShelfDt", "cTareWei", "cItmNam1", "cItmNam2",
+                    "cIngre01", "cIngre02", "cIngre03", "cIngre04", "cIngre10", "cNativeC", "cDepartC", "cSelectF"}),
+              (QList<QStringList>{
+                  {"00007", "000099", "00", "000000", "000", "00000", "PEAR", "GREEN", "SUGAR", "", "SALT", "", " ",
+                   "  0", "  0", "O"},
+                  {"00012", "000150", "03", "000045", "007", "00005", "APPLE", "", " ", " ", " ", " ", " ", "  0",
+                   "  0", "O"}}));
+    EXPECT_EQ(Rows("SELECT * FROM SpeedKey03 ORDER BY cPreKeyN", {"cPreKeyN", "cPrePluN", "cPreItmN"}),
+              (QList<QStringList>{{"  5", "    12", "APPLE"}, {"  6", "     0", ""}, {"  7", "    55", " "}}));
+    EXPECT_EQ(Rows("SELECT * FROM ShopName", {"cShopNa1", "cShopNa2", "cShopNa3"}),
+              (QList<QStringList>{{"MY SHOP", "MAIN STREET", ""}}));
+    EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}), (QList<QStringList>{{" 3", "MEAT"}}));
+    EXPECT_EQ(Rows("SELECT * FROM OperatorName", {"cOperaCo", "cOperaNa"}), (QList<QStringList>{{" 1", "ALI"}}));
+    for (char digit : {'0', '1', '6', '4', '2'})
+        EXPECT_EQ(RequestsFor(digit), 1) << digit;
+}
+
+TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
+{
+    scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .name1 = "APPLE"}});
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster", "chkGroupName"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+
+    const QByteArray plu = scale.uploadData(Kind::PluUpload, 0);
+    const QByteArray group = scale.uploadData(Kind::GroupUpload, 0);
+    Line line;
+    line.p(kEnq).s(kAck).p(Request('0')).s(simscale::SimScale::serialFrame("50", plu)).p(kAck).s(kEot);
+    line.p(kEnq).s(kAck).p(Request('4')).s(simscale::SimScale::serialFrame("54", group)).p(kAck).s(kEot);
+    line.p(kEot + kEot);
+    ASSERT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+
+    // One second between the scale's EOT and the next ENQ.
+    qint64 eotAt = -1, enqAt = -1;
+    for (const auto& e : scale.transcript()) {
+        if (e.from == From::Scale && e.bytes == kEot && eotAt < 0)
+            eotAt = e.atMs;
+        if (e.from == From::Program && e.bytes == kEnq && eotAt >= 0 && enqAt < 0)
+            enqAt = e.atMs;
+    }
+    EXPECT_GE(enqAt - eotAt, 950);
+}
+
+TEST_F(ReceiveTest, AKindWithABadRecordIsAskedAgain)
+{
+    HoldTwoItems();
+    scale.misbehave(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::BadChecksum});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(RequestsFor('0'), 2);
+    EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
+              (QList<QStringList>{{"00007"}, {"00012"}}));
+}
+
+TEST_F(ReceiveTest, AShortRecordIsAFailedRecord)
+{
+    HoldTwoItems();
+    scale.misbehave(FrameRule{.on = Kind::PluUpload, .nth = 1, .fault = Fault::Short, .keep = 20});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(RequestsFor('0'), 2);
+    EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
+              (QList<QStringList>{{"00007"}, {"00012"}}));
+}
+
+TEST_F(ReceiveTest, ANoiseByteIsDroppedAndTheRecordStillTaken)
+{
+    HoldTwoItems();
+    scale.misbehave(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::Noise, .noise = '?'});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(RequestsFor('0'), 1);
+    EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
+              (QList<QStringList>{{"00007"}, {"00012"}}));
+}
+
+TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
+{
+    HoldTwoItems();
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Refuse});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster", "chkGroupName"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(Rows("SELECT cPluNumb FROM ItemMaster", {"cPluNumb"}).isEmpty());
+    EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}), (QList<QStringList>{{" 3", "MEAT"}}));
+}
+
+TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
+{
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::GroupUpload, .nth = 0, .fault = Fault::BadChecksum, .times = -1});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkGroupName", "chkOperator"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_EQ(RequestsFor('4'), 4);
+    EXPECT_EQ(RequestsFor('2'), 0);
+    EXPECT_TRUE(Rows("SELECT * FROM GroupName", {"cGroupCo"}).isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(From::Program).endsWith(kEot + kEot); }, 1000));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
+{
+    scale.setUploadOperators({ScaleOperator{.code = 1, .name = "ALI"}});
+    scale.misbehave(FrameRule{.on = Kind::OperatorUpload, .nth = 0, .fault = Fault::Quote});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkOperator"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(Rows("SELECT * FROM OperatorName", {"cOperaCo", "cOperaNa"}), (QList<QStringList>{{" 1", "'LI"}}));
+}
+
+TEST_F(ReceiveTest, ASilentScaleTimesOut)
+{
+    SetTimeout(300);
+    HoldTwoItems();
+    scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(5000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
+    Line line;
+    line.p(kEnq).s(kAck).p(Request('0') + kEot + kEot);
+    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
+        << Render(scale.conversation());
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
+}
+
+TEST_F(ReceiveTest, NothingCheckedGivesTheMessage)
+{
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Receive(w);
+    EXPECT_EQ(LastMessage(), " The data is not selected, which is you want to receive. \r\n Please check.");
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+TEST_F(ReceiveTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
+{
+    HoldTwoItems();
+    scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster"});
+    Receive(w);
+    ASSERT_TRUE(WaitUntil([&] { return RequestsFor('0') == 1; }));
+    EXPECT_TRUE(MenusDisabled());
+    w->findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+    EXPECT_TRUE(env.seam().messages().empty());
+}
+
+TEST(ReceiveRecordCheck, ShortOrBrokenFramesFail)
+{
+    const QByteArray group = simscale::SimScale::serialFrame("54", " 3" + PadRight("MEAT", 20));
+    EXPECT_TRUE(frmReceiveAll::CheckRecord(group, 0, group.size() - 1, 3));
+    EXPECT_FALSE(frmReceiveAll::CheckRecord(group, 0, group.size() - 1, 4)); // another kind
+    const QByteArray tiny("\x1b" "50\r", 4);
+    EXPECT_FALSE(frmReceiveAll::CheckRecord(tiny, 0, 3, 0));
+    const QByteArray shortGroup = simscale::SimScale::serialFrame("54", " 3MEAT");
+    EXPECT_FALSE(frmReceiveAll::CheckRecord(shortGroup, 0, shortGroup.size() - 1, 3));
+}
+
+} // namespace
