@@ -127,8 +127,11 @@ bool Drain(PortState& state)
             state.decoder.Feed(chunk, static_cast<std::size_t>(n));
             continue;
         }
-        if (n == 0)
-            return true; // nothing waiting on a raw line with VMIN 0
+        if (n == 0) {
+            // Nothing waiting on a raw line with VMIN 0, or the line hung up.
+            pollfd p{state.fd, POLLIN, 0};
+            return !(::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)));
+        }
         if (errno == EINTR)
             continue;
         return errno == EAGAIN || errno == EWOULDBLOCK;
