@@ -30,3 +30,36 @@ QString DotsToUnderscores(const QString& text);
 // Waits while window events keep running. Never used by transfer code,
 // which is driven by timers instead.
 void Delay(double seconds);
+
+// ---- Start-up, child-window switcher and menus (with frmMAIN) ----
+
+// The child-window code last passed to OpenChildForm; 0 after the main
+// window loads.
+extern int16_t CurrentChild;
+
+// The start-up sequence. Returns true when the main window is shown and the
+// program should run its event loop; false when it must end (second
+// instance, start-up failure already reported).
+bool Main();
+// False when another instance of the program runs (its message shown);
+// otherwise this process holds the instance lock until it ends.
+bool CheckPrevInstance();
+// The instance lock file in the user's runtime folder.
+QString InstanceLockPath();
+// Drops this process's instance lock (tests, orderly end).
+void ReleaseInstanceLock();
+
+// Closes the open child window and opens the one of the code (101 and 102:
+// open and compact the database). A code with no registered window opens
+// nothing. False after a failure (already reported).
+bool OpenChildForm(int code);
+// Enables or disables the 22 menu commands of the main window.
+void EnableMainMenus(bool enable);
+// Shows or hides the menu entries of a code (0: all, visible only).
+void SetMenuVisible(int code, bool visible);
+
+// Window measures of the program are in twips (1/1440 inch); they convert
+// at the logical DPI of the widget's screen (the primary one without widget).
+class QWidget;
+int TwipsToPixels(double twips, const QWidget* widget = nullptr);
+double PixelsToTwips(int pixels, const QWidget* widget = nullptr);

@@ -1,11 +1,13 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/CodePage.h"
+#include "core/mdlFUNC.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -145,7 +147,10 @@ namespace {
 struct SavedState {
     bool homeSet = false;
     bool configSet = false;
+    bool runtimeSet = false;
+    QByteArray runtime;
     QString workingDir;
+    DialogSeam* previousSeam = nullptr; // an outer environment's seam
 };
 std::map<const TestEnv*, SavedState>& savedStates()
 {
@@ -160,12 +165,20 @@ TestEnv::TestEnv()
     saved.homeSet = qEnvironmentVariableIsSet("QEL51_HOME");
     saved.configSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     saved.workingDir = QDir::currentPath();
+    saved.previousSeam = &Seam();
+    saved.runtimeSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    saved.runtime = qgetenv("XDG_RUNTIME_DIR");
     oldHome_ = qgetenv("QEL51_HOME");
     oldConfig_ = qgetenv("XDG_CONFIG_HOME");
 
     QDir root(dir_.path());
     root.mkpath(QStringLiteral("home"));
     root.mkpath(QStringLiteral("config"));
+    // A runtime folder of its own (the single-instance lock lives there).
+    root.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(dir_.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (dir_.path() + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("QEL51_HOME", home().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
     ResetCodePageCache();
@@ -176,10 +189,12 @@ TestEnv::~TestEnv()
 {
     const SavedState saved = savedStates()[this];
     savedStates().erase(this);
-    SetSeam(nullptr);
+    SetSeam(saved.previousSeam);
+    ReleaseInstanceLock(); // it lives in this environment's runtime folder
     QDir::setCurrent(saved.workingDir);
     restoreVariable("QEL51_HOME", oldHome_, saved.homeSet);
     restoreVariable("XDG_CONFIG_HOME", oldConfig_, saved.configSet);
+    restoreVariable("XDG_RUNTIME_DIR", saved.runtime, saved.runtimeSet);
     ResetCodePageCache();
 }
 

@@ -1,0 +1,199 @@
+#include "core/frmChangePort.h"
+
+#include "core/Seam.h"
+#include "core/Settings.h"
+#include "core/frmMAIN.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListedPorts = 16;
+
+// The leading decimal number of a text (0 when there is none).
+int leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([0-9]+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).left(9).toInt() : 0;
+}
+
+// Shows value when it is one of the list's texts exactly, else the fallback.
+void selectExact(QComboBox* box, const QString& value, const QString& fallback)
+{
+    const int index = box->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    box->setCurrentIndex(index >= 0 ? index : box->findText(fallback, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QComboBox* makeCombo(const QString& name, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+QString ComPortDevice(const QString& comPort)
+{
+    const QString value = comPort.trimmed();
+    if (value.startsWith(QLatin1Char('/')))
+        return value;
+    return QStringLiteral("/dev/ttyS%1").arg(leadingNumber(value) - 1);
+}
+
+bool OpenComPort(QSerialPort& port, const QString& comPort, const QString& speed, const QString& parity,
+                 const QString& dataBits, const QString& stopBits)
+{
+    const QSerialPort::Parity wanted = parity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity;
+    port.setPortName(ComPortDevice(comPort));
+    port.setBaudRate(speed.trimmed().toInt());
+    port.setParity(wanted);
+    port.setDataBits(dataBits.trimmed() == QLatin1String("7") ? QSerialPort::Data7 : QSerialPort::Data8);
+    port.setStopBits(stopBits.trimmed() == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = port.error();
+        if (error == QSerialPort::DeviceNotFoundError || error == QSerialPort::PermissionError ||
+            error == QSerialPort::OpenError)
+            return false;
+        // The device exists but refused a line setting (a pseudo-terminal
+        // without parity): open it plainly, then ask for the parity again.
+        port.clearError();
+        port.setParity(QSerialPort::NoParity);
+        if (!port.open(QIODevice::ReadWrite))
+            return false;
+        port.setParity(wanted);
+    }
+    // No modem lines on a pseudo-terminal: their failure is no failure.
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
+    port.clearError();
+    return true;
+}
+
+frmChangePort::frmChangePort(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmChangePort"));
+    setWindowTitle(QStringLiteral("Communications Port Setting"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Select communication port."), this));
+    auto* grid = new QGridLayout;
+    const char* captions[5] = {"Port Number", "BaudRate", "Parity", "Databits", "Stopbits"};
+    cboComport_ = makeCombo(QStringLiteral("cboComport"), this);
+    cboSpeed_ = makeCombo(QStringLiteral("cboSpeed"), this);
+    cboParity_ = makeCombo(QStringLiteral("cboParity"), this);
+    cboDataBit_ = makeCombo(QStringLiteral("cboDataBit"), this);
+    cboStopBit_ = makeCombo(QStringLiteral("cboStopBit"), this);
+    QComboBox* boxes[5] = {cboComport_, cboSpeed_, cboParity_, cboDataBit_, cboStopBit_};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(makeLabel(QStringLiteral("Label2_%1").arg(i), QString::fromLatin1(captions[i]), this), i, 0);
+        grid->addWidget(boxes[i], i, 1);
+    }
+    layout->addLayout(grid);
+
+    cmdSave_ = new QPushButton(QStringLiteral("Save"), this);
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave_->setDefault(true);
+    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave_);
+    buttons->addWidget(cmdCancel_);
+    layout->addLayout(buttons);
+
+    connect(cmdSave_, &QPushButton::clicked, this, &frmChangePort::save);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    fillLists();
+}
+
+void frmChangePort::fillLists()
+{
+    // Each port entry carries the Port value it stands for.
+    cboComport_->clear();
+    for (int n = 1; n <= kListedPorts; ++n)
+        cboComport_->addItem(QStringLiteral("COM%1").arg(n), QString::number(n));
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString device = info.systemLocation();
+        if (cboComport_->findData(device) < 0)
+            cboComport_->addItem(device, device);
+    }
+    const QString current = ComPort.trimmed();
+    int index = 0;
+    if (current.startsWith(QLatin1Char('/'))) {
+        index = cboComport_->findData(current);
+        if (index < 0) {
+            cboComport_->addItem(current, current);
+            index = cboComport_->count() - 1;
+        }
+    } else {
+        const int n = leadingNumber(current);
+        if (n > kListedPorts) {
+            // Kept as it is rather than silently turned into another port.
+            cboComport_->addItem(QStringLiteral("COM%1").arg(n), QString::number(n));
+            index = cboComport_->count() - 1;
+        } else if (n > 0) {
+            index = n - 1;
+        }
+    }
+    cboComport_->setCurrentIndex(index);
+
+    cboSpeed_->clear();
+    cboSpeed_->addItems({"4800", "9600", "19200", "38400", "115200"});
+    selectExact(cboSpeed_, ComSpeed, QStringLiteral("115200"));
+    cboParity_->clear();
+    cboParity_->addItems({"Odd", "Even"});
+    selectExact(cboParity_, ComParity, QStringLiteral("Even"));
+    cboDataBit_->clear();
+    cboDataBit_->addItems({"7", "8"});
+    selectExact(cboDataBit_, ComDataBit, QStringLiteral("8"));
+    cboStopBit_->clear();
+    cboStopBit_->addItems({"1", "2"});
+    selectExact(cboStopBit_, ComStopBit, QStringLiteral("1"));
+}
+
+void frmChangePort::save()
+{
+    const QString section = QStringLiteral("V50");
+    ComSpeed = cboSpeed_->currentText();
+    SaveSetting(section, QStringLiteral("Speed"), ComSpeed);
+    ComPort = SqueezeRightAlign(cboComport_->currentData().toString());
+    SaveSetting(section, QStringLiteral("Port"), ComPort);
+    ComParity = cboParity_->currentText();
+    SaveSetting(section, QStringLiteral("Parity"), ComParity);
+    ComDataBit = cboDataBit_->currentText();
+    SaveSetting(section, QStringLiteral("DataBit"), ComDataBit);
+    ComStopBit = cboStopBit_->currentText();
+    SaveSetting(section, QStringLiteral("StopBit"), ComStopBit);
+    if (MainForm)
+        MainForm->SetPanelText(2, QStringLiteral("COM") + ComPort);
+
+    QSerialPort port;
+    if (!OpenComPort(port, ComPort, ComSpeed, ComParity, ComDataBit, ComStopBit)) {
+        MsgBox(QStringLiteral("Can not open communications port."));
+        return;
+    }
+    port.close();
+    Delay(0.01);
+    accept();
+}

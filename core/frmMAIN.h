@@ -1,0 +1,89 @@
+#pragma once
+// The main window: menu bar with every command of the program, the child
+// window area, the status bar (database path, communication type, scale
+// version, date, time) and the two popup menus of the key sheets.
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+
+inline const QString kMainCaption = QStringLiteral("Qel(Tevra Download Program)");
+
+class frmMAIN : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMAIN(QWidget* parent = nullptr);
+    ~frmMAIN() override;
+
+    // The window's load handling: position, size, menus by communication
+    // type, status bar panel 2. Main calls it once MainForm is set.
+    void Load();
+
+    // Status bar panels 1..5 (path, communication, version, date, time).
+    void SetPanelText(int panel, const QString& text);
+    QString PanelText(int panel) const;
+    QLabel* Panel(int panel) const;
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    QMenu* PopupMenu60() const { return popup60_; }
+    QMenu* PopupMenu120() const { return popup120_; }
+    // A menu entry or top-level menu by its name, e.g. "mnu_File_Open".
+    QAction* MenuAction(const QString& name) const;
+
+    // The child window shown now, nullptr when none.
+    QWidget* ChildWindow() const;
+    // Used by OpenChildForm.
+    void CloseChildWindow();
+    void ShowChildWindow(QWidget* child);
+
+    void EnableMainMenus(bool enable);
+    void SetMenuVisible(int code, bool visible);
+    // Menus and panel 2 after CommunicationType.
+    void ApplyCommunicationType();
+
+    // The Quit command (with its question).
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
+                      std::function<void()> handler);
+    void addSeparator(QMenu* menu, const QString& name);
+    QMenu* addTopMenu(const QString& name, const QString& caption);
+    void updateClock();
+    void placeWindow();
+
+    // Command helpers.
+    bool ensureDatabaseOpen();
+    void withDatabase(const std::function<void()>& action);
+    void showModalForm(const QString& name, QWidget* owner);
+    void openChangePort();
+    void openOption();
+    void openVersion();
+    void receiveData();
+    void startLabelEditor();
+    void showHelp();
+    void showAbout();
+
+    QMdiArea* mdiArea_ = nullptr;
+    QMenu* popup60_ = nullptr;
+    QMenu* popup120_ = nullptr;
+    QLabel* panels_[5] = {};
+    QTimer* clock_ = nullptr;
+    QPointer<QMdiSubWindow> child_;
+    std::map<QString, QAction*> actions_;
+    bool quitRequested_ = false;
+};

@@ -1,0 +1,113 @@
+#include "core/frmOption.h"
+
+#include "core/Settings.h"
+#include "core/frmMAIN.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "core/mdlINIFile.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidget* owner) : QDialog(owner)
+{
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("Communication Settings."));
+    setModal(true);
+
+    label1_ = new QLabel(QStringLiteral("Select Communication Type."), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    frame_ = new QGroupBox(QStringLiteral("Communication Type"), this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    optSerial_ = new QRadioButton(QStringLiteral("RS232C"), frame_);
+    optSerial_->setObjectName(QStringLiteral("optCommType_0"));
+    optNetwork_ = new QRadioButton(QStringLiteral("TCP/IP(LAN)"), frame_);
+    optNetwork_->setObjectName(QStringLiteral("optCommType_1"));
+    auto* frameLayout = new QHBoxLayout(frame_);
+    frameLayout->addWidget(optSerial_);
+    frameLayout->addWidget(optNetwork_);
+
+    cmdSave_ = new QPushButton(QStringLiteral("Setting"), this);
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave_);
+    if (withCancel) {
+        cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+        cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+        buttons->addWidget(cmdCancel_);
+        connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label1_);
+    layout->addWidget(frame_);
+    layout->addLayout(buttons);
+
+    connect(cmdSave_, &QPushButton::clicked, this, [this] { onSave(); });
+}
+
+void CommTypeDialog::storeChoice()
+{
+    const QString type = optSerial_->isChecked() ? QStringLiteral("RS232C") : QStringLiteral("TCP/IP");
+    WriteIni(QStringLiteral("Qel"), QStringLiteral("CommType"), type, IniPath);
+    WriteIni(QStringLiteral("Qel"), QStringLiteral("Country"), QStringLiteral("TURKEY"), IniPath);
+    CountryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), IniPath);
+    CommunicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), IniPath);
+}
+
+frmStartOption::frmStartOption(QWidget* owner) : CommTypeDialog(QStringLiteral("frmStartOption"), false, owner)
+{
+    optCommType(0)->setChecked(true);
+}
+
+void frmStartOption::onSave()
+{
+    storeChoice();
+    accept();
+}
+
+frmOption::frmOption(QWidget* owner) : CommTypeDialog(QStringLiteral("frmOption"), true, owner)
+{
+    CountryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), IniPath);
+    CommunicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), IniPath);
+    optCommType(CommunicationType == QLatin1String("RS232C") ? 0 : 1)->setChecked(true);
+}
+
+void frmOption::onSave()
+{
+    storeChoice();
+    if (CommunicationType == QLatin1String("RS232C"))
+        LoadSerialSettings(QStringLiteral("115200"));
+    if (MainForm)
+        MainForm->ApplyCommunicationType();
+    accept();
+}
+
+void LoadSerialSettings(const QString& defaultSpeed)
+{
+    struct Value {
+        const char* key;
+        QString* variable;
+        QString def;
+    };
+    const Value values[] = {
+        {"Port", &ComPort, QStringLiteral("1")},
+        {"Speed", &ComSpeed, defaultSpeed},
+        {"Parity", &ComParity, QStringLiteral("Even")},
+        {"DataBit", &ComDataBit, QStringLiteral("8")},
+        {"StopBit", &ComStopBit, QStringLiteral("1")},
+    };
+    for (const Value& v : values) {
+        const QString key = QString::fromLatin1(v.key);
+        *v.variable = GetSetting(QStringLiteral("V50"), key);
+        if (ByteLen(v.variable->trimmed()) == 0) {
+            *v.variable = v.def;
+            SaveSetting(QStringLiteral("V50"), key, v.def);
+        }
+    }
+}

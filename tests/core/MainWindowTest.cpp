@@ -1,0 +1,437 @@
+// The main window driven through its menu actions, headless.
+#include "core/ChildForms.h"
+#include "core/Settings.h"
+#include "core/frmAbout.h"
+#include "core/frmMAIN.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in child window that counts how often a code was opened.
+struct ChildCounter {
+    std::map<int, int> opened;
+    void registerCode(int code)
+    {
+        RegisterChildForm(code, [this, code] {
+            ++opened[code];
+            auto* w = new QWidget;
+            w->setObjectName(QString("child%1").arg(code));
+            return w;
+        });
+    }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        IniPath = env.home() + "/Qel.ini";
+        CommunicationType = "RS232C";
+        ComPort = "1";
+        DbOpen = false;
+        DbPath.clear();
+        MainForm = new frmMAIN;
+        MainForm->Load();
+        MainForm->show();
+    }
+    void TearDown() override { delete MainForm; }
+
+    QAction* action(const char* name) const
+    {
+        QAction* a = MainForm->MenuAction(name);
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    void trigger(const char* name) { action(name)->trigger(); }
+
+    TestEnv env;
+    ChildCounter children;
+};
+
+} // namespace
+
+TEST_F(MainWindow, MenusCarryTheirCaptionsAndShortcuts)
+{
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    } entries[] = {
+        {"mnu_File", "File(&F)", ""},
+        {"mnu_File_Open", "DB Open(&O)", "Ctrl+O"},
+        {"mnu_File_Compact", "DB Compact(&C)", "Ctrl+C"},
+        {"mnu_File_Conv", "Excel File Import(&I)", "Ctrl+I"},
+        {"mnu_File_Conv_Text", "Text File Import", ""},
+        {"mnu_File_Port", "Com Port(&P)", "Ctrl+P"},
+        {"mnu_File_Scale", "Scale Registration", ""},
+        {"mnu_File_DePart", "Depart Registration", ""},
+        {"mnu_File_Select", "Select Scale", ""},
+        {"mnu_File_Option", "Option", ""},
+        {"mnu_File_Version", "Version ", ""},
+        {"mnu_Exit", "Quit(&Q)", "Ctrl+Q"},
+        {"mnu_Input", "Item(&I)", ""},
+        {"mnu_Input_Item", "PLU Data", ""},
+        {"mnu_Input_Speedkey", "Speed Key", ""},
+        {"mnu_Input_ShopName", "Store Name", ""},
+        {"mnu_Input_Group", "Group Name", ""},
+        {"mnu_Input_Operator", "Operator", ""},
+        {"mnu_Input_LabelEditor", "LabelEditor", ""},
+        {"mnu_Trans", "Send(&T)", ""},
+        {"mnu_Trans_Item_Select", "Select Send", ""},
+        {"mnu_Trans_All", "Send", ""},
+        {"mnu_Trans_Label", "Send Label Format", ""},
+        {"mnu_Receive", "Receive(&R)", ""},
+        {"mnu_Receive_Data", "Receive", ""},
+        {"mnu_Help", "Help(&H)", ""},
+        {"mnu_Help_Content", "Help Content(&H)", "Ctrl+H"},
+        {"mnu_Help_About", "Qel Info(&A)", "Ctrl+A"},
+        {"mnuPopup60_Font", "Font", ""},
+        {"mnuPopup60_Color", "Color", ""},
+        {"mnuPopup120_Font", "Font", ""},
+        {"mnuPopup120_Color", "Color", ""},
+    };
+    for (const Entry& e : entries) {
+        QAction* a = MainForm->findChild<QAction*>(e.name);
+        ASSERT_NE(a, nullptr) << e.name;
+        EXPECT_EQ(a->text(), e.caption) << e.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(e.shortcut)) << e.name;
+    }
+    for (const char* sep : {"mnu_bar0", "mnu_bar1", "mnu_bar2", "mnu_bar3", "mnu_bar4"})
+        EXPECT_TRUE(action(sep)->isSeparator()) << sep;
+
+    // The menu bar holds the five menus, left to right; the popups are not on it.
+    QStringList bar;
+    for (QAction* a : MainForm->menuBar()->actions())
+        bar << a->objectName();
+    EXPECT_EQ(bar, QStringList({"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help"}));
+    EXPECT_EQ(MainForm->PopupMenu60()->objectName(), "mnuPopup60");
+    EXPECT_EQ(MainForm->PopupMenu60()->title(), "PopupMenu60");
+    EXPECT_EQ(MainForm->PopupMenu120()->title(), "PopupMenu120");
+}
+
+TEST_F(MainWindow, StatusBarHasFivePanels)
+{
+    EXPECT_EQ(MainForm->statusBar()->objectName(), "stsStatusBar");
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(MainForm->Panel(i)->objectName(), QString("stsStatusBar_Panel%1").arg(i));
+    MainForm->SetPanelText(1, "/data/shop.mdb");
+    EXPECT_EQ(MainForm->PanelText(1), "/data/shop.mdb");
+    EXPECT_EQ(MainForm->PanelText(2), "COM1");
+    EXPECT_FALSE(MainForm->PanelText(4).isEmpty()); // date
+    EXPECT_FALSE(MainForm->PanelText(5).isEmpty()); // time
+    EXPECT_GT(MainForm->Panel(1)->width(), MainForm->Panel(2)->width());
+}
+
+TEST_F(MainWindow, WindowKeepsItsMinimumSize)
+{
+    const QSize min(TwipsToPixels(15360, MainForm), TwipsToPixels(11520, MainForm));
+    EXPECT_EQ(MainForm->minimumSize(), min);
+    MainForm->resize(200, 100);
+    EXPECT_EQ(MainForm->size(), min);
+}
+
+TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
+{
+    for (int code : {302, 3021, 201, 103})
+        children.registerCode(code);
+    struct Command {
+        const char* name;
+    } commands[] = {{"mnu_Trans_All"}, {"mnu_Input_Item"}, {"mnu_File_Conv"}, {"mnu_File_Version"}, {"mnu_Trans_Label"}};
+    for (const Command& c : commands) {
+        env.seam().clear();
+        trigger(c.name); // the open dialog is cancelled
+        EXPECT_EQ(env.seam().calls().at(0).kind, "open") << c.name;
+        EXPECT_EQ(CurrentChild, 101) << c.name;
+    }
+    EXPECT_TRUE(children.opened.empty());
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+}
+
+TEST_F(MainWindow, CommandsWithoutTheDatabaseRuleNeverAskForOne)
+{
+    for (const char* name : {"mnu_File_Port", "mnu_File_Option", "mnu_Help_About", "mnu_Help_Content",
+                             "mnu_Input_LabelEditor"}) {
+        env.seam().clear();
+        trigger(name);
+        for (const SeamCall& call : env.seam().calls())
+            EXPECT_NE(call.kind, "open") << name;
+    }
+    env.seam().pushAnswer(vbNo);
+    trigger("mnu_Exit");
+    EXPECT_EQ(env.seam().calls().back().text, "Quit the program?");
+}
+
+TEST_F(MainWindow, CommandsOpenTheTwinOfTheCommunicationType)
+{
+    DbOpen = true; // the rule finds a database open
+    const std::tuple<const char*, int, int> twins[] = {
+        {"mnu_Input_Speedkey", 2021, 2022},   {"mnu_Trans_Item_Select", 301, 3011},
+        {"mnu_Trans_All", 302, 3021},         {"mnu_Trans_Label", 303, 3031},
+    };
+    for (const auto& [name, serial, network] : twins) {
+        children.registerCode(serial);
+        children.registerCode(network);
+        CommunicationType = "RS232C";
+        trigger(name);
+        EXPECT_EQ(CurrentChild, serial) << name;
+        EXPECT_EQ(MainForm->ChildWindow()->objectName(), QString("child%1").arg(serial));
+        CommunicationType = "TCP/IP";
+        trigger(name);
+        EXPECT_EQ(CurrentChild, network) << name;
+        EXPECT_EQ(MainForm->ChildWindow()->objectName(), QString("child%1").arg(network));
+    }
+    const std::pair<const char*, int> single[] = {
+        {"mnu_File_Conv", 103},   {"mnu_File_Conv_Text", 1031}, {"mnu_File_Scale", 105},
+        {"mnu_File_DePart", 106}, {"mnu_File_Select", 107},     {"mnu_Input_Item", 201},
+        {"mnu_Input_ShopName", 204}, {"mnu_Input_Group", 205},  {"mnu_Input_Operator", 206},
+        {"mnu_Receive_Data", 4011},
+    };
+    for (const auto& [name, code] : single) {
+        trigger(name);
+        EXPECT_EQ(CurrentChild, code) << name;
+    }
+}
+
+TEST_F(MainWindow, OneChildAtATimeAndReopeningLoadsAFreshWindow)
+{
+    children.registerCode(201);
+    children.registerCode(204);
+    ASSERT_TRUE(OpenChildForm(201));
+    QPointer<QWidget> first = MainForm->ChildWindow();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_TRUE(OpenChildForm(201));
+    EXPECT_TRUE(WaitUntil([&] { return first.isNull(); }));
+    EXPECT_EQ(children.opened[201], 2);
+    ASSERT_TRUE(OpenChildForm(204));
+    EXPECT_EQ(MainForm->ChildWindow()->objectName(), "child204");
+    EXPECT_TRUE(WaitUntil([&] { return MainForm->MdiArea()->subWindowList().size() == 1; }));
+}
+
+TEST_F(MainWindow, UnregisteredCodesCloseTheChildAndOpenNothing)
+{
+    children.registerCode(201);
+    ASSERT_TRUE(OpenChildForm(201));
+    EXPECT_TRUE(OpenChildForm(104));
+    EXPECT_EQ(CurrentChild, 104);
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_TRUE(OpenChildForm(0));
+    EXPECT_EQ(CurrentChild, 0);
+}
+
+TEST_F(MainWindow, AChildThatClosesItselfLeavesTheAreaEmpty)
+{
+    children.registerCode(205);
+    ASSERT_TRUE(OpenChildForm(205));
+    MainForm->ChildWindow()->close();
+    EXPECT_TRUE(WaitUntil([&] { return MainForm->MdiArea()->subWindowList().isEmpty(); }));
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(CurrentChild, 205);
+    EXPECT_TRUE(OpenChildForm(205));
+}
+
+TEST_F(MainWindow, AFailingChildWindowIsReported)
+{
+    RegisterChildForm(206, []() -> QWidget* { throw std::runtime_error("no such table"); });
+    EXPECT_FALSE(OpenChildForm(206));
+    EXPECT_EQ(CurrentChild, 206);
+    EXPECT_EQ(env.seam().messages().at(0).text, "<Error>\nno such table\nNumber : 0");
+}
+
+TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
+{
+    DbOpen = true;
+    children.registerCode(201);
+    RegisterModalForm("frmVersion", [](QWidget* owner) {
+        auto* d = new QDialog(owner);
+        d->setObjectName("frmVersion");
+        return d;
+    });
+    RegisterModalForm("frmVersionTCP", [](QWidget* owner) {
+        auto* d = new QDialog(owner);
+        d->setObjectName("frmVersionTCP");
+        EXPECT_EQ(owner, MainForm);
+        return d;
+    });
+    OpenChildForm(201);
+    trigger("mnu_File_Version");
+    EXPECT_EQ(CurrentChild, 0);
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmVersion");
+    CommunicationType = "TCP/IP";
+    trigger("mnu_File_Version");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmVersionTCP");
+}
+
+TEST_F(MainWindow, ComPortAndAboutLeaveTheChildOpenOptionClosesIt)
+{
+    children.registerCode(201);
+    OpenChildForm(201);
+    trigger("mnu_File_Port");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmChangePort");
+    trigger("mnu_Help_About");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmAbout");
+    EXPECT_EQ(CurrentChild, 201);
+    EXPECT_NE(MainForm->ChildWindow(), nullptr);
+    trigger("mnu_File_Option");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmOption");
+    EXPECT_EQ(CurrentChild, 0);
+}
+
+TEST_F(MainWindow, PopupEntriesShowTheStyleDialogsWithoutOwner)
+{
+    for (const char* name : {"frmFont60", "frmSelect60", "frmFont120", "frmSelect120"}) {
+        RegisterModalForm(name, [name](QWidget* owner) {
+            EXPECT_EQ(owner, nullptr);
+            auto* d = new QDialog;
+            d->setObjectName(name);
+            return d;
+        });
+    }
+    const std::pair<const char*, const char*> entries[] = {
+        {"mnuPopup60_Font", "frmFont60"},   {"mnuPopup60_Color", "frmSelect60"},
+        {"mnuPopup120_Font", "frmFont120"}, {"mnuPopup120_Color", "frmSelect120"},
+    };
+    for (const auto& [entry, dialog] : entries) {
+        trigger(entry);
+        EXPECT_EQ(env.seam().calls().back().objectName, dialog);
+    }
+}
+
+TEST_F(MainWindow, SerialReceiveClosesTheOpenDatabaseFirst)
+{
+    children.registerCode(401);
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    trigger("mnu_File_Open"); // a new database
+    ASSERT_TRUE(DbOpen);
+    EXPECT_EQ(MainForm->PanelText(1), env.home() + "/DATA/shop.mdb");
+    env.seam().clear();
+    trigger("mnu_Receive_Data");
+    EXPECT_FALSE(DbOpen);
+    EXPECT_EQ(DbPath, "");
+    EXPECT_EQ(MainForm->PanelText(1), "");
+    EXPECT_EQ(MainForm->windowTitle(), "Qel(Tevra Download Program)");
+    EXPECT_EQ(CurrentChild, 401);
+    EXPECT_EQ(children.opened[401], 1);
+    // With no database open it opens the receive window directly.
+    trigger("mnu_Receive_Data");
+    EXPECT_EQ(children.opened[401], 2);
+    for (const SeamCall& call : env.seam().calls())
+        ADD_FAILURE() << call.kind.toStdString() << ": " << call.text.toStdString();
+}
+
+TEST_F(MainWindow, EnableMainMenusSwitchesTheTwentyTwoCommandsOnly)
+{
+    EnableMainMenus(false);
+    const QStringList never = {"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help",
+                               "mnu_Input_LabelEditor", "mnuPopup60_Font", "mnuPopup120_Color"};
+    int disabled = 0;
+    for (QAction* a : MainForm->findChildren<QAction*>()) {
+        if (a->objectName().isEmpty() || a->isSeparator())
+            continue;
+        if (never.contains(a->objectName()))
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        else if (!a->isEnabled())
+            ++disabled;
+    }
+    EXPECT_EQ(disabled, 22);
+    EnableMainMenus(true);
+    EXPECT_TRUE(action("mnu_Exit")->isEnabled());
+}
+
+TEST_F(MainWindow, SetMenuVisibleByCode)
+{
+    SetMenuVisible(302, false);
+    EXPECT_FALSE(action("mnu_Trans_All")->isVisible());
+    EXPECT_FALSE(action("mnu_Trans_Label")->isVisible());
+    SetMenuVisible(3, false);
+    EXPECT_FALSE(action("mnu_Trans")->isVisible());
+    SetMenuVisible(9999, false); // not in the table: nothing
+    SetMenuVisible(0, false);
+    EXPECT_EQ(env.seam().messages().at(0).text, "All menus must be displayed.");
+    EXPECT_TRUE(action("mnu_File")->isVisible());
+    SetMenuVisible(0, true);
+    EXPECT_TRUE(action("mnu_Trans")->isVisible());
+    EXPECT_TRUE(action("mnu_Trans_Label")->isVisible());
+    EXPECT_TRUE(action("mnu_File_Scale")->isVisible());
+}
+
+TEST_F(MainWindow, ClosingTheFrameIsRefusedAndGivesBackAllCommands)
+{
+    EnableMainMenus(false);
+    EXPECT_FALSE(MainForm->close());
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_TRUE(action("mnu_File_Open")->isEnabled());
+    EXPECT_TRUE(action("mnu_Help_About")->isEnabled());
+}
+
+TEST_F(MainWindow, QuitAnsweredNoKeepsRunningWithAllCommands)
+{
+    EnableMainMenus(false);
+    env.seam().pushAnswer(vbNo);
+    MainForm->Quit();
+    const SeamCall& box = env.seam().calls().back();
+    EXPECT_EQ(box.text, "Quit the program?");
+    EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(box.icon, MsgIcon::None);
+    EXPECT_FALSE(MainForm->QuitRequested());
+    EXPECT_TRUE(action("mnu_File_Open")->isEnabled());
+    EXPECT_FALSE(HasSetting("V50", "MainLeft"));
+}
+
+TEST_F(MainWindow, QuitStoresThePositionInTwips)
+{
+    MainForm->move(120, 60);
+    env.seam().pushAnswer(vbYes);
+    MainForm->Quit();
+    EXPECT_TRUE(MainForm->QuitRequested());
+    auto twips = [](int px) { return PixelsToTwips(px, MainForm); };
+    EXPECT_NEAR(GetSetting("V50", "MainLeft").toDouble(), twips(MainForm->x()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainTop").toDouble(), twips(MainForm->y()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainWidth").toDouble(), twips(MainForm->width()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainHeight").toDouble(), twips(MainForm->height()), 0.01);
+    EXPECT_TRUE(MainForm->close()); // after Quit the window may go
+}
+
+TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
+{
+    SaveSetting("V50", "MainLeft", QString::number(PixelsToTwips(40, nullptr)));
+    SaveSetting("V50", "MainTop", QString::number(PixelsToTwips(30, nullptr)));
+    frmMAIN second;
+    second.Load();
+    EXPECT_EQ(second.pos(), QPoint(40, 30));
+}
+
+TEST_F(MainWindow, QuitWhileMinimisedStoresNoPosition)
+{
+    MainForm->showMinimized();
+    env.seam().pushAnswer(vbYes);
+    MainForm->Quit();
+    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_FALSE(HasSetting("V50", "MainLeft"));
+}
+
+TEST_F(MainWindow, MissingHelpFileAndLabelEditorAreReported)
+{
+    trigger("mnu_Help_Content");
+    EXPECT_EQ(env.seam().messages().at(0).text,
+              "The help file \"" + env.home() + "/Qel51_TKEN.HLP\" was not found.");
+    trigger("mnu_Input_LabelEditor");
+    EXPECT_EQ(env.seam().messages().at(1).text,
+              "Can not start the label editor \"" + env.home() + "/Lumagraf/Ulmar Scale.exe\".");
+}
