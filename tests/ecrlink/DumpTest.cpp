@@ -92,6 +92,15 @@ TEST_F(HostTest, GetPluAppendsEachDump)
     EXPECT_EQ(Sent(), twice);
 }
 
+TEST_F(HostTest, LongBarcodeKeepsEveryDigit)
+{
+    Open();
+    reg.AddPlu(":UZUN,C123456789012345,P1,R1,V2,Q1");
+    const std::string file = Path("sales.txt");
+    EXPECT_EQ(api.GetSales(file.c_str(), 1), 0);
+    EXPECT_EQ(ReadFile(file), "123456789012345,UZUN,1,1,2,1\r\n");
+}
+
 TEST_F(HostTest, EmptyRegisterGivesEmptySalesFileAndNoPluLines)
 {
     Open();

@@ -110,3 +110,22 @@ TEST_F(HostTest, DeletePluRemovesAKnownItemAndReportsAnUnknownOne)
     EXPECT_EQ(api.DeletePLU("123"), -21);
     EXPECT_EQ(Sent(), Strings(2, "LOAD,@B,N1,C123,K1"));
 }
+
+TEST_F(HostTest, RealsGoOutInGeneralFormWithFifteenDigits)
+{
+    Open();
+    struct Case { double value; const char* text; } cases[] = {
+        {0.1 + 0.2, "0.3"},
+        {1234567.891, "1234567.891"},
+        {123456789012345.6, "123456789012346"},
+        {0.00001, "0.00001"},
+        {-0.5, "-0.5"},
+        {100, "100"},
+    };
+    Strings expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(api.LoadCurrency(4, "try", 1, c.value, 1), 0) << c.text;
+        expected.push_back(std::string("LOAD,@V,N4,:TRY,P1,V") + c.text + ",L1");
+    }
+    EXPECT_EQ(Sent(), expected);
+}

@@ -113,6 +113,16 @@ TEST_F(HostTest, LoadLogoFromCodeStopsAtAnEmptyLine)
     EXPECT_EQ(api.LoadLogoFromCode(Path("missing.txt").c_str()), -1);
 }
 
+TEST_F(HostTest, EmptyLogoLineAfterAnErrorReSendIs20)
+{
+    Open();
+    reg.AddRule(ErrorReply("LOAD,@f,N1,", 7));
+    WriteFile(Path("code.txt"), "0100000000000000\r\n8000000000000000\r\n\r\n");
+    EXPECT_EQ(api.LoadLogoFromCode(Path("code.txt").c_str()), -20);
+    EXPECT_EQ(Sent(), (Strings{"LOAD,@f,N1,:0100000000000000", "LOAD,@f,N1,:0100000000000000",
+                               "LOAD,@f,N2,:8000000000000000"}));
+}
+
 TEST_F(HostTest, LogoLineWithACommaOrControlByteIsRefused)
 {
     Open();

@@ -123,3 +123,16 @@ TEST_F(HostTest, PluNumberComesFromTheRegister)
     reg.AddRule(ErrorReply("DUMP,@Z,N5", 302, 5));
     EXPECT_EQ(api.GetPLUNumber(), 302);
 }
+
+TEST_F(HostTest, LongestHeaderStillFitsTheHostBuffer)
+{
+    Open();
+    // The longest texts a 99-byte register message can carry in each half.
+    const std::string first(99 - 13 - 6, 'A'), second(99 - 13 - 6, 'B');
+    reg.SetRecord('3', 17, ":" + first);
+    reg.SetRecord('3', 18, ":" + second);
+    HostBuffer buf;
+    EXPECT_EQ(api.GetHeader(9, buf.data()), 0);
+    EXPECT_EQ(buf.text(), "9," + first + second);
+    EXPECT_TRUE(buf.tailUntouched());
+}
