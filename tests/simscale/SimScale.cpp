@@ -376,6 +376,27 @@ QByteArray SimScale::numberText(qint64 value, int width) const
     return zeroPadded_ ? zeroField(value, width) : numberField(value, width);
 }
 
+// The records the scale sends, and where they differ from the program's:
+// - Serial upload records "50" (items), "51" (keys), "56" (store name), "54"
+//   (groups), "52" (operators): ESC, command, length of three places, data in
+//   the layout of the matching download record, sum of two places, CR - the
+//   program's own serial frame with "5" and the kind digit as command.
+// - Serial version reply "99": the same frame with the 20 bytes of the
+//   version text.
+// - Network PLU reply "16": STX, length, command, data, then FOUR characters
+//   before ETX and CR, where the program's frames have the three of their XOR
+//   check (the program finds ETX at L + 10 and checks no checksum; the scale
+//   writes its XOR there in four places). Its data begin with "00" like the
+//   program's PLU record, but the group stands behind the price (PLU at
+//   frame offset 8, price 16, group 24), not in front of the PLU number.
+// - Network key blocks "35": the layout of the program's key blocks "05"
+//   (block number, ten PLU numbers of five places) with the four-character
+//   trailer of the PLU reply.
+// - Network version reply "99": the program's network frame exactly (three
+//   characters of XOR; the program finds ETX at L + 9).
+// - Numbers: a scale writes the PLU number and the price zero-padded in their
+//   last five and six places ("   00012", "  000150"), where the program
+//   sends its stored columns padded with blanks.
 int SimScale::uploadCount(Kind uploadKind) const
 {
     if (rawUploads_.contains(uploadKind)) return rawUploads_.value(uploadKind).size();
@@ -923,9 +944,76 @@ void SimScale::onFrame(Session& s, ScaleRecord rec)
     }
 
     rec.accepted = accepted;
+    if (accepted && keepDownloads_) keep(rec);
     frames_.append(rec);
     emit heard(rec);
     answer(s, fin, outs);
+}
+
+// A downloaded record becomes held data (setKeepDownloads).
+void SimScale::keep(const ScaleRecord& rec)
+{
+    switch (rec.kind) {
+    case Kind::Plu: {
+        ScaleItem it;
+        it.plu = rec.number("plu");
+        it.price = rec.number("price");
+        it.group = int(rec.number("group"));
+        it.itemCode = int(rec.number("itemCode"));
+        it.shelfLife = int(rec.number("shelfLife"));
+        it.tare = int(rec.number("tare"));
+        it.name1 = rec.text("name1");
+        it.name2 = rec.text("name2");
+        for (int n = 1; n <= 10; ++n) {
+            const QByteArray name = "ingredient" + QByteArray::number(n);
+            if (rec.has(name)) it.ingredients.append(rec.text(name));
+        }
+        QList<ScaleItem> items = items_;
+        items.removeIf([&](const ScaleItem& x) { return x.plu == it.plu; });
+        items.append(it);
+        setUploadItems(items);
+        break;
+    }
+    case Kind::SpeedKey:
+    case Kind::SpeedKeyBlock: {
+        QList<ScaleKey> fresh;
+        if (rec.kind == Kind::SpeedKey) {
+            fresh.append({int(rec.number("key")), rec.number("plu")});
+        } else {
+            const int block = int(rec.number("block"));
+            for (int k = 1; k <= 10; ++k)
+                fresh.append({block * 10 + k, rec.number("plu" + QByteArray::number(k))});
+        }
+        QList<ScaleKey> keys = keys_;
+        for (const ScaleKey& f : fresh) {
+            keys.removeIf([&](const ScaleKey& x) { return x.key == f.key; });
+            keys.append(f);
+        }
+        setUploadSpeedKeys(keys);
+        break;
+    }
+    case Kind::StoreName:
+        setUploadStoreName(rec.text("line1"), rec.text("line2"));
+        break;
+    case Kind::Group: {
+        QList<ScaleGroup> groups = groups_;
+        const int code = int(rec.number("code"));
+        groups.removeIf([&](const ScaleGroup& g) { return g.code == code; });
+        groups.append({code, rec.text("name")});
+        setUploadGroups(groups);
+        break;
+    }
+    case Kind::Operator: {
+        QList<ScaleOperator> ops = operators_;
+        const int code = int(rec.number("code"));
+        ops.removeIf([&](const ScaleOperator& o) { return o.code == code; });
+        ops.append({code, rec.text("name")});
+        setUploadOperators(ops);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void SimScale::startUpload(Session& s, Kind uploadKind, const ScaleRecord& req)

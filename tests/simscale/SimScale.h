@@ -51,6 +51,12 @@
 // - Other bytes (LF and NUL after a command frame, stray bytes) are not
 //   answered. An unfinished frame is dropped after resyncTimeout() ms of
 //   silence.
+// - Answers go out at once (setAnswerDelay for a slower scale). What the
+//   program downloads is not kept as held data unless setKeepDownloads(true).
+// - The scale's own frames follow the record layouts of the link; where they
+//   differ from the program's frames (the four-character trailer of the
+//   network PLU reply and key blocks, zero-padded numbers) is told in
+//   SimScale.cpp above uploadCount().
 //
 // Misbehaviour on demand: misbehave(FrameRule) picks frames by kind and
 // occurrence and changes what the scale answers or how it sends its record
@@ -243,6 +249,15 @@ public:
     // plain right-aligned numbers ("      12"). Group, item code, shelf life
     // and tare of an item follow the same choice.
     void setZeroPadded(bool zeros) { zeroPadded_ = zeros; }
+    // Keeps what the program downloads as the held data, the way a scale
+    // stores it: an item replaces the held item of its PLU number, a key or
+    // key block its keys, a group or operator the one of its code, the store
+    // name record the store name (off by default).
+    void setKeepDownloads(bool keep) { keepDownloads_ = keep; }
+    const QList<ScaleItem>& uploadItems() const { return items_; }
+    const QList<ScaleKey>& uploadSpeedKeys() const { return keys_; }
+    const QList<ScaleGroup>& uploadGroups() const { return groups_; }
+    const QList<ScaleOperator>& uploadOperators() const { return operators_; }
 
     // Serial uploads: the scale sends ENQ before each record and the record
     // after the program's ACK to it (off by default: records follow the
@@ -317,6 +332,7 @@ private:
     void enqueue(Link link, const QByteArray& bytes, qint64 notBeforeMs, int gapMs = 0);
     void pump();
     void fillFields(ScaleRecord& rec) const;
+    void keep(const ScaleRecord& rec);
     QByteArray encodeText(const QString& text, int width) const;
     QByteArray numberText(qint64 value, int width) const;
     QList<int> uploadOrder(Kind uploadKind, const ScaleRecord& req) const;
@@ -326,6 +342,7 @@ private:
     QByteArray codePage_ = "WINDOWS-1254";
     bool zeroPadded_ = true;
     bool enqBeforeUpload_ = false;
+    bool keepDownloads_ = false;
     int answerDelay_ = 0;
     int resyncMs_ = 500;
 

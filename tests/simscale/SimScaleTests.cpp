@@ -323,6 +323,26 @@ TEST(SimScale, VersionTextIsPaddedToTwentyBytes)
     EXPECT_EQ(scale.versionText(), "ABCDEFGHIJKLMNOPQRST");
 }
 
+TEST(SimScale, KeptDownloadsComeBackInTheUpload)
+{
+    SimScale scale;
+    scale.setKeepDownloads(true);
+    Sink sink(scale, Link::Network);
+    ask(scale, sink, Link::Network, networkRecord("02", "00" + pluData()));
+    ask(scale, sink, Link::Network, networkRecord("07", " 3MEAT" + sp(16)));
+    ask(scale, sink, Link::Network, networkRecord("07", " 3FISH" + sp(16)));   // replaces group 3
+    ASSERT_EQ(scale.uploadItems().size(), 1);
+    EXPECT_EQ(scale.uploadItems()[0].plu, 12);
+    EXPECT_EQ(scale.uploadItems()[0].price, 150);
+    EXPECT_EQ(scale.uploadItems()[0].group, 1);
+    EXPECT_EQ(scale.uploadItems()[0].name1, "APPLE");
+    ASSERT_EQ(scale.uploadGroups().size(), 1);
+    EXPECT_EQ(scale.uploadGroups()[0].name, "FISH");
+    const QByteArray reply = ask(scale, sink, Link::Network,
+                                 networkRecord("16", "00" + QByteArray("       0") + "   99999"), 82);
+    EXPECT_EQ(reply.mid(48, 5), "APPLE");
+}
+
 // ---- misbehaviour -------------------------------------------------------------
 
 TEST(SimScale, RuleIsArmedAtItsOccurrenceAndAppliesItsTimes)
