@@ -193,6 +193,8 @@ TEST_F(HostTest, ClearSalesClearsTheRegistersSales)
         EXPECT_NE(std::find(plu.begin(), plu.end(), Field{'V', "0"}), plu.end());
         EXPECT_NE(std::find(plu.begin(), plu.end(), Field{'Q', "0"}), plu.end());
     }
+    reg.AddRule(Rule{"BLKC", 1, {Msg("SYNB"), Msg("SYNB", 50), Msg("SYNA", 50)}, false, {}});
+    EXPECT_EQ(api.ClearSales(), 0);   // busy is not the end of clearing
     reg.AddRule(ErrorReply("BLKC", 12, 5));
     EXPECT_EQ(api.ClearSales(), 12);
 }

@@ -185,3 +185,15 @@ TEST_F(HostTest, ReceiveKeyPosUnlocksAndReadsThePosition)
     EXPECT_EQ(sent[1].substr(0, 12), "LOAD,@G,N1,S");
     EXPECT_EQ(sent[2], "DUMP,@Z,N11");
 }
+
+TEST_F(HostTest, ReceiveKeyPosAsksAgainWhenTheRegisterSaysReady)
+{
+    Open();
+    reg.SetKeyPosition(6);
+    reg.AddRule(Dropped("DUMP,@Z,N11"));
+    std::int32_t position = 0;
+    EXPECT_EQ(api.ReceiveKeyPos(&position), 0);
+    EXPECT_EQ(position, 6);
+    EXPECT_EQ(Sent().back(), "DUMP,@Z,N11");
+    EXPECT_EQ(Sent().size(), 4u);
+}
