@@ -2,7 +2,9 @@
 // display, and the command exchange against a register that misbehaves.
 #include "HostFixture.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace host;
 using namespace simreg;
@@ -123,6 +125,17 @@ TEST_F(HostTest, ErrorOfTheRecoveryListClearsTheRegisterFirst)
     EXPECT_EQ(Sent(), (Strings{"LOAD,@O,N1,:ALI", "CLEA", kWaitText, "LOAD,@O,N1,:ALI"}));
 }
 
+TEST_F(HostTest, EveryErrorOfTheRecoveryListClearsTheRegister)
+{
+    Open();
+    for (int error : {10, 55, 92}) {
+        reg.ClearCommands();
+        reg.AddRule(Rule{"LOAD,@O", 1, {Msg("ERRO,C" + std::to_string(error) + ",X0000"), Msg("SYNA")}, false, {}});
+        EXPECT_EQ(api.LoadOperator(1, "ali"), 0) << error;
+        EXPECT_EQ(Sent(), (Strings{"LOAD,@O,N1,:ALI", "CLEA", kWaitText, "LOAD,@O,N1,:ALI"})) << error;
+    }
+}
+
 TEST_F(HostTest, ErrorsOutsideTheRecoveryListAreOnlyCounted)
 {
     Open();
@@ -198,6 +211,30 @@ TEST_F(HostTest, StaleMessagesAreDiscardedBeforeACommand)
     reg.WaitIdle(1s);
     EXPECT_EQ(api.LoadOperator(1, "ali"), 7);
     EXPECT_EQ(Sent(), Strings(5, "LOAD,@O,N1,:ALI"));
+}
+
+TEST_F(HostTest, PollThreadNeverTakesAReplyAnExportWaitsFor)
+{
+    Open();
+    reg.SetRecord('O', 1, ":ALI");
+    std::atomic<bool> done{false};
+    std::thread requests([&] {
+        while (!done) {
+            reg.Send("PLUE");
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    int failures = 0;
+    for (int i = 0; i < 100; ++i) {
+        HostBuffer buf;
+        if (api.GetOperator(1, buf.data()) != 0 || buf.text() != "1,ALI") ++failures;
+    }
+    done = true;
+    requests.join();
+    EXPECT_EQ(failures, 0);
+    int dumps = 0;
+    for (const std::string& c : Sent()) dumps += c == "DUMP,@O,N1";
+    EXPECT_EQ(dumps, 100);
 }
 
 TEST_F(HostTest, SilentRegisterEndsTheExchangeWith20)

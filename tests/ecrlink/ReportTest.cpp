@@ -112,6 +112,10 @@ TEST_F(HostTest, FiscalReportByNumbersDropsReceiptNumberLines)
     EXPECT_STREQ(text, "MAL\xDD BELLEK\rTOPLAM 10\r");
     EXPECT_EQ(WithoutAnswer(Sent()), KeyReadThen({"FUNC,N193", "FUNC,N0005", "FUNC,N0012"}));
     EXPECT_EQ(reg.FiscalRange(), (Strings{"0005", "0012"}));
+    // Only the low 16 bits of a word count.
+    reg.ClearCommands();
+    EXPECT_EQ(api.GetFiscalRepWithNo(0, &text, 65536 + 5, 9999), 0);
+    EXPECT_EQ(WithoutAnswer(Sent()), KeyReadThen({"FUNC,N193", "FUNC,N0005", "FUNC,N9999"}));
 }
 
 TEST_F(HostTest, FiscalReportByDates)
@@ -126,6 +130,9 @@ TEST_F(HostTest, FiscalReportByDates)
     reg.ClearCommands();
     EXPECT_EQ(api.GetFiscalRepWithDate(1, &text, 29, 2, 2004, 9, 10, 2012), 0);
     EXPECT_EQ(WithoutAnswer(Sent()), KeyReadThen({"FUNC,N194", "FUNC,N290204", "FUNC,N091012"}));
+    reg.ClearCommands();
+    EXPECT_EQ(api.GetFiscalRepWithDate(1, &text, 1, 1, 5, 2, 1, 5), 0);
+    EXPECT_EQ(WithoutAnswer(Sent()), KeyReadThen({"FUNC,N194", "FUNC,N010105", "FUNC,N020105"}));
 }
 
 TEST_F(HostTest, ReportWithoutLinesIsAnEmptyText)
