@@ -247,7 +247,7 @@ struct SimScale::Session {
 SimScale::SimScale(QObject* parent) : QObject(parent)
 {
     clock_.start();
-    setVersionText(QByteArray("TEVRA LS-100 V2.10"));
+    setVersionBytes("TEVRA LS-100 V2.10");
     for (int i = 0; i < 2; ++i) {
         sessions_[i] = new Session;
         sessions_[i]->link = i == 0 ? Link::Serial : Link::Network;
@@ -343,7 +343,7 @@ void SimScale::setUploadRecords(Kind uploadKind, const QList<QByteArray>& dataPa
         rawUploads_[uploadKind] = dataParts;
 }
 
-void SimScale::setVersionText(const QByteArray& bytes)
+void SimScale::setVersionBytes(const QByteArray& bytes)
 {
     version_ = bytes.left(20);
     if (version_.size() < 20) version_ += QByteArray(20 - version_.size(), ' ');
@@ -351,7 +351,7 @@ void SimScale::setVersionText(const QByteArray& bytes)
 
 void SimScale::setVersionText(const QString& text)
 {
-    setVersionText(encodeText(text, 20));
+    setVersionBytes(encodeText(text, 20));
 }
 
 // Text field: the text without trailing blanks in the scale's code page, cut

@@ -237,9 +237,10 @@ public:
     // used instead of the held data of that kind; an empty list goes back to
     // the held data.
     void setUploadRecords(Kind uploadKind, const QList<QByteArray>& dataParts);
-    // The 20 bytes of the version reply (padded with blanks or cut to 20).
-    void setVersionText(const QByteArray& bytes);
+    // The version reply's 20 bytes: a text in the scale's code page, or raw
+    // bytes (NUL bytes allowed); padded with blanks or cut to 20.
     void setVersionText(const QString& text);
+    void setVersionBytes(const QByteArray& bytes);
     QByteArray versionText() const { return version_; }
     // iconv name of the scale's code page for texts (default WINDOWS-1254).
     void setCodePage(const QByteArray& iconvName) { codePage_ = iconvName; }

@@ -168,7 +168,7 @@ TEST_F(SerialLink, ReceiveConversation)
 
 TEST_F(SerialLink, VersionConversation)
 {
-    scale.setVersionText(QByteArray("TEVRA LS-100 V2.10  "));
+    scale.setVersionBytes(QByteArray("TEVRA LS-100 V2.10  "));
     const QByteArray request = ESC + QByteArray("99") + CR + LF + '\0';
     const QByteArray reply = versionReplySerial("TEVRA LS-100 V2.10  ");
     EXPECT_EQ(peer->exchange(kEnq), kAck);
@@ -354,7 +354,7 @@ TEST_F(NetworkLink, ItemReceiveConversationWithARefusedReply)
 
 TEST_F(NetworkLink, VersionConversation)
 {
-    scale.setVersionText(QByteArray("V2.10") + QByteArray(15, '\0'));
+    scale.setVersionBytes(QByteArray("V2.10") + QByteArray(15, '\0'));
     const QByteArray request = STX + QByteArray("  899       0 16") + ETX + CR;
     const QByteArray text = QByteArray("V2.10") + QByteArray(15, '\0');
     const QByteArray reply = STX + QByteArray(" 2099") + text + Xor(text, 3) + ETX + CR;
@@ -452,8 +452,8 @@ TEST_F(NetworkLink, IgnoredConnectionStaysConnectingUntilListeningAgain)
 TEST(NetworkScales, SeveralScalesListenAndTalkAtOnce)
 {
     SimScale first, second;
-    first.setVersionText(QByteArray("FIRST"));
-    second.setVersionText(QByteArray("SECOND"));
+    first.setVersionBytes(QByteArray("FIRST"));
+    second.setVersionBytes(QByteArray("SECOND"));
     TcpSimScale a(first), b(second);
     ASSERT_TRUE(a.isListening());
     ASSERT_TRUE(b.isListening());

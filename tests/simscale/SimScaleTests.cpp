@@ -319,7 +319,7 @@ TEST(SimScale, VersionTextIsPaddedToTwentyBytes)
     SimScale scale;
     scale.setVersionText(QStringLiteral("V1"));
     EXPECT_EQ(scale.versionText(), "V1" + sp(18));
-    scale.setVersionText(QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    scale.setVersionBytes(QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     EXPECT_EQ(scale.versionText(), "ABCDEFGHIJKLMNOPQRST");
 }
 
