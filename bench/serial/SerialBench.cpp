@@ -1,0 +1,149 @@
+// Send all of 2,000 items, 10 groups, 10 operators and 60 keys to the
+// simulated scale on a pseudo-terminal that answers at once, through the
+// real send window. Reports records per second and the program's own time
+// per record: from each arrival of the scale's answer to the write of the
+// program's next frame, summed over the records' exchanges.
+#include "core/Settings.h"
+#include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "serial/SerialConversation.h"
+#include "serial/frmSendAll.h"
+#include "simscale/PtySimScale.h"
+#include "simscale/SimScale.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSerialPort>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItems = 2000;
+constexpr int kGroups = 10;
+constexpr int kOperators = 10;
+constexpr int kKeys = 60;
+constexpr int kRecords = kItems + kGroups + kOperators + kKeys + 1; // + store name
+
+QString Right(qint64 n, int width)
+{
+    return QString::number(n).rightJustified(width, QLatin1Char(' '));
+}
+
+void FillDatabase()
+{
+    constexpr int kChunk = 100;
+    for (int from = 1; from <= kItems; from += kChunk) {
+        QStringList rows;
+        QVariantList values;
+        for (int plu = from; plu < from + kChunk && plu <= kItems; ++plu) {
+            rows << QStringLiteral("(?, ?, ?, ' 1', ?, ?, '  3', '  0', '    5', ' 0', ' 0', '0', ' 0', ?, '  0', 'O')");
+            values << Right(plu, 5) << QStringLiteral("ITEM NAME %1").arg(plu) << QStringLiteral("SECOND LINE")
+                   << Right(plu, 6) << Right(100 + plu, 6) << QStringLiteral("INGREDIENTS OF %1").arg(plu);
+        }
+        ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, "
+                                  "cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cIngre01, "
+                                  "cDepartC, cSelectF) VALUES ") +
+                       rows.join(QStringLiteral(", ")),
+                   values);
+    }
+    for (int key = 1; key <= kKeys; ++key)
+        ExecuteSql(QStringLiteral("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
+                   {Right(key, 3), Right(key, 6), QStringLiteral("KEY")});
+    for (int code = 1; code <= kGroups; ++code)
+        ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"),
+                   {Right(code, 2), QStringLiteral("GROUP %1").arg(code)});
+    for (int code = 1; code <= kOperators; ++code)
+        ExecuteSql(QStringLiteral("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)"),
+                   {Right(code, 2), QStringLiteral("OPER %1").arg(code)});
+    ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES ('SHOP', 'STREET', '')"));
+}
+
+void BM_SendAllToPty(benchmark::State& state)
+{
+    TestEnv env;
+    simscale::SimScale scale;
+    simscale::PtySimScale pty(scale);
+    if (!pty.isOpen()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    SaveSetting("V50", "Port", pty.slavePath());
+    TransferTimeout = 5000;
+    frmMAIN main;
+    MainForm = &main;
+    env.seam().pushFile(env.home() + "/DATA/bench.mdb");
+    OpenDatabase(false);
+    FillDatabase();
+
+    double ownNs = 0;
+    double scaleNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scale.clearTranscript();
+        scale.clearReceived();
+        env.seam().clear();
+        auto* w = new frmSendAll;
+        for (const char* box : {"chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator"})
+            w->findChild<QCheckBox*>(box)->setChecked(true);
+        // Time from the scale's answer to the program's next write, and back.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastArrival = -1, lastWrite = -1;
+        double own = 0, answer = 0;
+        QSerialPort& port = w->Conversation().Port();
+        QObject::connect(&port, &QSerialPort::readyRead, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (lastWrite >= 0 && lastArrival < lastWrite)
+                answer += now - lastWrite;
+            lastArrival = now;
+        });
+        QObject::connect(&port, &QSerialPort::bytesWritten, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (lastArrival >= 0 && lastWrite < lastArrival)
+                own += now - lastArrival;
+            lastWrite = now;
+        });
+        state.ResumeTiming();
+
+        w->findChild<QPushButton*>("cmdSend")->click();
+        const bool done = WaitUntil([&] { return !env.seam().messages().empty(); }, 120000);
+
+        state.PauseTiming();
+        if (!done || env.seam().messages().back().text != QLatin1String("Transmission is completed"))
+            state.SkipWithError("the send did not complete");
+        if (scale.received().size() != kRecords)
+            state.SkipWithError("the scale did not get every record");
+        ownNs += own;
+        scaleNs += answer;
+        delete w;
+        ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = 'O'"));
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(kRecords) * runs, benchmark::Counter::kIsRate);
+    state.counters["own_us_per_record"] = ownNs / runs / kRecords / 1000.0;
+    state.counters["scale_us_per_record"] = scaleNs / runs / kRecords / 1000.0;
+    CloseDatabase();
+    MainForm = nullptr;
+}
+BENCHMARK(BM_SendAllToPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qel51"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
