@@ -240,6 +240,8 @@ public:
     // The version reply's 20 bytes: a text in the scale's code page, or raw
     // bytes (NUL bytes allowed); padded with blanks or cut to 20.
     void setVersionText(const QString& text);
+    void setVersionText(const char* text) { setVersionText(QString::fromUtf8(text)); }
+    void setVersionText(const QByteArray& bytes) { setVersionBytes(bytes); }
     void setVersionBytes(const QByteArray& bytes);
     QByteArray versionText() const { return version_; }
     // iconv name of the scale's code page for texts (default WINDOWS-1254).
