@@ -1,7 +1,6 @@
 #include "protocol/Builders.h"
 
 #include "core/Settings.h"
-#include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "protocol/SendBuffer.h"
 
@@ -18,11 +17,7 @@ AppError g_lastError(0, QString());
 class FrameWriter {
 public:
     void Byte(char c) { next_ = AddSendByte(next_, static_cast<uint8_t>(c)); }
-    void Bytes(const QByteArray& bytes)
-    {
-        for (char c : bytes)
-            Byte(c);
-    }
+    void Bytes(const QByteArray& bytes) { next_ = AddSendBytes(next_, bytes); }
     void Text(const QString& ascii) { Bytes(ascii.toLatin1()); }
     int16_t Count() const { return next_; }
 
@@ -90,25 +85,26 @@ int16_t RunBuild(Build&& build)
     return 0;
 }
 
-// A network build that keeps the scale's DataCreate flag: "0" first, "1"
-// only after a complete record.
+// A network build that keeps the scale's DataCreate flag: "1" after a
+// complete record, "0" after a failure. Only the outcome is written, and
+// only when it differs from the stored value: a settings write syncs the
+// file (milliseconds), and the "0" a build would write first can be seen by
+// no one, since a build runs to its end without yielding.
 template <class Build>
 int16_t RunFlaggedBuild(int scaleNo, Build&& build)
 {
-    const QString key = DataCreateKey(scaleNo);
-    try {
-        SaveSetting(QStringLiteral("Settings"), key, QStringLiteral("0"));
-    } catch (const AppError& err) {
-        Fail(err);
-        return 0;
-    }
     const int16_t count = RunBuild(std::forward<Build>(build));
-    if (count == 0)
-        return 0;
+    const QString key = DataCreateKey(scaleNo);
+    const QString flag = count > 0 ? QStringLiteral("1") : QStringLiteral("0");
     try {
-        SaveSetting(QStringLiteral("Settings"), key, QStringLiteral("1"));
+        if (GetSetting(QStringLiteral("Settings"), key) != flag)
+            SaveSetting(QStringLiteral("Settings"), key, flag);
     } catch (const AppError& err) {
-        g_lastError = err;  // the record is complete; the flag stays "0"
+        if (count > 0)
+            g_lastError = err;  // the record is complete; the flag could not be kept
+    } catch (const std::exception& err) {
+        if (count > 0)
+            g_lastError = AppError(51, QString::fromLocal8Bit(err.what()));
     }
     return count;
 }
@@ -300,58 +296,6 @@ int16_t MakeShopNameDataTCP(RowSource& records, int16_t scaleNo, double index)
     return NetworkRowRecord(records, scaleNo, index, "06", ShopNameData);
 }
 
-// Over a core record set.
-int16_t MakePluData(Recordset& records, double index)
-{
-    RecordsetRows rows(records);
-    return MakePluData(rows, index);
-}
-int16_t MakePluDataTCP(Recordset& records, int16_t scaleNo, double index)
-{
-    RecordsetRows rows(records);
-    return MakePluDataTCP(rows, scaleNo, index);
-}
-int16_t MakeSpeedKeyData(Recordset& records, double index)
-{
-    RecordsetRows rows(records);
-    return MakeSpeedKeyData(rows, index);
-}
-int16_t MakeSpeedKeyDataTCP(Recordset& records, double block)
-{
-    RecordsetRows rows(records);
-    return MakeSpeedKeyDataTCP(rows, block);
-}
-int16_t MakeOperatorData(Recordset& records, double index)
-{
-    RecordsetRows rows(records);
-    return MakeOperatorData(rows, index);
-}
-int16_t MakeOperatorDataTCP(Recordset& records, int16_t scaleNo, double index)
-{
-    RecordsetRows rows(records);
-    return MakeOperatorDataTCP(rows, scaleNo, index);
-}
-int16_t MakeGroupData(Recordset& records, double index)
-{
-    RecordsetRows rows(records);
-    return MakeGroupData(rows, index);
-}
-int16_t MakeGroupDataTCP(Recordset& records, int16_t scaleNo, double index)
-{
-    RecordsetRows rows(records);
-    return MakeGroupDataTCP(rows, scaleNo, index);
-}
-int16_t MakeShopNameData(Recordset& records, double index)
-{
-    RecordsetRows rows(records);
-    return MakeShopNameData(rows, index);
-}
-int16_t MakeShopNameDataTCP(Recordset& records, int16_t scaleNo, double index)
-{
-    RecordsetRows rows(records);
-    return MakeShopNameDataTCP(rows, scaleNo, index);
-}
-
 // Requests.
 int16_t MakePluRequestTCP(double fromPlu, double toPlu)
 {
@@ -389,7 +333,7 @@ bool LabelFileFits(qint64 fileBytes, LabelLink link)
 QString LabelFileTooLargeText(LabelLink link)
 {
     const int limit = link == LabelLink::Serial ? MaxSerialLabelBytes : MaxNetworkLabelBytes;
-    return QStringLiteral("The label format file is too large.\r\nThe scale takes files of up to %1 bytes.")
+    return QStringLiteral("The label format file is too large.\r\nThe scale takes a file of at most %1 bytes.")
         .arg(limit);
 }
 

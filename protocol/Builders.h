@@ -9,9 +9,10 @@
 // Rows come through a RowSource (RecordsetRows over the caller's record set,
 // or MapRows); index 0 is the set's first row and the set is left on the row
 // that was sent. The network builders that take scaleNo keep the settings
-// flag "DataCreate" + scale number (section "Settings"): "0" while building
-// or after a failure, "1" once the record is complete.
+// flag "DataCreate" + scale number (section "Settings"): "1" once a record
+// is complete, "0" after a failed build (written only when it changes).
 #include "core/AppError.h"
+#include "core/LabelFormat.h"
 #include "protocol/RowSource.h"
 
 #include <QByteArray>
@@ -65,11 +66,12 @@ int16_t MakeVersionRequestTCP();
 // Label format files. The serial record "07" carries the whole file; the
 // network blocks "15" carry LabelBlockSize bytes each (blocks 1..total).
 constexpr int LabelBlockSize = 1400;
-constexpr int MaxSerialLabelBytes = 9999;    // the 4-character length field
-constexpr int MaxNetworkLabelBytes = 32766;  // 24 blocks in 16-bit positions
+constexpr int MaxSerialLabelBytes = kLabelFmtSerialMaxBytes;    // 9999: a 4-digit length field
+constexpr int MaxNetworkLabelBytes = kLabelFmtNetworkMaxBytes;  // 32766: 24 blocks, 16-bit positions
 enum class LabelLink { Serial, Network };
 // True when a file of this many bytes can be sent on the link; the label
-// windows refuse a larger file when it is chosen.
+// windows refuse a larger file when it is chosen (see also
+// LabelFmtSizeMessage of the reader).
 bool LabelFileFits(qint64 fileBytes, LabelLink link);
 // The message shown for a file that does not fit.
 QString LabelFileTooLargeText(LabelLink link);

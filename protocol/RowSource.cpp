@@ -1,35 +1,11 @@
 #include "protocol/RowSource.h"
 
 #include "core/AppError.h"
-#include "core/mdlADODB.h"
 
 static AppError NoCurrentRecord()
 {
     return AppError(ErrNo::NoCurrentRecord,
                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-}
-
-void RecordsetRows::MoveTo(int index)
-{
-    if (index < 0 || index >= records_.RecordCount()) {
-        // Leave the set past its end, as moving forward through it would.
-        if (records_.RecordCount() > 0)
-            records_.MoveLast(), records_.MoveNext();
-        throw NoCurrentRecord();
-    }
-    records_.SetAbsolutePosition(index + 1);
-}
-
-void RecordsetRows::MoveNext()
-{
-    records_.MoveNext();
-}
-
-std::optional<QString> RecordsetRows::Value(const QString& column) const
-{
-    if (records_.IsNull(column))
-        return std::nullopt;
-    return records_.Text(column);
 }
 
 void MapRows::MoveTo(int index)

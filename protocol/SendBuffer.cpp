@@ -12,12 +12,28 @@ int16_t AddSendByte(int16_t index, uint8_t value)
 {
     if (index < 0)
         throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    // resize() keeps the capacity, so building a frame byte by byte stays cheap.
-    SendBuffer.resize(index + 1);
-    SendBuffer[index] = static_cast<char>(value);
+    if (index == SendBuffer.size()) {
+        SendBuffer.append(static_cast<char>(value));  // the usual case: amortised growth
+    } else {
+        SendBuffer.resize(index + 1);  // index 0 starts a new frame
+        SendBuffer[index] = static_cast<char>(value);
+    }
     if (index >= 32767)
         throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
     return static_cast<int16_t>(index + 1);
+}
+
+int16_t AddSendBytes(int16_t index, const QByteArray& bytes)
+{
+    if (index < 0 || index + bytes.size() > 32767) {
+        // Near the limit: byte by byte, so the overflow comes where it would.
+        for (char c : bytes)
+            index = AddSendByte(index, static_cast<uint8_t>(c));
+        return index;
+    }
+    SendBuffer.resize(index);
+    SendBuffer.append(bytes);
+    return static_cast<int16_t>(index + bytes.size());
 }
 
 static void CheckRange(const QByteArray& buffer, int from, int to)
@@ -54,6 +70,21 @@ QByteArray NumberField(qint64 value, int width)
     return QByteArray(width - digits.size(), ' ') + digits;
 }
 
+namespace {
+
+// The text in the code page. Every page the program runs under keeps ASCII
+// as it is, so plain ASCII (all digit and code columns, most names) skips
+// the converter.
+QByteArray AnsiBytes(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return ToAnsi(text);
+    return text.toLatin1();
+}
+
+} // namespace
+
 QByteArray TextField(const std::optional<QString>& text, int width)
 {
     QString s = text.value_or(QString());
@@ -61,8 +92,11 @@ QByteArray TextField(const std::optional<QString>& text, int width)
     while (end > 0 && s[end - 1] == QLatin1Char(' '))
         --end;
     s.truncate(end);
-    // The text padded with spaces, cut to the width by the byte routines.
-    QByteArray field = ToAnsi(ByteLeft(s + QString(width, QLatin1Char(' ')), width));
+    QByteArray field = AnsiBytes(s);
+    // A text that fits is only padded; a longer one is cut by the byte
+    // routines, which never split a two-byte character.
+    if (field.size() > width)
+        field = AnsiBytes(ByteLeft(s, width));
     // The cut is measured in the same code page, so this only guards the
     // frame's length against a conversion that does not round-trip.
     if (field.size() < width)
@@ -78,7 +112,7 @@ QByteArray CopiedField(const std::optional<QString>& text, int width, const QByt
         throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     QByteArray bytes = prefix;
     if (text)
-        bytes += ToAnsi(*text);
+        bytes += AnsiBytes(*text);
     if (bytes.size() < width)
         throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     return bytes.left(width);

@@ -28,6 +28,8 @@ extern QByteArray SendBuffer;
 // so index 0 starts a new frame) and returns index + 1. Throws
 // AppError(ErrNo::Overflow) after the store when the result passes 32767.
 int16_t AddSendByte(int16_t index, uint8_t value);
+// AddSendByte for each byte in turn, from index on; returns the next index.
+int16_t AddSendBytes(int16_t index, const QByteArray& bytes);
 
 // Sum of buffer[from..to] modulo 100 as " 0".."99"; " 0" for an empty range.
 // Throws AppError(ErrNo::SubscriptOutOfRange) for a position outside buffer.

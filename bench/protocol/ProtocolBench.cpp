@@ -1,0 +1,161 @@
+// How fast PLU records are built (both framings, every ingredient line
+// full) and how fast received PLU frames are checked and read. Prints
+// records per second ("records/s").
+//
+//   build-xxx/bench/protocol/protocol_bench
+#include "core/CodePage.h"
+#include "protocol/Builders.h"
+#include "protocol/ReceivedRecords.h"
+#include "protocol/SendBuffer.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 100000;
+
+// 100,000 items generated on the fly: every text fills its column (as the
+// editors let it), Turkish letters among them, so each field is converted.
+class FullItems : public RowSource {
+public:
+    FullItems()
+    {
+        const QString line = QStringLiteral("İÇİNDEKİLER: şeker, süt tozu, kakao yağı, fındık ezmesi, ");
+        for (int n = 0; n < 10; ++n)
+            ingredients_.push_back((QString::number(n) + line).left(56));
+        name1_ = QStringLiteral("ÇİKOLATALI GOFRET ÜRÜN ADI 1 X").left(28);
+        name2_ = QStringLiteral("ŞEKERLİ KREMALI ÖZEL SERİ 2 Y").left(28);
+    }
+    void MoveTo(int index) override { pos_ = index; }
+    void MoveNext() override { ++pos_; }
+    std::optional<QString> Value(const QString& column) const override
+    {
+        if (column.startsWith(QLatin1String("cIngre")))
+            return ingredients_[column.mid(6).toInt() - 1];
+        if (column == QLatin1String("cItmNam1"))
+            return name1_;
+        if (column == QLatin1String("cItmNam2"))
+            return name2_;
+        if (column == QLatin1String("cPluNumb"))
+            return QString::number(pos_ % 99999 + 1).rightJustified(5);
+        if (column == QLatin1String("cGroupCo"))
+            return QStringLiteral(" 5");
+        if (column == QLatin1String("cUnitPri"))
+            return QStringLiteral("  1250");
+        if (column == QLatin1String("cItmCode"))
+            return QStringLiteral("000123");
+        if (column == QLatin1String("cShelfDt"))
+            return QStringLiteral("  7");
+        if (column == QLatin1String("cTareWei"))
+            return QStringLiteral("  015");
+        return std::nullopt;
+    }
+
+private:
+    int pos_ = 0;
+    std::vector<QString> ingredients_;
+    QString name1_, name2_;
+};
+
+void BuildAll(benchmark::State& state, bool network)
+{
+    FullItems items;
+    int16_t last = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kItems; ++i) {
+            last = network ? MakePluDataTCP(items, 1, i) : MakePluData(items, i);
+            benchmark::DoNotOptimize(SendBuffer.constData());
+        }
+    }
+    if (last == 0)
+        state.SkipWithError(LastBuildError().description().toStdString().c_str());
+    state.counters["records/s"] =
+        benchmark::Counter(double(kItems) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["bytes/record"] = last;
+}
+
+void BM_BuildPluSerial(benchmark::State& state)
+{
+    BuildAll(state, false);
+}
+void BM_BuildPluNetwork(benchmark::State& state)
+{
+    BuildAll(state, true);
+}
+
+// Received frames: serial upload records "50" and network replies "16",
+// made from the program's own records (the data layouts are the same).
+std::vector<QByteArray> ReceivedFrames(bool network)
+{
+    FullItems items;
+    std::vector<QByteArray> frames;
+    frames.reserve(kItems);
+    for (int i = 0; i < kItems; ++i) {
+        if (!network) {
+            MakePluData(items, i);
+            QByteArray frame = SendBuffer;
+            frame[1] = '5';
+            frames.push_back(frame);
+        } else {
+            MakePluDataTCP(items, 1, i);
+            QByteArray frame = SendBuffer;
+            frame[4] = '1';
+            frame[5] = '6';
+            frame.chop(2);  // ETX, CR: the reply ends in four bytes and ETX
+            frame += "\x03";
+            frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
+void BM_ParsePluSerial(benchmark::State& state)
+{
+    const std::vector<QByteArray> frames = ReceivedFrames(false);
+    for (auto _ : state) {
+        for (const QByteArray& frame : frames) {
+            if (!CheckSerialRecord(frame, frame.size() - 1, '5', '0'))
+                state.SkipWithError("frame check failed");
+            ReceivedPlu plu = ParseSerialPluRecord(frame);
+            benchmark::DoNotOptimize(plu);
+        }
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(double(kItems) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ParsePluNetwork(benchmark::State& state)
+{
+    const std::vector<QByteArray> frames = ReceivedFrames(true);
+    for (auto _ : state) {
+        for (const QByteArray& frame : frames) {
+            ReceivedPlu plu = ParsePluReplyRecord(frame);
+            benchmark::DoNotOptimize(plu);
+        }
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(double(kItems) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BuildPluSerial)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildPluNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ParsePluSerial)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ParsePluNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    // The DataCreate flags go to a settings store of this run only.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    SetCodePageName(QStringLiteral("WINDOWS-1254"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+// Label format records: the whole file in one serial record, or network
+// blocks of 1400 bytes; the size limits the windows check.
+#include "ProtocolTestUtil.h"
+
+#include "core/mdlDEC.h"
+#include "protocol/Builders.h"
+#include "protocol/SendBuffer.h"
+
+#include <QFile>
+
+namespace {
+
+using LabelRecordTest = ProtocolTest;
+
+// A file body whose byte i is (i % 251) + 1: no zero bytes, easy to place.
+QByteArray FileOf(int n)
+{
+    QByteArray bytes(n, '\0');
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>(i % 251 + 1);
+    return bytes;
+}
+
+QByteArray XorText(const QByteArray& bytes)
+{
+    unsigned char x = 0;
+    for (char c : bytes)
+        x ^= static_cast<unsigned char>(c);
+    return QByteArray::number(x).rightJustified(3, ' ');
+}
+
+TEST_F(LabelRecordTest, SerialRecordOfTwoBytes)
+{
+    ASSERT_EQ(MakeLabelData(QByteArray("AB")), 12);
+    EXPECT_EQ(SendBuffer, ESC + "07" + "   2" + "AB" + "31" + CR);
+}
+
+TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
+{
+    const QString path = env.home() + "/label.FMT";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("AB\r\n");
+    f.close();
+    LabelFmtLength = 2;  // what the reader left: only these bytes are sent
+    ASSERT_EQ(MakeLabelData(path), 12);
+    EXPECT_EQ(SendBuffer, ESC + "07" + "   2" + "AB" + "31" + CR);
+
+    EXPECT_EQ(MakeLabelData(env.home() + "/missing.FMT"), 0);
+    EXPECT_EQ(LastBuildError().number(), ErrNo::FileNotFound);
+    EXPECT_TRUE(SendBuffer.isEmpty());
+
+    LabelFmtLength = 10;  // the file got shorter since it was read
+    EXPECT_EQ(MakeLabelData(path), 0);
+    EXPECT_TRUE(SendBuffer.isEmpty());
+}
+
+TEST_F(LabelRecordTest, NetworkBlocksOfAFileOf3000Bytes)
+{
+    const QByteArray file = FileOf(3000);
+    ASSERT_EQ(LabelBlockCount(file.size()), 3);
+
+    struct Block {
+        int16_t block;
+        const char* head;  // count digit, block digit, length
+        int from, length;
+    };
+    const Block blocks[] = {{1, "311400", 0, 1400}, {2, "321400", 1400, 1400}, {3, "33 200", 2800, 200}};
+    for (const Block& b : blocks) {
+        const QByteArray part = file.mid(b.from, b.length);
+        const QByteArray expected = STX + "  0" + "15" + b.head + part + XorText(part) + ETX + CR;
+        ASSERT_EQ(MakeLabelDataTCP(file, 3, b.block), expected.size()) << b.block;
+        EXPECT_EQ(SendBuffer, expected) << b.block;
+    }
+    EXPECT_EQ(MakeLabelDataTCP(file, 3, 1), 1417);
+    EXPECT_EQ(MakeLabelDataTCP(file, 3, 3), 217);
+}
+
+TEST_F(LabelRecordTest, LastBlockOfExactlyTwoFullBlocks)
+{
+    const QByteArray file = FileOf(2800);
+    ASSERT_EQ(MakeLabelDataTCP(file, 2, 2), 1417);
+    EXPECT_EQ(SendBuffer.mid(6, 6), "221400");
+    EXPECT_EQ(SendBuffer.mid(12, 1400), file.mid(1400));
+}
+
+TEST_F(LabelRecordTest, CountAndBlockKeepTheirLastDigit)
+{
+    const QByteArray file = FileOf(13 * 1400 - 100);
+    ASSERT_EQ(LabelBlockCount(file.size()), 13);
+    ASSERT_EQ(MakeLabelDataTCP(file, 13, 10), 1417);
+    EXPECT_EQ(SendBuffer.mid(6, 2), "30");
+    ASSERT_EQ(MakeLabelDataTCP(file, 13, 13), 1300 + 17);
+    EXPECT_EQ(SendBuffer.mid(6, 6), "331300");
+}
+
+TEST_F(LabelRecordTest, SizeLimitsOfTheTwoLinks)
+{
+    EXPECT_TRUE(LabelFileFits(9999, LabelLink::Serial));
+    EXPECT_FALSE(LabelFileFits(10000, LabelLink::Serial));
+    EXPECT_TRUE(LabelFileFits(32766, LabelLink::Network));
+    EXPECT_FALSE(LabelFileFits(32767, LabelLink::Network));
+    EXPECT_TRUE(LabelFileTooLargeText(LabelLink::Serial).contains("9999"));
+
+    // The serial record's length field holds four digits.
+    const QByteArray largest = FileOf(9999);
+    ASSERT_EQ(MakeLabelData(largest), 9999 + 10);
+    EXPECT_EQ(SendBuffer.mid(3, 4), "9999");
+    EXPECT_EQ(MakeLabelData(FileOf(10000)), 0);
+    EXPECT_TRUE(SendBuffer.isEmpty());
+    EXPECT_EQ(LastBuildError().description(), LabelFileTooLargeText(LabelLink::Serial));
+
+    // 32766 bytes: 24 blocks, the last holding 566 bytes.
+    const QByteArray file = FileOf(32766);
+    ASSERT_EQ(LabelBlockCount(file.size()), 24);
+    ASSERT_EQ(MakeLabelDataTCP(file, 24, 24), 566 + 17);
+    EXPECT_EQ(SendBuffer.mid(6, 6), "44 566");
+    EXPECT_EQ(MakeLabelDataTCP(FileOf(32767), 24, 1), 0);
+    EXPECT_TRUE(SendBuffer.isEmpty());
+}
+
+TEST_F(LabelRecordTest, BlockOutsideTheFileFails)
+{
+    const QByteArray file = FileOf(1500);
+    EXPECT_EQ(MakeLabelDataTCP(file, 2, 0), 0);
+    EXPECT_EQ(MakeLabelDataTCP(file, 5, 2), 0);  // not the last, but only 100 bytes left
+    EXPECT_TRUE(SendBuffer.isEmpty());
+}
+
+}  // namespace

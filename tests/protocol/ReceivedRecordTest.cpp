@@ -1,0 +1,134 @@
+// Frame checks and the PLU fields of received records.
+#include "ProtocolTestUtil.h"
+
+#include "protocol/Builders.h"
+#include "protocol/ReceivedRecords.h"
+#include "protocol/SendBuffer.h"
+
+namespace {
+
+using ReceivedRecordTest = ProtocolTest;
+
+// A serial upload record as a scale sends it: command "5" + kind digit.
+QByteArray Upload(char kind, const QByteArray& data)
+{
+    int sum = 0;
+    for (char c : data)
+        sum += static_cast<unsigned char>(c);
+    return ESC + "5" + QByteArray(1, kind) + QByteArray::number(data.size()).rightJustified(3, ' ') + data +
+           QByteArray::number(sum % 100).rightJustified(2, ' ') + CR;
+}
+
+const QByteArray PluFixed = QByteArray(" 5") + "   00012" + "  000150" + "000123" + "  0" + "  7" + "  0" +
+                            "  015" + "00";
+
+TEST_F(ReceivedRecordTest, SerialRecordCheck)
+{
+    const QByteArray group = Upload('4', QByteArray(" 3") + Pad("MEAT", 20));
+    const int cr = group.size() - 1;
+    EXPECT_TRUE(CheckSerialRecord(group, cr, '5', '4'));
+    EXPECT_FALSE(CheckSerialRecord(group, cr, '5', '2'));  // another kind
+
+    QByteArray badSum = group;
+    badSum[cr - 1] = badSum[cr - 1] == '0' ? '1' : '0';
+    EXPECT_FALSE(CheckSerialRecord(badSum, cr, '5', '4'));
+
+    QByteArray badLength = group;
+    badLength[5] = '1';
+    EXPECT_FALSE(CheckSerialRecord(badLength, cr, '5', '4'));
+
+    EXPECT_FALSE(CheckSerialRecord(QByteArray("\x1b" "50\r"), 3, '5', '0'));  // four bytes
+    EXPECT_FALSE(CheckSerialRecord(group, cr + 5, '5', '4'));                // past the end
+}
+
+TEST_F(ReceivedRecordTest, NetworkRecordCheckOnOwnFrames)
+{
+    ASSERT_EQ(MakeVersionRequestTCP(), 19);
+    EXPECT_TRUE(CheckNetworkRecord(SendBuffer, 17, '9', '9'));
+    EXPECT_FALSE(CheckNetworkRecord(SendBuffer, 17, '3', '5'));
+    QByteArray bad = SendBuffer;
+    bad[10] = '1';
+    EXPECT_FALSE(CheckNetworkRecord(bad, 17, '9', '9'));
+    EXPECT_FALSE(CheckNetworkRecord(SendBuffer, 5, '9', '9'));
+}
+
+TEST_F(ReceivedRecordTest, SerialPluRecordOfNameLineOne)
+{
+    const QByteArray record = Upload('0', PluFixed + Pad("APPLE", 28));
+    ASSERT_TRUE(CheckSerialRecord(record, record.size() - 1, '5', '0'));
+    const ReceivedPlu plu = ParseSerialPluRecord(record);
+    EXPECT_EQ(plu.groupCode, " 5");
+    EXPECT_EQ(plu.pluNumber, "00012");
+    EXPECT_EQ(plu.unitPrice, "000150");
+    EXPECT_EQ(plu.itemCode, "000123");
+    EXPECT_EQ(plu.shelfLife, "  7");
+    EXPECT_EQ(plu.tare, "  015");
+    EXPECT_EQ(plu.name1, "APPLE");
+    EXPECT_EQ(plu.name2, "");
+    for (const QString& line : plu.ingredients)
+        EXPECT_EQ(line, " ");
+}
+
+TEST_F(ReceivedRecordTest, SerialPluRecordTextsFollowTheLength)
+{
+    // L = 208: ingredient lines 1 and 2 whole; line 3 empty; 4 to 10 absent.
+    QByteArray data = PluFixed + Pad("APPLE", 28) + Pad("RED", 28) + Pad("SALT", 56) + Pad(QByteArray("SU\0GAR", 6), 56);
+    ReceivedPlu plu = ParseSerialPluRecord(Upload('0', data));
+    EXPECT_EQ(plu.name2, "RED");
+    EXPECT_EQ(plu.ingredients[0], "SALT");
+    EXPECT_EQ(plu.ingredients[1], "SUGAR");  // zero byte dropped
+    EXPECT_EQ(plu.ingredients[2], "");
+    EXPECT_EQ(plu.ingredients[3], " ");
+
+    // L = 656 with a longer tenth line: read to the last data byte.
+    QByteArray full = PluFixed + Sp(28 + 28) + Sp(56 * 9) + Pad("TENTH", 56);
+    plu = ParseSerialPluRecord(Upload('0', full));
+    EXPECT_EQ(plu.ingredients[9], "TENTH");
+    EXPECT_EQ(plu.name1, "");
+}
+
+TEST_F(ReceivedRecordTest, OwnRecordsReadBackUnchanged)
+{
+    SetCodePageName(QStringLiteral("CP949"));
+    MapRows rows({{{"cGroupCo", " 5"}, {"cPluNumb", "  123"}, {"cUnitPri", "  1250"}, {"cItmCode", "000123"},
+                   {"cShelfDt", "  7"}, {"cTareWei", "  015"}, {"cItmNam1", QStringLiteral("사과")},
+                   {"cItmNam2", "RED"}, {"cIngre02", QStringLiteral("설탕 SUGAR")}}});
+    ASSERT_GT(MakePluData(rows, 0), 0);
+    QByteArray record = SendBuffer;
+    record[1] = '5';  // as the scale sends it back
+    record[2] = '0';
+    ASSERT_TRUE(CheckSerialRecord(record, record.size() - 1, '5', '0'));
+    const ReceivedPlu plu = ParseSerialPluRecord(record);
+    EXPECT_EQ(plu.pluNumber, "  123");
+    EXPECT_EQ(plu.unitPrice, "  1250");
+    EXPECT_EQ(plu.name1, QStringLiteral("사과"));
+    EXPECT_EQ(plu.ingredients[0], "");
+    EXPECT_EQ(plu.ingredients[1], QStringLiteral("설탕 SUGAR"));
+    EXPECT_EQ(plu.ingredients[2], "");  // L ends where line 3 would start
+    EXPECT_EQ(plu.ingredients[3], " ");
+}
+
+TEST_F(ReceivedRecordTest, NetworkPluReplyTextsByLength)
+{
+    // The scale's reply: STX, L, "16", "00", the PLU layout, 4 bytes, ETX.
+    auto reply = [](const QByteArray& layout) {
+        const QByteArray data = QByteArray("00") + layout;
+        return STX + QByteArray::number(data.size()).rightJustified(3, ' ') + "16" + data + "  0\r" + ETX;
+    };
+    // L = 98: both names whole, ingredient line 1 empty, 2..10 a blank.
+    ReceivedPlu plu = ParsePluReplyRecord(reply(PluFixed + Pad("APPLE", 28) + Pad("RED", 28)));
+    EXPECT_EQ(plu.pluNumber, "00012");
+    EXPECT_EQ(plu.unitPrice, "000150");
+    EXPECT_EQ(plu.name1, "APPLE");
+    EXPECT_EQ(plu.name2, "RED");
+    EXPECT_EQ(plu.ingredients[0], "");
+    EXPECT_EQ(plu.ingredients[1], " ");
+
+    // L = 40: every text a single blank, the numbers still taken.
+    plu = ParsePluReplyRecord(reply(PluFixed.left(38)));
+    EXPECT_EQ(plu.name1, " ");
+    EXPECT_EQ(plu.ingredients[9], " ");
+    EXPECT_EQ(plu.tare, "  015");
+}
+
+}  // namespace
