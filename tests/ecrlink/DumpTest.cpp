@@ -77,6 +77,10 @@ TEST_F(HostTest, Getsales1PrimesDifferentlyAndFiltersTheSame)
     EXPECT_EQ(api.Getsales1(file.c_str(), 0), 0);
     EXPECT_EQ(ReadFile(file), kAllSales);
     EXPECT_EQ(Sent().front(), "DUMP,@B,N30001");
+    reg.ClearCommands();
+    EXPECT_EQ(api.GetSales(file.c_str(), 2), 0);
+    EXPECT_EQ(ReadFile(file), kSoldOnly);
+    EXPECT_EQ(Sent().front(), "DUMP,@B,N30000");
 }
 
 TEST_F(HostTest, GetPluAppendsEachDump)

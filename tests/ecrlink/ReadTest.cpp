@@ -15,6 +15,7 @@ TEST_F(HostTest, ReadsOfEveryRecordKindFillTheBuffer)
     reg.SetRecord('V', 2, ":USD,P258,V0.1,L12.75");
     reg.SetRecord('6', 1, "H18,J8,K1,L0,M99,O99");
     reg.SetRecord('7', 2, ":A:B");
+    reg.SetRecord('7', 3, ":dj");
     reg.SetRecord('O', 12, ":ALI");
     reg.SetRecord('T', 15, ":NAKIT,M2,R1.5");
     reg.SetRecord('M', 1, ":ePTAL,O1,G0,F10,M20.5");
@@ -33,6 +34,7 @@ TEST_F(HostTest, ReadsOfEveryRecordKindFillTheBuffer)
         {"currency byte", [](const Api& a, char* b) { return a.GetCurrency(2, b); }, "2,USD,2,0.1,12.75", "DUMP,@V,N2"},
         {"vat", [](const Api& a, char* b) { return a.GetVat(b); }, "18,8,1,0,99,99", "DUMP,@6,N1"},
         {"group", [](const Api& a, char* b) { return a.GetGroup(2, b); }, "2,A B", "DUMP,@7,N2"},
+        {"group decoded", [](const Api& a, char* b) { return a.GetGroup(3, b); }, "3,\xD0\xDC", "DUMP,@7,N3"},
         {"operator", [](const Api& a, char* b) { return a.GetOperator(12, b); }, "12,ALI", "DUMP,@O,N12"},
         {"tender", [](const Api& a, char* b) { return a.GetTender(15, b); }, "15,NAKIT,2,1.5", "DUMP,@T,N15"},
         {"modifier", [](const Api& a, char* b) { return a.GetModifier(1, b); }, "1,\xDDPTAL,1,0,10,20.5", "DUMP,@M,N1"},
