@@ -50,6 +50,19 @@ TEST_F(HostTest, PortThatCannotOpenPassesItsCodeAndStaysClosed)
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(HostTest, FailedCloseLeavesTheLibraryOpen)
+{
+    Open();
+    const int code = api.CloseCom(2);   // a port that was never opened
+    EXPECT_EQ(std::count(std::begin(kLibraryCodes), std::end(kLibraryCodes), code), 0) << code;
+    EXPECT_EQ(reg.SlaveOpenCount(), 1);
+    HostBuffer buf;
+    reg.SetRecord('O', 1, ":ALI");
+    EXPECT_EQ(api.GetOperator(1, buf.data()), 0);
+    EXPECT_EQ(api.OpenCom(1), -3);
+    EXPECT_EQ(api.CloseCom(1), 0);
+}
+
 TEST_F(HostTest, CloseStopsThePollThread)
 {
     const int before = ThreadCount();
