@@ -3,6 +3,7 @@
 #include "core/CodePage.h"
 #include "core/DbSchema.h"
 #include "core/Settings.h"
+#include "core/SqlTargets.h"
 #include "core/mdlADODB.h"
 
 #include <QDir>
@@ -41,39 +42,37 @@ std::map<QString, PinnedConnection>& PinnedConnections()
 AppError EngineError(const QString& description) { return AppError(kDbEngineError, description); }
 
 QString QuoteIdentifier(QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; }
-QString QuoteLiteral(QString text) { return "'" + text.replace("'", "''") + "'"; }
 
-// Bytes of a UTF-8 text in the code page; ASCII is one byte a character
-// in every page the program supports.
-int CodePageBytes(const unsigned char* utf8, int n)
+// A value wider than its column is refused, as the original engine refused it.
+[[noreturn]] void ThrowTooWide(const WidthRule& rule)
 {
-    for (int i = 0; i < n; ++i)
-        if (utf8[i] >= 0x80)
-            return int(ToAnsi(QString::fromUtf8(reinterpret_cast<const char*>(utf8), n)).size());
-    return n;
+    throw AppError(kDbEngineError, QStringLiteral("The field '%1.%2' is too small to accept the amount of data "
+                                                  "you attempted to add. Try inserting or pasting less data.")
+                                       .arg(rule.table, rule.column));
 }
 
-// QelCheckWidth(table, column1, width1, value1, column2, width2, value2, ...):
-// refuses a value wider than its column, as the original engine did.
-void CheckWidthFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// Bytes of a text in the code page; ASCII is one byte a character in every
+// page the program supports.
+int CodePageBytes(const QString& text)
 {
-    for (int i = 1; i + 2 < argc; i += 3) {
-        sqlite3_value* value = argv[i + 2];
-        if (sqlite3_value_type(value) == SQLITE_NULL)
-            continue;
-        const unsigned char* text = sqlite3_value_text(value);
-        int bytes = sqlite3_value_bytes(value);
-        if (CodePageBytes(text, bytes) <= sqlite3_value_int(argv[i + 1]))
-            continue;
-        QString message = QStringLiteral("The field '%1.%2' is too small to accept the amount of data you "
-                                         "attempted to add. Try inserting or pasting less data.")
-                              .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))),
-                                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i]))));
-        QByteArray utf8 = message.toUtf8();
-        sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
-        return;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return int(ToAnsi(text).size());
+    return int(text.size());
+}
+
+// The text the engine stores for a bound value in a text column.
+QString StoredText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
     }
-    sqlite3_result_null(ctx);
 }
 
 // The numeric value of a text: leading blanks skipped, an optional sign,
@@ -128,23 +127,6 @@ void NumberFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         NumberOfText(ctx, text ? text : "", sqlite3_value_bytes(v));
     }
     }
-}
-
-// The trigger that checks every known column of a table on INSERT or UPDATE.
-QString WidthTriggerSql(const QString& table, const DbTable& def, const QSet<QString>& present, bool update)
-{
-    QStringList args{QuoteLiteral(def.name)};
-    for (const DbColumn& c : def.columns) {
-        if (!present.contains(c.name.toUpper()))
-            continue;
-        QString col = QuoteIdentifier(c.name);
-        QString value = update ? "CASE WHEN NEW." + col + " IS OLD." + col + " THEN NULL ELSE NEW." + col + " END"
-                               : "NEW." + col;
-        args << QuoteLiteral(c.name) << QString::number(c.width) << value;
-    }
-    QString name = QuoteIdentifier("qel_width_" + QString(update ? "u_" : "i_") + table);
-    return "CREATE TEMP TRIGGER " + name + (update ? " BEFORE UPDATE ON " : " BEFORE INSERT ON ") +
-           QuoteIdentifier(table) + " BEGIN SELECT QelCheckWidth(" + args.join(", ") + "); END";
 }
 
 } // namespace
@@ -213,14 +195,17 @@ void Connection::open(OpenMode mode)
                                                       : "Could not open file '" + path_ + "'.");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // 4096-byte pages: a quarter of the cipher work of the engine's default
+    // per byte stored. Also the default of a database attached with a key.
+    execute("PRAGMA cipher_default_page_size = 4096");
     QByteArray pw = Password();
     sqlite3_key(db_, pw.constData(), int(pw.size()));
+    execute("PRAGMA cipher_page_size = 4096");
     // The first read derives the key and proves it.
     execute("SELECT count(*) FROM sqlite_master");
     execute("PRAGMA journal_mode=DELETE");
     execute("PRAGMA synchronous=FULL");
     registerFunctions();
-    installWidthChecks();
 }
 
 void Connection::registerFunctions()
@@ -231,35 +216,19 @@ void Connection::registerFunctions()
         if (rc != SQLITE_OK)
             throw error(rc);
     }
-    int rc = sqlite3_create_function(db_, "QelCheckWidth", -1, flags, nullptr, CheckWidthFunction, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw error(rc);
 }
 
-void Connection::installWidthChecks()
+const QStringList& Connection::tableColumns(const QString& table)
 {
-    QStringList tables;
-    {
-        Statement st(*this, "SELECT name FROM sqlite_master WHERE type = 'table'");
-        while (st.step())
-            tables << st.value(0).toString();
-    }
-    for (const QString& table : tables) {
-        const DbTable* def = FindDbTable(table);
-        if (!def)
-            continue;
-        QSet<QString> present;
-        {
-            Statement st(*this, "PRAGMA table_info(" + QuoteIdentifier(table) + ")");
-            while (st.step())
-                present.insert(st.value(1).toString().toUpper());
-        }
-        for (bool update : {false, true}) {
-            execute("DROP TRIGGER IF EXISTS temp." +
-                    QuoteIdentifier("qel_width_" + QString(update ? "u_" : "i_") + table));
-            execute(WidthTriggerSql(table, *def, present, update));
-        }
-    }
+    const QString key = table.toUpper();
+    auto it = tableColumns_.find(key);
+    if (it != tableColumns_.end())
+        return it->second;
+    QStringList columns;
+    Statement st(*this, "PRAGMA table_info(" + QuoteIdentifier(table) + ")");
+    while (st.step())
+        columns << st.value(1).toString();
+    return tableColumns_[key] = columns;
 }
 
 void Connection::execute(const QString& sql, const QVariantList& params)
@@ -297,6 +266,42 @@ Statement::Statement(Connection& db, const QString& sql) : db_(db)
             throw EngineError("Characters found after end of SQL statement.");
         }
     }
+    if (!sqlite3_stmt_readonly(stmt_)) {
+        try {
+            findWidthRules(sql);
+        } catch (...) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw;
+        }
+    }
+}
+
+void Statement::findWidthRules(const QString& sql)
+{
+    const SqlWriteTargets targets = FindWriteTargets(sql);
+    const DbTable* table = targets.table.isEmpty() ? nullptr : FindDbTable(targets.table);
+    if (!table)
+        return;
+    const QStringList& columns = targets.columnsListed ? targets.columns : db_.tableColumns(targets.table);
+    auto ruleAt = [&](int position, WidthRule* rule) {
+        if (position >= columns.size())
+            return false;
+        for (const DbColumn& c : table->columns) {
+            if (c.name.compare(columns[position], Qt::CaseInsensitive) == 0) {
+                *rule = {table->name, c.name, c.width};
+                return true;
+            }
+        }
+        return false;
+    };
+    WidthRule rule;
+    for (const SqlWriteTargets::Literal& literal : targets.literals)
+        if (ruleAt(literal.position, &rule) && CodePageBytes(literal.text) > rule.width)
+            ThrowTooWide(rule);
+    for (const SqlWriteTargets::Param& param : targets.params)
+        if (ruleAt(param.position, &rule))
+            paramRules_.push_back({param.number, rule});
 }
 
 Statement::~Statement()
@@ -312,6 +317,13 @@ void Statement::bind(const QVariantList& params)
         throw EngineError(QStringLiteral("The statement takes %1 parameter(s), but %2 were given.")
                               .arg(expected)
                               .arg(params.size()));
+    for (const auto& [number, rule] : paramRules_) {
+        if (number < 1 || number > params.size())
+            continue;
+        const QVariant& v = params[number - 1];
+        if (v.isValid() && !v.isNull() && CodePageBytes(StoredText(v)) > rule.width)
+            ThrowTooWide(rule);
+    }
     sqlite3_clear_bindings(stmt_);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];

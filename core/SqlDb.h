@@ -6,14 +6,20 @@
 //
 // Every connection is keyed with the database password, proves the key with a
 // read, keeps a rollback journal (journal_mode=DELETE, synchronous=FULL: one
-// file the shop can copy), and carries the SQL functions Val and Str and the
-// column width check of every known table present in its file.
+// file the shop can copy) and carries the SQL functions Val and Str. Pages
+// are 4096 bytes (cipher_page_size), set on every open.
+//
+// Widths: before an INSERT or UPDATE runs, every value that is a parameter or
+// a literal is held to its column's width in bytes of the code page (the
+// widths of the known tables, DbSchema.h); a wider value is refused with an
+// error and nothing is written.
 #include "core/AppError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,9 +60,8 @@ public:
 
     // Runs one statement with its parameters; rows it returns are dropped.
     void execute(const QString& sql, const QVariantList& params = {});
-    // (Re)installs the width checks of the known tables in the file (per
-    // connection, never stored in the file).
-    void installWidthChecks();
+    // The table's column names in the file's order (cached per connection).
+    const QStringList& tableColumns(const QString& table);
     // The engine's last error as an AppError.
     AppError error(int rc) const;
 
@@ -67,6 +72,14 @@ private:
     QString path_;
     QString key_;
     sqlite3* db_ = nullptr;
+    std::map<QString, QStringList> tableColumns_;
+};
+
+// The width a value written to a column is held to.
+struct WidthRule {
+    QString table;
+    QString column;
+    int width = 0;
 };
 
 class Statement {
@@ -89,8 +102,11 @@ public:
     QVariant value(int index) const;
 
 private:
+    void findWidthRules(const QString& sql);
+
     Connection& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<std::pair<int, WidthRule>> paramRules_; // parameter number, rule
 };
 
 // BEGIN on construction; ROLLBACK on destruction unless committed.

@@ -150,11 +150,15 @@ TEST_F(DbTest, ValueWiderThanItsColumnIsRefused)
     EXPECT_FALSE(InsertItem("123456"));
     EXPECT_FALSE(InsertItem("    7", QString(29, 'a')));
     EXPECT_FALSE(ExecuteSql("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?", {"OO", 12345}));
-    EXPECT_FALSE(ExecuteSql("UPDATE ItemMaster SET cItmNam2 = cItmNam1 || 'x'"));
+    EXPECT_FALSE(ExecuteSql("UPDATE ItemMaster SET cItmNam2 = 'abc', cSelectF = 'no'"));
+    EXPECT_FALSE(ExecuteSql("INSERT INTO GroupName VALUES (?, ?)", {" 8", QString(21, 'b')}));
     const QStringList texts = messages();
-    ASSERT_EQ(texts.size(), 4);
+    ASSERT_EQ(texts.size(), 5);
     EXPECT_TRUE(texts[0].contains("'ItemMaster.cPluNumb' is too small")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[3].contains("'ItemMaster.cItmNam2' is too small")) << texts[3].toStdString();
+    EXPECT_TRUE(texts[1].contains("'ItemMaster.cItmNam1' is too small")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].contains("'ItemMaster.cSelectF' is too small")) << texts[2].toStdString();
+    EXPECT_TRUE(texts[3].contains("'ItemMaster.cSelectF' is too small")) << texts[3].toStdString();
+    EXPECT_TRUE(texts[4].contains("'GroupName.cGroupNa' is too small")) << texts[4].toStdString();
     auto rs = rawQuery(path, "SELECT cSelectF, cItmNam2 FROM ItemMaster");
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_TRUE(rs->IsNull("cSelectF"));
