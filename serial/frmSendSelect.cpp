@@ -14,6 +14,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,6 +195,21 @@ void frmSendSelect::closeEvent(QCloseEvent* event)
     }
     m_rsSend.reset();
     event->accept();
+}
+
+// The list fills the main window's child area every time it becomes active.
+void frmSendSelect::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || m_bFollowsActivation || !frame->mdiArea())
+        return;
+    m_bFollowsActivation = true;
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
+        if (active == frame && !frame->isMaximized())
+            frame->showMaximized();
+    });
+    frame->showMaximized();
 }
 
 void frmSendSelect::LoadItemList()

@@ -33,6 +33,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void cmdYMark_Click();
@@ -73,4 +74,5 @@ private:
     int m_nCurrentRow = 1;
     int m_nSendCount = 0;
     bool m_bSendEnq = false;
+    bool m_bFollowsActivation = false;
 };

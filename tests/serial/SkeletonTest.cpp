@@ -62,6 +62,26 @@ TEST_F(SkeletonTest, APortThatDoesNotExistGivesTheMessageAndTheCommandsBack)
     EXPECT_FALSE(w->Conversation().Busy());
 }
 
+TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
+{
+    SetTimeout(2500);
+    Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
+    scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Group, .nth = 0, .fault = simscale::Fault::Silent});
+    auto* w = OpenChild<frmSendAll>(302);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
+                                       scale.frames().back().kind == simscale::Kind::Group; }));
+    pty.reset(); // the line goes away
+    // Closed by the port's error, well before the time-out.
+    EXPECT_TRUE(WaitUntil([&] { return !w->Conversation().IsPortOpen(); }, 1500));
+    EXPECT_TRUE(env.seam().messages().empty());
+    ASSERT_TRUE(WaitForMessage(5000));
+    EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
+    EXPECT_TRUE(MenusEnabled());
+}
+
 TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 {
     auto* w = OpenChild<frmSendAll>(302);
