@@ -14,7 +14,7 @@ namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kNearlyBlack{1, 0, 0};
+constexpr Rgb kNearlyBlack{8, 0, 0};   // the least red every layout can hold
 
 // Black: pixel 0 of row 0, pixel 7 of row 1, pixels 8 to 15 of row 2 and
 // the last pixel of the last row; pixel 1 of row 0 is nearly black.
@@ -48,6 +48,9 @@ std::string Joined(const std::vector<std::string>& lines)
 const BmpLayout kLayouts[] = {
     {1, false, "1-bit"}, {4, false, "4-bit"}, {8, false, "8-bit"}, {24, false, "24-bit"},
     {24, true, "24-bit top-down"}, {32, false, "32-bit"}, {32, true, "32-bit top-down"},
+    {16, false, "16-bit 5-6-5"}, {32, false, "32-bit bit fields", 40, true},
+    {32, true, "32-bit V5 bit fields top-down", 124, true}, {24, false, "24-bit V4", 108},
+    {8, false, "8-bit V5", 124},
 };
 
 }  // namespace
