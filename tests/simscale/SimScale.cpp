@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <ostream>
 
 namespace simscale {
 
@@ -1250,6 +1251,11 @@ QString SimScale::render(const QByteArray& bytes)
         }
     }
     return out;
+}
+
+void PrintTo(const Turn& turn, std::ostream* os)
+{
+    *os << (turn.from == From::Program ? "PC " : "SC ") << SimScale::render(turn.bytes).toStdString();
 }
 
 QString SimScale::transcriptText() const

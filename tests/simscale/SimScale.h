@@ -71,6 +71,7 @@
 #include <QTimer>
 #include <array>
 #include <deque>
+#include <iosfwd>
 
 namespace simscale {
 
@@ -180,6 +181,8 @@ struct Turn {
     bool operator==(const Turn&) const = default;
 };
 using Turns = QList<Turn>;
+// Readable turns ("PC <ENQ>", "SC <ACK>") in GoogleTest failure messages.
+void PrintTo(const Turn& turn, std::ostream* os);
 
 enum class Fault {
     // How the scale answers a frame (rules on the program's frames), or
