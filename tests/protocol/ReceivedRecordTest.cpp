@@ -132,3 +132,42 @@ TEST_F(ReceivedRecordTest, NetworkPluReplyTextsByLength)
 }
 
 }  // namespace
+
+#include "core/AppError.h"
+
+#include <random>
+
+namespace {
+
+// Garbled and cut frames: the checks answer false, the readers either read
+// or report a run-time error; nothing reads outside the bytes it was given.
+TEST_F(ReceivedRecordTest, GarbledFramesAreRefusedCleanly)
+{
+    std::mt19937 random(4711);
+    MapRows rows;
+    rows.Add({{"cGroupCo", " 5"}, {"cPluNumb", "  123"}, {"cUnitPri", "  1250"}, {"cItmCode", "000123"},
+              {"cShelfDt", "  7"}, {"cTareWei", "  015"}, {"cItmNam1", "APPLE"}, {"cIngre04", "SALT"}});
+    ASSERT_GT(MakePluData(rows, 0), 0);
+    QByteArray good = SendBuffer;
+    good[1] = '5';
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray frame = good.left(int(random() % (good.size() + 1)));
+        const int flips = int(random() % 4);
+        for (int f = 0; f < flips && !frame.isEmpty(); ++f)
+            frame[int(random() % frame.size())] = char(random() % 256);
+        if (!frame.isEmpty() && random() % 2)
+            frame[0] = Link::ESC;
+        const int cr = frame.isEmpty() ? 0 : int(random() % (frame.size() + 3)) - 1;
+        const bool passed = CheckSerialRecord(frame, cr, '5', '0');
+        try {
+            if (passed)
+                ParseSerialPluRecord(frame.left(cr + 1));
+            ParsePluReplyRecord(frame);
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.number() == ErrNo::SubscriptOutOfRange || e.number() == ErrNo::Overflow) << e.number();
+        }
+        CheckNetworkRecord(frame, cr, '1', '6');
+    }
+}
+
+}  // namespace
