@@ -61,6 +61,9 @@
 // Misbehaviour on demand: misbehave(FrameRule) picks frames by kind and
 // occurrence and changes what the scale answers or how it sends its record
 // (see Fault).
+//
+// An adapter holds a reference to its scale: make the scale first and let it
+// outlive its adapters (declare it before them).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>

@@ -488,6 +488,36 @@ TEST(SimScale, RefusedUploadRequestStartsNothing)
     EXPECT_FALSE(WaitFor([&] { return !sink.all.isEmpty(); }, 30));
 }
 
+TEST(SimScale, SerialAndNetworkConversationsRunApart)
+{
+    SimScale scale;
+    scale.setUploadGroups({{3, "MEAT"}});
+    Sink serial(scale, Link::Serial), network(scale, Link::Network);
+    // A serial upload is under way ...
+    EXPECT_EQ(ask(scale, serial, Link::Serial, ESC + QByteArray("54") + CR + LF + '\0', 31).size(), 31);
+    // ... while the network link takes a record and an ACK of its own.
+    EXPECT_EQ(ask(scale, network, Link::Network, networkRecord("10", " 1ABC" + sp(7))), kAck);
+    scale.feed(Link::Network, kAck);   // no upload runs on this link
+    EXPECT_FALSE(WaitFor([&] { return !network.all.isEmpty(); }, 30));
+    EXPECT_EQ(ask(scale, serial, Link::Serial, kAck), kEot);
+    EXPECT_EQ(scale.conversation(Link::Network),
+              (Turns{{From::Program, networkRecord("10", " 1ABC" + sp(7))}, {From::Scale, kAck},
+                     {From::Program, kAck}}));
+}
+
+TEST(SimScale, OutputOfAClosedLinkIsDropped)
+{
+    SimScale scale;
+    scale.misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Late, .ms = 40});
+    Sink sink(scale, Link::Network);
+    scale.feed(Link::Network, kEnq);
+    scale.linkClosed(Link::Network);   // the program went away before the answer
+    EXPECT_FALSE(scale.hasPendingOutput());
+    EXPECT_FALSE(WaitFor([&] { return !sink.all.isEmpty(); }, 80));
+    ASSERT_EQ(scale.transcript().size(), 1);
+    EXPECT_EQ(scale.transcript()[0].from, From::Program);
+}
+
 // ---- what happened -------------------------------------------------------------
 
 TEST(SimScale, ConversationJoinsTheChunksOfOneSide)
