@@ -409,8 +409,9 @@ void frmMAIN::ShowChildWindow(QWidget* child)
     child->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A child that closes itself takes its frame with it.
-    connect(child, &QObject::destroyed, sub, [sub] { sub->close(); });
+    // A child that closes itself takes its frame with it (queued: the frame
+    // may itself be the one deleting the child).
+    connect(child, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     child_ = sub;
     sub->show();
     child->setFocus();

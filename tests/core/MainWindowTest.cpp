@@ -245,6 +245,30 @@ TEST_F(MainWindow, AChildThatClosesItselfLeavesTheAreaEmpty)
     EXPECT_TRUE(OpenChildForm(205));
 }
 
+namespace {
+// A child window that counts how often its close handling ran.
+struct CountingChild : QWidget {
+    int* closes;
+    explicit CountingChild(int* counter) : closes(counter) {}
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++*closes;
+        event->accept();
+    }
+};
+} // namespace
+
+TEST_F(MainWindow, SwitchingRunsTheCloseHandlingOfTheOpenChild)
+{
+    int closes = 0;
+    RegisterChildForm(205, [&] { return new CountingChild(&closes); });
+    ASSERT_TRUE(OpenChildForm(205));
+    QPointer<QWidget> child = MainForm->ChildWindow();
+    ASSERT_TRUE(OpenChildForm(0));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(WaitUntil([&] { return child.isNull(); }));
+}
+
 TEST_F(MainWindow, AFailingChildWindowIsReported)
 {
     RegisterChildForm(206, []() -> QWidget* { throw std::runtime_error("no such table"); });
