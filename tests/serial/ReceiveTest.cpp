@@ -220,6 +220,29 @@ TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 
+TEST_F(ReceiveTest, ReceivingAgainUpdatesTheRowsAndKeepsTheKeyLook)
+{
+    scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .name1 = "APPLE"}});
+    scale.setUploadSpeedKeys({ScaleKey{.key = 5, .plu = 12}});
+    frmReceiveAll* w = OpenWithNewDatabase();
+    Check(w, {"chkItemMaster", "chkSpeedKey"});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    Exec("UPDATE SpeedKey01 SET cPreback = '255'");
+    Exec("UPDATE ItemMaster SET cDepartC = '  5', cSelectF = ' '");
+    env.seam().clear();
+
+    scale.setUploadItems({ScaleItem{.plu = 12, .price = 175, .name1 = "GREEN APPLE"}});
+    scale.setUploadSpeedKeys({ScaleKey{.key = 5, .plu = 12}});
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(Rows("SELECT * FROM ItemMaster", {"cPluNumb", "cUnitPri", "cItmNam1", "cDepartC", "cSelectF"}),
+              (QList<QStringList>{{"00012", "000175", "GREEN APPLE", "  0", "O"}}));
+    EXPECT_EQ(Rows("SELECT * FROM SpeedKey01", {"cPreKeyN", "cPreItmN", "cPreback"}),
+              (QList<QStringList>{{"  5", "GREEN APPLE", "255"}}));
+}
+
 TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
 {
     scale.setUploadOperators({ScaleOperator{.code = 1, .name = "ALI"}});

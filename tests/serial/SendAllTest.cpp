@@ -124,6 +124,20 @@ TEST_F(SendAllTest, ThePluRangeSendsOnlyItsItemsAndClearsOnlyTheirMarks)
     EXPECT_EQ(Marks(), QStringList({"O", " ", " ", "O"}));
 }
 
+TEST_F(SendAllTest, RangeEntriesAreRightAlignedWhenLeft)
+{
+    frmSendAll* w = Open();
+    EXPECT_FALSE(w->findChild<QLineEdit*>("mskEnd")->isEnabled());
+    EXPECT_EQ(w->findChild<QLineEdit*>("mskStart")->text(), "    1");
+    EXPECT_EQ(w->findChild<QLineEdit*>("mskEnd")->text(), "99999");
+    auto* end = w->findChild<QLineEdit*>("mskEnd");
+    for (auto [typed, shown] : {std::pair{"12", "   12"}, std::pair{"0", "0"}, std::pair{"", ""}}) {
+        end->setText(typed);
+        emit end->editingFinished();
+        EXPECT_EQ(end->text(), shown) << typed;
+    }
+}
+
 TEST_F(SendAllTest, AnEmptyDatabaseSendsNothing)
 {
     frmSendAll* w = Open();
