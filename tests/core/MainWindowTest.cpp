@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -430,6 +432,15 @@ TEST_F(MainWindow, QuitStoresThePositionInTwips)
     EXPECT_NEAR(GetSetting("V50", "MainWidth").toDouble(), twips(MainForm->width()), 0.01);
     EXPECT_NEAR(GetSetting("V50", "MainHeight").toDouble(), twips(MainForm->height()), 0.01);
     EXPECT_TRUE(MainForm->close()); // after Quit the window may go
+}
+
+TEST_F(MainWindow, QuitEndsTheEventLoop)
+{
+    env.seam().pushAnswer(vbYes);
+    QTimer::singleShot(0, [] { MainForm->Quit(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // never reached when Quit works
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(MainForm->QuitRequested());
 }
 
 TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
