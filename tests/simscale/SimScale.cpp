@@ -1258,6 +1258,13 @@ void PrintTo(const Turn& turn, std::ostream* os)
     *os << (turn.from == From::Program ? "PC " : "SC ") << SimScale::render(turn.bytes).toStdString();
 }
 
+void PrintTo(const ScaleRecord& record, std::ostream* os)
+{
+    *os << kindName(record.kind).toStdString() << (record.accepted ? " accepted " : " not taken ")
+        << SimScale::render(record.frame).toStdString();
+    if (!record.problem.isEmpty()) *os << " (" << record.problem.toStdString() << ")";
+}
+
 QString SimScale::transcriptText() const
 {
     QString out;

@@ -169,6 +169,9 @@ struct ScaleRecord {
     qint64 number(const QByteArray& name) const;
 };
 
+// "Group accepted <ESC>04 22 3MEAT..." in GoogleTest failure messages.
+void PrintTo(const ScaleRecord& record, std::ostream* os);
+
 // One chunk of the line, as it passed (transcript()).
 struct TranscriptEntry {
     Link link = Link::Serial;
