@@ -51,14 +51,43 @@ QString QuoteIdentifier(QString name) { return "\"" + name.replace("\"", "\"\"")
                                        .arg(rule.table, rule.column));
 }
 
+// True when the code page stores every character in one byte (a character
+// it cannot hold becomes one "?").
+bool SingleBytePage()
+{
+    static QString checkedPage;
+    static bool single = false;
+    const QString page = CodePageName();
+    if (page != checkedPage) {
+        single = !page.contains("UTF", Qt::CaseInsensitive);
+        for (int b = 0x80; single && b <= 0xFF; ++b)
+            single = !IsLeadByte(static_cast<unsigned char>(b));
+        checkedPage = page;
+    }
+    return single;
+}
+
 // Bytes of a text in the code page; ASCII is one byte a character in every
 // page the program supports.
 int CodePageBytes(const QString& text)
 {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return int(ToAnsi(text).size());
-    return int(text.size());
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return int(text.size());
+    if (SingleBytePage()) {
+        int characters = 0;
+        for (QChar c : text)
+            if (!c.isLowSurrogate())
+                ++characters;
+        return characters;
+    }
+    return int(ToAnsi(text).size());
 }
 
 // The text the engine stores for a bound value in a text column.
@@ -414,6 +443,30 @@ QVariant Statement::value(int index) const
     }
 }
 
+void Statement::addValue(int index, Recordset::Builder& rows) const
+{
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_NULL:
+        rows.addNull();
+        break;
+    case SQLITE_INTEGER:
+        rows.addInteger(sqlite3_column_int64(stmt_, index));
+        break;
+    case SQLITE_FLOAT:
+        rows.addReal(sqlite3_column_double(stmt_, index));
+        break;
+    case SQLITE_BLOB: {
+        const char* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+        rows.addBlob(data, sqlite3_column_bytes(stmt_, index));
+        break;
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        rows.addText(text, sqlite3_column_bytes(stmt_, index));
+    }
+    }
+}
+
 // --------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Connection& db) : db_(db) { db_.execute("BEGIN"); }
@@ -440,15 +493,11 @@ std::unique_ptr<Recordset> Snapshot(Connection& db, const QString& sql, const QV
     QStringList columns;
     for (int i = 0; i < n; ++i)
         columns << st.columnName(i);
-    std::vector<std::vector<QVariant>> rows;
-    while (st.step()) {
-        std::vector<QVariant> row;
-        row.reserve(n);
+    Recordset::Builder rows(std::move(columns));
+    while (st.step())
         for (int i = 0; i < n; ++i)
-            row.push_back(st.value(i));
-        rows.push_back(std::move(row));
-    }
-    return std::make_unique<Recordset>(std::move(columns), std::move(rows));
+            st.addValue(i, rows);
+    return rows.finish();
 }
 
 void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params)

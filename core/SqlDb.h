@@ -14,6 +14,7 @@
 // widths of the known tables, DbSchema.h); a wider value is refused with an
 // error and nothing is written.
 #include "core/AppError.h"
+#include "core/mdlADODB.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +27,6 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct DbTable;
-class Recordset;
 
 namespace sqldb {
 
@@ -100,6 +100,8 @@ public:
     QString columnName(int index) const;
     // Text as QString, Null as an invalid QVariant, numbers as qint64/double.
     QVariant value(int index) const;
+    // Appends the column's value of the current row to a snapshot.
+    void addValue(int index, Recordset::Builder& rows) const;
 
 private:
     void findWidthRules(const QString& sql);

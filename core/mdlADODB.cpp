@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
+#include <cstdlib>
+#include <sys/mman.h>
 
 QString KeyDbPath;
 
@@ -33,18 +36,186 @@ constexpr int kOutOfRange = 3001;
 
 } // namespace
 
-Recordset::Recordset(QStringList columns, std::vector<std::vector<QVariant>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows))
+// Memory of a snapshot in blocks that never move. A large snapshot takes
+// 2 MiB blocks offered to the kernel as huge pages, so 100,000 rows cost a
+// few dozen page faults instead of tens of thousands; a small one stays small.
+class SnapshotBlock {
+public:
+    static constexpr size_t kSmall = size_t(64) << 10;
+    static constexpr size_t kHuge = size_t(2) << 20;
+
+    SnapshotBlock(size_t size, bool huge)
+    {
+        if (huge) {
+            size_ = (std::max(size, kHuge) + kHuge - 1) / kHuge * kHuge;
+            data_ = static_cast<char*>(std::aligned_alloc(kHuge, size_));
+#ifdef MADV_HUGEPAGE
+            if (data_)
+                ::madvise(data_, size_, MADV_HUGEPAGE);
+#endif
+        } else {
+            size_ = std::max(size, kSmall);
+            data_ = static_cast<char*>(std::malloc(size_));
+        }
+        if (!data_)
+            throw std::bad_alloc();
+    }
+    ~SnapshotBlock() { std::free(data_); }
+    SnapshotBlock(const SnapshotBlock&) = delete;
+    SnapshotBlock& operator=(const SnapshotBlock&) = delete;
+    char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// The values of a snapshot filled by a Builder: the bytes of every value in
+// blocks that never move once written, and per value its block, offset,
+// length and kind. Nothing is copied as the snapshot grows.
+struct RecordsetStore {
+    enum Kind : quint32 { Null = 0, Text = 1, Integer = 2, Real = 3, Blob = 4 };
+    static constexpr quint32 kKindShift = 29;
+    static constexpr quint32 kSizeMask = (1u << kKindShift) - 1;
+
+    struct Cell {
+        quint32 block;
+        quint32 offset;
+        quint32 sizeAndKind;
+    };
+    // The first block of cells is small; the others are huge.
+    static constexpr size_t kFirstCells = SnapshotBlock::kSmall / sizeof(Cell);
+    static constexpr size_t kCellsPerBlock = SnapshotBlock::kHuge / sizeof(Cell);
+    static constexpr int kSmallByteBlocks = 4;
+
+    std::vector<std::unique_ptr<SnapshotBlock>> bytes;
+    size_t used = 0; // bytes used in the last block
+    std::vector<std::unique_ptr<SnapshotBlock>> cellBlocks;
+    size_t cellCount = 0;
+    size_t cellCapacity = 0;
+
+    Cell& cell(size_t index) const
+    {
+        if (index < kFirstCells)
+            return reinterpret_cast<Cell*>(cellBlocks[0]->data())[index];
+        index -= kFirstCells;
+        return reinterpret_cast<Cell*>(cellBlocks[1 + index / kCellsPerBlock]->data())[index % kCellsPerBlock];
+    }
+
+    void add(Kind kind, const char* data, size_t size)
+    {
+        if (size > kSizeMask)
+            throw AppError(ErrNo::Overflow, "Overflow");
+        if (bytes.empty() || size > bytes.back()->size() - used) {
+            bytes.push_back(std::make_unique<SnapshotBlock>(size, bytes.size() >= kSmallByteBlocks));
+            used = 0;
+        }
+        if (cellCount == cellCapacity) {
+            const bool first = cellBlocks.empty();
+            cellBlocks.push_back(std::make_unique<SnapshotBlock>(first ? SnapshotBlock::kSmall : SnapshotBlock::kHuge, !first));
+            cellCapacity += first ? kFirstCells : kCellsPerBlock;
+        }
+        cell(cellCount++) = {quint32(bytes.size() - 1), quint32(used), quint32(size) | (quint32(kind) << kKindShift)};
+        if (size > 0)
+            std::memcpy(bytes.back()->data() + used, data, size);
+        used += size;
+    }
+
+    QVariant value(size_t index) const
+    {
+        const Cell& c = cell(index);
+        const int size = int(c.sizeAndKind & kSizeMask);
+        const char* data = size ? bytes[c.block]->data() + c.offset : "";
+        switch (c.sizeAndKind >> kKindShift) {
+        case Text:
+            return QVariant(QString::fromUtf8(data, size));
+        case Integer: {
+            qint64 v;
+            std::memcpy(&v, data, sizeof v);
+            return QVariant(v);
+        }
+        case Real: {
+            double v;
+            std::memcpy(&v, data, sizeof v);
+            return QVariant(v);
+        }
+        case Blob:
+            return QVariant(QByteArray(data, size));
+        default:
+            return QVariant();
+        }
+    }
+};
+
+Recordset::Builder::Builder(QStringList columns)
+    : columns_(std::move(columns)), store_(std::make_shared<RecordsetStore>())
 {
 }
 
-int Recordset::RecordCount() const { return int(rows_.size()); }
-bool Recordset::Eof() const { return rows_.empty() || pos_ >= int(rows_.size()); }
-bool Recordset::Bof() const { return rows_.empty() || pos_ < 0; }
+Recordset::Builder::~Builder() = default;
+
+void Recordset::Builder::addNull() { store_->add(RecordsetStore::Null, nullptr, 0); }
+void Recordset::Builder::addText(const char* utf8, int bytes) { store_->add(RecordsetStore::Text, utf8, size_t(bytes)); }
+void Recordset::Builder::addBlob(const char* data, int bytes) { store_->add(RecordsetStore::Blob, data, size_t(bytes)); }
+
+void Recordset::Builder::addInteger(qint64 value)
+{
+    store_->add(RecordsetStore::Integer, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void Recordset::Builder::addReal(double value)
+{
+    store_->add(RecordsetStore::Real, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::unique_ptr<Recordset> Recordset::Builder::finish()
+{
+    auto rs = std::unique_ptr<Recordset>(new Recordset(std::move(columns_), std::move(store_)));
+    return rs;
+}
+
+Recordset::Recordset(QStringList columns, std::vector<std::vector<QVariant>> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)), rowCount_(int(rows_.size()))
+{
+}
+
+Recordset::Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> store)
+    : columns_(std::move(columns)), store_(std::move(store))
+{
+    const size_t width = size_t(columns_.size());
+    rowCount_ = width ? int(store_->cellCount / width) : 0;
+}
+
+const std::vector<std::vector<QVariant>>& Recordset::Rows() const
+{
+    if (store_ && rows_.empty() && rowCount_ > 0) {
+        rows_.reserve(size_t(rowCount_));
+        for (int r = 0; r < rowCount_; ++r) {
+            std::vector<QVariant> row;
+            row.reserve(size_t(columns_.size()));
+            for (int c = 0; c < columns_.size(); ++c)
+                row.push_back(value(r, c));
+            rows_.push_back(std::move(row));
+        }
+    }
+    return rows_;
+}
+
+QVariant Recordset::value(int row, int column) const
+{
+    if (store_)
+        return store_->value(size_t(row) * size_t(columns_.size()) + size_t(column));
+    return rows_[size_t(row)][size_t(column)];
+}
+
+int Recordset::RecordCount() const { return rowCount_; }
+bool Recordset::Eof() const { return rowCount_ == 0 || pos_ >= rowCount_; }
+bool Recordset::Bof() const { return rowCount_ == 0 || pos_ < 0; }
 
 void Recordset::MoveFirst()
 {
-    if (rows_.empty())
+    if (rowCount_ == 0)
         ThrowNoCurrentRecord();
     pos_ = 0;
 }
@@ -65,16 +236,16 @@ void Recordset::MovePrevious()
 
 void Recordset::MoveLast()
 {
-    if (rows_.empty())
+    if (rowCount_ == 0)
         ThrowNoCurrentRecord();
-    pos_ = int(rows_.size()) - 1;
+    pos_ = rowCount_ - 1;
 }
 
 int Recordset::AbsolutePosition() const { return (Bof() || Eof()) ? 0 : pos_ + 1; }
 
 void Recordset::SetAbsolutePosition(int position)
 {
-    if (position < 1 || position > int(rows_.size()))
+    if (position < 1 || position > rowCount_)
         throw AppError(kOutOfRange, "Arguments are of the wrong type, are out of acceptable range, or are in "
                                     "conflict with one another.");
     pos_ = position - 1;
@@ -97,24 +268,24 @@ int Recordset::columnIndex(const QString& name) const
     ThrowItemNotFound();
 }
 
-const std::vector<QVariant>& Recordset::currentRow() const
+int Recordset::currentIndex() const
 {
     if (Bof() || Eof())
         ThrowNoCurrentRecord();
-    return rows_[size_t(pos_)];
+    return pos_;
 }
 
 QVariant Recordset::Field(const QString& name) const
 {
-    int index = columnIndex(name);
-    return currentRow()[size_t(index)];
+    const int column = columnIndex(name);
+    return value(currentIndex(), column);
 }
 
 QVariant Recordset::Field(int index) const
 {
     if (index < 0 || index >= columns_.size())
         ThrowItemNotFound();
-    return currentRow()[size_t(index)];
+    return value(currentIndex(), index);
 }
 
 bool Recordset::IsNull(const QString& name) const { return !Field(name).isValid(); }

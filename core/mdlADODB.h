@@ -13,6 +13,8 @@ namespace sqldb {
 class Connection;
 }
 
+struct RecordsetStore;
+
 // A static, in-memory snapshot of a SELECT. Null is kept apart from "".
 // Moving past EOF/BOF and reading a field at EOF/BOF throws
 // AppError(ErrNo::NoCurrentRecord); an unknown field name throws too.
@@ -40,15 +42,41 @@ public:
     QString Text(const QString& name) const;
 
     const QStringList& Columns() const { return columns_; }
-    const std::vector<std::vector<QVariant>>& Rows() const { return rows_; }
+    // Every row as values (built on first use when the snapshot was filled
+    // by a Builder).
+    const std::vector<std::vector<QVariant>>& Rows() const;
+
+    // Fills a snapshot value by value, row by row, in one compact block of
+    // memory instead of a QVariant per value; fields become QVariants only
+    // when read.
+    class Builder {
+    public:
+        explicit Builder(QStringList columns);
+        ~Builder();
+        void addNull();
+        void addText(const char* utf8, int bytes);
+        void addInteger(qint64 value);
+        void addReal(double value);
+        void addBlob(const char* data, int bytes);
+        std::unique_ptr<Recordset> finish();
+
+    private:
+        QStringList columns_;
+        std::shared_ptr<RecordsetStore> store_;
+    };
 
 private:
+    friend class Builder;
+    Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> store);
     int columnIndex(const QString& name) const;
-    const std::vector<QVariant>& currentRow() const;
+    int currentIndex() const;            // the current row; throws at BOF/EOF
+    QVariant value(int row, int column) const;
 
     QStringList columns_;
-    std::vector<std::vector<QVariant>> rows_;
-    int pos_ = 0; // 0-based; -1 BOF, rows_.size() EOF
+    std::shared_ptr<const RecordsetStore> store_; // set: values live here
+    mutable std::vector<std::vector<QVariant>> rows_;    // otherwise here
+    int rowCount_ = 0;
+    int pos_ = 0; // 0-based; -1 BOF, rowCount_ EOF
 };
 
 // Main database (DbPath, DbOpen of mdlDEC).

@@ -283,3 +283,37 @@ TEST_F(DbTest, ConnectAndCloseFollowThePathAndFlag)
     EXPECT_EQ(ConnectDatabase(), "T");
     EXPECT_TRUE(DbOpen);
 }
+
+TEST_F(DbTest, LargeSnapshotKeepsEveryValue)
+{
+    openDb("shop");
+    constexpr int kRows = 20000; // crosses the snapshot's small and large blocks
+    {
+        auto db = MainDbConnection();
+        ASSERT_TRUE(db);
+        sqldb::Transaction t(*db);
+        sqldb::Statement st(*db, "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cIngre01, cSelectF) VALUES (?, ?, ?, ?)");
+        for (int i = 0; i < kRows; ++i) {
+            st.bind({QString::number(i).rightJustified(5), QString::fromUtf8("Şeker %1").arg(i), QString(56, QChar('a' + i % 26)),
+                     i % 3 ? QVariant(QString("O")) : QVariant()});
+            st.step();
+            st.reset();
+        }
+        t.commit();
+    }
+    auto rs = OpenRecordset("SELECT cPluNumb, cItmNam1, cIngre01, cSelectF, Val(cPluNumb) AS n FROM ItemMaster ORDER BY cPluNumb");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), kRows);
+    for (int i : {0, 1, 2730, 2731, 9999, kRows - 1}) {
+        rs->SetAbsolutePosition(i + 1);
+        EXPECT_EQ(rs->Text("cItmNam1"), QString::fromUtf8("Şeker %1").arg(i));
+        EXPECT_EQ(rs->Text("cIngre01"), QString(56, QChar('a' + i % 26)));
+        EXPECT_EQ(rs->IsNull("cSelectF"), i % 3 == 0);
+        EXPECT_EQ(rs->Field("n"), QVariant(qint64(i)));
+    }
+    const auto& rows = rs->Rows();
+    ASSERT_EQ(rows.size(), size_t(kRows));
+    EXPECT_EQ(rows[12345][1], QVariant(QString::fromUtf8("Şeker 12345")));
+    EXPECT_FALSE(rows[12345][3].isValid());
+    EXPECT_EQ(rows[12346][3], QVariant(QString("O")));
+}
