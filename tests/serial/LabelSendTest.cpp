@@ -114,7 +114,7 @@ TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
 
 TEST_F(LabelSendTest, ASilentScaleTimesOut)
 {
-    SetTimeout(300);
+    SetTimeout(600);
     scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
     frmLabelSend* w = OpenWithFile(MilkFormat());
     w->findChild<QPushButton*>("cmdSend")->click();

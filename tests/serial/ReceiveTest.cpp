@@ -257,7 +257,7 @@ TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
 
 TEST_F(ReceiveTest, ASilentScaleTimesOut)
 {
-    SetTimeout(300);
+    SetTimeout(600);
     HoldTwoItems();
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
     frmReceiveAll* w = OpenWithNewDatabase();

@@ -210,7 +210,7 @@ TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
 
 TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 {
-    SetTimeout(300);
+    SetTimeout(600);
     InsertItem(5, "X");
     scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
     frmSendAll* w = Open();

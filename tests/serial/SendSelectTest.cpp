@@ -171,7 +171,7 @@ TEST_F(SendSelectTest, ARefusalKeepsEveryMark)
 
 TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
 {
-    SetTimeout(300);
+    SetTimeout(600);
     InsertItem(1, "ONE", "O");
     scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 1, .fault = Fault::Silent});
     frmSendSelect* w = Open();

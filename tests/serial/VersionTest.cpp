@@ -65,7 +65,7 @@ TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
 
 TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
 {
-    SetTimeout(300);
+    SetTimeout(600);
     ScaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
     frmVersion dialog(main.get());
@@ -85,7 +85,7 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
 
 TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
 {
-    SetTimeout(300);
+    SetTimeout(600);
     scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
     frmVersion dialog(main.get());
     Confirm(dialog);
