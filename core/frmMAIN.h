@@ -2,6 +2,12 @@
 // The main window: menu bar with every command of the program, the child
 // window area, the status bar (database path, communication type, scale
 // version, date, time) and the two popup menus of the key sheets.
+//
+// Object names, for tests and other windows: every menu entry and menu is a
+// QAction named as the entry ("mnu_File_Open", "mnu_File", "mnuPopup60_Font";
+// separators "mnu_bar0".."mnu_bar4"), the popups are QMenus "mnuPopup60" and
+// "mnuPopup120", the status bar is "stsStatusBar" with the QLabels
+// "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>

@@ -164,6 +164,38 @@ TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
     EXPECT_EQ(MainForm->ChildWindow(), nullptr);
 }
 
+TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
+{
+    children.registerCode(201);
+    const QString file = env.home() + "/DATA/shop.mdb";
+    env.seam().pushFile(file);
+    trigger("mnu_Input_Item");
+    EXPECT_TRUE(DbOpen);
+    EXPECT_EQ(DbPath, file);
+    EXPECT_EQ(MainForm->PanelText(1), file);
+    EXPECT_EQ(CurrentChild, 201);
+    EXPECT_EQ(children.opened[201], 1);
+    // With the database open the next command asks for nothing.
+    env.seam().clear();
+    trigger("mnu_Input_Item");
+    EXPECT_EQ(children.opened[201], 2);
+    EXPECT_TRUE(env.seam().calls().empty());
+}
+
+TEST_F(MainWindow, CompactWorksOnTheOpenDatabase)
+{
+    const QString file = env.home() + "/DATA/shop.mdb";
+    env.seam().pushFile(file);
+    trigger("mnu_File_Open");
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+    trigger("mnu_File_Compact");
+    EXPECT_EQ(CurrentChild, 102);
+    for (const SeamCall& call : env.seam().messages())
+        EXPECT_NE(call.icon, MsgIcon::Critical) << call.text.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(MainWindow, CommandsWithoutTheDatabaseRuleNeverAskForOne)
 {
     for (const char* name : {"mnu_File_Port", "mnu_File_Option", "mnu_Help_About", "mnu_Help_Content",

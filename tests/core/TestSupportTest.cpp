@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPrinter>
@@ -69,4 +70,11 @@ TEST(TestSupport, WaitUntilRunsTheEventLoop)
     QTimer::singleShot(20, [&] { fired = true; });
     EXPECT_TRUE(WaitUntil([&] { return fired; }, 5000));
     EXPECT_FALSE(WaitUntil([] { return false; }, 30));
+}
+
+TEST(TestSupport, WithoutQEL51_HOMETheProgramFolderIsTheExecutablesFolder)
+{
+    TestEnv env;
+    qunsetenv("QEL51_HOME");
+    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
 }
