@@ -22,10 +22,12 @@ namespace {
 const QString kDefaultPassword = QStringLiteral("397216");
 
 // Files with an open connection, by FileKey, with the number of connections.
+// Never destroyed: connections still cached at exit unregister themselves
+// while the program ends.
 std::map<QString, int>& OpenFiles()
 {
-    static std::map<QString, int> files;
-    return files;
+    static auto* files = new std::map<QString, int>;
+    return *files;
 }
 
 struct PinnedConnection {

@@ -2,6 +2,9 @@
 // Data access: the shared connection to the main database, static record
 // sets, one-statement transactions, and the per-scale key database.
 // Values always reach SQL as bound parameters (positional "?").
+// Every connection knows Val(x) and Str(x): the number at the start of a text
+// (leading blanks skipped), so "WHERE Val(cPluNumb) = ?" compares numbers;
+// bind the number as a number (int, qlonglong), not as text.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
