@@ -33,6 +33,21 @@ int CheckText(const char* text, std::size_t minLength, std::size_t maxLength)
     return kOk;
 }
 
+// Display and receipt message texts go out with every comma turned into a
+// blank, so only a control byte (which cannot travel on the line) refuses them.
+static int CheckMessageText(const char* text, std::size_t maxLength)
+{
+    if (!text)
+        return kBadText;
+    const std::size_t length = std::strlen(text);
+    if (length > maxLength)
+        return kBadText;
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return kBadText;
+    return kOk;
+}
+
 int PutBuffer(char* buffer, const std::string& text)
 {
     if (text.size() + 1 > kHostBufferSize)
@@ -44,7 +59,7 @@ int PutBuffer(char* buffer, const std::string& text)
 int DisplayMsgExport(Link& link, const char* text)
 {
     // "DISP,:" and the text must fit one message of the line (99 bytes).
-    if (const int rc = CheckText(text, 0, 93); rc != kOk)
+    if (const int rc = CheckMessageText(text, 93); rc != kOk)
         return rc;
     return link.DisplayMsg(text);
 }
@@ -126,7 +141,7 @@ int LoadVat(Link& link, const std::int32_t rates[6])
 
 int LoadMessage(Link& link, int line, const char* text)
 {
-    if (const int rc = CheckText(text, 0, 32); rc != kOk)
+    if (const int rc = CheckMessageText(text, 32); rc != kOk)
         return rc;
     if (line < 1 || line > 9)
         return kBadNumber;

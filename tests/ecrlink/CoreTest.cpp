@@ -88,8 +88,7 @@ TEST_F(HostTest, DisplayMsgUpperCasesAndEncodesTurkishLetters)
     }
 }
 
-// Disabled: the library refuses the comma with -16 instead of showing a blank.
-TEST_F(HostTest, DISABLED_DisplayMsgShowsACommaAsABlank)
+TEST_F(HostTest, DisplayMsgShowsACommaAsABlank)
 {
     Open();
     Ready();

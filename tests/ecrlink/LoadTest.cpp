@@ -90,8 +90,7 @@ TEST_F(HostTest, LoadMessageSendsTwoCentredHalfLines)
                       }));
 }
 
-// Disabled: the library refuses the comma with -16 instead of sending a blank.
-TEST_F(HostTest, DISABLED_LoadMessageSendsACommaAsABlank)
+TEST_F(HostTest, LoadMessageSendsACommaAsABlank)
 {
     Open();
     Ready();
