@@ -82,6 +82,21 @@ TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
     EXPECT_TRUE(MenusEnabled());
 }
 
+TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)
+{
+    SetTimeout(600);
+    scale.setAnswerDelay(250); // each answer well inside the time-out, all of them far beyond it
+    for (int code = 1; code <= 3; ++code)
+        Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
+    auto* w = OpenChild<frmSendAll>(302);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage(10000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(scale.count(simscale::Kind::Group), 3);
+}
+
 TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 {
     auto* w = OpenChild<frmSendAll>(302);
