@@ -30,6 +30,8 @@ std::map<QString, int>& OpenFiles()
     return *files;
 }
 
+int connectionsOpened = 0;
+
 struct PinnedConnection {
     std::shared_ptr<Connection> connection;
     int pins = 0;
@@ -197,6 +199,7 @@ Connection::Connection(const QString& path, OpenMode mode) : path_(path)
     }
     key_ = FileKey(path_);
     ++OpenFiles()[key_];
+    ++connectionsOpened;
 }
 
 Connection::~Connection()
@@ -508,6 +511,8 @@ void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList
     db.execute(sql, params);
     transaction.commit();
 }
+
+int ConnectionsOpened() { return connectionsOpened; }
 
 bool IsInUse(const QString& path)
 {

@@ -130,6 +130,10 @@ std::unique_ptr<Recordset> Snapshot(Connection& db, const QString& sql, const QV
 // Runs one statement in a transaction of its own.
 void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params = {});
 
+// How many keyed connections the program has opened so far (each costs a key
+// derivation).
+int ConnectionsOpened();
+
 // True while any connection of the program is open on the file.
 bool IsInUse(const QString& path);
 // Deletes a database file and its journal; nothing when there is none.

@@ -317,3 +317,22 @@ TEST_F(DbTest, LargeSnapshotKeepsEveryValue)
     EXPECT_FALSE(rows[12345][3].isValid());
     EXPECT_EQ(rows[12346][3], QVariant(QString("O")));
 }
+
+TEST_F(DbTest, OpenDatabaseKeepsOneKeyedConnection)
+{
+    openDb("shop");
+    const int opened = sqldb::ConnectionsOpened();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {QString::number(i).rightJustified(2), "G"}));
+        ASSERT_TRUE(OpenRecordset("SELECT * FROM GroupName"));
+    }
+    EXPECT_EQ(sqldb::ConnectionsOpened(), opened); // no key derived again
+
+    KeyDbPath = GetKeyDatabasePath("10.0.0.1");
+    CreateKeyDatabase(KeyDbPath);
+    ASSERT_TRUE(OpenKeyRecordset("SELECT * FROM SpeedKey"));
+    const int withKey = sqldb::ConnectionsOpened();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(OpenKeyRecordset("SELECT * FROM SpeedKey"));
+    EXPECT_EQ(sqldb::ConnectionsOpened(), withKey);
+}

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -328,4 +330,25 @@ TEST_F(DbTest, HalfCreatedDatabaseIsRemoved)
     EXPECT_THROW(sqldb::CreateDatabaseFile(path, tables), AppError);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}
+
+TEST_F(DbTest, CompactionReplacesADatabaseOnAnotherFileSystem)
+{
+    QTemporaryDir elsewhere("/dev/shm/qel-db-XXXXXX");
+    if (!elsewhere.isValid() || QStorageInfo(elsewhere.path()).device() == QStorageInfo(env.home()).device())
+        GTEST_SKIP() << "no second file system here";
+    const QString path = openDb(elsewhere.path() + "/shop.mdb");
+    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
+    CloseDatabase();
+    env.seam().clear();
+    CompactDatabase();
+    EXPECT_EQ(messages(), QStringList{"Database Compacted."});
+    EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList({".qel_compact_*"}, QDir::Hidden | QDir::Files).isEmpty());
+    auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Text("cGroupNa"), "Meat");
+    CloseDatabase();
+    DbOpen = false;
 }
