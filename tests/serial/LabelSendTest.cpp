@@ -138,6 +138,27 @@ TEST_F(LabelSendTest, AFileThatIsNoLabelFormatIsRefused)
     EXPECT_TRUE(QFile::exists(env.home() + "/DATA/LABEL.FMT"));
 }
 
+TEST_F(LabelSendTest, ANameWithoutExtensionLooksForTheFmtFile)
+{
+    auto* w = OpenChild<frmLabelSend>(303);
+    ASSERT_NE(w, nullptr);
+    WriteFile("LABEL.FMT", MilkFormat());
+    env.seam().pushFile(env.home() + "/DATA/LABEL");
+    w->findChild<QPushButton*>("cmdFileOpen")->click();
+    EXPECT_EQ(w->LabelPath(), env.home() + "/DATA/LABEL_MILK.FMT");
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+}
+
+TEST_F(LabelSendTest, ACancelledChoiceLeavesSendOffAndTheLabelsEmpty)
+{
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    ASSERT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    w->findChild<QPushButton*>("cmdFileOpen")->click(); // no file scripted: cancelled
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    for (const char* label : {"lblFMTName", "lblFMTdescription", "lblComStatus"})
+        EXPECT_TRUE(w->findChild<QLabel*>(label)->text().isEmpty()) << label;
+}
+
 TEST_F(LabelSendTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
     scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
