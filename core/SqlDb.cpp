@@ -9,9 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <sqlite3.h>
@@ -234,6 +232,7 @@ void Connection::open(OpenMode mode)
     execute("PRAGMA cipher_default_page_size = 4096");
     QByteArray pw = Password();
     sqlite3_key(db_, pw.constData(), int(pw.size()));
+    pw.fill('\0');
     execute("PRAGMA cipher_page_size = 4096");
     // The first read derives the key and proves it.
     execute("SELECT count(*) FROM sqlite_master");
