@@ -11,3 +11,9 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 bool HasSetting(const QString& section, const QString& key);
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);
+
+// Changes reach the file within half a second (and when the program ends);
+// reads see them at once. FlushSettings writes them now; CloseSettings also
+// lets go of the file (each test environment calls it before it goes).
+void FlushSettings();
+void CloseSettings();

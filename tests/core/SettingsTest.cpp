@@ -2,6 +2,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 TEST(Settings, FileLivesUnderTheConfigFolderOfTheTest)
@@ -9,7 +10,27 @@ TEST(Settings, FileLivesUnderTheConfigFolderOfTheTest)
     TestEnv env;
     EXPECT_EQ(SettingsFilePath(), env.configHome() + "/Qel51/Qel51.conf");
     SaveSetting("V50", "ErrorTime", "30000");
+    FlushSettings();
     EXPECT_TRUE(QFile::exists(env.configHome() + "/Qel51/Qel51.conf"));
+}
+
+TEST(Settings, ChangesReachTheFileSoonWithoutAFlush)
+{
+    TestEnv env;
+    SaveSetting("Settings", "DataCreate001", "0");
+    SaveSetting("Settings", "DataCreate001", "1");
+    const QString path = env.configHome() + "/Qel51/Qel51.conf";
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 5000));
+    QSettings other(path, QSettings::IniFormat);
+    EXPECT_EQ(other.value("Settings/DataCreate001").toString(), "1");
+}
+
+TEST(Settings, ValuesSurviveClosingTheStore)
+{
+    TestEnv env;
+    SaveSetting("V50", "Port", " 3");
+    CloseSettings();
+    EXPECT_EQ(GetSetting("V50", "Port"), " 3");
 }
 
 TEST(Settings, MissingValueGivesTheDefault)

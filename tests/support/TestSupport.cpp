@@ -2,6 +2,7 @@
 
 #include "core/CodePage.h"
 #include "core/mdlFUNC.h"
+#include "core/Settings.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -181,6 +182,7 @@ TestEnv::TestEnv()
     qputenv("XDG_RUNTIME_DIR", (dir_.path() + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("QEL51_HOME", home().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
+    CloseSettings();
     ResetCodePageCache();
     SetSeam(&seam_);
 }
@@ -191,6 +193,7 @@ TestEnv::~TestEnv()
     savedStates().erase(this);
     SetSeam(saved.previousSeam);
     ReleaseInstanceLock(); // it lives in this environment's runtime folder
+    CloseSettings();       // writes this environment's settings file, lets go of it
     QDir::setCurrent(saved.workingDir);
     restoreVariable("QEL51_HOME", oldHome_, saved.homeSet);
     restoreVariable("XDG_CONFIG_HOME", oldConfig_, saved.configSet);
