@@ -427,7 +427,7 @@ void DeleteDatabaseFile(const QString& path) { sqldb::RemoveDatabaseFile(path); 
 
 QString GetKeyDatabasePath(const QString& ip)
 {
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
     QRegularExpressionMatch m = dotted.match(ip);
     if (!m.hasMatch())
         return QString();

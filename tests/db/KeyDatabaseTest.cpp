@@ -27,6 +27,7 @@ TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
         {" 1.2.3.4", ""},
         {"1.2.3.4/../../x", ""},
         {"", ""},
+        {"\u0661.2.3.4", ""}, // digits of another script
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetKeyDatabasePath(c.ip), c.expected) << c.ip;
