@@ -133,17 +133,18 @@ void frmChangePort::fillLists()
     cboComport_->clear();
     for (int n = 1; n <= kListedPorts; ++n)
         cboComport_->addItem(QStringLiteral("COM%1").arg(n), QString::number(n));
+    // Devices present besides, shown the way the status bar shows them.
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString device = info.systemLocation();
         if (cboComport_->findData(device) < 0)
-            cboComport_->addItem(device, device);
+            cboComport_->addItem(QStringLiteral("COM") + device, device);
     }
     const QString current = ComPort.trimmed();
     int index = 0;
     if (current.startsWith(QLatin1Char('/'))) {
         index = cboComport_->findData(current);
         if (index < 0) {
-            cboComport_->addItem(current, current);
+            cboComport_->addItem(QStringLiteral("COM") + current, current);
             index = cboComport_->count() - 1;
         }
     } else {

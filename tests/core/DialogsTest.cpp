@@ -190,7 +190,7 @@ TEST_F(Dialogs, PortThatDoesNotExistKeepsTheDialogOpen)
 {
     ComPort = "/dev/qel51-no-such-port";
     frmChangePort dialog(MainForm);
-    EXPECT_EQ(dialog.cboComport()->currentText(), "/dev/qel51-no-such-port");
+    EXPECT_EQ(dialog.cboComport()->currentText(), "COM/dev/qel51-no-such-port");
     dialog.cmdSave()->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
