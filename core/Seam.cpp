@@ -63,7 +63,11 @@ class InteractiveSeam : public DialogSeam {
 public:
     int messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
     {
-        QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, dialogParent());
+        // Texts written for the desktop's boxes break lines with CR LF.
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QMessageBox box(boxIcon(icon), title, shown, QMessageBox::NoButton, dialogParent());
+        box.setTextFormat(Qt::PlainText);
         const std::vector<BoxButton> list = boxButtons(buttons);
         QMessageBox::StandardButtons all;
         for (const BoxButton& b : list)
