@@ -1,7 +1,10 @@
 #include "core/AppPaths.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QPrinter>
@@ -77,4 +80,22 @@ TEST(TestSupport, WithoutQEL51_HOMETheProgramFolderIsTheExecutablesFolder)
     TestEnv env;
     qunsetenv("QEL51_HOME");
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+}
+
+TEST(InteractiveSeam, MessageBoxShowsPlainTextAndReturnsTheButtonClicked)
+{
+    SetSeam(nullptr);
+    QString shownText;
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MsgBox("<Error>\r\nsecond line", MsgButtons::YesNo), vbNo);
+    EXPECT_EQ(shownText, "<Error>\nsecond line");
+    EXPECT_EQ(shownTitle, "Ulmar Scale");
 }
