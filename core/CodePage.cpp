@@ -18,7 +18,6 @@ const QString kDefaultPage = QStringLiteral("WINDOWS-1254");
 // first use and dropped whenever the page changes.
 struct PageState {
     QString name;
-    bool overridden = false;
     iconv_t toPage = reinterpret_cast<iconv_t>(-1);
     iconv_t fromPage = reinterpret_cast<iconv_t>(-1);
     std::optional<std::array<bool, 256>> leadBytes;
@@ -189,7 +188,6 @@ void SetCodePageName(const QString& iconvName)
     PageState& s = state();
     s.closeConverters();
     s.name = iconvName.trimmed();
-    s.overridden = !s.name.isEmpty();
 }
 
 void ResetCodePageCache()
@@ -198,7 +196,6 @@ void ResetCodePageCache()
     PageState& s = state();
     s.closeConverters();
     s.name.clear();
-    s.overridden = false;
 }
 
 QByteArray ToAnsi(const QString& text)

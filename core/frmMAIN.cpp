@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -337,13 +338,17 @@ void frmMAIN::placeWindow()
     resize(minimumSize());
     const bool stored = HasSetting(QStringLiteral("V50"), QStringLiteral("MainLeft")) ||
                         HasSetting(QStringLiteral("V50"), QStringLiteral("MainTop"));
-    if (stored) {
-        const double left = GetSetting(QStringLiteral("V50"), QStringLiteral("MainLeft")).toFloat();
-        const double top = GetSetting(QStringLiteral("V50"), QStringLiteral("MainTop")).toFloat();
-        move(TwipsToPixels(left, this), TwipsToPixels(top, this));
+    const QPoint storedPos(
+        TwipsToPixels(GetSetting(QStringLiteral("V50"), QStringLiteral("MainLeft")).toFloat(), this),
+        TwipsToPixels(GetSetting(QStringLiteral("V50"), QStringLiteral("MainTop")).toFloat(), this));
+    // A position stored on a screen that is no longer there is not used.
+    if (stored && QGuiApplication::screenAt(storedPos)) {
+        move(storedPos);
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred; a window larger than the screen keeps its title bar on it.
         const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
+        const QPoint centred = avail.center() - QPoint(width() / 2, height() / 2);
+        move(std::max(centred.x(), avail.left()), std::max(centred.y(), avail.top()));
     }
 }
 

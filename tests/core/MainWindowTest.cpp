@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -482,6 +483,15 @@ TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
     frmMAIN second;
     second.Load();
     EXPECT_EQ(second.pos(), QPoint(40, 30));
+}
+
+TEST_F(MainWindow, PositionOffEveryScreenIsNotUsed)
+{
+    SaveSetting("V50", "MainLeft", "9000000");
+    SaveSetting("V50", "MainTop", "9000000");
+    frmMAIN second;
+    second.Load();
+    EXPECT_NE(QGuiApplication::screenAt(second.pos()), nullptr);
 }
 
 TEST_F(MainWindow, QuitWhileMinimisedStoresNoPosition)
