@@ -74,6 +74,36 @@ int DumpPluRecord(Link& link, int record, std::string& reply, int* sendResult)
     }
 }
 
+// Whether a request that went out makes an export without records a success
+// (the sales export) or not (the PLU export).
+enum class SentCounts { No, Yes };
+
+// Dumps the PLU records from number 1 on into file, handing each parsed one
+// to writeRecord (kOk to go on), until the register reports the end of the
+// records; the result then depends on whether the file was closed cleanly.
+template <class WriteRecord>
+int DumpPluRecords(Link& link, OutFile& file, SentCounts sentCounts, WriteRecord writeRecord)
+{
+    int result = kBadReply;
+    for (int record = 1;; ++record) {
+        std::string reply;
+        int sent = 0;
+        const int rc = DumpPluRecord(link, record, reply, &sent);
+        if (sentCounts == SentCounts::Yes && sent == 0)
+            result = kOk;
+        if (rc == kBadReply) // the end of the records
+            return file.Close() ? result : kBadReply;
+        if (rc != kOk)
+            return rc;
+        const auto parsed = ParsePluRecord(reply);
+        if (!parsed)
+            return kBadReply;
+        if (const int written = writeRecord(*parsed); written != kOk)
+            return written;
+        result = kOk;
+    }
+}
+
 // Reads the answers to the priming request (see GetSales).
 int PrimeSales(Link& link, const std::string& priming, int filter)
 {
@@ -101,7 +131,6 @@ int PrimeSales(Link& link, const std::string& priming, int filter)
 
 int GetSales(Link& link, SalesExport which, const char* fileName, int filter)
 {
-    int result = kBadReply;
     if (!fileName || !*fileName)
         return kBadText;
     if (!link.IsOpen())
@@ -116,31 +145,18 @@ int GetSales(Link& link, SalesExport which, const char* fileName, int filter)
     OutFile file(fileName, "wb");
     if (!file.IsOpen())
         return kBadReply;
-    for (int record = 1;; ++record) {
-        // The host's message loop cannot run inside the library here; the
-        // poll thread waits for the end of the export.
-        std::string reply;
-        int sent = 0;
-        const int rc = DumpPluRecord(link, record, reply, &sent);
-        if (sent == 0)
-            result = kOk;
-        if (rc == kBadReply) // the end of the records
-            return file.Close() ? result : kBadReply;
-        if (rc != kOk)
-            return rc;
-        const auto parsed = ParsePluRecord(reply);
-        if (!parsed)
-            return kBadReply;
-        const std::string line = SalesLine(*parsed, filter);
+    // The host's message loop cannot run inside the library here; the poll
+    // thread waits for the end of the export.
+    return DumpPluRecords(link, file, SentCounts::Yes, [&](const PluRecord& record) {
+        const std::string line = SalesLine(record, filter);
         if (!line.empty() && !file.WriteLine(line))
             return kBadReply;
-        result = kOk;
-    }
+        return kOk;
+    });
 }
 
 int GetPlu(Link& link, const char* fileName)
 {
-    int result = kBadReply;
     if (!fileName || !*fileName)
         return kBadText;
     if (!link.IsOpen())
@@ -149,17 +165,8 @@ int GetPlu(Link& link, const char* fileName)
     OutFile file(fileName, "ab");
     if (!file.IsOpen())
         return kBadReply;
-    for (int record = 1;; ++record) {
-        std::string reply;
-        const int rc = DumpPluRecord(link, record, reply, nullptr);
-        if (rc == kBadReply) // the end of the records
-            return file.Close() ? result : kBadReply;
-        if (rc != kOk)
-            return rc;
-        const auto parsed = ParsePluRecord(reply);
-        if (!parsed)
-            return kBadReply;
-        if (!file.WriteLine(PluLine(*parsed)))
+    return DumpPluRecords(link, file, SentCounts::No, [&](const PluRecord& record) {
+        if (!file.WriteLine(PluLine(record)))
             return kBadReply;
 
         // The register reports ready after each record; without it the dump
@@ -171,10 +178,8 @@ int GetPlu(Link& link, const char* fileName)
             if (!ready)
                 link.Pause(link.Times().pluSynaPauseMs);
         }
-        if (!ready)
-            return kBusy;
-        result = kOk;
-    }
+        return ready ? kOk : kBusy;
+    });
 }
 
 int ClearSales(Link& link)

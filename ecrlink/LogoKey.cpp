@@ -15,6 +15,21 @@ namespace {
 // one message of the line layer.
 constexpr std::size_t kMaxLogoLine = 99 - 16;
 
+// Waits for the register's next message, pausing before each read; false
+// once the register has been silent for longer than the silence limit.
+bool NextMessage(Link& link, SilenceTimer& silence, std::string& message)
+{
+    for (;;) {
+        link.Pause(link.Times().pauseMs);
+        if (link.ReadRaw(message) == 0) {
+            silence.Reset();
+            return true;
+        }
+        if (silence.Expired())
+            return false;
+    }
+}
+
 // Reads the whole file and closes it; nothing when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const char* fileName)
 {
@@ -119,13 +134,8 @@ int SetKeyPos(Link& link, std::int32_t position)
     std::string message;
     SilenceTimer silence(link.Times().silenceMs);
     for (;;) {
-        link.Pause(link.Times().pauseMs);
-        if (link.ReadRaw(message) != 0) {
-            if (silence.Expired())
-                return kBusy;
-            continue;
-        }
-        silence.Reset();
+        if (!NextMessage(link, silence, message))
+            return kBusy;
         if (StartsWith(message, "SYNA"))
             break;
         if (StartsWith(message, "SYNB") && ++busyCount == 50)
@@ -151,13 +161,8 @@ int ReceiveKeyPos(Link& link, std::int32_t* position)
     std::string message;
     SilenceTimer silence(link.Times().silenceMs);
     for (;;) {
-        link.Pause(link.Times().pauseMs);
-        if (link.ReadRaw(message) != 0) {
-            if (silence.Expired())
-                return kBusy;
-            continue;
-        }
-        silence.Reset();
+        if (!NextMessage(link, silence, message))
+            return kBusy;
         if (StartsWith(message, "SYNA")) {
             link.Send(request);
             busyCount = 0;

@@ -33,26 +33,36 @@ int ReadRecord(Link& link, char table, int number, char* buffer, const Parser& p
 
 void MakeEmpty(char* buffer) { buffer[0] = '\0'; }
 
+using NumberedParser = std::optional<std::string> (*)(int number, std::string_view reply);
+
+// Reads record `number` of a numbered table, its reply parsed for that
+// number; kBadNumber, before anything is sent, when the table has no such
+// record.
+int ReadNumbered(Link& link, char table, int number, bool numberExists, char* buffer,
+                 NumberedParser parse)
+{
+    if (!numberExists)
+        return kBadNumber;
+    return ReadRecord(link, table, number, buffer,
+                      [number, parse](std::string_view r) { return parse(number, r); });
+}
+
+bool InRange(int number, int last) { return number >= 1 && number <= last; }
+
 } // namespace
 
 int GetDepartment(Link& link, int number, char* buffer)
 {
     if (!buffer)
         return kBadText;
-    if (number < 1 || number > 10)
-        return kBadNumber;
-    return ReadRecord(link, 'R', number, buffer,
-                      [number](std::string_view r) { return ParseDepartmentReply(number, r); });
+    return ReadNumbered(link, 'R', number, InRange(number, 10), buffer, ParseDepartmentReply);
 }
 
 int GetCurrency(Link& link, int number, char* buffer)
 {
     if (!buffer)
         return kBadText;
-    if (number < 1 || number > 10)
-        return kBadNumber;
-    return ReadRecord(link, 'V', number, buffer,
-                      [number](std::string_view r) { return ParseCurrencyReply(number, r); });
+    return ReadNumbered(link, 'V', number, InRange(number, 10), buffer, ParseCurrencyReply);
 }
 
 int GetVat(Link& link, char* buffer)
@@ -66,10 +76,7 @@ int GetGroup(Link& link, int number, char* buffer)
 {
     if (!buffer)
         return kBadText;
-    if (number < 1 || number > 5)
-        return kBadNumber;
-    return ReadRecord(link, '7', number, buffer,
-                      [number](std::string_view r) { return ParseGroupReply(number, r); });
+    return ReadNumbered(link, '7', number, InRange(number, 5), buffer, ParseGroupReply);
 }
 
 int GetOperator(Link& link, int number, char* buffer)
@@ -77,10 +84,7 @@ int GetOperator(Link& link, int number, char* buffer)
     if (!buffer)
         return kBadText;
     MakeEmpty(buffer);
-    if (number < 1 || number > 15)
-        return kBadNumber;
-    return ReadRecord(link, 'O', number, buffer,
-                      [number](std::string_view r) { return ParseOperatorReply(number, r); });
+    return ReadNumbered(link, 'O', number, InRange(number, 15), buffer, ParseOperatorReply);
 }
 
 int GetTender(Link& link, int number, char* buffer)
@@ -88,10 +92,7 @@ int GetTender(Link& link, int number, char* buffer)
     if (!buffer)
         return kBadText;
     MakeEmpty(buffer);
-    if (number < 1 || number > 15)
-        return kBadNumber;
-    return ReadRecord(link, 'T', number, buffer,
-                      [number](std::string_view r) { return ParseTenderReply(number, r); });
+    return ReadNumbered(link, 'T', number, InRange(number, 15), buffer, ParseTenderReply);
 }
 
 int GetModifier(Link& link, int number, char* buffer)
@@ -99,17 +100,15 @@ int GetModifier(Link& link, int number, char* buffer)
     if (!buffer)
         return kBadText;
     MakeEmpty(buffer);
-    if (!ModifierName(number))
-        return kBadNumber;
-    return ReadRecord(link, 'M', number, buffer,
-                      [number](std::string_view r) { return ParseModifierReply(number, r); });
+    return ReadNumbered(link, 'M', number, ModifierName(number).has_value(), buffer,
+                        ParseModifierReply);
 }
 
 int GetHeader(Link& link, int line, char* buffer)
 {
     if (!buffer)
         return kBadText;
-    if (line < 1 || line > 9)
+    if (!InRange(line, 9))
         return kBadNumber;
     if (!link.IsOpen())
         return kNotOpen;

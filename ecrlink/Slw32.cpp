@@ -48,6 +48,19 @@ PortState* Find(int port)
     return it == ports.end() ? nullptr : it->second.get();
 }
 
+// The port, when SLW32Open has opened it and it has not been closed since;
+// the caller holds Lock().
+PortState* FindOpen(int port)
+{
+    PortState* state = Find(port);
+    return state && state->open ? state : nullptr;
+}
+
+constexpr bool ValidPort(std::int32_t port)
+{
+    return port >= 1 && port <= kMaxPort;
+}
+
 std::string DevicePath(int port)
 {
     const std::string name = "RAVELINK_PORT" + std::to_string(port);
@@ -169,7 +182,7 @@ extern "C" {
 std::int16_t SLW32InitCom(std::int32_t port, std::int32_t baud, std::int32_t parity,
                           std::int32_t dataBits, std::int32_t stopBits)
 {
-    if (port < 1 || port > kMaxPort)
+    if (!ValidPort(port))
         return kSlwBadPort;
     speed_t speed{};
     tcflag_t bits{};
@@ -198,7 +211,7 @@ std::int16_t SLW32InitCom(std::int32_t port, std::int32_t baud, std::int32_t par
 
 std::int16_t SLW32Open(std::int32_t port)
 {
-    if (port < 1 || port > kMaxPort)
+    if (!ValidPort(port))
         return kSlwBadPort;
     std::lock_guard guard(Lock());
     PortState* state = Find(port);
@@ -212,11 +225,11 @@ std::int16_t SLW32Open(std::int32_t port)
 
 std::int16_t SLW32Close(std::int32_t port)
 {
-    if (port < 1 || port > kMaxPort)
+    if (!ValidPort(port))
         return kSlwBadPort;
     std::lock_guard guard(Lock());
-    PortState* state = Find(port);
-    if (!state || !state->open)
+    PortState* state = FindOpen(port);
+    if (!state)
         return kSlwNotOpen;
     CloseFd(*state);
     return 0;
@@ -224,7 +237,7 @@ std::int16_t SLW32Close(std::int32_t port)
 
 std::int16_t SLW32Write(std::int32_t port, const char* message)
 {
-    if (port < 1 || port > kMaxPort)
+    if (!ValidPort(port))
         return kSlwBadPort;
     if (!message)
         return kSlwBadMessage;
@@ -232,21 +245,21 @@ std::int16_t SLW32Write(std::int32_t port, const char* message)
     if (frame.empty())
         return kSlwBadMessage;
     std::lock_guard guard(Lock());
-    PortState* state = Find(port);
-    if (!state || !state->open)
+    PortState* state = FindOpen(port);
+    if (!state)
         return kSlwNotOpen;
     return WriteAll(state->fd, frame) ? 0 : kSlwWriteFailed;
 }
 
 std::int16_t SLW32Read(std::int32_t port, char* buffer)
 {
-    if (port < 1 || port > kMaxPort)
+    if (!ValidPort(port))
         return kSlwBadPort;
     if (!buffer)
         return kSlwBadMessage;
     std::lock_guard guard(Lock());
-    PortState* state = Find(port);
-    if (!state || !state->open)
+    PortState* state = FindOpen(port);
+    if (!state)
         return kSlwNotOpen;
     const bool readOk = Drain(*state);
     std::optional<std::string> message = state->decoder.Take();
