@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 #include <ostream>
 
 namespace simscale {
@@ -85,6 +86,51 @@ int xorOf(const QByteArray& bytes)
     int x = 0;
     for (char c : bytes) x ^= static_cast<unsigned char>(c);
     return x;
+}
+
+// The two frame layouts, with the length and check as given (a fault may
+// make either wrong).
+QByteArray serialBytes(const QByteArray& cmd, const QByteArray& data, int length, int sum)
+{
+    return ESC + cmd + numberField(length, 3) + data + numberField(sum, 2) + CR;
+}
+
+QByteArray networkBytes(const QByteArray& cmd, const QByteArray& data, int length, int check,
+                        int trailerWidth)
+{
+    return STX + numberField(length, 3) + cmd + data + numberField(check, trailerWidth) + ETX + CR;
+}
+
+// Held data are kept in the order of their key member.
+template <typename T, typename Key>
+QList<T> sortedBy(QList<T> list, Key T::*key)
+{
+    std::stable_sort(list.begin(), list.end(), [key](const T& a, const T& b) { return a.*key < b.*key; });
+    return list;
+}
+
+// The list with `fresh` in place of the entries of the same key.
+template <typename T, typename Key>
+QList<T> withReplaced(QList<T> list, const T& fresh, Key T::*key)
+{
+    list.removeIf([&](const T& x) { return x.*key == fresh.*key; });
+    list.append(fresh);
+    return list;
+}
+
+// Consecutive chunks of one side joined into a turn; only those of `link`
+// when one is given.
+Turns joinedTurns(const QList<TranscriptEntry>& transcript, std::optional<Link> link)
+{
+    Turns turns;
+    for (const TranscriptEntry& e : transcript) {
+        if (link && e.link != *link) continue;
+        if (!turns.isEmpty() && turns.last().from == e.from)
+            turns.last().bytes += e.bytes;
+        else
+            turns.append(Turn{e.from, e.bytes});
+    }
+    return turns;
 }
 
 bool isProgramKind(Kind k) { return k >= Kind::Enq && k <= Kind::SpeedKeyRequest; }
@@ -227,6 +273,15 @@ struct SimScale::Out {
     int trailer = 2;
     Faults faults;
     bool isRecord() const { return !cmd.isEmpty(); }
+
+    static Out controlFrame(Kind kind, Link link, char byte)
+    {
+        Out o;
+        o.kind = kind;
+        o.link = link;
+        o.control = QByteArray(1, byte);
+        return o;
+    }
 };
 
 struct SimScale::Session {
@@ -296,16 +351,12 @@ SimScale::Session& SimScale::session(Link link)
 
 void SimScale::setUploadItems(const QList<ScaleItem>& items)
 {
-    items_ = items;
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const ScaleItem& a, const ScaleItem& b) { return a.plu < b.plu; });
+    items_ = sortedBy(items, &ScaleItem::plu);
 }
 
 void SimScale::setUploadSpeedKeys(const QList<ScaleKey>& keys)
 {
-    keys_ = keys;
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const ScaleKey& a, const ScaleKey& b) { return a.key < b.key; });
+    keys_ = sortedBy(keys, &ScaleKey::key);
 }
 
 void SimScale::setUploadStoreName(const QString& line1, const QString& line2)
@@ -324,16 +375,12 @@ void SimScale::clearUploadStoreName()
 
 void SimScale::setUploadGroups(const QList<ScaleGroup>& groups)
 {
-    groups_ = groups;
-    std::stable_sort(groups_.begin(), groups_.end(),
-                     [](const ScaleGroup& a, const ScaleGroup& b) { return a.code < b.code; });
+    groups_ = sortedBy(groups, &ScaleGroup::code);
 }
 
 void SimScale::setUploadOperators(const QList<ScaleOperator>& operators)
 {
-    operators_ = operators;
-    std::stable_sort(operators_.begin(), operators_.end(),
-                     [](const ScaleOperator& a, const ScaleOperator& b) { return a.code < b.code; });
+    operators_ = sortedBy(operators, &ScaleOperator::code);
 }
 
 void SimScale::setUploadRecords(Kind uploadKind, const QList<QByteArray>& dataParts)
@@ -494,13 +541,12 @@ QList<int> SimScale::uploadOrder(Kind uploadKind, const ScaleRecord& req) const
 
 QByteArray SimScale::serialFrame(const QByteArray& cmd, const QByteArray& data)
 {
-    return ESC + cmd + numberField(data.size(), 3) + data + numberField(sumOf(data) % 100, 2) + CR;
+    return serialBytes(cmd, data, int(data.size()), sumOf(data) % 100);
 }
 
 QByteArray SimScale::networkFrame(const QByteArray& cmd, const QByteArray& data, int trailerWidth)
 {
-    return STX + numberField(data.size(), 3) + cmd + data + numberField(xorOf(data), trailerWidth)
-           + ETX + CR;
+    return networkBytes(cmd, data, int(data.size()), xorOf(data), trailerWidth);
 }
 
 QByteArray SimScale::build(const Out& out, const Faults& f) const
@@ -513,10 +559,10 @@ QByteArray SimScale::build(const Out& out, const Faults& f) const
     const int length = int(data.size()) + (f.badLength ? 1 : 0);
     if (out.link == Link::Serial) {
         const int sum = (sumOf(data) + (f.badChecksum ? 1 : 0)) % 100;
-        return ESC + out.cmd + numberField(length, 3) + data + numberField(sum, 2) + CR;
+        return serialBytes(out.cmd, data, length, sum);
     }
     const int x = (xorOf(data) + (f.badChecksum ? 1 : 0)) % 256;
-    return STX + numberField(length, 3) + out.cmd + data + numberField(x, out.trailer) + ETX + CR;
+    return networkBytes(out.cmd, data, length, x, out.trailer);
 }
 
 // ---- rules ------------------------------------------------------------------
@@ -634,25 +680,38 @@ Kind controlKind(char c)
 
 }  // namespace
 
+// A byte in front of the buffer that starts no frame: a control frame is
+// heard, the tail of a frame (CR, LF, NUL) dropped, anything else heard as
+// stray.
+bool SimScale::takeLoneByte(Session& s, qint64 t)
+{
+    QByteArray& b = s.buf;
+    const char c = b[0];
+    if (c == ENQ || c == ACK || c == NAK || c == EOT)
+        onFrame(s, makeRecord(controlKind(c), s.link, t, b.left(1), codePage_));
+    else if (c != CR && c != LF && c != '\0')
+        onFrame(s, makeRecord(Kind::Stray, s.link, t, b.left(1), codePage_));
+    b.remove(0, 1);
+    return true;
+}
+
+// The whole buffer heard as one garbled frame of the command `cmd`.
+bool SimScale::dropGarbled(Session& s, qint64 t, const QByteArray& cmd, const QString& why)
+{
+    QByteArray& b = s.buf;
+    ScaleRecord rec = makeRecord(Kind::Garbled, s.link, t, b, codePage_);
+    rec.command = cmd;
+    rec.problem = why;
+    b.clear();
+    onFrame(s, rec);
+    return true;
+}
+
 // One frame off the front of the serial buffer. False: wait for more bytes.
 bool SimScale::parseSerial(Session& s, qint64 t)
 {
     QByteArray& b = s.buf;
-    const char c = b[0];
-    if (c == ENQ || c == ACK || c == NAK || c == EOT) {
-        onFrame(s, makeRecord(controlKind(c), s.link, t, b.left(1), codePage_));
-        b.remove(0, 1);
-        return true;
-    }
-    if (c == LF || c == '\0' || c == CR) {   // the tail of a command frame
-        b.remove(0, 1);
-        return true;
-    }
-    if (c != ESC) {
-        onFrame(s, makeRecord(Kind::Stray, s.link, t, b.left(1), codePage_));
-        b.remove(0, 1);
-        return true;
-    }
+    if (b[0] != ESC) return takeLoneByte(s, t);   // CR, LF, NUL: the tail of a command frame
     if (b.size() < 4) return false;
     const QByteArray cmd = b.mid(1, 2);
     // Command frames: ESC, two characters, CR, LF, NUL.
@@ -673,14 +732,7 @@ bool SimScale::parseSerial(Session& s, qint64 t)
     if (b.size() < 3 + width) return false;
     bool ok = false;
     const qint64 length = valOf(b.mid(3, width).trimmed(), &ok);
-    if (!ok || length < 0) {
-        ScaleRecord rec = makeRecord(Kind::Garbled, s.link, t, b, codePage_);
-        rec.command = cmd;
-        rec.problem = QStringLiteral("length field not a number");
-        b.clear();
-        onFrame(s, rec);
-        return true;
-    }
+    if (!ok || length < 0) return dropGarbled(s, t, cmd, QStringLiteral("length field not a number"));
     const qint64 total = 3 + width + length + 3;
     if (b.size() < total) return false;
     const QByteArray frame = b.left(total);
@@ -712,31 +764,10 @@ bool SimScale::parseSerial(Session& s, qint64 t)
 bool SimScale::parseNetwork(Session& s, qint64 t)
 {
     QByteArray& b = s.buf;
-    const char c = b[0];
-    if (c == ENQ || c == ACK || c == NAK || c == EOT) {
-        onFrame(s, makeRecord(controlKind(c), s.link, t, b.left(1), codePage_));
-        b.remove(0, 1);
-        return true;
-    }
-    if (c == CR || c == LF || c == '\0') {   // the CR behind an ETX
-        b.remove(0, 1);
-        return true;
-    }
-    if (c != STX) {
-        onFrame(s, makeRecord(Kind::Stray, s.link, t, b.left(1), codePage_));
-        b.remove(0, 1);
-        return true;
-    }
+    if (b[0] != STX) return takeLoneByte(s, t);   // CR, LF, NUL: the CR behind an ETX
     if (b.size() < 6) return false;
     const QByteArray cmd = b.mid(4, 2);
-    auto garbled = [&](const QString& why) {
-        ScaleRecord rec = makeRecord(Kind::Garbled, s.link, t, b, codePage_);
-        rec.command = cmd;
-        rec.problem = why;
-        b.clear();
-        onFrame(s, rec);
-        return true;
-    };
+    auto garbled = [&](const QString& why) { return dropGarbled(s, t, cmd, why); };
     qint64 dataAt = 6, length = 0;
     if (cmd == "15") {
         // Label block: "  0" in the length field, the block's own length of
@@ -850,13 +881,7 @@ void SimScale::onFrame(Session& s, ScaleRecord rec)
     const Faults fin = isProgramKind(rec.kind) ? faultsFor(rec.kind, true) : Faults{};
     const bool takes = fin.takes();
     const bool network = s.link == Link::Network;
-    auto control = [&](Kind k, char byte) {
-        Out o;
-        o.kind = k;
-        o.link = s.link;
-        o.control = QByteArray(1, byte);
-        return o;
-    };
+    auto control = [&](Kind k, char byte) { return Out::controlFrame(k, s.link, byte); };
     QList<Out> outs;
     bool accepted = takes;
 
@@ -969,10 +994,7 @@ void SimScale::keep(const ScaleRecord& rec)
             const QByteArray name = "ingredient" + QByteArray::number(n);
             if (rec.has(name)) it.ingredients.append(rec.text(name));
         }
-        QList<ScaleItem> items = items_;
-        items.removeIf([&](const ScaleItem& x) { return x.plu == it.plu; });
-        items.append(it);
-        setUploadItems(items);
+        setUploadItems(withReplaced(items_, it, &ScaleItem::plu));
         break;
     }
     case Kind::SpeedKey:
@@ -986,10 +1008,7 @@ void SimScale::keep(const ScaleRecord& rec)
                 fresh.append({block * 10 + k, rec.number("plu" + QByteArray::number(k))});
         }
         QList<ScaleKey> keys = keys_;
-        for (const ScaleKey& f : fresh) {
-            keys.removeIf([&](const ScaleKey& x) { return x.key == f.key; });
-            keys.append(f);
-        }
+        for (const ScaleKey& f : fresh) keys = withReplaced(keys, f, &ScaleKey::key);
         setUploadSpeedKeys(keys);
         break;
     }
@@ -997,19 +1016,13 @@ void SimScale::keep(const ScaleRecord& rec)
         setUploadStoreName(rec.text("line1"), rec.text("line2"));
         break;
     case Kind::Group: {
-        QList<ScaleGroup> groups = groups_;
-        const int code = int(rec.number("code"));
-        groups.removeIf([&](const ScaleGroup& g) { return g.code == code; });
-        groups.append({code, rec.text("name")});
-        setUploadGroups(groups);
+        setUploadGroups(withReplaced(groups_, {int(rec.number("code")), rec.text("name")},
+                                     &ScaleGroup::code));
         break;
     }
     case Kind::Operator: {
-        QList<ScaleOperator> ops = operators_;
-        const int code = int(rec.number("code"));
-        ops.removeIf([&](const ScaleOperator& o) { return o.code == code; });
-        ops.append({code, rec.text("name")});
-        setUploadOperators(ops);
+        setUploadOperators(withReplaced(operators_, {int(rec.number("code")), rec.text("name")},
+                                        &ScaleOperator::code));
         break;
     }
     default:
@@ -1034,22 +1047,14 @@ QList<SimScale::Out> SimScale::nextUploadOuts(Session& s)
     for (;;) {
         if (s.cursor >= s.order.size()) {
             if (s.uploadKind == Kind::VersionReply) break;   // no closing EOT
-            Out eot;
-            eot.kind = Kind::Eot;
-            eot.link = s.link;
-            eot.control = QByteArray(1, EOT);
-            outs.append(eot);
+            outs.append(Out::controlFrame(Kind::Eot, s.link, EOT));
             s.phase = Session::Phase::UploadDone;
             emit uploadEnded(s.link, s.uploadKind);
             break;
         }
         if (enqBeforeUpload_ && s.link == Link::Serial && s.uploadKind != Kind::VersionReply
             && !s.enqAcked) {
-            Out enq;
-            enq.kind = Kind::Enq;
-            enq.link = s.link;
-            enq.control = QByteArray(1, ENQ);
-            outs.append(enq);
+            outs.append(Out::controlFrame(Kind::Enq, s.link, ENQ));
             s.enqSent = true;
             break;
         }
@@ -1077,11 +1082,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
 {
     if (fin.silent) return;
     if (fin.refuse || fin.nak) {
-        Out o;
-        o.kind = fin.refuse ? Kind::Eot : Kind::Nak;
-        o.link = s.link;
-        o.control = QByteArray(1, fin.refuse ? EOT : NAK);
-        outs = {o};
+        outs = {Out::controlFrame(fin.refuse ? Kind::Eot : Kind::Nak, s.link, fin.refuse ? EOT : NAK)};
     }
     if (outs.isEmpty()) return;
 
@@ -1093,6 +1094,15 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
     auto flush = [&] {
         if (!pending.isEmpty()) writes.append({t, pending, 0});
         pending.clear();
+    };
+    // bytes in up to `pieces` writes pieceMs apart, the first at `at`.
+    auto split = [&](const QByteArray& bytes, int pieces, int pieceMs, qint64& at) {
+        const int n = std::min<int>(pieces, int(bytes.size()));
+        const int step = (int(bytes.size()) + n - 1) / std::max(1, n);
+        for (int i = 0; i < bytes.size(); i += step) {
+            writes.append({at, bytes.mid(i, step), i == 0 ? 0 : pieceMs});
+            if (i + step < bytes.size()) at += pieceMs;
+        }
     };
     for (const Out& out : outs) {
         Faults f = out.faults;
@@ -1111,12 +1121,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         }
         if (f.pieces > 1) {
             flush();
-            const int n = std::min<int>(f.pieces, int(bytes.size()));
-            const int step = (int(bytes.size()) + n - 1) / std::max(1, n);
-            for (int i = 0; i < bytes.size(); i += step) {
-                writes.append({t, bytes.mid(i, step), i == 0 ? 0 : f.pieceMs});
-                if (i + step < bytes.size()) t += f.pieceMs;
-            }
+            split(bytes, f.pieces, f.pieceMs, t);
         } else {
             pending += bytes;
         }
@@ -1130,12 +1135,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         for (const Write& w : writes) all += w.bytes;
         qint64 at = writes.first().at;
         writes.clear();
-        const int n = std::min<int>(fin.pieces, int(all.size()));
-        const int step = (int(all.size()) + n - 1) / std::max(1, n);
-        for (int i = 0; i < all.size(); i += step) {
-            writes.append({at, all.mid(i, step), i == 0 ? 0 : fin.pieceMs});
-            at += fin.pieceMs;
-        }
+        split(all, fin.pieces, fin.pieceMs, at);
     }
     for (const Write& w : writes) enqueue(s.link, w.bytes, w.at, w.gap);
 }
@@ -1196,27 +1196,12 @@ void SimScale::clearTranscript()
 
 Turns SimScale::conversation() const
 {
-    Turns turns;
-    for (const TranscriptEntry& e : transcript_) {
-        if (!turns.isEmpty() && turns.last().from == e.from)
-            turns.last().bytes += e.bytes;
-        else
-            turns.append(Turn{e.from, e.bytes});
-    }
-    return turns;
+    return joinedTurns(transcript_, std::nullopt);
 }
 
 Turns SimScale::conversation(Link link) const
 {
-    Turns turns;
-    for (const TranscriptEntry& e : transcript_) {
-        if (e.link != link) continue;
-        if (!turns.isEmpty() && turns.last().from == e.from)
-            turns.last().bytes += e.bytes;
-        else
-            turns.append(Turn{e.from, e.bytes});
-    }
-    return turns;
+    return joinedTurns(transcript_, link);
 }
 
 QByteArray SimScale::bytesFrom(From from) const

@@ -335,6 +335,8 @@ private:
     void parse(Link link);
     bool parseSerial(Session& s, qint64 now);
     bool parseNetwork(Session& s, qint64 now);
+    bool takeLoneByte(Session& s, qint64 now);
+    bool dropGarbled(Session& s, qint64 now, const QByteArray& cmd, const QString& why);
     void onFrame(Session& s, ScaleRecord rec);
     void answer(Session& s, const Faults& fin, QList<Out> outs);
     void startUpload(Session& s, Kind uploadKind, const ScaleRecord& req);
