@@ -363,6 +363,18 @@ void SerialConversation::Finish()
     finished_ = true;
 }
 
+void SerialConversation::FinishWithTwoEots(std::function<void()> atEnd)
+{
+    ResetReceiveBuffer();
+    SendEot();
+    Pause(kEotGapMs, [this, atEnd = std::move(atEnd)] {
+        SendEot();
+        if (atEnd)
+            atEnd();
+        Finish();
+    });
+}
+
 void SerialConversation::Stop()
 {
     StopAll(true);

@@ -109,6 +109,10 @@ public:
     // is cleared; the end of this tick calls OnFinished().
     void Finish();
 
+    // The usual end of a conversation: the receive buffer emptied, an EOT,
+    // and 10 ms later a second EOT, then atEnd() (when given) and Finish().
+    void FinishWithTwoEots(std::function<void()> atEnd = nullptr);
+
     // Ends everything at once: timers and pause off, running flag cleared,
     // written bytes flushed, port closed, link object released.
     void Stop();

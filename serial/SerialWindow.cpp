@@ -1,13 +1,96 @@
 #include "serial/SerialWindow.h"
 
+#include "core/Seam.h"
 #include "core/frmMAIN.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+SerialTransferWindow::SerialTransferWindow(QWidget* parent, const QString& name, const QString& title,
+                                           int timeoutEots)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    picCmdBotton_ = new QWidget(this);
+    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
+    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), timeoutEots);
+}
+
+SerialTransferWindow::~SerialTransferWindow()
+{
+    if (conv_->Busy())
+        SetMainMenusEnabled(true);
+    conv_->Stop();
+}
+
+void SerialTransferWindow::closeEvent(QCloseEvent* event)
+{
+    // A window closed in the middle of a transfer gives the commands back.
+    if (conv_->Busy()) {
+        conv_->Stop();
+        SetMainMenusEnabled(true);
+    }
+    ReleaseTransferData();
+    event->accept();
+}
+
+void SerialTransferWindow::CancelAndUnload()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    ReleaseTransferData();
+    UnloadWindow(this);
+}
+
+void SerialTransferWindow::LayOutWindow(const QList<QPushButton*>& buttons, QWidget* panel)
+{
+    auto* bar = new QHBoxLayout(picCmdBotton_);
+    for (QPushButton* button : buttons) {
+        if (button)
+            bar->addWidget(button);
+        else
+            bar->addSpacing(TwipsToPixels(240, this));
+    }
+    bar->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picCmdBotton_);
+    layout->addWidget(panel, 1);
+}
+
+void ShowPortNotOpened()
+{
+    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
+           MsgButtons::OkOnly, MsgIcon::Critical);
+}
+
+std::array<QLabel*, 6> MakeProgressLabels(QWidget* panel)
+{
+    const QStringList captions{QStringLiteral("0%"), QStringLiteral("100 %"), QStringLiteral("Total : "),
+                               QStringLiteral("Progress : "), QString(), QString()};
+    std::array<QLabel*, 6> labels{};
+    for (int i = 0; i < 6; ++i)
+        labels[i] = MakeLabel(panel, QStringLiteral("Label2_%1").arg(i), captions[i]);
+    return labels;
+}
+
+QProgressBar* MakeProgressBar(QWidget* panel)
+{
+    auto* bar = new QProgressBar(panel);
+    bar->setObjectName(QStringLiteral("ProgressBar1"));
+    bar->setTextVisible(false);
+    return bar;
+}
 
 void SetMainMenusEnabled(bool enable)
 {

@@ -1,10 +1,57 @@
 #pragma once
-// Small helpers shared by the serial transfer windows.
-#include <QString>
+// The frame and the small helpers shared by the serial transfer windows.
+#include "serial/SerialConversation.h"
 
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCloseEvent;
+class QHBoxLayout;
 class QLabel;
+class QProgressBar;
 class QPushButton;
-class QWidget;
+class QVBoxLayout;
+
+// A serial transfer child window: it owns the conversation, carries the
+// command bar "picCmdBotton" on top of its panel, and, closed or destroyed
+// in the middle of a transfer, stops the conversation and gives the main
+// window's commands back. The window supplies the conversation's steps.
+class SerialTransferWindow : public QWidget, protected SerialConversationClient {
+    Q_OBJECT
+public:
+    ~SerialTransferWindow() override;
+
+    SerialConversation& Conversation() { return *conv_; }
+
+protected:
+    // name: the window's objectName; timeoutEots: see SerialConversation.
+    SerialTransferWindow(QWidget* parent, const QString& name, const QString& title, int timeoutEots);
+
+    void closeEvent(QCloseEvent* event) override;
+
+    // What the window holds for a transfer and lets go of when it closes or
+    // is cancelled (the record sets of a send).
+    virtual void ReleaseTransferData() {}
+
+    // Cancel: stops the conversation, gives the commands back, lets go of
+    // the transfer's data and closes the window.
+    void CancelAndUnload();
+
+    // The command bar; the buttons are created on it.
+    QWidget* CommandBar() const { return picCmdBotton_; }
+    // The buttons left to right in the command bar (a null entry stands for
+    // the gap between two groups of buttons), the panel below it filling the
+    // rest of the window.
+    void LayOutWindow(const QList<QPushButton*>& buttons, QWidget* panel);
+
+    std::unique_ptr<SerialConversation> conv_;
+
+private:
+    QWidget* picCmdBotton_;
+};
 
 // Locks or unlocks the main window's commands while a transfer runs.
 void SetMainMenusEnabled(bool enable);
@@ -14,6 +61,15 @@ void ShowScaleVersionInStatusBar(const QString& version);
 void UnloadWindow(QWidget* window);
 // The two lines of one message box, CR LF between them.
 QString TwoLines(const QString& first, const QString& second);
+
+// The message of a port that could not be opened (or was found closed).
+void ShowPortNotOpened();
+
+// The progress labels of a send panel, "Label2_0".."Label2_5": "0%",
+// "100 %", "Total : ", "Progress : " and the total and current counts.
+std::array<QLabel*, 6> MakeProgressLabels(QWidget* panel);
+// The progress bar "ProgressBar1" of a send panel, without a text.
+QProgressBar* MakeProgressBar(QWidget* panel);
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip);
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);

@@ -12,7 +12,6 @@
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -39,25 +38,15 @@ QString UsageText()
 } // namespace
 
 frmLabelSend::frmLabelSend(QWidget* parent)
-    : QWidget(parent)
+    : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"), 2)
 {
-    setObjectName(QStringLiteral("frmLabelSend"));
-    setWindowTitle(QStringLiteral("Send Label Format"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    QWidget* picCmdBotton = CommandBar();
     cmdFileOpen = MakeButton(picCmdBotton, QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
                              QStringLiteral("Open a Label format fmt file"));
     cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"),
                          QStringLiteral("Send the label format"));
     cmdCancel =
         MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    auto* bar = new QHBoxLayout(picCmdBotton);
-    bar->addWidget(cmdFileOpen);
-    bar->addWidget(cmdSend);
-    bar->addWidget(cmdCancel);
-    bar->addStretch();
 
     auto* SSPanel1 = new QFrame(this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -88,11 +77,8 @@ frmLabelSend::frmLabelSend(QWidget* parent)
     panels->addWidget(panExcel);
     panels->addWidget(panDiscription, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton);
-    layout->addWidget(SSPanel1, 1);
+    LayOutWindow({cmdFileOpen, cmdSend, cmdCancel}, SSPanel1);
 
-    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
     connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSend::cmdFileOpen_Click);
     connect(cmdSend, &QPushButton::clicked, this, &frmLabelSend::cmdSend_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLabelSend::cmdCancel_Click);
@@ -102,27 +88,9 @@ frmLabelSend::frmLabelSend(QWidget* parent)
     cmdCancel->setEnabled(true);
 }
 
-frmLabelSend::~frmLabelSend()
-{
-    if (conv_->Busy())
-        SetMainMenusEnabled(true);
-    conv_->Stop();
-}
-
-void frmLabelSend::closeEvent(QCloseEvent* event)
-{
-    if (conv_->Busy()) {
-        conv_->Stop();
-        SetMainMenusEnabled(true);
-    }
-    event->accept();
-}
-
 void frmLabelSend::cmdCancel_Click()
 {
-    conv_->Stop();
-    SetMainMenusEnabled(true);
-    UnloadWindow(this);
+    CancelAndUnload();
 }
 
 void frmLabelSend::cmdFileOpen_Click()
@@ -231,13 +199,8 @@ void frmLabelSend::OnReply(const QByteArray& bytes)
             conv_->SendRecord(SendBuffer.left(count));
             lblComStatus->setText(QStringLiteral("Transmission is running..."));
         } else {
-            conv_->ResetReceiveBuffer();
-            conv_->SendEot();
-            conv_->Pause(10, [this] {
-                conv_->SendEot();
-                lblComStatus->setText(QStringLiteral("Transmission is completed"));
-                conv_->Finish();
-            });
+            conv_->FinishWithTwoEots(
+                [this] { lblComStatus->setText(QStringLiteral("Transmission is completed")); });
         }
     } else if (b == Link::EOT || !conv_->Resend()) {
         EndRefused(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));

@@ -2,28 +2,20 @@
 // Send Label Format: sends one label format file (".FMT") to the scale on
 // the serial port as one record. The file is checked, renamed after its
 // description and read once when it is chosen; the send uses those bytes.
-#include "serial/SerialConversation.h"
+#include "serial/SerialWindow.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QWidget>
-#include <memory>
 
 class QLabel;
 class QPushButton;
 
-class frmLabelSend : public QWidget, private SerialConversationClient {
+class frmLabelSend : public SerialTransferWindow {
     Q_OBJECT
 public:
     explicit frmLabelSend(QWidget* parent = nullptr);
-    ~frmLabelSend() override;
-
-    SerialConversation& Conversation() { return *conv_; }
     // The file chosen last (after its renaming); empty before a valid choice.
     const QString& LabelPath() const { return m_sPath; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void cmdFileOpen_Click();
@@ -46,7 +38,6 @@ private:
     QLabel* lblFMTdescription;
     QLabel* lblComStatus;
     QLabel* Label1;
-    std::unique_ptr<SerialConversation> conv_;
     QString m_sPath;
     QByteArray m_fileBytes;
 };

@@ -12,7 +12,6 @@
 #include "serial/SerialWindow.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -60,26 +59,16 @@ qlonglong KeyNumber(const QString& characters)
 } // namespace
 
 frmReceiveAll::frmReceiveAll(QWidget* parent)
-    : QWidget(parent)
+    : SerialTransferWindow(parent, QStringLiteral("frmReceiveAll"), QStringLiteral("Receive Data(Scale => PC)"), 2)
     , KindNames{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                 QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
-    setObjectName(QStringLiteral("frmReceiveAll"));
-    setWindowTitle(QStringLiteral("Receive Data(Scale => PC)"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    QWidget* picCmdBotton = CommandBar();
     cmdDBOpen = MakeButton(picCmdBotton, QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
     cmdBackup = MakeButton(picCmdBotton, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                            QStringLiteral("Receive the checked data from scale"));
     cmdCancel =
         MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    auto* bar = new QHBoxLayout(picCmdBotton);
-    bar->addWidget(cmdDBOpen);
-    bar->addWidget(cmdBackup);
-    bar->addWidget(cmdCancel);
-    bar->addStretch();
 
     auto* SSPanel1 = new QFrame(this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -121,11 +110,8 @@ frmReceiveAll::frmReceiveAll(QWidget* parent)
     panels->addWidget(panDiscription, 1);
     panels->addWidget(panProgress);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton);
-    layout->addWidget(SSPanel1, 1);
+    LayOutWindow({cmdDBOpen, cmdBackup, cmdCancel}, SSPanel1);
 
-    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
     connect(cmdDBOpen, &QPushButton::clicked, this, &frmReceiveAll::cmdDBOpen_Click);
     connect(cmdBackup, &QPushButton::clicked, this, &frmReceiveAll::cmdBackup_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmReceiveAll::cmdCancel_Click);
@@ -133,22 +119,6 @@ frmReceiveAll::frmReceiveAll(QWidget* parent)
     cboFormatNum->setCurrentIndex(0);
     SetReceiveButtons();
     Label1->setText(QString());
-}
-
-frmReceiveAll::~frmReceiveAll()
-{
-    if (conv_->Busy())
-        SetMainMenusEnabled(true);
-    conv_->Stop();
-}
-
-void frmReceiveAll::closeEvent(QCloseEvent* event)
-{
-    if (conv_->Busy()) {
-        conv_->Stop();
-        SetMainMenusEnabled(true);
-    }
-    event->accept();
 }
 
 void frmReceiveAll::SetReceiveButtons()
@@ -170,9 +140,7 @@ void frmReceiveAll::cmdDBOpen_Click()
 
 void frmReceiveAll::cmdCancel_Click()
 {
-    conv_->Stop();
-    SetMainMenusEnabled(true);
-    UnloadWindow(this);
+    CancelAndUnload();
 }
 
 void frmReceiveAll::EndReady()
@@ -190,9 +158,7 @@ void frmReceiveAll::cmdBackup_Click()
     SetMainMenusEnabled(false);
     panProgress->setEnabled(false);
     if (!conv_->OpenPort()) {
-        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
-                        QStringLiteral("Check configuration settings.")),
-               MsgButtons::OkOnly, MsgIcon::Critical);
+        ShowPortNotOpened();
         EndReady();
         return;
     }
@@ -224,8 +190,7 @@ void frmReceiveAll::OnStart()
 
 void frmReceiveAll::OnStartFailed()
 {
-    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
-           MsgButtons::OkOnly, MsgIcon::Critical);
+    ShowPortNotOpened();
     EndReady();
 }
 
@@ -320,12 +285,7 @@ void frmReceiveAll::AskAgainAfterPause()
 void frmReceiveAll::EndConversation(bool complete)
 {
     m_bIncomplete = !complete;
-    conv_->ResetReceiveBuffer();
-    conv_->SendEot();
-    conv_->Pause(10, [this] {
-        conv_->SendEot();
-        conv_->Finish();
-    });
+    conv_->FinishWithTwoEots();
 }
 
 void frmReceiveAll::OnFinished()

@@ -2,13 +2,11 @@
 // Receive Data(Scale => PC): reads the checked kinds of master data (PLU
 // items, speed keys, store name, groups, operators) back from the scale on
 // the serial port into a database that the user opens or creates here.
-#include "serial/SerialConversation.h"
+#include "serial/SerialWindow.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QWidget>
 #include <array>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +14,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class frmReceiveAll : public QWidget, private SerialConversationClient {
+class frmReceiveAll : public SerialTransferWindow {
     Q_OBJECT
 public:
     static constexpr int kKinds = 5;
@@ -24,16 +22,10 @@ public:
     static constexpr int kMaxReasks = 3;
 
     explicit frmReceiveAll(QWidget* parent = nullptr);
-    ~frmReceiveAll() override;
-
-    SerialConversation& Conversation() { return *conv_; }
 
     // True when bytes[start..crIndex] is a valid upload record of the kind
     // whose data hold at least the kind's fixed fields.
     static bool CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void cmdDBOpen_Click();
@@ -70,7 +62,6 @@ private:
     QLabel* Label1;
     QLabel* lblDescrintion;
 
-    std::unique_ptr<SerialConversation> conv_;
     int CurrentKind = 0;
     std::array<bool, kKinds> KindChecked{};
     bool KindFailed = false;

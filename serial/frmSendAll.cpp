@@ -9,7 +9,6 @@
 #include "serial/SerialWindow.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -50,23 +48,13 @@ QLineEdit* MakeRangeEdit(QWidget* parent, const QString& name, const QString& te
 } // namespace
 
 frmSendAll::frmSendAll(QWidget* parent)
-    : QWidget(parent)
+    : SerialTransferWindow(parent, QStringLiteral("frmSendAll"), QStringLiteral("Send Data(PC => Scale)"), 2)
     , m_sKindName{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                   QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
-    setObjectName(QStringLiteral("frmSendAll"));
-    setWindowTitle(QStringLiteral("Send Data(PC => Scale)"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
-    cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
+    cmdSend = MakeButton(CommandBar(), QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
     cmdCancel =
-        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    auto* bar = new QHBoxLayout(picCmdBotton);
-    bar->addWidget(cmdSend);
-    bar->addWidget(cmdCancel);
-    bar->addStretch();
+        MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
 
     auto* SSPanel1 = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -99,13 +87,8 @@ frmSendAll::frmSendAll(QWidget* parent)
     bold.setBold(true);
     Label3->setFont(bold);
     Label3->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = new QProgressBar(panProgress);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    const QStringList captions{QStringLiteral("0%"), QStringLiteral("100 %"), QStringLiteral("Total : "),
-                               QStringLiteral("Progress : "), QString(), QString()};
-    for (int i = 0; i < 6; ++i)
-        Label2[i] = MakeLabel(panProgress, QStringLiteral("Label2_%1").arg(i), captions[i]);
+    ProgressBar1 = MakeProgressBar(panProgress);
+    Label2 = MakeProgressLabels(panProgress);
     Label2[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2[5]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -133,11 +116,7 @@ frmSendAll::frmSendAll(QWidget* parent)
     options->addWidget(panProgress, 5, 0, 1, 5);
     options->setRowStretch(6, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton);
-    layout->addWidget(SSPanel1, 1);
-
-    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
+    LayOutWindow({cmdSend, cmdCancel}, SSPanel1);
 
     connect(cmdSend, &QPushButton::clicked, this, &frmSendAll::cmdSend_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSendAll::cmdCancel_Click);
@@ -150,23 +129,7 @@ frmSendAll::frmSendAll(QWidget* parent)
         w->installEventFilter(this);
 }
 
-frmSendAll::~frmSendAll()
-{
-    if (conv_->Busy())
-        SetMainMenusEnabled(true);
-    conv_->Stop();
-}
-
-void frmSendAll::closeEvent(QCloseEvent* event)
-{
-    // A window closed in the middle of a send gives the commands back.
-    if (conv_->Busy()) {
-        conv_->Stop();
-        SetMainMenusEnabled(true);
-    }
-    ReleaseRecords();
-    event->accept();
-}
+frmSendAll::~frmSendAll() = default;
 
 bool frmSendAll::eventFilter(QObject* watched, QEvent* event)
 {
@@ -181,7 +144,7 @@ bool frmSendAll::eventFilter(QObject* watched, QEvent* event)
         auto* edit = static_cast<QLineEdit*>(watched);
         QMetaObject::invokeMethod(edit, [edit] { edit->setSelection(0, edit->maxLength()); }, Qt::QueuedConnection);
     }
-    return QWidget::eventFilter(watched, event);
+    return SerialTransferWindow::eventFilter(watched, event);
 }
 
 void frmSendAll::UpdateRangeFields()
@@ -199,10 +162,7 @@ void frmSendAll::RightAlignRange(QLineEdit* edit)
 
 void frmSendAll::cmdCancel_Click()
 {
-    conv_->Stop();
-    SetMainMenusEnabled(true);
-    ReleaseRecords();
-    UnloadWindow(this);
+    CancelAndUnload();
 }
 
 void frmSendAll::cmdSend_Click()
@@ -210,9 +170,7 @@ void frmSendAll::cmdSend_Click()
     cmdSend->setEnabled(false);
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {
-        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
-                        QStringLiteral("Check configuration settings.")),
-               MsgButtons::OkOnly, MsgIcon::Critical);
+        ShowPortNotOpened();
         EndReady();
         return;
     }
@@ -366,12 +324,7 @@ void frmSendAll::NextKindOrEnd()
 {
     const int next = m_nCurrentKind < kKinds ? FirstKindFrom(m_nCurrentKind) : -1;
     if (next < 0) {
-        conv_->ResetReceiveBuffer();
-        conv_->SendEot();
-        conv_->Pause(10, [this] {
-            conv_->SendEot();
-            conv_->Finish();
-        });
+        conv_->FinishWithTwoEots();
         return;
     }
     m_nCurrentKind = next;
@@ -447,8 +400,7 @@ void frmSendAll::EndReady()
 void frmSendAll::OnStartFailed()
 {
     ReleaseRecords();
-    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
-           MsgButtons::OkOnly, MsgIcon::Critical);
+    ShowPortNotOpened();
     EndReady();
 }
 

@@ -2,11 +2,10 @@
 // Send Data(PC => Scale): downloads the checked kinds of master data (PLU
 // items, all or a range, one speed key layout, the store name, the groups,
 // the operators) to the scale on the serial port, kind after kind.
-#include "serial/SerialConversation.h"
+#include "serial/SerialWindow.h"
 
 #include <QByteArray>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -18,7 +17,7 @@ class QProgressBar;
 class QPushButton;
 class Recordset;
 
-class frmSendAll : public QWidget, private SerialConversationClient {
+class frmSendAll : public SerialTransferWindow {
     Q_OBJECT
 public:
     static constexpr int kKinds = 5;
@@ -26,10 +25,7 @@ public:
     explicit frmSendAll(QWidget* parent = nullptr);
     ~frmSendAll() override;
 
-    SerialConversation& Conversation() { return *conv_; }
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -40,6 +36,7 @@ private:
 
     bool OpenKindRecords();
     void ReleaseRecords();
+    void ReleaseTransferData() override { ReleaseRecords(); }
     int FirstKindFrom(int kind) const;
     void BeginKind(int kind);
     void NextKindOrEnd();
@@ -72,7 +69,6 @@ private:
     QPushButton* cmdSend;
     QPushButton* cmdCancel;
 
-    std::unique_ptr<SerialConversation> conv_;
     bool m_bSendEnq = false;
     int m_nCurrentKind = 0;
     std::array<bool, kKinds> m_bKindSend{};

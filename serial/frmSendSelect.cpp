@@ -9,7 +9,6 @@
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,14 +61,10 @@ std::vector<GridColumnSource> ItemColumns()
 } // namespace
 
 frmSendSelect::frmSendSelect(QWidget* parent)
-    : QWidget(parent)
+    : SerialTransferWindow(parent, QStringLiteral("frmSendSelect"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
+                           1)
 {
-    setObjectName(QStringLiteral("frmSendSelect"));
-    setWindowTitle(QStringLiteral("PLU Data Select Send(PC => Scale)"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    QWidget* picCmdBotton = CommandBar();
     cmdAllYMark = MakeButton(picCmdBotton, QStringLiteral("cmdAllYMark"), QStringLiteral("All Select"),
                              QStringLiteral("Select the All data at list for transmission"));
     cmdAllNMark = MakeButton(picCmdBotton, QStringLiteral("cmdAllNMark"), QStringLiteral("All Clear"),
@@ -82,13 +77,6 @@ frmSendSelect::frmSendSelect(QWidget* parent)
                          QStringLiteral("Send the selected data to scale."));
     cmdCancel =
         MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    auto* bar = new QHBoxLayout(picCmdBotton);
-    for (QPushButton* b : {cmdAllYMark, cmdAllNMark, cmdYMark, cmdNMark})
-        bar->addWidget(b);
-    bar->addSpacing(TwipsToPixels(240, this));
-    bar->addWidget(cmdSend);
-    bar->addWidget(cmdCancel);
-    bar->addStretch();
 
     auto* SSPanel1 = new QFrame(this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -128,14 +116,9 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     auto* panProgress = new QFrame(SSPanel1);
     panProgress->setObjectName(QStringLiteral("panProgress"));
     panProgress->setFrameShape(QFrame::StyledPanel);
-    ProgressBar1 = new QProgressBar(panProgress);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
+    ProgressBar1 = MakeProgressBar(panProgress);
     ProgressBar1->setValue(0);
-    const QStringList captions{QStringLiteral("0%"), QStringLiteral("100 %"), QStringLiteral("Total : "),
-                               QStringLiteral("Progress : "), QString(), QString()};
-    for (int i = 0; i < 6; ++i)
-        Label2[i] = MakeLabel(panProgress, QStringLiteral("Label2_%1").arg(i), captions[i]);
+    Label2 = MakeProgressLabels(panProgress);
     auto* progress = new QGridLayout(panProgress);
     progress->addWidget(Label2[0], 0, 0);
     progress->addWidget(ProgressBar1, 0, 1, 1, 2);
@@ -150,11 +133,8 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     panels->addWidget(panOrder);
     panels->addWidget(panProgress);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton);
-    layout->addWidget(SSPanel1, 1);
-
-    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 1);
+    // The mark buttons, a gap, then Send and Cancel.
+    LayOutWindow({cmdAllYMark, cmdAllNMark, cmdYMark, cmdNMark, nullptr, cmdSend, cmdCancel}, SSPanel1);
 
     connect(cmdAllYMark, &QPushButton::clicked, this, &frmSendSelect::cmdAllYMark_Click);
     connect(cmdAllNMark, &QPushButton::clicked, this, &frmSendSelect::cmdAllNMark_Click);
@@ -180,27 +160,17 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     LoadItemList();
 }
 
-frmSendSelect::~frmSendSelect()
-{
-    if (conv_->Busy())
-        SetMainMenusEnabled(true);
-    conv_->Stop();
-}
+frmSendSelect::~frmSendSelect() = default;
 
-void frmSendSelect::closeEvent(QCloseEvent* event)
+void frmSendSelect::ReleaseTransferData()
 {
-    if (conv_->Busy()) {
-        conv_->Stop();
-        SetMainMenusEnabled(true);
-    }
     m_rsSend.reset();
-    event->accept();
 }
 
 // The list fills the main window's child area every time it becomes active.
 void frmSendSelect::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    SerialTransferWindow::showEvent(event);
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame || m_bFollowsActivation || !frame->mdiArea())
         return;
@@ -289,6 +259,7 @@ void frmSendSelect::vaItemList_DblClick(int /*col*/, int row)
     LoadItemList();
 }
 
+// Cancel is off while a send runs, so the commands are not locked here.
 void frmSendSelect::cmdCancel_Click()
 {
     conv_->Stop();
@@ -319,9 +290,7 @@ void frmSendSelect::cmdSend_Click()
     SetBrowsing(false);
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {
-        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
-                        QStringLiteral("Check configuration settings.")),
-               MsgButtons::OkOnly, MsgIcon::Critical);
+        ShowPortNotOpened();
         EndReady();
         return;
     }
@@ -359,8 +328,7 @@ void frmSendSelect::OnStart()
 
 void frmSendSelect::OnStartFailed()
 {
-    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
-           MsgButtons::OkOnly, MsgIcon::Critical);
+    ShowPortNotOpened();
     EndReady();
 }
 

@@ -2,11 +2,10 @@
 // PLU Data Select Send(PC => Scale): lists every PLU item with its send
 // mark, lets the operator mark and unmark items, and sends the marked items
 // to the scale on the serial port.
-#include "serial/SerialConversation.h"
+#include "serial/SerialWindow.h"
 
 #include <QByteArray>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -17,13 +16,12 @@ class QRadioButton;
 class Recordset;
 class SpreadGrid;
 
-class frmSendSelect : public QWidget, private SerialConversationClient {
+class frmSendSelect : public SerialTransferWindow {
     Q_OBJECT
 public:
     explicit frmSendSelect(QWidget* parent = nullptr);
     ~frmSendSelect() override;
 
-    SerialConversation& Conversation() { return *conv_; }
     SpreadGrid& Grid() { return *vaItemList; }
     int RowCount() const { return m_nRowCount; }
     int CurrentRow() const { return m_nCurrentRow; }
@@ -32,7 +30,6 @@ public:
     void LoadItemList();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -50,6 +47,7 @@ private:
     void ShowProgress();
     void EndReady();
     void EndRefused();
+    void ReleaseTransferData() override;
 
     void OnStart() override;
     void OnStartFailed() override;
@@ -68,7 +66,6 @@ private:
     QProgressBar* ProgressBar1;
     std::array<QLabel*, 6> Label2{};
 
-    std::unique_ptr<SerialConversation> conv_;
     std::unique_ptr<Recordset> m_rsSend; // the marked items taken by Send
     int m_nRowCount = 0;
     int m_nCurrentRow = 1;

@@ -69,9 +69,7 @@ void frmVersion::cmdSave_Click()
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
-        MsgBox(TwoLines(QStringLiteral("Can not open communications port."),
-                        QStringLiteral("Check configuration settings.")),
-               MsgButtons::OkOnly, MsgIcon::Critical);
+        ShowPortNotOpened();
         RecordVersion(QStringLiteral("OLD"));
         EndReady();
         return;
@@ -83,8 +81,7 @@ void frmVersion::cmdSave_Click()
 
 void frmVersion::OnStartFailed()
 {
-    MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),
-           MsgButtons::OkOnly, MsgIcon::Critical);
+    ShowPortNotOpened();
     RecordVersion(QStringLiteral("OLD"));
     EndReady();
 }
@@ -97,12 +94,7 @@ void frmVersion::OnReply(const QByteArray& bytes)
     } else if (b == Link::EOT) {
         // The scale refuses: the version stays as it was.
         m_bRefused = true;
-        conv_->ResetReceiveBuffer();
-        conv_->SendEot();
-        conv_->Pause(10, [this] {
-            conv_->SendEot();
-            conv_->Finish();
-        });
+        conv_->FinishWithTwoEots();
     } else if (b == Link::ESC) {
         for (int i = 0; i < bytes.size(); ++i) {
             if (bytes.at(i) != Link::CR)
