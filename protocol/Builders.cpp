@@ -324,17 +324,36 @@ int16_t MakeVersionRequestTCP()
 }
 
 // Label format files.
+namespace {
+int LabelLimit(LabelLink link)
+{
+    return link == LabelLink::Serial ? MaxSerialLabelBytes : MaxNetworkLabelBytes;
+}
+
+// The label file's bytes, or nothing when it cannot be read (LastBuildError
+// says why).
+std::optional<QByteArray> ReadLabelFileOf(const QString& path)
+{
+    QByteArray bytes;
+    const int16_t read = RunBuild([&] {
+        bytes = ReadLabelFile(path);
+        return int16_t(1);
+    });
+    if (!read)
+        return std::nullopt;
+    return bytes;
+}
+}  // namespace
+
 bool LabelFileFits(qint64 fileBytes, LabelLink link)
 {
-    const qint64 limit = link == LabelLink::Serial ? MaxSerialLabelBytes : MaxNetworkLabelBytes;
-    return fileBytes >= 0 && fileBytes <= limit;
+    return fileBytes >= 0 && fileBytes <= LabelLimit(link);
 }
 
 QString LabelFileTooLargeText(LabelLink link)
 {
-    const int limit = link == LabelLink::Serial ? MaxSerialLabelBytes : MaxNetworkLabelBytes;
     return QStringLiteral("The label format file is too large.\r\nThe scale takes a file of at most %1 bytes.")
-        .arg(limit);
+        .arg(LabelLimit(link));
 }
 
 int16_t LabelBlockCount(qint64 fileBytes)
@@ -384,20 +403,12 @@ int16_t MakeLabelDataTCP(const QByteArray& fileBytes, int16_t totalBlocks, int16
 
 int16_t MakeLabelData(const QString& path)
 {
-    QByteArray bytes;
-    const int16_t read = RunBuild([&] {
-        bytes = ReadLabelFile(path);
-        return int16_t(1);
-    });
-    return read ? MakeLabelData(bytes) : 0;
+    const std::optional<QByteArray> bytes = ReadLabelFileOf(path);
+    return bytes ? MakeLabelData(*bytes) : 0;
 }
 
 int16_t MakeLabelDataTCP(const QString& path, int16_t totalBlocks, int16_t block)
 {
-    QByteArray bytes;
-    const int16_t read = RunBuild([&] {
-        bytes = ReadLabelFile(path);
-        return int16_t(1);
-    });
-    return read ? MakeLabelDataTCP(bytes, totalBlocks, block) : 0;
+    const std::optional<QByteArray> bytes = ReadLabelFileOf(path);
+    return bytes ? MakeLabelDataTCP(*bytes, totalBlocks, block) : 0;
 }

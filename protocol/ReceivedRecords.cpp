@@ -42,15 +42,6 @@ bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2)
 
 namespace {
 
-QString TrimRight(QString s)
-{
-    int end = s.size();
-    while (end > 0 && s[end - 1] == QLatin1Char(' '))
-        --end;
-    s.truncate(end);
-    return s;
-}
-
 // base: frame offset of the PLU layout's first byte (serial 6, network 8).
 void ReadNumberFields(const QByteArray& bytes, int base, ReceivedPlu& plu)
 {
@@ -98,7 +89,7 @@ ReceivedPlu ParseSerialPluRecord(const QByteArray& record)
         }
         // The tenth ingredient line runs to the last data byte.
         const int end = n == 11 ? length : std::min(d + TextWidth(n), length);
-        *slot = TrimRight(BytesToText(record, d + 6, end + 5));
+        *slot = WithoutTrailingSpaces(BytesToText(record, d + 6, end + 5));
     }
     return plu;
 }
@@ -119,7 +110,7 @@ ReceivedPlu ParsePluReplyRecord(const QByteArray& frame)
         }
         const bool lastPresent = n == 11 || length < TextStart(n + 1) + 8 - 7;
         const int end = lastPresent ? length + 5 : s + TextWidth(n) - 1;
-        *slot = TrimRight(BytesToText(frame, s, end));
+        *slot = WithoutTrailingSpaces(BytesToText(frame, s, end));
         ended = lastPresent;
     }
     return plu;

@@ -85,13 +85,18 @@ QByteArray AnsiBytes(const QString& text)
 
 } // namespace
 
+QString WithoutTrailingSpaces(QString text)
+{
+    int end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
 QByteArray TextField(const std::optional<QString>& text, int width)
 {
-    QString s = text.value_or(QString());
-    int end = s.size();
-    while (end > 0 && s[end - 1] == QLatin1Char(' '))
-        --end;
-    s.truncate(end);
+    const QString s = WithoutTrailingSpaces(text.value_or(QString()));
     QByteArray field = AnsiBytes(s);
     // A text that fits is only padded; a longer one is cut by the byte
     // routines, which never split a two-byte character.

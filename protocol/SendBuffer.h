@@ -40,6 +40,8 @@ QString GetXorCheck(const QByteArray& buffer, int from, int to);
 // Number field of width n: decimal (minus sign kept), right-aligned in n
 // spaces; a longer number keeps its last n characters.
 QByteArray NumberField(qint64 value, int width);
+// The text without its trailing spaces (the blanks that pad a text field).
+QString WithoutTrailingSpaces(QString text);
 // Text field of width n: trailing spaces removed, converted to the code
 // page, padded with spaces and cut by the byte routines so a two-byte
 // character is never split; always exactly n bytes. NULL is the empty text.
