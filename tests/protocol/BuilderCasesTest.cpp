@@ -149,14 +149,6 @@ std::vector<BuildCase> Cases()
     return cases;
 }
 
-QByteArray XorOf(const QByteArray& bytes)
-{
-    unsigned char x = 0;
-    for (char c : bytes)
-        x ^= static_cast<unsigned char>(c);
-    return QByteArray::number(x).rightJustified(3, ' ');
-}
-
 TEST_F(BuilderCasesTest, EveryRecordKindByteForByte)
 {
     for (BuildCase& c : Cases()) {
@@ -165,7 +157,7 @@ TEST_F(BuilderCasesTest, EveryRecordKindByteForByte)
             QByteArray data = "11";
             for (int plu = 110; plu < 120; ++plu)
                 data += QByteArray::number(plu).rightJustified(5, ' ');
-            c.expected = STX + " 52" + "05" + data + XorOf(data) + ETX + CR;
+            c.expected = STX + " 52" + "05" + data + XorText(data) + ETX + CR;
         }
         SendBuffer = QByteArray(700, 'x');  // a longer earlier record
         const int16_t count = c.build();

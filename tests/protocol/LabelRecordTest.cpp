@@ -21,14 +21,6 @@ QByteArray FileOf(int n)
     return bytes;
 }
 
-QByteArray XorText(const QByteArray& bytes)
-{
-    unsigned char x = 0;
-    for (char c : bytes)
-        x ^= static_cast<unsigned char>(c);
-    return QByteArray::number(x).rightJustified(3, ' ');
-}
-
 TEST_F(LabelRecordTest, SerialRecordOfTwoBytes)
 {
     ASSERT_EQ(MakeLabelData(QByteArray("AB")), 12);

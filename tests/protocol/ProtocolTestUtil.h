@@ -30,6 +30,15 @@ inline QByteArray Hex(const char* hex)
     return QByteArray::fromHex(hex);
 }
 
+// The network check of the bytes: their XOR right-aligned in three places.
+inline QByteArray XorText(const QByteArray& bytes)
+{
+    unsigned char x = 0;
+    for (char c : bytes)
+        x ^= static_cast<unsigned char>(c);
+    return QByteArray::number(x).rightJustified(3, ' ');
+}
+
 // Shows frames with their control bytes visible when a comparison fails.
 inline std::string Show(const QByteArray& bytes)
 {
