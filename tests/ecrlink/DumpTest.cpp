@@ -124,12 +124,7 @@ TEST_F(HostTest, StaleReadyMessagesNeitherRepeatNorShiftDumpLines)
     AddFourPlus(reg);
     reg.SetReadyAfterAnswer(0);
     reg.AddRule(Rule{"DUMP,@B", 1000, {}, true, {Msg("SYNA", 3)}});
-    const std::string sales = Path("sales.txt");
-    const std::string plu = Path("plu.txt");
-    EXPECT_EQ(api.GetSales(sales.c_str(), 0), 0);
-    EXPECT_EQ(ReadFile(sales), kAllSales);
-    EXPECT_EQ(api.GetPlu(plu.c_str()), 0);
-    EXPECT_EQ(ReadFile(plu), kPluLines);
+    ExpectDumps(kAllSales, kPluLines);
 }
 
 TEST_F(HostTest, LateCopyOfARecordIsNotTakenForTheNextOne)
@@ -138,12 +133,7 @@ TEST_F(HostTest, LateCopyOfARecordIsNotTakenForTheNextOne)
     AddFourPlus(reg);
     const std::string copy = Frame("RDUM,@B,N1,:SjT,C123,P2.5,R3,V25,Q10,Z0,X9999");
     reg.AddRule(Rule{"DUMP,@B,N1$", 2, {}, true, {Raw(copy, 5)}});
-    const std::string sales = Path("sales.txt");
-    const std::string plu = Path("plu.txt");
-    EXPECT_EQ(api.GetSales(sales.c_str(), 0), 0);
-    EXPECT_EQ(ReadFile(sales), kAllSales);
-    EXPECT_EQ(api.GetPlu(plu.c_str()), 0);
-    EXPECT_EQ(ReadFile(plu), kPluLines);
+    ExpectDumps(kAllSales, kPluLines);
 }
 
 TEST_F(HostTest, BusyRegisterEndsADumpKeepingTheLinesWritten)

@@ -64,6 +64,16 @@ std::string HostTest::ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void HostTest::ExpectDumps(const std::string& salesLines, const std::string& pluLines)
+{
+    const std::string sales = Path("sales.txt");
+    const std::string plu = Path("plu.txt");
+    EXPECT_EQ(api.GetSales(sales.c_str(), 0), 0);
+    EXPECT_EQ(ReadFile(sales), salesLines);
+    EXPECT_EQ(api.GetPlu(plu.c_str()), 0);
+    EXPECT_EQ(ReadFile(plu), pluLines);
+}
+
 void HostTest::WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -33,6 +33,9 @@ protected:
     std::vector<std::string> Sent() const { return reg.Commands(); }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     static std::string ReadFile(const std::string& path);
+    // The sales export of every record and the PLU export into sales.txt and
+    // plu.txt of the test folder: both succeed and write exactly these lines.
+    void ExpectDumps(const std::string& salesLines, const std::string& pluLines);
     static void WriteFile(const std::string& path, const std::string& bytes);
     static bool Exists(const std::string& path);
     static int ThreadCount();
