@@ -5,8 +5,11 @@
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
+#include "protocol/clsComm.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -52,6 +55,24 @@ void SerialTransferWindow::CancelAndUnload()
     UnloadWindow(this);
 }
 
+QPushButton* SerialTransferWindow::MakeCommandButton(const QString& name, const QString& caption,
+                                                     const QString& toolTip)
+{
+    return MakeButton(picCmdBotton_, name, caption, toolTip);
+}
+
+QPushButton* SerialTransferWindow::MakeCancelButton()
+{
+    return MakeCommandButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+}
+
+QFrame* SerialTransferWindow::MakeMainPanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    return panel;
+}
+
 void SerialTransferWindow::LayOutWindow(const QList<QPushButton*>& buttons, QWidget* panel)
 {
     auto* bar = new QHBoxLayout(picCmdBotton_);
@@ -66,6 +87,23 @@ void SerialTransferWindow::LayOutWindow(const QList<QPushButton*>& buttons, QWid
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picCmdBotton_);
     layout->addWidget(panel, 1);
+}
+
+void RecordSendSteps::Start(clsComm& link, int total)
+{
+    link.m_nTotalCount = total;
+    link.m_nCurrentCount = -1;
+    afterEnq_ = true;
+}
+
+RecordSendSteps::Next RecordSendSteps::OnAck(clsComm& link)
+{
+    if (afterEnq_)
+        ++link.m_nCurrentCount;
+    if (link.m_nCurrentCount >= link.m_nTotalCount)
+        return Next::AllSent;
+    afterEnq_ = !afterEnq_;
+    return afterEnq_ ? Next::Enq : Next::Record;
 }
 
 void ShowPortNotOpened()
@@ -90,6 +128,34 @@ QProgressBar* MakeProgressBar(QWidget* panel)
     bar->setObjectName(QStringLiteral("ProgressBar1"));
     bar->setTextVisible(false);
     return bar;
+}
+
+void LayOutProgress(QGridLayout* grid, int row, QProgressBar* bar, const std::array<QLabel*, 6>& labels)
+{
+    grid->addWidget(labels[0], row, 0);
+    grid->addWidget(bar, row, 1, 1, 2);
+    grid->addWidget(labels[1], row, 3);
+    grid->addWidget(labels[2], row + 1, 1, Qt::AlignRight);
+    grid->addWidget(labels[4], row + 1, 2);
+    grid->addWidget(labels[3], row + 2, 1, Qt::AlignRight);
+    grid->addWidget(labels[5], row + 2, 2);
+}
+
+QFrame* MakePanel(QWidget* parent, const QString& name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    return panel;
+}
+
+QFrame* MakeUsagePanel(QWidget* parent, const QString& labelName, const QString& text, QLabel*& label)
+{
+    QFrame* panel = MakePanel(parent, QStringLiteral("panDiscription"));
+    label = MakeLabel(panel, labelName, text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (new QVBoxLayout(panel))->addWidget(label);
+    return panel;
 }
 
 void SetMainMenusEnabled(bool enable)

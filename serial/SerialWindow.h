@@ -8,12 +8,13 @@
 #include <array>
 #include <memory>
 
+class clsComm;
 class QCloseEvent;
-class QHBoxLayout;
+class QFrame;
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QVBoxLayout;
 
 // A serial transfer child window: it owns the conversation, carries the
 // command bar "picCmdBotton" on top of its panel, and, closed or destroyed
@@ -40,8 +41,11 @@ protected:
     // the transfer's data and closes the window.
     void CancelAndUnload();
 
-    // The command bar; the buttons are created on it.
-    QWidget* CommandBar() const { return picCmdBotton_; }
+    // A button of the command bar, and its "Cancel" button "cmdCancel".
+    QPushButton* MakeCommandButton(const QString& name, const QString& caption, const QString& toolTip);
+    QPushButton* MakeCancelButton();
+    // The panel "SSPanel1" that holds the window's controls.
+    QFrame* MakeMainPanel();
     // The buttons left to right in the command bar (a null entry stands for
     // the gap between two groups of buttons), the panel below it filling the
     // rest of the window.
@@ -62,6 +66,23 @@ void UnloadWindow(QWidget* window);
 // The two lines of one message box, CR LF between them.
 QString TwoLines(const QString& first, const QString& second);
 
+// The steps of a send of records that the send windows share: ENQ, ACK, a
+// record, ACK, the next ENQ, ACK, ... The link object's m_nTotalCount is the
+// number of records; its m_nCurrentCount counts the ENQs the scale accepted,
+// so it is the index of the record to send next.
+class RecordSendSteps {
+public:
+    enum class Next { AllSent, Record, Enq };
+
+    // A send of total records begins; its first ENQ is on its way.
+    void Start(clsComm& link, int total);
+    // An ACK arrived: what is to be sent next.
+    Next OnAck(clsComm& link);
+
+private:
+    bool afterEnq_ = false;
+};
+
 // The message of a port that could not be opened (or was found closed).
 void ShowPortNotOpened();
 
@@ -70,6 +91,16 @@ void ShowPortNotOpened();
 std::array<QLabel*, 6> MakeProgressLabels(QWidget* panel);
 // The progress bar "ProgressBar1" of a send panel, without a text.
 QProgressBar* MakeProgressBar(QWidget* panel);
+// Lays the progress out in a grid from a row on: "0%", the bar, "100 %";
+// below them "Total : " and the total; below those "Progress : " and the
+// current count.
+void LayOutProgress(QGridLayout* grid, int row, QProgressBar* bar, const std::array<QLabel*, 6>& labels);
+
+// A framed panel of a window.
+QFrame* MakePanel(QWidget* parent, const QString& name);
+// The framed panel "panDiscription" that tells how to use the window: the
+// text in a label at its top left.
+QFrame* MakeUsagePanel(QWidget* parent, const QString& labelName, const QString& text, QLabel*& label);
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip);
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);

@@ -40,19 +40,14 @@ QString UsageText()
 frmLabelSend::frmLabelSend(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"), 2)
 {
-    QWidget* picCmdBotton = CommandBar();
-    cmdFileOpen = MakeButton(picCmdBotton, QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
-                             QStringLiteral("Open a Label format fmt file"));
-    cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"),
-                         QStringLiteral("Send the label format"));
-    cmdCancel =
-        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cmdFileOpen = MakeCommandButton(QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
+                                    QStringLiteral("Open a Label format fmt file"));
+    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
+                                QStringLiteral("Send the label format"));
+    cmdCancel = MakeCancelButton();
 
-    auto* SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    auto* panExcel = new QFrame(SSPanel1);
-    panExcel->setObjectName(QStringLiteral("panExcel"));
-    panExcel->setFrameShape(QFrame::StyledPanel);
+    QFrame* SSPanel1 = MakeMainPanel();
+    QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
     auto* lblName = MakeLabel(panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
     lblFMTName = MakeLabel(panExcel, QStringLiteral("lblFMTName"), QString());
     auto* Label2 = MakeLabel(panExcel, QStringLiteral("Label2"), QStringLiteral("Label Format Name :"));
@@ -67,12 +62,7 @@ frmLabelSend::frmLabelSend(QWidget* parent)
     grid->addWidget(Label4, 2, 0);
     grid->addWidget(lblComStatus, 2, 1);
     grid->setColumnStretch(1, 1);
-    auto* panDiscription = new QFrame(SSPanel1);
-    panDiscription->setObjectName(QStringLiteral("panDiscription"));
-    panDiscription->setFrameShape(QFrame::StyledPanel);
-    Label1 = MakeLabel(panDiscription, QStringLiteral("Label1"), UsageText());
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    (new QVBoxLayout(panDiscription))->addWidget(Label1);
+    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), UsageText(), Label1);
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(panExcel);
     panels->addWidget(panDiscription, 1);

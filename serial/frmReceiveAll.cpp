@@ -56,6 +56,20 @@ qlonglong KeyNumber(const QString& characters)
     return ValOf(characters);
 }
 
+// Stores one received row: the update when the look-up finds its key, the
+// insert otherwise. False when a statement failed (it is reported).
+bool InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, const QString& insert,
+                    const QVariantList& insertValues, const QString& update, const QVariantList& updateValues)
+{
+    auto found = OpenRecordset(lookUp, lookUpValues);
+    if (!found)
+        return false;
+    const bool stored =
+        found->RecordCount() < 1 ? ExecuteSql(insert, insertValues) : ExecuteSql(update, updateValues);
+    found.reset();
+    return stored;
+}
+
 } // namespace
 
 frmReceiveAll::frmReceiveAll(QWidget* parent)
@@ -63,29 +77,17 @@ frmReceiveAll::frmReceiveAll(QWidget* parent)
     , KindNames{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                 QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
-    QWidget* picCmdBotton = CommandBar();
-    cmdDBOpen = MakeButton(picCmdBotton, QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
-    cmdBackup = MakeButton(picCmdBotton, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
-                           QStringLiteral("Receive the checked data from scale"));
-    cmdCancel =
-        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cmdDBOpen = MakeCommandButton(QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
+    cmdBackup = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
+                                  QStringLiteral("Receive the checked data from scale"));
+    cmdCancel = MakeCancelButton();
 
-    auto* SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    auto* panExcel = new QFrame(SSPanel1);
-    panExcel->setObjectName(QStringLiteral("panExcel"));
-    panExcel->setFrameShape(QFrame::StyledPanel);
+    QFrame* SSPanel1 = MakeMainPanel();
+    QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
     Label1 = MakeLabel(panExcel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
     (new QVBoxLayout(panExcel))->addWidget(Label1);
-    auto* panDiscription = new QFrame(SSPanel1);
-    panDiscription->setObjectName(QStringLiteral("panDiscription"));
-    panDiscription->setFrameShape(QFrame::StyledPanel);
-    lblDescrintion = MakeLabel(panDiscription, QStringLiteral("lblDescrintion"), UsageText());
-    lblDescrintion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    (new QVBoxLayout(panDiscription))->addWidget(lblDescrintion);
-    panProgress = new QFrame(SSPanel1);
-    panProgress->setObjectName(QStringLiteral("panProgress"));
-    panProgress->setFrameShape(QFrame::StyledPanel);
+    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("lblDescrintion"), UsageText(), lblDescrintion);
+    panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
     auto* Label2 = MakeLabel(panProgress, QStringLiteral("Label2"), QStringLiteral("Select Item"));
     const std::array<QString, kKinds> boxNames{QStringLiteral("chkItemMaster"), QStringLiteral("chkSpeedKey"),
                                                QStringLiteral("chkShopName"), QStringLiteral("chkGroupName"),
@@ -185,7 +187,7 @@ void frmReceiveAll::cmdBackup_Click()
 
 void frmReceiveAll::OnStart()
 {
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive ...  "));
+    ShowKindProgress(CurrentKind, QStringLiteral(" Receive ...  "));
 }
 
 void frmReceiveAll::OnStartFailed()
@@ -311,16 +313,39 @@ void frmReceiveAll::ShowProgress(const QString& text)
     Label1->repaint();
 }
 
+void frmReceiveAll::ShowKindProgress(int kind, const QString& rest)
+{
+    ShowProgress(QStringLiteral("Progress : [") + KindNames[kind] + QLatin1Char(']') + rest);
+}
+
+void frmReceiveAll::ShowStoredProgress(const QString& key)
+{
+    ShowKindProgress(CurrentKind, QStringLiteral(" Receive...  [") + key + QLatin1Char(']'));
+}
+
+// The two kinds that store a code of two characters (at byte 6) and a name.
+struct frmReceiveAll::CodeNameTable {
+    QString table;
+    QString codeColumn;
+    QString nameColumn;
+    int nameEnd;   // the name's last byte in the record
+    int nameWidth; // the width of the name column
+};
+
 bool frmReceiveAll::SaveRecord(const QByteArray& record, int kind)
 {
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[kind] + QStringLiteral("] Receive... "));
+    ShowKindProgress(kind, QStringLiteral(" Receive... "));
     try {
         switch (kind) {
         case 0: return SavePluRecord(record);
         case 1: return SaveSpeedKeyRecord(record);
         case 2: return SaveShopRecord(record);
-        case 3: return SaveGroupRecord(record);
-        case 4: return SaveOperatorRecord(record);
+        case 3:
+            return SaveCodeNameRecord(record, {QStringLiteral("GroupName"), QStringLiteral("cGroupCo"),
+                                               QStringLiteral("cGroupNa"), 27, 20});
+        case 4:
+            return SaveCodeNameRecord(record, {QStringLiteral("OperatorName"), QStringLiteral("cOperaCo"),
+                                               QStringLiteral("cOperaNa"), 17, 10});
         }
     } catch (const AppError& err) {
         ShowErrorMessage(err);
@@ -348,35 +373,27 @@ bool frmReceiveAll::SavePluRecord(const QByteArray& record)
     for (const QString& line : plu.ingredients)
         values << FitColumn(line, 56);
     values << QStringLiteral("  0") << QStringLiteral("O");
+    // The update sets every column but the number, which finds the row.
+    QVariantList updateValues = values.mid(1);
+    updateValues << n;
 
-    auto found = OpenRecordset(
-        QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {n});
-    if (!found)
+    if (!InsertOrUpdate(
+            QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {n},
+            QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
+                           "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
+                           "cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, "
+                           "cIngre07, cIngre08, cIngre09, cIngre10, cDepartC, cSelectF) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values,
+            QStringLiteral("UPDATE ItemMaster SET cItmNam1 = ?, cItmNam2 = ?, cGroupCo = ?, "
+                           "cItmCode = ?, cUnitPri = ?, cShelfDt = ?, cNativeC = ?, cTareWei = ?, "
+                           "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
+                           "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
+                           "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
+                           "cSelectF = ? WHERE Val(cPluNumb) = ?"),
+            updateValues))
         return false;
-    bool stored;
-    if (found->RecordCount() < 1) {
-        stored = ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
-                                           "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
-                                           "cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, "
-                                           "cIngre07, cIngre08, cIngre09, cIngre10, cDepartC, cSelectF) VALUES "
-                                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            values);
-    } else {
-        values.removeFirst();
-        values << n;
-        stored = ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cItmNam1 = ?, cItmNam2 = ?, cGroupCo = ?, "
-                                           "cItmCode = ?, cUnitPri = ?, cShelfDt = ?, cNativeC = ?, cTareWei = ?, "
-                                           "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
-                                           "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
-                                           "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
-                                           "cSelectF = ? WHERE Val(cPluNumb) = ?"),
-                            values);
-    }
-    found.reset();
-    if (!stored)
-        return false;
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") +
-                 plu.pluNumber + QStringLiteral("]"));
+    ShowStoredProgress(plu.pluNumber);
     return true;
 }
 
@@ -393,26 +410,17 @@ bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
         format = 0;
     const QString table = QStringLiteral("SpeedKey%1").arg(format + 1, 2, 10, QLatin1Char('0'));
 
-    auto found = OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table +
-                                   QStringLiteral(" WHERE Val(cPreKeyN) = ? ORDER BY cPreKeyN"),
-                               {n});
-    if (!found)
+    if (!InsertOrUpdate(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table +
+                            QStringLiteral(" WHERE Val(cPreKeyN) = ? ORDER BY cPreKeyN"),
+                        {n},
+                        QStringLiteral("INSERT INTO ") + table +
+                            QStringLiteral(" (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
+                        {keyNumber, pluNumber, itemName},
+                        QStringLiteral("UPDATE ") + table +
+                            QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE Val(cPreKeyN) = ?"),
+                        {keyNumber, pluNumber, itemName, n}))
         return false;
-    bool stored;
-    if (found->RecordCount() < 1)
-        stored = ExecuteSql(QStringLiteral("INSERT INTO ") + table +
-                                QStringLiteral(" (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
-                            {keyNumber, pluNumber, itemName});
-    else
-        stored = ExecuteSql(QStringLiteral("UPDATE ") + table +
-                                QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? "
-                                               "WHERE Val(cPreKeyN) = ?"),
-                            {keyNumber, pluNumber, itemName, n});
-    found.reset();
-    if (!stored)
-        return false;
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") + keyChars +
-                 QStringLiteral("]"));
+    ShowStoredProgress(keyChars);
     return true;
 }
 
@@ -434,66 +442,30 @@ bool frmReceiveAll::SaveShopRecord(const QByteArray& record)
 {
     const QString line1 = BytesToText(record, 6, 61).trimmed();
     const QString line2 = BytesToText(record, 62, 117).trimmed();
-    auto found = OpenRecordset(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"));
-    if (!found)
+    const QVariantList values{line1, line2, QString(QLatin1String(""))};
+    if (!InsertOrUpdate(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"), {},
+                        QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES (?, ?, ?)"), values,
+                        QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?, cShopNa3 = ?"), values))
         return false;
-    bool stored;
-    if (found->RecordCount() < 1)
-        stored = ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES (?, ?, ?)"),
-                            {line1, line2, QString(QLatin1String(""))});
-    else
-        stored = ExecuteSql(QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?, cShopNa3 = ?"),
-                            {line1, line2, QString(QLatin1String(""))});
-    found.reset();
-    if (!stored)
-        return false;
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  "));
+    ShowKindProgress(CurrentKind, QStringLiteral(" Receive...  "));
     return true;
 }
 
-bool frmReceiveAll::SaveGroupRecord(const QByteArray& record)
+bool frmReceiveAll::SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& t)
 {
     const QString code = BytesToString(record, 6, 2);
-    const QString name = FitColumn(TrimRight(BytesToText(record, 8, 27)), 20);
+    const QString name = FitColumn(TrimRight(BytesToText(record, 8, t.nameEnd)), t.nameWidth);
     const qlonglong n = KeyNumber(code);
-    auto found =
-        OpenRecordset(QStringLiteral("SELECT cGroupCo FROM GroupName WHERE Val(cGroupCo) = ?"), {n});
-    if (!found)
+    if (!InsertOrUpdate(QStringLiteral("SELECT ") + t.codeColumn + QStringLiteral(" FROM ") + t.table +
+                            QStringLiteral(" WHERE Val(") + t.codeColumn + QStringLiteral(") = ?"),
+                        {n},
+                        QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.codeColumn +
+                            QStringLiteral(", ") + t.nameColumn + QStringLiteral(") VALUES (?, ?)"),
+                        {code, name},
+                        QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") + t.nameColumn +
+                            QStringLiteral(" = ? WHERE Val(") + t.codeColumn + QStringLiteral(") = ?"),
+                        {name, n}))
         return false;
-    bool stored;
-    if (found->RecordCount() < 1)
-        stored = ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"), {code, name});
-    else
-        stored = ExecuteSql(QStringLiteral("UPDATE GroupName SET cGroupNa = ? WHERE Val(cGroupCo) = ?"),
-                            {name, n});
-    found.reset();
-    if (!stored)
-        return false;
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") + code +
-                 QStringLiteral("]"));
-    return true;
-}
-
-bool frmReceiveAll::SaveOperatorRecord(const QByteArray& record)
-{
-    const QString code = BytesToString(record, 6, 2);
-    const QString name = FitColumn(TrimRight(BytesToText(record, 8, 17)), 10);
-    const qlonglong n = KeyNumber(code);
-    auto found = OpenRecordset(
-        QStringLiteral("SELECT cOperaCo FROM OperatorName WHERE Val(cOperaCo) = ?"), {n});
-    if (!found)
-        return false;
-    bool stored;
-    if (found->RecordCount() < 1)
-        stored = ExecuteSql(QStringLiteral("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)"),
-                            {code, name});
-    else
-        stored = ExecuteSql(
-            QStringLiteral("UPDATE OperatorName SET cOperaNa = ? WHERE Val(cOperaCo) = ?"), {name, n});
-    found.reset();
-    if (!stored)
-        return false;
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[CurrentKind] + QStringLiteral("] Receive...  [") + code +
-                 QStringLiteral("]"));
+    ShowStoredProgress(code);
     return true;
 }

@@ -48,10 +48,14 @@ private:
     bool SavePluRecord(const QByteArray& record);
     bool SaveSpeedKeyRecord(const QByteArray& record);
     bool SaveShopRecord(const QByteArray& record);
-    bool SaveGroupRecord(const QByteArray& record);
-    bool SaveOperatorRecord(const QByteArray& record);
+    struct CodeNameTable;
+    bool SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& table);
     QString GetItemName(const QString& pluCharacters);
     void ShowProgress(const QString& text);
+    // "Progress : [<kind name>]" and what follows it.
+    void ShowKindProgress(int kind, const QString& rest);
+    // The progress once a record of the current kind is stored under key.
+    void ShowStoredProgress(const QString& key);
 
     QPushButton* cmdDBOpen;
     QPushButton* cmdBackup;

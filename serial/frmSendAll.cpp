@@ -52,9 +52,8 @@ frmSendAll::frmSendAll(QWidget* parent)
     , m_sKindName{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                   QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
-    cmdSend = MakeButton(CommandBar(), QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
-    cmdCancel =
-        MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
+    cmdCancel = MakeCancelButton();
 
     auto* SSPanel1 = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -79,9 +78,7 @@ frmSendAll::frmSendAll(QWidget* parent)
     chkOperator = new QCheckBox(QStringLiteral("Operator"), SSPanel1);
     chkOperator->setObjectName(QStringLiteral("chkOperator"));
 
-    auto* panProgress = new QFrame(SSPanel1);
-    panProgress->setObjectName(QStringLiteral("panProgress"));
-    panProgress->setFrameShape(QFrame::StyledPanel);
+    QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
     Label3 = MakeLabel(panProgress, QStringLiteral("Label3"), QString());
     QFont bold = Label3->font();
     bold.setBold(true);
@@ -94,13 +91,7 @@ frmSendAll::frmSendAll(QWidget* parent)
 
     auto* progress = new QGridLayout(panProgress);
     progress->addWidget(Label3, 0, 0, 1, 4);
-    progress->addWidget(Label2[0], 1, 0);
-    progress->addWidget(ProgressBar1, 1, 1, 1, 2);
-    progress->addWidget(Label2[1], 1, 3);
-    progress->addWidget(Label2[2], 2, 1, Qt::AlignRight);
-    progress->addWidget(Label2[4], 2, 2);
-    progress->addWidget(Label2[3], 3, 1, Qt::AlignRight);
-    progress->addWidget(Label2[5], 3, 2);
+    LayOutProgress(progress, 1, ProgressBar1, Label2);
 
     auto* options = new QGridLayout(SSPanel1);
     options->addWidget(chkItemMaster, 0, 0);
@@ -266,35 +257,30 @@ int frmSendAll::FirstKindFrom(int kind) const
 
 void frmSendAll::OnStart()
 {
-    conv_->Link().m_nTotalCount = m_nKindCount[m_nCurrentKind];
-    conv_->Link().m_nCurrentCount = -1;
-    m_bSendEnq = true;
+    m_sendSteps.Start(conv_->Link(), m_nKindCount[m_nCurrentKind]);
     Label3->setText(m_sKindName[m_nCurrentKind]);
 }
 
 void frmSendAll::OnReply(const QByteArray& bytes)
 {
-    clsComm& link = conv_->Link();
     const char b = bytes.at(0);
     if (b == Link::ACK) {
-        if (m_bSendEnq)
-            ++link.m_nCurrentCount;
-        if (link.m_nCurrentCount >= link.m_nTotalCount) {
+        switch (m_sendSteps.OnAck(conv_->Link())) {
+        case RecordSendSteps::Next::AllSent:
             ++m_nCurrentKind;
             NextKindOrEnd();
-        } else if (m_bSendEnq) {
-            m_bSendEnq = false;
+            break;
+        case RecordSendSteps::Next::Record:
             SendNextRecord();
             if (!conv_->Running())
                 return;
-        } else {
-            m_bSendEnq = true;
+            break;
+        case RecordSendSteps::Next::Enq:
             conv_->SendEnq();
+            break;
         }
         ShowProgress();
-    } else if (b == Link::EOT) {
-        EndRefused(QStringLiteral("Check Scale Version."));
-    } else if (!conv_->Resend()) {
+    } else if (b == Link::EOT || !conv_->Resend()) {
         EndRefused(QStringLiteral("Check Scale Version."));
     }
 }
@@ -328,10 +314,8 @@ void frmSendAll::NextKindOrEnd()
         return;
     }
     m_nCurrentKind = next;
-    clsComm& link = conv_->Link();
     conv_->ResetComm();
-    link.m_nCurrentCount = -1;
-    link.m_nTotalCount = m_nKindCount[next];
+    m_sendSteps.Start(conv_->Link(), m_nKindCount[next]);
     conv_->SendEot();
     conv_->Pause(10, [this] { conv_->SendEnq(); });
     Label3->setText(m_sKindName[next]);

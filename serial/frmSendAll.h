@@ -69,7 +69,7 @@ private:
     QPushButton* cmdSend;
     QPushButton* cmdCancel;
 
-    bool m_bSendEnq = false;
+    RecordSendSteps m_sendSteps;
     int m_nCurrentKind = 0;
     std::array<bool, kKinds> m_bKindSend{};
     std::array<int, kKinds> m_nKindCount{};

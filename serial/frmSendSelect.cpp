@@ -64,22 +64,19 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmSendSelect"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
                            1)
 {
-    QWidget* picCmdBotton = CommandBar();
-    cmdAllYMark = MakeButton(picCmdBotton, QStringLiteral("cmdAllYMark"), QStringLiteral("All Select"),
-                             QStringLiteral("Select the All data at list for transmission"));
-    cmdAllNMark = MakeButton(picCmdBotton, QStringLiteral("cmdAllNMark"), QStringLiteral("All Clear"),
-                             QStringLiteral("Cancel the All data at list"));
-    cmdYMark = MakeButton(picCmdBotton, QStringLiteral("cmdYMark"), QStringLiteral("Select"),
-                          QStringLiteral("Select the data for transmission."));
-    cmdNMark = MakeButton(picCmdBotton, QStringLiteral("cmdNMark"), QStringLiteral("Clear"),
-                          QStringLiteral("Cancel the selected data."));
-    cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"),
-                         QStringLiteral("Send the selected data to scale."));
-    cmdCancel =
-        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cmdAllYMark = MakeCommandButton(QStringLiteral("cmdAllYMark"), QStringLiteral("All Select"),
+                                    QStringLiteral("Select the All data at list for transmission"));
+    cmdAllNMark = MakeCommandButton(QStringLiteral("cmdAllNMark"), QStringLiteral("All Clear"),
+                                    QStringLiteral("Cancel the All data at list"));
+    cmdYMark = MakeCommandButton(QStringLiteral("cmdYMark"), QStringLiteral("Select"),
+                                 QStringLiteral("Select the data for transmission."));
+    cmdNMark = MakeCommandButton(QStringLiteral("cmdNMark"), QStringLiteral("Clear"),
+                                 QStringLiteral("Cancel the selected data."));
+    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
+                                QStringLiteral("Send the selected data to scale."));
+    cmdCancel = MakeCancelButton();
 
-    auto* SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    QFrame* SSPanel1 = MakeMainPanel();
     vaItemList = new SpreadGrid(SSPanel1);
     vaItemList->setObjectName(QStringLiteral("vaItemList"));
     vaItemList->SetMaxCols(19);
@@ -99,9 +96,7 @@ frmSendSelect::frmSendSelect(QWidget* parent)
         if (widths[col - 1] > 0)
             vaItemList->SetColWidth(col, widths[col - 1]);
 
-    auto* panOrder = new QFrame(SSPanel1);
-    panOrder->setObjectName(QStringLiteral("panOrder"));
-    panOrder->setFrameShape(QFrame::StyledPanel);
+    QFrame* panOrder = MakePanel(SSPanel1, QStringLiteral("panOrder"));
     auto* order = new QHBoxLayout(panOrder);
     order->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
     const QStringList orderCaptions{QStringLiteral("PLU No."), QStringLiteral("Commodity -1"),
@@ -113,20 +108,11 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     }
     order->addStretch();
 
-    auto* panProgress = new QFrame(SSPanel1);
-    panProgress->setObjectName(QStringLiteral("panProgress"));
-    panProgress->setFrameShape(QFrame::StyledPanel);
+    QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
     ProgressBar1 = MakeProgressBar(panProgress);
     ProgressBar1->setValue(0);
     Label2 = MakeProgressLabels(panProgress);
-    auto* progress = new QGridLayout(panProgress);
-    progress->addWidget(Label2[0], 0, 0);
-    progress->addWidget(ProgressBar1, 0, 1, 1, 2);
-    progress->addWidget(Label2[1], 0, 3);
-    progress->addWidget(Label2[2], 1, 1, Qt::AlignRight);
-    progress->addWidget(Label2[4], 1, 2);
-    progress->addWidget(Label2[3], 2, 1, Qt::AlignRight);
-    progress->addWidget(Label2[5], 2, 2);
+    LayOutProgress(new QGridLayout(panProgress), 0, ProgressBar1, Label2);
 
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(vaItemList, 1);
@@ -321,9 +307,7 @@ void frmSendSelect::cmdSend_Click()
 
 void frmSendSelect::OnStart()
 {
-    conv_->Link().m_nTotalCount = m_nSendCount;
-    conv_->Link().m_nCurrentCount = -1;
-    m_bSendEnq = true;
+    m_sendSteps.Start(conv_->Link(), m_nSendCount);
 }
 
 void frmSendSelect::OnStartFailed()
@@ -337,14 +321,13 @@ void frmSendSelect::OnReply(const QByteArray& bytes)
     clsComm& link = conv_->Link();
     const char b = bytes.at(0);
     if (b == Link::ACK) {
-        if (m_bSendEnq)
-            ++link.m_nCurrentCount;
-        if (link.m_nCurrentCount >= link.m_nTotalCount) {
+        switch (m_sendSteps.OnAck(link)) {
+        case RecordSendSteps::Next::AllSent:
             conv_->ResetReceiveBuffer();
             conv_->SendEot();
             conv_->Finish();
-        } else if (m_bSendEnq) {
-            m_bSendEnq = false;
+            break;
+        case RecordSendSteps::Next::Record: {
             const int16_t count = MakePluData(*m_rsSend, link.m_nCurrentCount);
             if (count <= 0) {
                 conv_->SendEot();
@@ -355,9 +338,11 @@ void frmSendSelect::OnReply(const QByteArray& bytes)
                 return;
             }
             conv_->SendRecord(SendBuffer.left(count));
-        } else {
-            m_bSendEnq = true;
+            break;
+        }
+        case RecordSendSteps::Next::Enq:
             conv_->SendEnq();
+            break;
         }
         ShowProgress();
     } else if (b == Link::EOT || !conv_->Resend()) {

@@ -70,6 +70,6 @@ private:
     int m_nRowCount = 0;
     int m_nCurrentRow = 1;
     int m_nSendCount = 0;
-    bool m_bSendEnq = false;
+    RecordSendSteps m_sendSteps;
     bool m_bFollowsActivation = false;
 };
