@@ -77,8 +77,7 @@ TEST_F(HostTest, ClosedPortCodes)
     EXPECT_FALSE(Exists(salesFile));
     EXPECT_FALSE(Exists(pluFile));
 
-    struct Read { const char* what; std::function<int(const Api&, char*)> call; const char* left; };
-    const Read reads[] = {
+    const BufferRead reads[] = {
         {"GetDepartment", [](const Api& a, char* b) { return a.GetDepartment(1, b); }, "untouched"},
         {"GetVat", [](const Api& a, char* b) { return a.GetVat(b); }, "untouched"},
         {"GetGroup", [](const Api& a, char* b) { return a.GetGroup(1, b); }, "untouched"},
@@ -88,11 +87,7 @@ TEST_F(HostTest, ClosedPortCodes)
         {"GetTender", [](const Api& a, char* b) { return a.GetTender(1, b); }, ""},
         {"GetModifier", [](const Api& a, char* b) { return a.GetModifier(1, b); }, ""},
     };
-    for (const Read& r : reads) {
-        HostBuffer buf;
-        EXPECT_EQ(r.call(api, buf.data()), -2) << r.what;
-        EXPECT_EQ(buf.text(), r.left) << r.what;
-    }
+    ExpectReads(api, reads, -2);
     std::int32_t position = 77;
     EXPECT_EQ(api.ReceiveKeyPos(&position), 130);
     EXPECT_EQ(position, 77);
@@ -181,8 +176,7 @@ TEST_F(HostTest, ArgumentsOutOfRangeAreRefusedBeforeSending)
     });
     EXPECT_EQ(report, sentinel);
 
-    struct Read { const char* what; std::function<int(const Api&, char*)> call; const char* left; };
-    const Read reads[] = {
+    const BufferRead reads[] = {
         {"GetDepartment 0", [](const Api& a, char* b) { return a.GetDepartment(0, b); }, "untouched"},
         {"GetDepartment 11", [](const Api& a, char* b) { return a.GetDepartment(11, b); }, "untouched"},
         {"GetCurrency 11", [](const Api& a, char* b) { return a.GetCurrency(11, b); }, "untouched"},
@@ -194,11 +188,7 @@ TEST_F(HostTest, ArgumentsOutOfRangeAreRefusedBeforeSending)
         {"GetModifier 9", [](const Api& a, char* b) { return a.GetModifier(9, b); }, ""},
         {"GetModifier 13", [](const Api& a, char* b) { return a.GetModifier(13, b); }, ""},
     };
-    for (const Read& r : reads) {
-        HostBuffer buf;
-        EXPECT_EQ(r.call(api, buf.data()), -17) << r.what;
-        EXPECT_EQ(buf.text(), r.left) << r.what;
-    }
+    ExpectReads(api, reads, -17);
     EXPECT_TRUE(Sent().empty());
 }
 

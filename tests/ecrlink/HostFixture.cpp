@@ -58,6 +58,15 @@ void HostTest::Ready()
     reg.WaitIdle(std::chrono::seconds(1));
 }
 
+void ExpectReads(const Api& api, std::span<const BufferRead> reads, int code)
+{
+    for (const BufferRead& r : reads) {
+        HostBuffer buf;
+        EXPECT_EQ(r.call(api, buf.data()), code) << r.what;
+        EXPECT_EQ(buf.text(), r.left) << r.what;
+    }
+}
+
 std::string HostTest::ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,16 @@ struct HostBuffer {
     // True when nothing beyond the text's zero (and nothing past 256 bytes) was written.
     bool tailUntouched() const;
 };
+
+// A read into a host buffer, and what that buffer holds after it.
+struct BufferRead {
+    const char* what;
+    std::function<int(const Api&, char*)> call;
+    const char* left;
+};
+
+// Each read, into a fresh host buffer, returns `code` and leaves the buffer
+// holding its `left`.
+void ExpectReads(const Api& api, std::span<const BufferRead> reads, int code);
 
 }  // namespace host

@@ -72,8 +72,7 @@ TEST_F(HostTest, LoadedRecordsReadBack)
 TEST_F(HostTest, AbsentRecordLeavesTheBufferOrEmptiesIt)
 {
     Open();
-    struct Case { const char* what; std::function<int(const Api&, char*)> call; const char* left; };
-    const Case cases[] = {
+    const BufferRead cases[] = {
         {"department", [](const Api& a, char* b) { return a.GetDepartment(1, b); }, "untouched"},
         {"currency", [](const Api& a, char* b) { return a.GetCurrency(1, b); }, "untouched"},
         {"vat", [](const Api& a, char* b) { return a.GetVat(b); }, "untouched"},
@@ -83,11 +82,7 @@ TEST_F(HostTest, AbsentRecordLeavesTheBufferOrEmptiesIt)
         {"tender", [](const Api& a, char* b) { return a.GetTender(1, b); }, ""},
         {"modifier", [](const Api& a, char* b) { return a.GetModifier(1, b); }, ""},
     };
-    for (const Case& c : cases) {
-        HostBuffer buf;
-        EXPECT_EQ(c.call(api, buf.data()), -1) << c.what;
-        EXPECT_EQ(buf.text(), c.left) << c.what;
-    }
+    ExpectReads(api, cases, -1);
     // A header whose second half is missing hands back nothing.
     reg.SetRecord('3', 3, ":" + std::string(16, 'A'));
     HostBuffer buf;
