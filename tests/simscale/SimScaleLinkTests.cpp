@@ -89,11 +89,21 @@ QByteArray versionReplySerial(const QByteArray& text)
     return ESC + QByteArray("99 20") + text + Sum2(text) + CR;
 }
 
+// A simulated scale whose transcript is printed when a test fails.
+class LinkTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure()) std::cerr << scale.transcriptText().toStdString();
+    }
+    SimScale scale;
+};
+
 }  // namespace
 
 // ---- serial line --------------------------------------------------------------
 
-class SerialLink : public ::testing::Test {
+class SerialLink : public LinkTest {
 protected:
     void SetUp() override
     {
@@ -102,11 +112,6 @@ protected:
         peer = std::make_unique<SerialPeer>(pty->slavePath());
         ASSERT_TRUE(peer->isOpen()) << peer->port.errorString().toStdString();
     }
-    void TearDown() override
-    {
-        if (HasFailure()) std::cerr << scale.transcriptText().toStdString();
-    }
-    SimScale scale;
     std::unique_ptr<PtySimScale> pty;
     std::unique_ptr<SerialPeer> peer;
 };
@@ -276,7 +281,7 @@ TEST_F(SerialLink, SymbolicLinkNamesTheSlave)
 
 // ---- network ------------------------------------------------------------------
 
-class NetworkLink : public ::testing::Test {
+class NetworkLink : public LinkTest {
 protected:
     void SetUp() override
     {
@@ -286,11 +291,6 @@ protected:
         ASSERT_TRUE(peer->isConnected());
         ASSERT_TRUE(WaitFor([&] { return tcp->isConnected(); }));
     }
-    void TearDown() override
-    {
-        if (HasFailure()) std::cerr << scale.transcriptText().toStdString();
-    }
-    SimScale scale;
     std::unique_ptr<TcpSimScale> tcp;
     std::unique_ptr<NetPeer> peer;
 };
