@@ -73,8 +73,7 @@ TEST_F(LabelSendTest, AValidFileGoesOutInOneRecord)
     EXPECT_EQ(Status(w), "Transmission is completed");
     Line line;
     line.p(kEnq).s(kAck).p(Record(MilkFormat())).s(kAck).p(kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     ASSERT_EQ(scale.count(Kind::LabelFormat), 1);
     EXPECT_EQ(scale.received(Kind::LabelFormat)[0].raw("file"), MilkFormat());
     EXPECT_TRUE(MenusEnabled());
@@ -105,8 +104,7 @@ TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
     EXPECT_EQ(Status(w), "Transmission fail(Check the version)");
     Line line;
     line.p(kEnq).s(kEot).p(kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(scale.count(Kind::LabelFormat), 0);
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
@@ -123,8 +121,7 @@ TEST_F(LabelSendTest, ASilentScaleTimesOut)
     EXPECT_EQ(Status(w), "Transmission fail(Time over)");
     Line line;
     line.p(kEnq).s(kAck).p(Record(MilkFormat()) + kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }

@@ -48,6 +48,14 @@ protected:
             w->findChild<QCheckBox*>(box)->setChecked(true);
     }
     static void Receive(frmReceiveAll* w) { w->findChild<QPushButton*>("cmdBackup")->click(); }
+    // A new database, the kinds checked, Receive clicked.
+    frmReceiveAll* StartReceiving(std::initializer_list<const char*> boxes)
+    {
+        frmReceiveAll* w = OpenWithNewDatabase();
+        Check(w, boxes);
+        Receive(w);
+        return w;
+    }
 
     QList<QStringList> Rows(const QString& sql, const QStringList& columns)
     {
@@ -78,6 +86,20 @@ protected:
                                         .tare = 5, .name1 = "APPLE"},
                               ScaleItem{.plu = 7, .price = 99, .name1 = "PEAR", .name2 = "GREEN",
                                         .ingredients = {"SUGAR", "", "SALT"}}});
+    }
+    // The scale holds two items and misbehaves once while it uploads them:
+    // the receive gets over it, asks for the items `requests` times and
+    // stores both.
+    void ExpectBothItemsDespite(const FrameRule& fault, int requests)
+    {
+        HoldTwoItems();
+        scale.misbehave(fault);
+        StartReceiving({"chkItemMaster"});
+        ASSERT_TRUE(WaitForMessage(15000));
+        EXPECT_EQ(LastMessage(), "Transmission is completed");
+        EXPECT_EQ(RequestsFor('0'), requests);
+        EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
+                  (QList<QStringList>{{"00007"}, {"00012"}}));
     }
 };
 
@@ -120,9 +142,7 @@ TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
 {
     scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .name1 = "APPLE"}});
     scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster", "chkGroupName"});
-    Receive(w);
+    StartReceiving({"chkItemMaster", "chkGroupName"});
     ASSERT_TRUE(WaitForMessage(15000));
     EXPECT_EQ(LastMessage(), "Transmission is completed");
 
@@ -132,8 +152,7 @@ TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
     line.p(kEnq).s(kAck).p(Request('0')).s(simscale::SimScale::serialFrame("50", plu)).p(kAck).s(kEot);
     line.p(kEnq).s(kAck).p(Request('4')).s(simscale::SimScale::serialFrame("54", group)).p(kAck).s(kEot);
     line.p(kEot + kEot);
-    ASSERT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+    ASSERT_TRUE(ConversationIs(line));
 
     // One second between the scale's EOT and the next ENQ.
     qint64 eotAt = -1, enqAt = -1;
@@ -148,44 +167,17 @@ TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
 
 TEST_F(ReceiveTest, AKindWithABadRecordIsAskedAgain)
 {
-    HoldTwoItems();
-    scale.misbehave(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::BadChecksum});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster"});
-    Receive(w);
-    ASSERT_TRUE(WaitForMessage(15000));
-    EXPECT_EQ(LastMessage(), "Transmission is completed");
-    EXPECT_EQ(RequestsFor('0'), 2);
-    EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
-              (QList<QStringList>{{"00007"}, {"00012"}}));
+    ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::BadChecksum}, 2);
 }
 
 TEST_F(ReceiveTest, AShortRecordIsAFailedRecord)
 {
-    HoldTwoItems();
-    scale.misbehave(FrameRule{.on = Kind::PluUpload, .nth = 1, .fault = Fault::Short, .keep = 20});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster"});
-    Receive(w);
-    ASSERT_TRUE(WaitForMessage(15000));
-    EXPECT_EQ(LastMessage(), "Transmission is completed");
-    EXPECT_EQ(RequestsFor('0'), 2);
-    EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
-              (QList<QStringList>{{"00007"}, {"00012"}}));
+    ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 1, .fault = Fault::Short, .keep = 20}, 2);
 }
 
 TEST_F(ReceiveTest, ANoiseByteIsDroppedAndTheRecordStillTaken)
 {
-    HoldTwoItems();
-    scale.misbehave(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::Noise, .noise = '?'});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster"});
-    Receive(w);
-    ASSERT_TRUE(WaitForMessage(15000));
-    EXPECT_EQ(LastMessage(), "Transmission is completed");
-    EXPECT_EQ(RequestsFor('0'), 1);
-    EXPECT_EQ(Rows("SELECT cPluNumb FROM ItemMaster ORDER BY cPluNumb", {"cPluNumb"}),
-              (QList<QStringList>{{"00007"}, {"00012"}}));
+    ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::Noise, .noise = '?'}, 1);
 }
 
 TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
@@ -193,9 +185,7 @@ TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
     HoldTwoItems();
     scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Refuse});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster", "chkGroupName"});
-    Receive(w);
+    StartReceiving({"chkItemMaster", "chkGroupName"});
     ASSERT_TRUE(WaitForMessage(15000));
     EXPECT_EQ(LastMessage(), "Transmission is completed");
     EXPECT_TRUE(Rows("SELECT cPluNumb FROM ItemMaster", {"cPluNumb"}).isEmpty());
@@ -206,9 +196,7 @@ TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
 {
     scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
     scale.misbehave(FrameRule{.on = Kind::GroupUpload, .nth = 0, .fault = Fault::BadChecksum, .times = -1});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkGroupName", "chkOperator"});
-    Receive(w);
+    StartReceiving({"chkGroupName", "chkOperator"});
     ASSERT_TRUE(WaitForMessage(15000));
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
@@ -224,9 +212,7 @@ TEST_F(ReceiveTest, ReceivingAgainUpdatesTheRowsAndKeepsTheKeyLook)
 {
     scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .name1 = "APPLE"}});
     scale.setUploadSpeedKeys({ScaleKey{.key = 5, .plu = 12}});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster", "chkSpeedKey"});
-    Receive(w);
+    frmReceiveAll* w = StartReceiving({"chkItemMaster", "chkSpeedKey"});
     ASSERT_TRUE(WaitForMessage(15000));
     Exec("UPDATE SpeedKey01 SET cPreback = '255'");
     Exec("UPDATE ItemMaster SET cDepartC = '  5', cSelectF = ' '");
@@ -247,9 +233,7 @@ TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
 {
     scale.setUploadOperators({ScaleOperator{.code = 1, .name = "ALI"}});
     scale.misbehave(FrameRule{.on = Kind::OperatorUpload, .nth = 0, .fault = Fault::Quote});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkOperator"});
-    Receive(w);
+    StartReceiving({"chkOperator"});
     ASSERT_TRUE(WaitForMessage(15000));
     EXPECT_EQ(LastMessage(), "Transmission is completed");
     EXPECT_EQ(Rows("SELECT * FROM OperatorName", {"cOperaCo", "cOperaNa"}), (QList<QStringList>{{" 1", "'LI"}}));
@@ -260,15 +244,12 @@ TEST_F(ReceiveTest, ASilentScaleTimesOut)
     SetTimeout(600);
     HoldTwoItems();
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster"});
-    Receive(w);
+    frmReceiveAll* w = StartReceiving({"chkItemMaster"});
     ASSERT_TRUE(WaitForMessage(5000));
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
     Line line;
     line.p(kEnq).s(kAck).p(Request('0') + kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
     EXPECT_TRUE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
@@ -287,9 +268,7 @@ TEST_F(ReceiveTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
     HoldTwoItems();
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
-    frmReceiveAll* w = OpenWithNewDatabase();
-    Check(w, {"chkItemMaster"});
-    Receive(w);
+    frmReceiveAll* w = StartReceiving({"chkItemMaster"});
     ASSERT_TRUE(WaitUntil([&] { return RequestsFor('0') == 1; }));
     EXPECT_TRUE(MenusDisabled());
     w->findChild<QPushButton*>("cmdCancel")->click();

@@ -58,6 +58,16 @@ protected:
     {
         w->findChild<QPushButton*>("cmdSend")->click();
     }
+    // Item 5 "X", marked, goes out to a scale that misbehaves with it.
+    frmSendAll* SendItemFiveWith(const FrameRule& fault)
+    {
+        InsertItem(5, "X");
+        scale.misbehave(fault);
+        frmSendAll* w = Open();
+        Check(w, "chkItemMaster");
+        Send(w);
+        return w;
+    }
 };
 
 TEST_F(SendAllTest, EveryKindGoesOutInOrderAndTheSentMarksAreCleared)
@@ -93,8 +103,7 @@ TEST_F(SendAllTest, EveryKindGoesOutInOrderAndTheSentMarksAreCleared)
     line.p(kEnq).s(kAck).p(kEot + kEnq).s(kAck).p(group).s(kAck);
     line.p(kEnq).s(kAck).p(kEot + kEnq).s(kAck).p(op).s(kAck);
     line.p(kEnq).s(kAck).p(kEot + kEot);
-    ASSERT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 2000))
-        << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+    ASSERT_TRUE(ConversationIs(line, 2000));
 
     EXPECT_EQ(Marks(), QStringList({" ", " "}));
     EXPECT_TRUE(MenusEnabled());
@@ -155,18 +164,13 @@ TEST_F(SendAllTest, AnEmptyDatabaseSendsNothing)
 
 TEST_F(SendAllTest, ARefusalEndsIncompleteAndKeepsTheMarks)
 {
-    InsertItem(5, "X");
-    scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Refuse});
-    frmSendAll* w = Open();
-    Check(w, "chkItemMaster");
-    Send(w);
+    SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Refuse});
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nCheck Scale Version.");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(5, "X")).s(kEot).p(kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(Marks(), QStringList({"O"}));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
@@ -174,36 +178,26 @@ TEST_F(SendAllTest, ARefusalEndsIncompleteAndKeepsTheMarks)
 
 TEST_F(SendAllTest, ANakedRecordIsSentAgainUnchanged)
 {
-    InsertItem(5, "X");
-    scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Nak, .times = 2});
-    frmSendAll* w = Open();
-    Check(w, "chkItemMaster");
-    Send(w);
+    SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Nak, .times = 2});
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
     const QByteArray record = ItemRecord(5, "X");
     Line line;
     line.p(kEnq).s(kAck).p(record).s(kNak).p(record).s(kNak).p(record).s(kAck);
     line.p(kEnq).s(kAck).p(kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
 }
 
 TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
 {
     SaveSetting("V50", "ResendLimit", "2");
-    InsertItem(5, "X");
-    scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Nak, .times = -1});
-    frmSendAll* w = Open();
-    Check(w, "chkItemMaster");
-    Send(w);
+    SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Nak, .times = -1});
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nCheck Scale Version.");
     const QByteArray record = ItemRecord(5, "X");
     Line line;
     line.p(kEnq).s(kAck).p(record).s(kNak).p(record).s(kNak).p(record).s(kNak).p(kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(Marks(), QStringList({"O"}));
     EXPECT_TRUE(MenusEnabled());
 }
@@ -211,18 +205,13 @@ TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
 TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 {
     SetTimeout(600);
-    InsertItem(5, "X");
-    scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
-    frmSendAll* w = Open();
-    Check(w, "chkItemMaster");
-    Send(w);
+    SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
     ASSERT_TRUE(WaitForMessage(5000));
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(5, "X") + kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(Marks(), QStringList({"O"}));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
@@ -230,11 +219,7 @@ TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 
 TEST_F(SendAllTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
-    InsertItem(5, "X");
-    scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Late, .ms = 400});
-    frmSendAll* w = Open();
-    Check(w, "chkItemMaster");
-    Send(w);
+    frmSendAll* w = SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Late, .ms = 400});
     ASSERT_TRUE(WaitUntil([&] { return scale.count(Kind::Plu) == 1; }));
     EXPECT_TRUE(MenusDisabled());
     w->findChild<QPushButton*>("cmdCancel")->click();
@@ -248,11 +233,7 @@ TEST_F(SendAllTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 
 TEST_F(SendAllTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
 {
-    InsertItem(5, "X");
-    scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
-    frmSendAll* w = Open();
-    Check(w, "chkItemMaster");
-    Send(w);
+    SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
     ASSERT_TRUE(WaitUntil([&] { return scale.count(Kind::Plu) == 0 && !scale.frames().isEmpty() &&
                                        scale.frames().back().kind == Kind::Plu; }));
     main->CloseChildWindow();

@@ -123,8 +123,7 @@ TEST_F(SendSelectTest, TheMarkedItemsGoOutInPluOrderAndLoseTheirMarks)
     for (auto [plu, name] : {std::pair{2, "TWO"}, std::pair{5, "FIVE"}, std::pair{7, "SEVEN"}})
         line.p(kEnq).s(kAck).p(ItemRecord(plu, name)).s(kAck);
     line.p(kEnq).s(kAck).p(kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(QStringList({Mark(2), Mark(4), Mark(5), Mark(7)}), QStringList({" ", " ", " ", " "}));
     EXPECT_EQ(Cell(w, 4, 1), " "); // the list was reloaded
     EXPECT_EQ(w->findChild<QLabel*>("Label2_4")->text(), " 3");
@@ -162,8 +161,7 @@ TEST_F(SendSelectTest, ARefusalKeepsEveryMark)
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(1, "ONE")).s(kAck).p(kEnq).s(kAck).p(ItemRecord(2, "TWO")).s(kEot).p(kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(QStringList({Mark(1), Mark(2)}), QStringList({"O", "O"}));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(Button(w, "cmdCancel")->isEnabled());
@@ -180,8 +178,7 @@ TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(1, "ONE")).s(kAck).p(kEnq + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_EQ(Mark(1), "O");
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));

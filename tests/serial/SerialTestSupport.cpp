@@ -56,6 +56,13 @@ void SerialWindowTest::Exec(const QString& sql, const QVariantList& params)
     ASSERT_TRUE(ExecuteSql(sql, params)) << sql.toStdString();
 }
 
+::testing::AssertionResult SerialWindowTest::ConversationIs(const Line& line, int timeoutMs)
+{
+    if (WaitUntil([&] { return scale.conversation() == line.turns(); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+}
+
 bool SerialWindowTest::WaitForMessage(int timeoutMs)
 {
     return WaitUntil([this] { return !env.seam().messages().empty(); }, timeoutMs);

@@ -16,6 +16,25 @@ class frmMAIN;
 class QWidget;
 class SerialConversation;
 
+// Turns of an expected conversation; consecutive bytes of one side join.
+class Line {
+public:
+    Line& p(const QByteArray& bytes) { return add(simscale::From::Program, bytes); }
+    Line& s(const QByteArray& bytes) { return add(simscale::From::Scale, bytes); }
+    const simscale::Turns& turns() const { return turns_; }
+
+private:
+    Line& add(simscale::From from, const QByteArray& bytes)
+    {
+        if (!turns_.isEmpty() && turns_.back().from == from)
+            turns_.back().bytes += bytes;
+        else
+            turns_.push_back({from, bytes});
+        return *this;
+    }
+    simscale::Turns turns_;
+};
+
 class SerialWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,6 +55,10 @@ protected:
     bool MenusDisabled() const;
 
     void SetTimeout(int ms);
+
+    // Success once the conversation on the line is the expected one; the
+    // failure shows what the line carried and what was expected.
+    ::testing::AssertionResult ConversationIs(const Line& line, int timeoutMs = 1000);
 
     TestEnv env;
     simscale::SimScale scale;
@@ -64,25 +87,6 @@ W* SerialWindowTest::OpenChild(int code)
     EXPECT_TRUE(OpenChildForm(code));
     return qobject_cast<W*>(main->ChildWindow());
 }
-
-// Turns of an expected conversation; consecutive bytes of one side join.
-class Line {
-public:
-    Line& p(const QByteArray& bytes) { return add(simscale::From::Program, bytes); }
-    Line& s(const QByteArray& bytes) { return add(simscale::From::Scale, bytes); }
-    const simscale::Turns& turns() const { return turns_; }
-
-private:
-    Line& add(simscale::From from, const QByteArray& bytes)
-    {
-        if (!turns_.isEmpty() && turns_.back().from == from)
-            turns_.back().bytes += bytes;
-        else
-            turns_.push_back({from, bytes});
-        return *this;
-    }
-    simscale::Turns turns_;
-};
 
 // True when nothing holds the device: a new port can open it.
 bool PortFree(const QString& path);

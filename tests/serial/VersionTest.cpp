@@ -39,8 +39,7 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
     const QByteArray reply = SerialRecord("99", PadRight("TEVRA LS V2.10", 20));
     Line line;
     line.p(kEnq).s(kAck).p(kRequest).s(reply).p(kAck);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
     EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
@@ -58,8 +57,7 @@ TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
     EXPECT_EQ(ScaleVersion, "V1");
     Line line;
     line.p(kEnq).s(kAck).p(kRequest).s(kEot).p(kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_TRUE(MenusEnabled());
 }
 
@@ -77,8 +75,7 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
     EXPECT_EQ(main->PanelText(3), "OLD");
     Line line;
     line.p(kEnq).s(kAck).p(kRequest + kEot + kEot);
-    EXPECT_TRUE(WaitUntil([&] { return scale.conversation() == line.turns(); }, 1000))
-        << Render(scale.conversation());
+    EXPECT_TRUE(ConversationIs(line));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
