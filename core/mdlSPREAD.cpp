@@ -1298,7 +1298,7 @@ void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader
                     cols.push_back(c);
             GridFit target(grid);
             if (!FitGridColumns(target, cols, orientation)) {
-                MsgBox(kGridTooWideLines.join(QStringLiteral("\n")), MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle);
+                MsgBox(kGridTooWideLines.join(QStringLiteral("\r\n")), MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle);
                 finish();
                 return;
             }

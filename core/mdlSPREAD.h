@@ -310,7 +310,7 @@ double GridWidthLimit(int orientation);
 // fit; the target then holds what the last try left.
 bool FitGridColumns(GridFitTarget& target, const std::vector<int>& cols, int orientation);
 
-// The give-up message of PrintGrid, one line per entry.
+// The give-up message of PrintGrid, one line per entry (CR LF between them).
 inline const QStringList kGridTooWideLines = {
     QStringLiteral("Too many cell! Can not print it"),
     QStringLiteral("Re-adjust print and try it again."),

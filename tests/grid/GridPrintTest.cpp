@@ -307,7 +307,7 @@ TEST_F(PrintGridTest, GridThatCannotFitShowsTheMessageAndPrintsNothing)
 
     const auto messages = env.seam().messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Too many cell! Can not print it\nRe-adjust print and try it again.\n"
+    EXPECT_EQ(messages[0].text, "Too many cell! Can not print it\r\nRe-adjust print and try it again.\r\n"
                                 "if you click the OK button, the printing would be cancelled.");
     EXPECT_EQ(messages[0].title, "Ulmar Scale");
     EXPECT_EQ(messages[0].icon, MsgIcon::None);
