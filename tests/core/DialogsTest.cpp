@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,79 @@ struct Pty {
 };
 
 } // namespace
+
+TEST_F(Dialogs, ControlsCarryTheirNamesAndCaptions)
+{
+    frmStartOption first;
+    frmOption option(MainForm);
+    frmChangePort port(MainForm);
+    frmAbout about(MainForm);
+    struct Control {
+        QWidget* window;
+        const char* name;
+        const char* caption;
+    } controls[] = {
+        {&first, "Label1", "Select Communication Type."},
+        {&first, "optCommType_0", "RS232C"},
+        {&first, "optCommType_1", "TCP/IP(LAN)"},
+        {&first, "cmdSave", "Setting"},
+        {&option, "Label1", "Select Communication Type."},
+        {&option, "optCommType_0", "RS232C"},
+        {&option, "optCommType_1", "TCP/IP(LAN)"},
+        {&option, "cmdSave", "Setting"},
+        {&option, "cmdCancel", "Cancel"},
+        {&port, "Label1", "Select communication port."},
+        {&port, "Label2_0", "Port Number"},
+        {&port, "Label2_1", "BaudRate"},
+        {&port, "Label2_2", "Parity"},
+        {&port, "Label2_3", "Databits"},
+        {&port, "Label2_4", "Stopbits"},
+        {&port, "cmdSave", "Save"},
+        {&port, "cmdCancel", "Cancel"},
+        {&about, "lblTitle", "Qel(Tevra Download Program) for TURKEY      Version 5.1.2 "},
+        {&about, "lblVersion", "Version 5.1.2"},
+        {&about, "cmdOK", "OK"},
+        {&about, "cmdSysInfo", "System Info"},
+    };
+    for (const Control& c : controls) {
+        const std::string what = c.window->objectName().toStdString() + "." + c.name;
+        QWidget* w = c.window->findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << what;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        EXPECT_EQ(text, c.caption) << what;
+    }
+    for (CommTypeDialog* d : {static_cast<CommTypeDialog*>(&first), static_cast<CommTypeDialog*>(&option)}) {
+        EXPECT_EQ(d->windowTitle(), "Communication Settings.");
+        const auto frames = d->findChildren<QGroupBox*>();
+        ASSERT_EQ(frames.size(), 1);
+        EXPECT_EQ(frames[0]->title(), "Communication Type");
+    }
+    EXPECT_EQ(first.findChild<QPushButton*>("cmdCancel"), nullptr);
+    EXPECT_EQ(port.windowTitle(), "Communications Port Setting");
+    EXPECT_EQ(about.windowTitle(), "Qel51 Info");
+    for (const char* name : {"Image1", "lblDescription", "lblDisclaimer"})
+        EXPECT_NE(about.findChild<QWidget*>(name), nullptr) << name;
+
+    // The lists of the port dialog, in their order.
+    const std::pair<QComboBox*, QStringList> lists[] = {
+        {port.cboSpeed(), {"4800", "9600", "19200", "38400", "115200"}},
+        {port.cboParity(), {"Odd", "Even"}},
+        {port.cboDataBit(), {"7", "8"}},
+        {port.cboStopBit(), {"1", "2"}},
+    };
+    for (const auto& [box, items] : lists) {
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        EXPECT_EQ(shown, items) << box->objectName().toStdString();
+    }
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(port.cboComport()->itemText(n - 1), QString("COM%1").arg(n));
+}
 
 TEST_F(Dialogs, OptionToNetworkSwitchesMenusAndPanel)
 {
@@ -211,6 +286,33 @@ TEST_F(Dialogs, PseudoTerminalOpensWithEitherParity)
         EXPECT_TRUE(env.seam().messages().empty()) << parity;
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << parity;
         EXPECT_EQ(GetSetting("V50", "Parity"), parity);
+    }
+}
+
+TEST_F(Dialogs, PortOpensWithTheChosenLineSettings)
+{
+    struct Case {
+        const char *speed, *parity, *dataBits, *stopBits;
+        speed_t baud;
+        bool odd, twoStop;
+    } cases[] = {
+        {"9600", "Odd", "7", "2", B9600, true, true},        // "9600,o,7,2"
+        {"115200", "Even", "8", "1", B115200, false, false}, // ",e,"
+        {"4800", "even", "8", "1", B4800, false, false},     // anything but "Odd" is even
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        ASSERT_FALSE(pty.path.isEmpty());
+        QSerialPort port;
+        ASSERT_TRUE(OpenComPort(port, pty.path, c.speed, c.parity, c.dataBits, c.stopBits)) << c.speed;
+        termios t{};
+        ASSERT_EQ(tcgetattr(pty.slave, &t), 0);
+        EXPECT_EQ(cfgetospeed(&t), c.baud) << c.speed;
+        // A pseudo-terminal always keeps CS8 and clears PARENB; the odd
+        // parity and stop bits stand as asked.
+        EXPECT_EQ(bool(t.c_cflag & PARODD), c.odd) << c.speed;
+        EXPECT_EQ(bool(t.c_cflag & CSTOPB), c.twoStop) << c.speed;
+        port.close();
     }
 }
 

@@ -1,5 +1,6 @@
 // The main window driven through its menu actions, headless.
 #include "core/ChildForms.h"
+#include "core/mdlADODB.h"
 #include "core/Settings.h"
 #include "core/frmAbout.h"
 #include "core/frmMAIN.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,42 @@ TEST_F(MainWindow, MenusCarryTheirCaptionsAndShortcuts)
     EXPECT_EQ(MainForm->PopupMenu120()->title(), "PopupMenu120");
 }
 
+TEST_F(MainWindow, ShortcutsRunTheirCommands)
+{
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    struct Shortcut {
+        Qt::Key key;
+        const char* kind;   // first seam call of the command
+        const char* detail; // its text or the dialog's name
+    } shortcuts[] = {
+        {Qt::Key_O, "open", ""},                 // DB Open
+        {Qt::Key_C, "open", ""},                 // DB Compact asks for a database first
+        {Qt::Key_I, "open", ""},                 // Excel File Import, the same
+        {Qt::Key_P, "modal", "frmChangePort"},
+        {Qt::Key_Q, "message", "Quit the program?"},
+        {Qt::Key_A, "modal", "frmAbout"},
+    };
+    for (const Shortcut& s : shortcuts) {
+        env.seam().clear();
+        env.seam().pushAnswer(vbNo); // Quit: stay
+        QTest::keyClick(MainForm, s.key, Qt::ControlModifier);
+        ASSERT_FALSE(env.seam().calls().empty()) << char(s.key);
+        const SeamCall& call = env.seam().calls().front();
+        EXPECT_EQ(call.kind, s.kind) << char(s.key);
+        if (call.kind == "modal") {
+            EXPECT_EQ(call.objectName, s.detail) << char(s.key);
+        } else if (call.kind == "message") {
+            EXPECT_EQ(call.text, s.detail) << char(s.key);
+        }
+    }
+    env.seam().clear();
+    QTest::keyClick(MainForm, Qt::Key_H, Qt::ControlModifier); // Help Content: no help file here
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_TRUE(env.seam().messages()[0].text.startsWith("The help file")) << env.seam().messages()[0].text.toStdString();
+    EXPECT_FALSE(MainForm->QuitRequested());
+}
+
 TEST_F(MainWindow, StatusBarHasFivePanels)
 {
     EXPECT_EQ(MainForm->statusBar()->objectName(), "stsStatusBar");
@@ -150,19 +188,49 @@ TEST_F(MainWindow, WindowKeepsItsMinimumSize)
 
 TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
 {
-    for (int code : {302, 3021, 201, 103})
-        children.registerCode(code);
+    // Every command under the rule, with the code it would open on each side.
     struct Command {
         const char* name;
-    } commands[] = {{"mnu_Trans_All"}, {"mnu_Input_Item"}, {"mnu_File_Conv"}, {"mnu_File_Version"}, {"mnu_Trans_Label"}};
+        const char* type;
+        int code;
+    } commands[] = {
+        {"mnu_File_Compact", "RS232C", 102},          {"mnu_File_Conv", "RS232C", 103},
+        {"mnu_File_Conv_Text", "RS232C", 1031},       {"mnu_File_Scale", "TCP/IP", 105},
+        {"mnu_File_DePart", "TCP/IP", 106},           {"mnu_File_Select", "TCP/IP", 107},
+        {"mnu_File_Version", "RS232C", 0},            {"mnu_File_Version", "TCP/IP", 0},
+        {"mnu_Input_Item", "RS232C", 201},            {"mnu_Input_Speedkey", "RS232C", 2021},
+        {"mnu_Input_Speedkey", "TCP/IP", 2022},       {"mnu_Input_ShopName", "RS232C", 204},
+        {"mnu_Input_Group", "RS232C", 205},           {"mnu_Input_Operator", "RS232C", 206},
+        {"mnu_Trans_Item_Select", "RS232C", 301},     {"mnu_Trans_Item_Select", "TCP/IP", 3011},
+        {"mnu_Trans_All", "RS232C", 302},             {"mnu_Trans_All", "TCP/IP", 3021},
+        {"mnu_Trans_Label", "RS232C", 303},           {"mnu_Trans_Label", "TCP/IP", 3031},
+        {"mnu_Receive_Data", "TCP/IP", 4011},
+    };
+    constexpr int kPrevious = 9998; // a child window open before the command
+    children.registerCode(kPrevious);
     for (const Command& c : commands) {
+        if (c.code != 0)
+            children.registerCode(c.code);
+        for (const char* version : {"frmVersion", "frmVersionTCP"})
+            RegisterModalForm(version, [version](QWidget* owner) {
+                auto* d = new QDialog(owner);
+                d->setObjectName(version);
+                return d;
+            });
+    }
+    for (const Command& c : commands) {
+        const std::string what = std::string(c.name) + " " + c.type;
+        CommunicationType = c.type;
+        ASSERT_TRUE(OpenChildForm(kPrevious));
         env.seam().clear();
         trigger(c.name); // the open dialog is cancelled
-        EXPECT_EQ(env.seam().calls().at(0).kind, "open") << c.name;
-        EXPECT_EQ(CurrentChild, 101) << c.name;
+        ASSERT_FALSE(env.seam().calls().empty()) << what;
+        EXPECT_EQ(env.seam().calls().front().kind, "open") << what;
+        EXPECT_EQ(env.seam().calls().size(), 1u) << what; // nothing after the cancelled open
+        EXPECT_EQ(CurrentChild, 101) << what;
+        EXPECT_EQ(MainForm->ChildWindow(), nullptr) << what; // the previous child is closed
     }
-    EXPECT_TRUE(children.opened.empty());
-    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(children.opened.size(), 1u); // only the previous child was ever opened
 }
 
 TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
@@ -422,12 +490,71 @@ TEST_F(MainWindow, SetMenuVisibleByCode)
     EXPECT_FALSE(action("mnu_Trans")->isVisible());
     SetMenuVisible(9999, false); // not in the table: nothing
     SetMenuVisible(0, false);
-    EXPECT_EQ(env.seam().messages().at(0).text, "All menus must be displayed.");
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    const SeamCall box = env.seam().messages().at(0);
+    EXPECT_EQ(box.text, "All menus must be displayed.");
+    EXPECT_EQ(box.title, "Ulmar Scale");
+    EXPECT_EQ(box.icon, MsgIcon::None);
+    EXPECT_EQ(box.buttons, MsgButtons::OkOnly);
     EXPECT_TRUE(action("mnu_File")->isVisible());
     SetMenuVisible(0, true);
     EXPECT_TRUE(action("mnu_Trans")->isVisible());
     EXPECT_TRUE(action("mnu_Trans_Label")->isVisible());
     EXPECT_TRUE(action("mnu_File_Scale")->isVisible());
+}
+
+TEST_F(MainWindow, EachVisibilityCodeSwitchesExactlyItsEntries)
+{
+    const std::vector<std::pair<int, QStringList>> table = {
+        {1, {"mnu_File"}},
+        {2, {"mnu_Input"}},
+        {3, {"mnu_Trans"}},
+        {4, {"mnu_Receive"}},
+        {5, {"mnu_Help"}},
+        {101, {"mnu_File_Open"}},
+        {102, {"mnu_File_Compact"}},
+        {103, {"mnu_File_Conv"}},
+        {1031, {"mnu_File_Conv_Text"}},
+        {104, {"mnu_File_Port"}},
+        {105, {"mnu_File_Scale"}},
+        {106, {"mnu_File_DePart"}},
+        {107, {"mnu_File_Select"}},
+        {108, {"mnu_File_Option"}},
+        {109, {"mnu_File_Version"}},
+        {110, {"mnu_Exit"}},
+        {201, {"mnu_Input_Item"}},
+        {202, {"mnu_Input_Speedkey"}},
+        {204, {"mnu_Input_ShopName"}},
+        {205, {"mnu_Input_Group"}},
+        {206, {"mnu_Input_Operator"}},
+        {301, {"mnu_Trans_Item_Select"}},
+        {302, {"mnu_Trans_All", "mnu_Trans_Label"}},
+        {401, {"mnu_Receive_Data"}},
+        {501, {"mnu_Help_Content"}},
+        {502, {"mnu_Help_About"}},
+        {203, {}}, // not in the table: nothing
+        {1032, {}},
+    };
+    auto hidden = [] {
+        QStringList names;
+        for (QAction* a : MainForm->findChildren<QAction*>()) {
+            if (!a->objectName().isEmpty() && !a->isVisible())
+                names << a->objectName();
+        }
+        names.sort();
+        return names;
+    };
+    SetMenuVisible(0, true); // every entry, also the two sides' own ones
+    ASSERT_EQ(hidden(), QStringList());
+    for (const auto& [code, entries] : table) {
+        SetMenuVisible(code, false);
+        QStringList expected = entries;
+        expected.sort();
+        EXPECT_EQ(hidden(), expected) << code;
+        SetMenuVisible(code, true);
+        EXPECT_EQ(hidden(), QStringList()) << code;
+    }
+    EXPECT_TRUE(env.seam().calls().empty());
 }
 
 TEST_F(MainWindow, ClosingTheFrameIsRefusedAndGivesBackAllCommands)
@@ -501,6 +628,21 @@ TEST_F(MainWindow, QuitWhileMinimisedStoresNoPosition)
     MainForm->Quit();
     EXPECT_TRUE(MainForm->QuitRequested());
     EXPECT_FALSE(HasSetting("V50", "MainLeft"));
+}
+
+TEST_F(MainWindow, QuitClosesTheOpenDatabase)
+{
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    trigger("mnu_File_Open");
+    ASSERT_TRUE(DbOpen);
+    ASSERT_NE(MainDbConnection(), nullptr);
+    env.seam().pushAnswer(vbNo);
+    MainForm->Quit();
+    EXPECT_NE(MainDbConnection(), nullptr); // No: nothing closes
+    env.seam().pushAnswer(vbYes);
+    MainForm->Quit();
+    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_EQ(MainDbConnection(), nullptr);
 }
 
 TEST_F(MainWindow, MissingHelpFileAndLabelEditorAreReported)

@@ -1,0 +1,81 @@
+// The real program, started the way `make run` starts it, headless.
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir root(dir.path());
+        for (const char* sub : {"home", "config", "runtime"})
+            ASSERT_TRUE(root.mkpath(sub));
+        QFile::setPermissions(dir.path() + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QEL51_HOME", home());
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_RUNTIME_DIR", dir.path() + "/runtime");
+        program.setProcessEnvironment(env);
+        program.setProgram(QStringLiteral(QEL51_EXE));
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    QString home() const { return dir.path() + "/home"; }
+    // The settings file as the running program has written it.
+    QByteArray settings() const
+    {
+        QFile f(dir.path() + "/config/Qel51/Qel51.conf");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QProcess program;
+};
+
+} // namespace
+
+TEST_F(Program, StartsAndRunsItsMainWindowUntilEnded)
+{
+    QFile ini(home() + "/Qel.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Qel]\nCountry=TURKEY\nCommType=RS232C\n");
+    ini.close();
+
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Settings reach the file from the running event loop, so once the last
+    // start-up value is there the main window's loop runs.
+    EXPECT_TRUE(WaitUntil([&] { return settings().contains("StopBit=1"); }, 20000))
+        << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(home() + "/DATA").exists());
+    EXPECT_TRUE(QDir(home() + "/ErrLog").exists());
+}
+
+TEST_F(Program, FirstRunWaitsInTheCommunicationDialog)
+{
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_TRUE(WaitUntil([&] { return settings().contains("Version=OLD"); }, 20000))
+        << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    // Nothing after the dialog has run: no Qel.ini, no serial values.
+    EXPECT_FALSE(QFile::exists(home() + "/Qel.ini"));
+    EXPECT_FALSE(settings().contains("Port="));
+}
