@@ -89,7 +89,14 @@ public:
 
     QString openFileName(const FileDialogRequest& req) override
     {
-        return QFileDialog::getOpenFileName(dialogParent(), req.title, startPath(req), req.filter);
+        if (!req.acceptNewName)
+            return QFileDialog::getOpenFileName(dialogParent(), req.title, startPath(req), req.filter);
+        QFileDialog dialog(dialogParent(), req.title, startPath(req), req.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
     }
 
     QString saveFileName(const FileDialogRequest& req) override

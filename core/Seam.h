@@ -23,6 +23,9 @@ struct FileDialogRequest {
     QString initialDir;
     QString fileName;   // proposed file name
     QString filter;     // Qt filter text, e.g. "Database (*.mdb);;All files (*)"
+    // Open dialog: the name of a file that does not exist yet is accepted
+    // too (a database the program then creates).
+    bool acceptNewName = false;
 };
 
 class DialogSeam {

@@ -197,6 +197,7 @@ void OpenDatabase(bool createNew)
         request.initialDir = dataFolder;
         request.fileName = "";
         request.filter = "Microsoft Access MDB (*.mdb)";
+        request.acceptNewName = true; // a new name creates a new database
         const QString chosen = Seam().openFileName(request);
         if (chosen.isEmpty())
             throw AppError(ErrNo::CancelError, "Cancel was selected.");

@@ -5,11 +5,15 @@
 #include "core/DbSchema.h"
 #include "core/Settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +67,51 @@ TEST_F(DbTest, DialogTitleFolderAndFilter)
     ASSERT_FALSE(env.seam().calls().empty());
     EXPECT_EQ(env.seam().calls().front().kind, "open");
     EXPECT_EQ(env.seam().calls().front().title, "Microsoft Access Database Open");
+}
+
+TEST_F(DbTest, ProgramsOwnDialogTakesTheNameOfADatabaseNotYetMade)
+{
+    SetSeam(nullptr); // the interactive dialog, answered below
+    bool acceptsNewName = false;
+    QString shownTitle;
+    QString shownFolder;
+    QString shownFilter;
+    QTimer poll;
+    bool answered = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->reject(); // the dialog refused the name with a box of its own
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        if (answered) {
+            dialog->reject(); // still open: the name was refused
+            return;
+        }
+        answered = true;
+        SetSeam(&env.seam()); // any box after the dialog is answered by script
+        acceptsNewName = dialog->fileMode() == QFileDialog::AnyFile;
+        shownTitle = dialog->windowTitle();
+        shownFolder = dialog->directory().absolutePath();
+        shownFilter = dialog->selectedNameFilter();
+        dialog->selectFile("fresh");
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); // the dialog's own checks run
+    });
+    poll.start(5);
+    OpenDatabase(false);
+    SetSeam(&env.seam());
+
+    EXPECT_TRUE(acceptsNewName);
+    EXPECT_EQ(shownTitle, "Microsoft Access Database Open");
+    EXPECT_EQ(shownFolder, QDir(dataDir()).absolutePath());
+    EXPECT_EQ(shownFilter, "Microsoft Access MDB (*.mdb)");
+    EXPECT_EQ(DbPath, dataDir() + "/fresh.MDB");
+    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(QFileInfo::exists(dataDir() + "/fresh.MDB"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
 
 TEST_F(DbTest, ExtensionIsAppendedOnlyWhenTheFileNameHasNoDot)
