@@ -50,8 +50,9 @@ QString InstanceLockPath();
 void ReleaseInstanceLock();
 
 // Closes the open child window and opens the one of the code (101 and 102:
-// open and compact the database). A code with no registered window opens
-// nothing. False after a failure (already reported).
+// open and compact the database). A code that names no child window, or
+// whose window is not registered, opens nothing. False after a failure
+// (already reported).
 bool OpenChildForm(int code);
 // Enables or disables the 22 menu commands of the main window.
 void EnableMainMenus(bool enable);

@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -82,6 +84,15 @@ QString iniValueOrDefault(const QString& key, const QString& def)
         value = def;
     }
     return value;
+}
+
+// The codes that name a child window; any other code opens nothing, even
+// when a window happens to be registered under it.
+bool isChildWindowCode(int code)
+{
+    static constexpr int kWindowCodes[] = {103,  105,  106,  107,  201,  202,  204,  205,   206,  301,  302,
+                                           303,  401,  1031, 2021, 2022, 3011, 3021, 3031, 4011, 30111, 30211};
+    return std::find(std::begin(kWindowCodes), std::end(kWindowCodes), code) != std::end(kWindowCodes);
 }
 
 void closeChildWindow()
@@ -200,7 +211,7 @@ bool OpenChildForm(int code)
             if (DbOpen)
                 CloseDatabase();
             CompactDatabase();
-        } else if (code != 0 && HasChildForm(code)) {
+        } else if (isChildWindowCode(code) && HasChildForm(code)) {
             if (QWidget* child = CreateChildForm(code))
                 showChildWindow(child);
         }

@@ -206,7 +206,7 @@ TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
         {"mnu_Trans_Label", "RS232C", 303},           {"mnu_Trans_Label", "TCP/IP", 3031},
         {"mnu_Receive_Data", "TCP/IP", 4011},
     };
-    constexpr int kPrevious = 9998; // a child window open before the command
+    constexpr int kPrevious = 202; // a child window open before the command
     children.registerCode(kPrevious);
     for (const Command& c : commands) {
         if (c.code != 0)
@@ -333,6 +333,15 @@ TEST_F(MainWindow, UnregisteredCodesCloseTheChildAndOpenNothing)
     EXPECT_TRUE(OpenChildForm(104));
     EXPECT_EQ(CurrentChild, 104);
     EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    // Codes outside the table open nothing even with a window behind them.
+    for (int code : {104, 1, 2023, 30212, -201}) {
+        children.registerCode(code);
+        ASSERT_TRUE(OpenChildForm(201));
+        EXPECT_TRUE(OpenChildForm(code)) << code;
+        EXPECT_EQ(CurrentChild, code) << code;
+        EXPECT_EQ(MainForm->ChildWindow(), nullptr) << code;
+        EXPECT_EQ(children.opened.count(code), 0u) << code;
+    }
     EXPECT_TRUE(OpenChildForm(0));
     EXPECT_EQ(CurrentChild, 0);
 }
