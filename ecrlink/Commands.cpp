@@ -85,6 +85,14 @@ std::string_view NameUpToComma(std::string_view body)
     return comma == std::string_view::npos ? std::string_view{} : body.substr(0, comma);
 }
 
+// "number,name" of a record that holds only its name; nothing without a body.
+std::optional<std::string> NumberAndName(int number, std::optional<std::string_view> body)
+{
+    if (!body)
+        return std::nullopt;
+    return DecodeRegisterText(W(number) + "," + std::string(NameUpToComma(*body)));
+}
+
 } // namespace
 
 std::string LoadPluCommand(std::int64_t price, std::string_view name, std::string_view barcode, int department)
@@ -296,18 +304,12 @@ std::optional<std::string> ParseVatReply(std::string_view reply)
 
 std::optional<std::string> ParseGroupReply(int number, std::string_view reply)
 {
-    const auto body = From13th(reply);
-    if (!body)
-        return std::nullopt;
-    return DecodeRegisterText(W(number) + "," + std::string(NameUpToComma(*body)));
+    return NumberAndName(number, From13th(reply));
 }
 
 std::optional<std::string> ParseOperatorReply(int number, std::string_view reply)
 {
-    const auto body = AfterColon(reply);
-    if (!body)
-        return std::nullopt;
-    return DecodeRegisterText(W(number) + "," + std::string(NameUpToComma(*body)));
+    return NumberAndName(number, AfterColon(reply));
 }
 
 std::optional<std::string> ParseTenderReply(int number, std::string_view reply)
