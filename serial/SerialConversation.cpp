@@ -2,11 +2,11 @@
 
 #include "core/AppError.h"
 #include "core/Settings.h"
+#include "core/frmChangePort.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "protocol/clsComm.h"
 
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
 #include <QWidget>
@@ -27,14 +27,6 @@ QString LoadPortValue(const QString& key, const QString& def)
     return value;
 }
 
-// The leading number of a text, as Val reads it (0 when there is none).
-long LeadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toLong() : 0;
-}
-
 bool ParseInt(const QString& text, int& out)
 {
     bool ok = false;
@@ -43,19 +35,6 @@ bool ParseInt(const QString& text, int& out)
 }
 
 } // namespace
-
-QString SerialDeviceName(const QString& comPort)
-{
-    const QString t = comPort.trimmed();
-    if (t.startsWith(QLatin1Char('/')))
-        return t;
-    const long n = LeadingNumber(t);
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(n);
-#else
-    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-#endif
-}
 
 void LoadSerialPortSettings()
 {
@@ -137,7 +116,7 @@ bool SerialConversation::OpenPort()
         return false;
 
     // Settings first: a pseudo-terminal refuses parity once it is open.
-    port_->setPortName(SerialDeviceName(ComPort));
+    port_->setPortName(ComPortDevice(ComPort));
     port_->setBaudRate(speed);
     port_->setParity(ComParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
     port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));

@@ -21,11 +21,6 @@ class QTimer;
 class QWidget;
 class clsComm;
 
-// The device that stands for the port setting: a text that begins with "/"
-// is a device path; otherwise its leading number n names the n-th serial port
-// of the system ("COMn" on Windows, /dev/ttyS(n-1) elsewhere).
-QString SerialDeviceName(const QString& comPort);
-
 // Reads the five port values of section "V50" into ComPort..ComStopBit;
 // an empty (or blank) value becomes its default and is written back.
 void LoadSerialPortSettings();

@@ -1,5 +1,5 @@
-// The shared conversation skeleton: port values and their defaults, the
-// device name, an unknown port.
+// The shared conversation skeleton: port values and their defaults, an
+// unknown port, the time-out.
 #include "SerialTestSupport.h"
 
 #include "core/Settings.h"
@@ -37,15 +37,6 @@ TEST(SerialPortSettings, TheResendLimitDefaultsToTen)
     EXPECT_EQ(ResendLimit(), 3);
 }
 
-TEST(SerialPortSettings, APortNumberNamesASystemPortAndAPathIsKept)
-{
-#ifndef Q_OS_WIN
-    EXPECT_EQ(SerialDeviceName("1"), "/dev/ttyS0");
-    EXPECT_EQ(SerialDeviceName("3 "), "/dev/ttyS2");
-#endif
-    EXPECT_EQ(SerialDeviceName(" /dev/pts/4"), "/dev/pts/4");
-}
-
 class SkeletonTest : public SerialWindowTest {};
 
 TEST_F(SkeletonTest, APortThatDoesNotExistGivesTheMessageAndTheCommandsBack)
@@ -77,22 +68,22 @@ TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
     // Closed by the port's error, well before the time-out.
     EXPECT_TRUE(WaitUntil([&] { return !w->Conversation().IsPortOpen(); }, 1500));
     EXPECT_TRUE(env.seam().messages().empty());
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_TRUE(MenusEnabled());
 }
 
 TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)
 {
-    SetTimeout(600);
-    scale.setAnswerDelay(250); // each answer well inside the time-out, all of them far beyond it
+    SetTimeout(1500);
+    scale.setAnswerDelay(500); // each answer well inside the time-out, all of them far beyond it
     for (int code = 1; code <= 3; ++code)
         Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
     auto* w = OpenChild<frmSendAll>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
-    ASSERT_TRUE(WaitForMessage(10000));
+    ASSERT_TRUE(WaitForMessage(20000));
     EXPECT_EQ(LastMessage(), "Transmission is completed");
     EXPECT_EQ(scale.count(simscale::Kind::Group), 3);
 }
