@@ -88,6 +88,10 @@ void frmLabelSend::cmdFileOpen_Click()
     lblFMTName->clear();
     lblFMTdescription->clear();
     lblComStatus->clear();
+    // The chosen file goes with its captions: a choice that fails leaves
+    // nothing to send.
+    m_sPath.clear();
+    m_fileBytes.clear();
     OpenLabelFile();
 }
 
@@ -136,6 +140,7 @@ void frmLabelSend::OpenLabelFile()
         lblComStatus->clear();
         cmdSend->setEnabled(true);
     } catch (const AppError& err) {
+        cmdSend->setEnabled(false);
         if (err.number() != ErrNo::CancelError)
             ShowErrorMessage(err);
     }

@@ -14,7 +14,7 @@ class frmLabelSend : public SerialTransferWindow {
     Q_OBJECT
 public:
     explicit frmLabelSend(QWidget* parent = nullptr);
-    // The file chosen last (after its renaming); empty before a valid choice.
+    // The chosen file (after its renaming); empty while no valid choice stands.
     const QString& LabelPath() const { return m_sPath; }
 
 private:

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 using simscale::Fault;
 using simscale::FrameRule;
@@ -45,6 +46,23 @@ protected:
         env.seam().pushFile(WriteFile("LABEL.FMT", bytes));
         w->findChild<QPushButton*>("cmdFileOpen")->click();
         return w;
+    }
+    // The send is stopped by `stop` while the scale keeps silent after the
+    // record: the commands come back, the window goes, the port is free and
+    // no message is shown.
+    void StopWhileTheScaleIsSilent(const std::function<void(frmLabelSend*)>& stop)
+    {
+        scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
+        frmLabelSend* w = OpenWithFile(MilkFormat());
+        w->findChild<QPushButton*>("cmdSend")->click();
+        ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
+                                           scale.frames().back().kind == Kind::LabelFormat; }));
+        EXPECT_TRUE(MenusDisabled());
+        stop(w);
+        EXPECT_TRUE(MenusEnabled());
+        EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+        EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
+        EXPECT_TRUE(env.seam().messages().empty());
     }
     static QString Status(frmLabelSend* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
     static QByteArray Record(const QByteArray& file)
@@ -112,11 +130,11 @@ TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
 
 TEST_F(LabelSendTest, ASilentScaleTimesOut)
 {
-    SetTimeout(600);
+    SetTimeout(kTestTimeoutMs);
     scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
     frmLabelSend* w = OpenWithFile(MilkFormat());
     w->findChild<QPushButton*>("cmdSend")->click();
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
     EXPECT_EQ(Status(w), "Transmission fail(Time over)");
     Line line;
@@ -133,6 +151,22 @@ TEST_F(LabelSendTest, AFileThatIsNoLabelFormatIsRefused)
     EXPECT_EQ(LastIcon(), MsgIcon::Information);
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
     EXPECT_TRUE(QFile::exists(env.home() + "/DATA/LABEL.FMT"));
+}
+
+TEST_F(LabelSendTest, AChoiceThatFailsLeavesNothingToSend)
+{
+    frmLabelSend* w = OpenWithFile(MilkFormat());
+    ASSERT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    QByteArray broken = MilkFormat();
+    broken.replace("77,73,", "77,X,"); // a description value that is no number
+    env.seam().pushFile(WriteFile("BROKEN.FMT", broken));
+    w->findChild<QPushButton*>("cmdFileOpen")->click();
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_TRUE(LastMessage().startsWith("<Error>")) << LastMessage().toStdString();
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(w->LabelPath().isEmpty());
+    EXPECT_TRUE(w->findChild<QLabel*>("lblFMTName")->text().isEmpty());
 }
 
 TEST_F(LabelSendTest, ANameWithoutExtensionLooksForTheFmtFile)
@@ -158,16 +192,12 @@ TEST_F(LabelSendTest, ACancelledChoiceLeavesSendOffAndTheLabelsEmpty)
 
 TEST_F(LabelSendTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
-    scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
-    frmLabelSend* w = OpenWithFile(MilkFormat());
-    w->findChild<QPushButton*>("cmdSend")->click();
-    ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
-                                       scale.frames().back().kind == Kind::LabelFormat; }));
-    w->findChild<QPushButton*>("cmdCancel")->click();
-    EXPECT_TRUE(MenusEnabled());
-    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
-    EXPECT_TRUE(PortFree(pty->slavePath()));
-    EXPECT_TRUE(env.seam().messages().empty());
+    StopWhileTheScaleIsSilent([](frmLabelSend* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
+}
+
+TEST_F(LabelSendTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
+{
+    StopWhileTheScaleIsSilent([this](frmLabelSend*) { main->CloseChildWindow(); });
 }
 
 } // namespace
