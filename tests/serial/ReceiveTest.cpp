@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 using simscale::Fault;
 using simscale::FrameRule;
@@ -79,6 +80,22 @@ protected:
             if (f.kind == Kind::UploadRequest && f.raw("digit") == QByteArray(1, digit))
                 ++n;
         return n;
+    }
+    // The receive is stopped by `stop` while the scale keeps silent after
+    // the request: the commands come back, the window goes, the port is
+    // free and no message is shown.
+    void StopWhileTheScaleIsSilent(const std::function<void(frmReceiveAll*)>& stop)
+    {
+        HoldTwoItems();
+        scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
+        frmReceiveAll* w = StartReceiving({"chkItemMaster"});
+        ASSERT_TRUE(WaitUntil([&] { return RequestsFor('0') == 1; }));
+        EXPECT_TRUE(MenusDisabled());
+        stop(w);
+        EXPECT_TRUE(MenusEnabled());
+        EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+        EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
+        EXPECT_TRUE(env.seam().messages().empty());
     }
     void HoldTwoItems()
     {
@@ -203,7 +220,7 @@ TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
     EXPECT_EQ(RequestsFor('4'), 4);
     EXPECT_EQ(RequestsFor('2'), 0);
     EXPECT_TRUE(Rows("SELECT * FROM GroupName", {"cGroupCo"}).isEmpty());
-    EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(From::Program).endsWith(kEot + kEot); }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(From::Program).endsWith(kEot + kEot); }, 5000));
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
@@ -241,11 +258,11 @@ TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
 
 TEST_F(ReceiveTest, ASilentScaleTimesOut)
 {
-    SetTimeout(600);
+    SetTimeout(kTestTimeoutMs);
     HoldTwoItems();
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
     frmReceiveAll* w = StartReceiving({"chkItemMaster"});
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
     Line line;
     line.p(kEnq).s(kAck).p(Request('0') + kEot + kEot);
@@ -266,16 +283,12 @@ TEST_F(ReceiveTest, NothingCheckedGivesTheMessage)
 
 TEST_F(ReceiveTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
-    HoldTwoItems();
-    scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
-    frmReceiveAll* w = StartReceiving({"chkItemMaster"});
-    ASSERT_TRUE(WaitUntil([&] { return RequestsFor('0') == 1; }));
-    EXPECT_TRUE(MenusDisabled());
-    w->findChild<QPushButton*>("cmdCancel")->click();
-    EXPECT_TRUE(MenusEnabled());
-    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
-    EXPECT_TRUE(PortFree(pty->slavePath()));
-    EXPECT_TRUE(env.seam().messages().empty());
+    StopWhileTheScaleIsSilent([](frmReceiveAll* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
+}
+
+TEST_F(ReceiveTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
+{
+    StopWhileTheScaleIsSilent([this](frmReceiveAll*) { main->CloseChildWindow(); });
 }
 
 TEST(ReceiveRecordCheck, ShortOrBrokenFramesFail)

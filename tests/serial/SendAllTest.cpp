@@ -204,9 +204,9 @@ TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
 
 TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 {
-    SetTimeout(600);
+    SetTimeout(kTestTimeoutMs);
     SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     Line line;
@@ -226,7 +226,8 @@ TEST_F(SendAllTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
     EXPECT_TRUE(PortFree(pty->slavePath()));
-    WaitUntil([] { return false; }, 500); // the late ACK arrives; nothing answers it
+    // The late ACK goes out; nothing answers it.
+    EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(simscale::From::Scale) == kAck + kAck; }, 5000));
     EXPECT_EQ(scale.bytesFrom(simscale::From::Program), kEnq + ItemRecord(5, "X"));
     EXPECT_TRUE(env.seam().messages().empty());
 }
@@ -238,7 +239,7 @@ TEST_F(SendAllTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
                                        scale.frames().back().kind == Kind::Plu; }));
     main->CloseChildWindow();
     EXPECT_TRUE(MenusEnabled());
-    EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
     EXPECT_TRUE(env.seam().messages().empty());
 }
 

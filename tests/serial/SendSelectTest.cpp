@@ -115,6 +115,7 @@ TEST_F(SendSelectTest, TheMarkedItemsGoOutInPluOrderAndLoseTheirMarks)
     EXPECT_TRUE(MenusDisabled());
     EXPECT_FALSE(Button(w, "cmdYMark")->isEnabled());
     EXPECT_FALSE(Button(w, "cmdSend")->isEnabled());
+    EXPECT_FALSE(Button(w, "cmdCancel")->isEnabled());
     EXPECT_FALSE(w->findChild<QRadioButton*>("optOrder_1")->isEnabled());
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
@@ -169,12 +170,12 @@ TEST_F(SendSelectTest, ARefusalKeepsEveryMark)
 
 TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
 {
-    SetTimeout(600);
+    SetTimeout(kTestTimeoutMs);
     InsertItem(1, "ONE", "O");
     scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 1, .fault = Fault::Silent});
     frmSendSelect* w = Open();
     Button(w, "cmdSend")->click();
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(1, "ONE")).s(kAck).p(kEnq + kEot);
@@ -194,7 +195,7 @@ TEST_F(SendSelectTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
     ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() && scale.frames().back().kind == Kind::Plu; }));
     main->CloseChildWindow();
     EXPECT_TRUE(MenusEnabled());
-    EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
     EXPECT_EQ(Mark(1), "O");
     EXPECT_TRUE(env.seam().messages().empty());
 }

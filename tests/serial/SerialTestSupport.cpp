@@ -36,6 +36,11 @@ void SerialWindowTest::SetUp()
 
 void SerialWindowTest::TearDown()
 {
+    // Every box of these windows is an OK box titled "Ulmar Scale".
+    for (const SeamCall& m : env.seam().messages()) {
+        EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
+        EXPECT_EQ(m.buttons, MsgButtons::OkOnly) << m.text.toStdString();
+    }
     if (main)
         main->CloseChildWindow();
     WaitUntil([] { return false; }, 20); // deferred deletes of the child

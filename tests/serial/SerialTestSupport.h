@@ -58,13 +58,17 @@ protected:
 
     // Success once the conversation on the line is the expected one; the
     // failure shows what the line carried and what was expected.
-    ::testing::AssertionResult ConversationIs(const Line& line, int timeoutMs = 1000);
+    ::testing::AssertionResult ConversationIs(const Line& line, int timeoutMs = 5000);
 
     TestEnv env;
     simscale::SimScale scale;
     std::unique_ptr<simscale::PtySimScale> pty;
     std::unique_ptr<frmMAIN> main;
 };
+
+// The transfer time-out of the tests that wait for it: far beyond any answer
+// of the simulated scale, also on a loaded machine.
+constexpr int kTestTimeoutMs = 2000;
 
 // Control bytes as the expected transcripts write them.
 inline const QByteArray kEnq("\x05", 1);

@@ -63,12 +63,12 @@ TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
 
 TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
 {
-    SetTimeout(600);
+    SetTimeout(kTestTimeoutMs);
     ScaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
     frmVersion dialog(main.get());
     Confirm(dialog);
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     EXPECT_EQ(ScaleVersion, "OLD");
     EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
@@ -82,11 +82,11 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
 
 TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
 {
-    SetTimeout(600);
+    SetTimeout(kTestTimeoutMs);
     scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
     frmVersion dialog(main.get());
     Confirm(dialog);
-    ASSERT_TRUE(WaitForMessage(5000));
+    ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     EXPECT_EQ(ScaleVersion, "OLD");
     const auto turns = scale.conversation();
