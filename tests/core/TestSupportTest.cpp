@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPrinter>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 TEST(TestSupport, EnvironmentPointsAtPrivateFoldersAndIsRestored)
@@ -80,6 +81,12 @@ TEST(TestSupport, WithoutQEL51_HOMETheProgramFolderIsTheExecutablesFolder)
     TestEnv env;
     qunsetenv("QEL51_HOME");
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+}
+
+TEST(TestSupport, ABoxOutsideATestEnvFailsTheTestInsteadOfWaiting)
+{
+    EXPECT_NONFATAL_FAILURE(MsgBox("Nobody scripted this."), "message box outside a TestEnv: Nobody scripted this.");
+    EXPECT_NONFATAL_FAILURE(Seam().openFileName(FileDialogRequest{"Open", "", "", ""}), "open file dialog");
 }
 
 TEST(InteractiveSeam, MessageBoxShowsPlainTextAndReturnsTheButtonClicked)
