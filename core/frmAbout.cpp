@@ -99,7 +99,8 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     layout->addWidget(horizontalLine(this, QStringLiteral("Line1")));
     layout->addWidget(horizontalLine(this, QStringLiteral("Line2")));
     layout->addLayout(foot);
-    setMinimumWidth(520);
+    // Never narrower than the title line: it must show whole.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::StartSysInfo);

@@ -343,6 +343,24 @@ TEST_F(Dialogs, AboutBoxShowsTitleAndVersion)
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
+TEST_F(Dialogs, DialogTextsShowWhole)
+{
+    frmAbout about(MainForm);
+    frmOption option(MainForm);
+    frmChangePort port(MainForm);
+    for (QDialog* d : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&option), static_cast<QDialog*>(&port)}) {
+        d->show();
+        ASSERT_TRUE(WaitUntil([&] { return d->isVisible(); }));
+        for (QLabel* label : d->findChildren<QLabel*>()) {
+            if (label->wordWrap() || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << d->objectName().toStdString() << "." << label->objectName().toStdString();
+        }
+        d->hide();
+    }
+}
+
 TEST_F(Dialogs, SystemInfoWithoutAProgramSaysSo)
 {
     QTemporaryDir emptyBin;
