@@ -130,6 +130,13 @@ TEST_F(ReceiveTest, EveryKindIsStoredInTheNewDatabase)
     frmReceiveAll* w = OpenWithNewDatabase();
     Check(w, {"chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator"});
     w->findChild<QComboBox*>("cboFormatNum")->setCurrentIndex(2);
+    // The progress line as the scale hears the ACK of each record.
+    QStringList progress;
+    auto* label = w->findChild<QLabel*>("Label1");
+    QObject::connect(&scale, &simscale::SimScale::heard, label, [&](const simscale::ScaleRecord& frame) {
+        if (frame.kind == Kind::Ack)
+            progress << label->text();
+    });
     Receive(w);
     EXPECT_TRUE(MenusDisabled());
     ASSERT_TRUE(WaitForMessage(15000));
@@ -153,6 +160,14 @@ TEST_F(ReceiveTest, EveryKindIsStoredInTheNewDatabase)
     EXPECT_EQ(Rows("SELECT * FROM OperatorName", {"cOperaCo", "cOperaNa"}), (QList<QStringList>{{" 1", "ALI"}}));
     for (char digit : {'0', '1', '6', '4', '2'})
         EXPECT_EQ(RequestsFor(digit), 1) << digit;
+    EXPECT_EQ(progress.join("|").toStdString(), "Progress : [PLU Data] Receive...  [00007]|"
+                                                "Progress : [PLU Data] Receive...  [00012]|"
+                                                "Progress : [Speed Key] Receive...  [ 5]|"
+                                                "Progress : [Speed Key] Receive...  [ 6]|"
+                                                "Progress : [Speed Key] Receive...  [ 7]|"
+                                                "Progress : [Store Name] Receive...  |"
+                                                "Progress : [Group Name] Receive...  [ 3]|"
+                                                "Progress : [Operator] Receive...  [ 1]");
 }
 
 TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
@@ -264,6 +279,7 @@ TEST_F(ReceiveTest, ASilentScaleTimesOut)
     frmReceiveAll* w = StartReceiving({"chkItemMaster"});
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Progress : [PLU Data] Receive ...  ");
     Line line;
     line.p(kEnq).s(kAck).p(Request('0') + kEot + kEot);
     EXPECT_TRUE(ConversationIs(line));

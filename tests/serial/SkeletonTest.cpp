@@ -6,9 +6,11 @@
 #include "core/mdlDEC.h"
 #include "serial/SerialConversation.h"
 #include "serial/frmSendAll.h"
+#include "serial/frmVersion.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 
@@ -90,14 +92,44 @@ TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)
 
 TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 {
-    auto* w = OpenChild<frmSendAll>(302);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Send Data(PC => Scale)");
-    for (const char* name : {"MSComm1", "tmrStart", "tmrProcess", "tmrErrCheck", "cmdSend", "cmdCancel",
-                             "chkItemMaster", "cboItemMaster", "mskStart", "mskEnd", "chkSpeedKey", "cboFormatNum",
-                             "chkShopName", "chkGroupName", "chkOperator", "panProgress", "Label3", "ProgressBar1",
-                             "picCmdBotton", "SSPanel1"})
-        EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
+    const QStringList skeleton{"MSComm1", "tmrStart", "tmrProcess", "tmrErrCheck"};
+    struct Window {
+        int code; // 0: the version dialog
+        const char* title;
+        QStringList controls;
+    };
+    const Window windows[] = {
+        {302, "Send Data(PC => Scale)",
+         {"picCmdBotton", "cmdSend", "cmdCancel", "SSPanel1", "chkItemMaster", "cboItemMaster", "mskStart", "Label1",
+          "mskEnd", "chkSpeedKey", "cboFormatNum", "chkShopName", "chkGroupName", "chkOperator", "panProgress",
+          "Label3", "ProgressBar1", "Label2_0", "Label2_1", "Label2_2", "Label2_3", "Label2_4", "Label2_5"}},
+        {301, "PLU Data Select Send(PC => Scale)",
+         {"picCmdBotton", "cmdAllYMark", "cmdAllNMark", "cmdYMark", "cmdNMark", "cmdSend", "cmdCancel", "SSPanel1",
+          "vaItemList", "panOrder", "Label1", "optOrder_0", "optOrder_1", "optOrder_2", "panProgress",
+          "ProgressBar1", "Label2_0", "Label2_1", "Label2_2", "Label2_3", "Label2_4", "Label2_5"}},
+        {401, "Receive Data(Scale => PC)",
+         {"picCmdBotton", "cmdDBOpen", "cmdBackup", "cmdCancel", "SSPanel1", "panProgress", "Label2",
+          "chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator", "cboFormatNum", "panExcel",
+          "Label1", "panDiscription", "lblDescrintion"}},
+        {303, "Send Label Format",
+         {"picCmdBotton", "cmdFileOpen", "cmdSend", "cmdCancel", "SSPanel1", "panExcel", "lblName", "lblFMTName",
+          "Label2", "lblFMTdescription", "Label4", "lblComStatus", "panDiscription", "Label1"}},
+        {0, "Scale Version Check", {"Label1", "Label2", "cmdSave", "cmdExit"}},
+    };
+    for (const Window& window : windows) {
+        std::unique_ptr<frmVersion> dialog;
+        QWidget* w = nullptr;
+        if (window.code == 0) {
+            dialog = std::make_unique<frmVersion>(main.get());
+            w = dialog.get();
+        } else {
+            w = OpenChild<QWidget>(window.code);
+        }
+        ASSERT_NE(w, nullptr) << window.title;
+        EXPECT_EQ(w->windowTitle(), window.title);
+        for (const QString& name : skeleton + window.controls)
+            EXPECT_NE(w->findChild<QObject*>(name), nullptr) << window.title << ": " << name.toStdString();
+    }
 }
 
 } // namespace
