@@ -418,6 +418,12 @@ TEST_F(MainWindow, ComPortAndAboutLeaveTheChildOpenOptionClosesIt)
 {
     children.registerCode(201);
     OpenChildForm(201);
+    // Each dialog is owned by the main window (and so centred on it).
+    for (int i = 0; i < 3; ++i)
+        env.seam().pushModal([](QDialog& d) {
+            EXPECT_EQ(d.parentWidget(), MainForm) << d.objectName().toStdString();
+            return int(QDialog::Rejected);
+        });
     trigger("mnu_File_Port");
     EXPECT_EQ(env.seam().calls().back().objectName, "frmChangePort");
     trigger("mnu_Help_About");

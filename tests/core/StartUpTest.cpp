@@ -111,6 +111,7 @@ TEST_F(StartUp, FirstRunDialogStartsOnSerial)
 {
     env.seam().pushModal([](QDialog& d) {
         EXPECT_TRUE(d.findChild<QRadioButton*>("optCommType_0")->isChecked());
+        EXPECT_EQ(d.parentWidget(), nullptr); // no owner: centred on the screen
         EXPECT_EQ(d.findChild<QPushButton*>("cmdCancel"), nullptr);
         return int(QDialog::Rejected);
     });
