@@ -86,6 +86,9 @@ TEST_F(LabelSendTest, AValidFileGoesOutInOneRecord)
 
     w->findChild<QPushButton*>("cmdSend")->click();
     EXPECT_TRUE(MenusDisabled());
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdFileOpen")->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdCancel")->isEnabled());
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
     EXPECT_EQ(Status(w), "Transmission is completed");

@@ -49,6 +49,15 @@ protected:
             w->findChild<QCheckBox*>(box)->setChecked(true);
     }
     static void Receive(frmReceiveAll* w) { w->findChild<QPushButton*>("cmdBackup")->click(); }
+    // The buttons and the panel of kinds that can be used now.
+    static QString Enabled(frmReceiveAll* w)
+    {
+        QStringList on;
+        for (const char* name : {"cmdDBOpen", "cmdBackup", "cmdCancel", "panProgress"})
+            if (w->findChild<QWidget*>(name)->isEnabled())
+                on << name;
+        return on.join(' ');
+    }
     // A new database, the kinds checked, Receive clicked.
     frmReceiveAll* StartReceiving(std::initializer_list<const char*> boxes)
     {
@@ -139,9 +148,11 @@ TEST_F(ReceiveTest, EveryKindIsStoredInTheNewDatabase)
     });
     Receive(w);
     EXPECT_TRUE(MenusDisabled());
+    EXPECT_EQ(Enabled(w), "cmdCancel");
     ASSERT_TRUE(WaitForMessage(15000));
     EXPECT_EQ(LastMessage(), "Transmission is completed");
     EXPECT_TRUE(MenusEnabled());
+    EXPECT_EQ(Enabled(w), "cmdDBOpen cmdBackup cmdCancel panProgress");
     EXPECT_TRUE(PortFree(pty->slavePath()));
 
     EXPECT_EQ(Rows("SELECT * FROM ItemMaster ORDER BY cPluNumb",
@@ -195,6 +206,21 @@ TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
             enqAt = e.atMs;
     }
     EXPECT_GE(enqAt - eotAt, 950);
+}
+
+TEST_F(ReceiveTest, AnEnqOfTheScaleIsAnsweredWithAck)
+{
+    scale.setEnqBeforeUploadRecords(true);
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    StartReceiving({"chkGroupName"});
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    const QByteArray group = scale.uploadData(Kind::GroupUpload, 0);
+    Line line;
+    line.p(kEnq).s(kAck).p(Request('4')).s(kEnq).p(kAck).s(simscale::SimScale::serialFrame("54", group)).p(kAck);
+    line.s(kEot).p(kEot + kEot);
+    EXPECT_TRUE(ConversationIs(line));
+    EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}), (QList<QStringList>{{" 3", "MEAT"}}));
 }
 
 TEST_F(ReceiveTest, AKindWithABadRecordIsAskedAgain)

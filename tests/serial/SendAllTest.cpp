@@ -87,6 +87,8 @@ TEST_F(SendAllTest, EveryKindGoesOutInOrderAndTheSentMarksAreCleared)
         Check(w, box);
     Send(w);
     EXPECT_TRUE(MenusDisabled());
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdCancel")->isEnabled());
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
     EXPECT_EQ(LastIcon(), MsgIcon::None);

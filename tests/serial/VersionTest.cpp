@@ -27,6 +27,8 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
     EXPECT_EQ(dialog.windowTitle(), "Scale Version Check");
     Confirm(dialog);
     EXPECT_TRUE(MenusDisabled());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdExit")->isEnabled());
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
 
@@ -92,6 +94,23 @@ TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
     const auto turns = scale.conversation();
     ASSERT_GE(turns.size(), 5);
     EXPECT_EQ(turns[4].bytes.left(1), kAck);
+}
+
+TEST_F(VersionTest, AReplyTooShortForAVersionGivesTheErrorBoxAndTheDialogWaitsOn)
+{
+    SetTimeout(kTestTimeoutMs);
+    ScaleVersion = "V1";
+    scale.setVersionText(QByteArray("TEVRA LS V2.10"));
+    scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::Short, .keep = 10});
+    frmVersion dialog(main.get());
+    Confirm(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return env.seam().messages().size() == 2; }));
+    EXPECT_TRUE(env.seam().messages()[0].text.startsWith("<Error>"));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
+    EXPECT_EQ(ScaleVersion, "OLD");
+    Line line;
+    line.p(kEnq).s(kAck).p(kRequest).s(SerialRecord("99", "TEVRA LS V")).p(kAck + kEot + kEot);
+    EXPECT_TRUE(ConversationIs(line));
 }
 
 TEST_F(VersionTest, APortThatCannotOpenRecordsOld)
