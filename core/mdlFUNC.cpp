@@ -21,7 +21,7 @@ void ShowErrorMessage(int number, const QString& description)
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
-    const QString text = QStringLiteral("<Error>\n") + description + QStringLiteral("\nNumber : ") +
+    const QString text = QStringLiteral("<Error>\r\n") + description + QStringLiteral("\r\nNumber : ") +
                          QString::number(number);
     Seam().beep();
     MsgBox(text, MsgButtons::OkOnly, MsgIcon::Critical);

@@ -7,7 +7,7 @@
 class AppError;
 
 // The common error box: "<Error>", the description and "Number : n" on
-// three lines joined by "\n", after a beep; critical icon, title
+// three lines joined by CR LF, after a beep; critical icon, title
 // "Ulmar Scale"; nothing for the cancel error 32755.
 void ShowErrorMessage(const AppError& err);
 void ShowErrorMessage(int number, const QString& description);

@@ -24,7 +24,7 @@ TEST(ShowErrorMessage, BeepsAndShowsThreeLines)
     EXPECT_EQ(env.seam().calls()[0].kind, "beep");
     const SeamCall& box = env.seam().calls()[1];
     EXPECT_EQ(box.kind, "message");
-    EXPECT_EQ(box.text, "<Error>\nInvalid procedure call or argument\nNumber : 5");
+    EXPECT_EQ(box.text, "<Error>\r\nInvalid procedure call or argument\r\nNumber : 5");
     EXPECT_EQ(box.icon, MsgIcon::Critical);
     EXPECT_EQ(box.buttons, MsgButtons::OkOnly);
     EXPECT_EQ(box.title, "Ulmar Scale");
@@ -38,7 +38,7 @@ TEST(ShowErrorMessage, NegativeAndZeroNumbersAreShownAsTheyAre)
     const auto boxes = env.seam().messages();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].text.endsWith("Number : -2147467259"));
-    EXPECT_EQ(boxes[1].text, "<Error>\nplain failure\nNumber : 0");
+    EXPECT_EQ(boxes[1].text, "<Error>\r\nplain failure\r\nNumber : 0");
 }
 
 TEST(ShowErrorMessage, AppErrorThroughStdExceptionKeepsItsNumber)

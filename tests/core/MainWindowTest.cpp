@@ -386,7 +386,7 @@ TEST_F(MainWindow, AFailingChildWindowIsReported)
     RegisterChildForm(206, []() -> QWidget* { throw std::runtime_error("no such table"); });
     EXPECT_FALSE(OpenChildForm(206));
     EXPECT_EQ(CurrentChild, 206);
-    EXPECT_EQ(env.seam().messages().at(0).text, "<Error>\nno such table\nNumber : 0");
+    EXPECT_EQ(env.seam().messages().at(0).text, "<Error>\r\nno such table\r\nNumber : 0");
 }
 
 TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)

@@ -207,6 +207,6 @@ TEST_F(StartUp, FolderThatCannotBeCreatedEndsStartUpWithTheErrorBox)
     EXPECT_EQ(MainForm, nullptr);
     const auto boxes = env.seam().messages();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("<Error>\nPath not found: ")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith("<Error>\r\nPath not found: ")) << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].icon, MsgIcon::Critical);
 }

@@ -190,7 +190,7 @@ TEST_F(DbTest, FailedStatementIsRolledBackAndReported)
     ASSERT_EQ(env.seam().messages().size(), 1u);
     EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::Critical);
     EXPECT_EQ(env.seam().messages()[0].title, "Ulmar Scale");
-    EXPECT_TRUE(messages()[0].startsWith("<Error>\n"));
+    EXPECT_TRUE(messages()[0].startsWith("<Error>\r\n"));
     auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
     ASSERT_TRUE(rs);
     ASSERT_EQ(rs->RecordCount(), 1);

@@ -247,7 +247,7 @@ TEST_F(DbTest, WrongPasswordGivesTheConnectErrorAndKeepsThePath)
     EXPECT_EQ(DbPath, path);
     QStringList texts = messages();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith("<Error>\n")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].startsWith("<Error>\r\n")) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains("password")) << texts[0].toStdString();
     EXPECT_EQ(texts[1], "Database Connect Error");
     EXPECT_FALSE(IsDatabaseInUse(path));
