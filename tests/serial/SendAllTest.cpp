@@ -190,6 +190,16 @@ TEST_F(SendAllTest, ANakedRecordIsSentAgainUnchanged)
     EXPECT_TRUE(ConversationIs(line));
 }
 
+TEST_F(SendAllTest, AnAckFollowedByAStrayByteCountsAsAck)
+{
+    SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Trailing, .noise = '?'});
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    Line line;
+    line.p(kEnq).s(kAck).p(ItemRecord(5, "X")).s(kAck + "?").p(kEnq).s(kAck).p(kEot + kEot);
+    EXPECT_TRUE(ConversationIs(line));
+}
+
 TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
 {
     SaveSetting("V50", "ResendLimit", "2");
