@@ -42,15 +42,24 @@ bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2)
 
 namespace {
 
-// base: frame offset of the PLU layout's first byte (serial 6, network 8).
-void ReadNumberFields(const QByteArray& bytes, int base, ReceivedPlu& plu)
+// Frame offsets of the number and code fields. The serial upload record
+// keeps the download layout (group, PLU, price from offset 6); the network
+// reply has two bytes first, then PLU, price and the group behind them. The
+// PLU number is the last 5 bytes of its 8, the price the last 6 of its 8.
+struct NumberOffsets {
+    int group, plu, price, itemCode, shelfLife, tare;
+};
+constexpr NumberOffsets SerialUpload{6, 11, 18, 24, 33, 39};
+constexpr NumberOffsets NetworkReply{24, 11, 18, 26, 35, 41};
+
+void ReadNumberFields(const QByteArray& bytes, const NumberOffsets& at, ReceivedPlu& plu)
 {
-    plu.groupCode = BytesToString(bytes, base, 2);
-    plu.pluNumber = BytesToString(bytes, base + 5, 5);
-    plu.unitPrice = BytesToString(bytes, base + 12, 6);
-    plu.itemCode = BytesToString(bytes, base + 18, 6);
-    plu.shelfLife = BytesToString(bytes, base + 27, 3);
-    plu.tare = BytesToString(bytes, base + 33, 5);
+    plu.pluNumber = BytesToString(bytes, at.plu, 5);
+    plu.unitPrice = BytesToString(bytes, at.price, 6);
+    plu.groupCode = BytesToString(bytes, at.group, 2);
+    plu.itemCode = BytesToString(bytes, at.itemCode, 6);
+    plu.shelfLife = BytesToString(bytes, at.shelfLife, 3);
+    plu.tare = BytesToString(bytes, at.tare, 5);
 }
 
 QString* TextSlot(ReceivedPlu& plu, int n)
@@ -78,7 +87,7 @@ int TextWidth(int n)
 ReceivedPlu ParseSerialPluRecord(const QByteArray& record)
 {
     ReceivedPlu plu;
-    ReadNumberFields(record, 6, plu);
+    ReadNumberFields(record, SerialUpload, plu);
     const int length = FieldNumber(record, 3, 3);
     for (int n = 0; n < 12; ++n) {
         const int d = TextStart(n);
@@ -97,7 +106,7 @@ ReceivedPlu ParseSerialPluRecord(const QByteArray& record)
 ReceivedPlu ParsePluReplyRecord(const QByteArray& frame)
 {
     ReceivedPlu plu;
-    ReadNumberFields(frame, 8, plu);
+    ReadNumberFields(frame, NetworkReply, plu);
     const int length = FieldNumber(frame, 1, 3);
     bool ended = false;
     for (int n = 0; n < 12; ++n) {

@@ -35,7 +35,11 @@ struct ReceivedPlu {
 // absent ones, "" for a present empty one. Throws
 // AppError(ErrNo::SubscriptOutOfRange) when a fixed field lies past the end.
 ReceivedPlu ParseSerialPluRecord(const QByteArray& record);
-// A network PLU reply "16" (the PLU layout from offset 8, four bytes between
-// the data and the ETX): texts present by L, the last present one read to
-// the last data byte, " " for the ones after it.
+// A network PLU reply "16": two bytes not read, then the PLU number (offsets
+// 8-15, its last 5 kept), the unit price (16-23, its last 6), the group
+// (24-25), the item code (26), shelf life (35), tare (41) and the texts from
+// offset 48; four bytes between the data and the ETX. Texts present by L,
+// the last present one read to the last data byte, " " for the ones after
+// it. Throws AppError(ErrNo::SubscriptOutOfRange) for a frame that ends
+// before offset 45.
 ReceivedPlu ParsePluReplyRecord(const QByteArray& frame);

@@ -88,7 +88,9 @@ void BM_BuildPluNetwork(benchmark::State& state)
 }
 
 // Received frames: serial upload records "50" and network replies "16",
-// made from the program's own records (the data layouts are the same).
+// made from the program's own records. The serial upload keeps the download
+// layout; the network reply has the group behind the price and four bytes
+// between its data and the ETX.
 std::vector<QByteArray> ReceivedFrames(bool network)
 {
     FullItems items;
@@ -101,12 +103,11 @@ std::vector<QByteArray> ReceivedFrames(bool network)
             frame[1] = '5';
             frames.push_back(frame);
         } else {
-            MakePluDataTCP(items, 1, i);
-            QByteArray frame = SendBuffer;
-            frame[4] = '1';
-            frame[5] = '6';
-            frame.chop(2);  // ETX, CR: the reply ends in four bytes and ETX
-            frame += "\x03";
+            const int16_t count = MakePluDataTCP(items, 1, i);
+            const QByteArray& sent = SendBuffer;  // STX, L, "02", "00", group, PLU, price, ...
+            QByteArray frame = sent.left(4) + "16" + sent.mid(6, 2) + sent.mid(10, 16) + sent.mid(8, 2) +
+                               sent.mid(26, count - 5 - 26);  // to the last data byte
+            frame += " 123\x03";
             frames.push_back(frame);
         }
     }
@@ -131,6 +132,9 @@ void BM_ParsePluSerial(benchmark::State& state)
 void BM_ParsePluNetwork(benchmark::State& state)
 {
     const std::vector<QByteArray> frames = ReceivedFrames(true);
+    // The length field equals the frame's length up to its ETX less 11.
+    if (FieldNumber(frames.front(), 1, 3) != frames.front().size() - 11)
+        state.SkipWithError("reply frame length");
     for (auto _ : state) {
         for (const QByteArray& frame : frames) {
             ReceivedPlu plu = ParsePluReplyRecord(frame);

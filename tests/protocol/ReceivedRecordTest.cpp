@@ -1,6 +1,7 @@
 // Frame checks and the PLU fields of received records.
 #include "ProtocolTestUtil.h"
 
+#include "core/AppError.h"
 #include "protocol/Builders.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
@@ -108,32 +109,73 @@ TEST_F(ReceivedRecordTest, OwnRecordsReadBackUnchanged)
     EXPECT_EQ(plu.ingredients[3], " ");
 }
 
+// A network PLU reply as a scale sends it: STX, L, "16", two bytes, the PLU
+// number and price fields, then the group behind them, the rest of the item
+// layout, four bytes, ETX.
+QByteArray PluReply(const QByteArray& texts, int fixedBytes = 42)
+{
+    const QByteArray fixed = QByteArray("00") + "   00123" + "  001250" + "07" + "000456" + "  0" + "  9" +
+                             "  0" + "  015" + "00";
+    const QByteArray data = fixed.left(fixedBytes) + texts;
+    return STX + QByteArray::number(data.size()).rightJustified(3, ' ') + "16" + data + "  0\r" + ETX;
+}
+
+TEST_F(ReceivedRecordTest, NetworkPluReplyNumberFieldsAtTheReplyOffsets)
+{
+    const QByteArray frame = PluReply(Pad("APPLE", 28));
+    ASSERT_EQ(frame.mid(8, 8), "   00123");
+    ASSERT_EQ(frame.mid(24, 2), "07");
+    const ReceivedPlu plu = ParsePluReplyRecord(frame);
+    EXPECT_EQ(plu.pluNumber, "00123");   // offsets 11 to 15
+    EXPECT_EQ(plu.unitPrice, "001250");  // offsets 18 to 23
+    EXPECT_EQ(plu.groupCode, "07");      // offsets 24, 25
+    EXPECT_EQ(plu.itemCode, "000456");   // offsets 26 to 31
+    EXPECT_EQ(plu.shelfLife, "  9");     // offsets 35 to 37
+    EXPECT_EQ(plu.tare, "  015");        // offsets 41 to 45
+    EXPECT_EQ(plu.name1, "APPLE");
+    EXPECT_EQ(plu.name2, "");  // L = 70 reaches into name line 2's row
+    EXPECT_EQ(plu.ingredients[0], " ");
+}
+
 TEST_F(ReceivedRecordTest, NetworkPluReplyTextsByLength)
 {
-    // The scale's reply: STX, L, "16", "00", the PLU layout, 4 bytes, ETX.
-    auto reply = [](const QByteArray& layout) {
-        const QByteArray data = QByteArray("00") + layout;
-        return STX + QByteArray::number(data.size()).rightJustified(3, ' ') + "16" + data + "  0\r" + ETX;
-    };
     // L = 98: both names whole, ingredient line 1 empty, 2..10 a blank.
-    ReceivedPlu plu = ParsePluReplyRecord(reply(PluFixed + Pad("APPLE", 28) + Pad("RED", 28)));
-    EXPECT_EQ(plu.pluNumber, "00012");
-    EXPECT_EQ(plu.unitPrice, "000150");
+    ReceivedPlu plu = ParsePluReplyRecord(PluReply(Pad("APPLE", 28) + Pad("RED", 28)));
+    EXPECT_EQ(plu.pluNumber, "00123");
+    EXPECT_EQ(plu.unitPrice, "001250");
     EXPECT_EQ(plu.name1, "APPLE");
     EXPECT_EQ(plu.name2, "RED");
     EXPECT_EQ(plu.ingredients[0], "");
     EXPECT_EQ(plu.ingredients[1], " ");
 
     // L = 40: every text a single blank, the numbers still taken.
-    plu = ParsePluReplyRecord(reply(PluFixed.left(38)));
+    plu = ParsePluReplyRecord(PluReply({}, 40));
     EXPECT_EQ(plu.name1, " ");
     EXPECT_EQ(plu.ingredients[9], " ");
+    EXPECT_EQ(plu.groupCode, "07");
     EXPECT_EQ(plu.tare, "  015");
+
+    // A name of blanks is empty text; NUL bytes are left out.
+    plu = ParsePluReplyRecord(PluReply(Sp(28) + Pad(QByteArray("PE\0AR", 6), 28) + Pad("SALT", 56)));
+    EXPECT_EQ(plu.name1, "");
+    EXPECT_EQ(plu.name2, "PEAR");
+    EXPECT_EQ(plu.ingredients[0], "SALT");
+    EXPECT_EQ(plu.ingredients[1], "");  // L = 154 reaches into line 2's row
+    EXPECT_EQ(plu.ingredients[2], " ");
+}
+
+TEST_F(ReceivedRecordTest, NetworkPluReplyEndingBeforeTheTareIsAnError)
+{
+    const QByteArray cut = PluReply({}).left(45);  // the tare's last byte missing
+    try {
+        ParsePluReplyRecord(cut);
+        ADD_FAILURE() << "read past the end";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::SubscriptOutOfRange);
+    }
 }
 
 }  // namespace
-
-#include "core/AppError.h"
 
 #include <random>
 
