@@ -12,7 +12,10 @@
 // Never reads past crIndex or past the end of bytes.
 bool CheckSerialRecord(const QByteArray& bytes, int crIndex, char c1, char c2);
 // True when bytes[0..etxIndex] is a network frame with the given two command
-// characters, its length field equal to etxIndex - 9 and a matching XOR.
+// characters, its length field equal to etxIndex - 9 and a matching XOR:
+// the form the program itself sends. It is not the test of a scale's reply:
+// the PLU reply and the key blocks carry four characters before their ETX,
+// and the network windows test only STX, the command and the length field.
 bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2);
 // The value of a length or code field: leading blanks skipped, digits read
 // up to the first other character; 0 when there is none.

@@ -25,6 +25,8 @@ int16_t AddSendByte(int16_t index, uint8_t value)
 
 int16_t AddSendBytes(int16_t index, const QByteArray& bytes)
 {
+    if (bytes.isEmpty())
+        return index;  // no byte to store: the buffer stays as it is
     if (index < 0 || index + bytes.size() > 32767) {
         // Near the limit: byte by byte, so the overflow comes where it would.
         for (char c : bytes)

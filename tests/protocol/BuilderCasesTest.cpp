@@ -72,6 +72,12 @@ std::vector<BuildCase> Cases()
     cases.push_back({"plu serial, a name of 30 letters is cut to 28",
                      [] { auto r = Rows({Item({{"cItmNam1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"}})}); return MakePluData(r, 0); },
                      ESC + "00" + " 68" + ItemFixed + "ABCDEFGHIJKLMNOPQRSTUVWXYZ01" + "82" + CR});
+    cases.push_back({"plu serial, index 0 sends the first row",
+                     [] {
+                         auto r = Rows({Item(), Item({{"cItmNam1", "X"}})});
+                         return MakePluData(r, 0);
+                     },
+                     ESC + "00" + " 68" + ItemFixed + apple + "76" + CR});
     cases.push_back({"plu serial, index 2 sends the third row",
                      [] {
                          auto r = Rows({Item({{"cItmNam1", "X"}}), Item({{"cItmNam1", "Y"}}), Item()});
@@ -169,10 +175,12 @@ TEST_F(BuilderCasesTest, EveryRecordKindByteForByte)
 
 TEST_F(BuilderCasesTest, RequestsBuiltTwiceLeaveTheSameBytes)
 {
-    ASSERT_EQ(MakeSpeedKeyRequestTCP(), 19);
-    const QByteArray first = SendBuffer;
-    ASSERT_EQ(MakeSpeedKeyRequestTCP(), 19);
-    EXPECT_EQ(SendBuffer, first);
+    for (auto build : {MakeSpeedKeyRequestTCP, MakeVersionRequestTCP}) {
+        ASSERT_EQ(build(), 19);
+        const QByteArray first = SendBuffer;
+        ASSERT_EQ(build(), 19);
+        EXPECT_EQ(SendBuffer, first);
+    }
 }
 
 TEST_F(BuilderCasesTest, PluNamesUnderDoubleBytePage)
@@ -216,6 +224,8 @@ TEST_F(BuilderCasesTest, NetworkBuildersKeepTheDataCreateFlag)
     EXPECT_EQ(GetSetting("Settings", "DataCreate005"), "1");
 
     auto groups = Rows({{{"cGroupCo", " 3"}, {"cGroupNa", "MEAT"}}});
+    ASSERT_GT(MakeGroupDataTCP(groups, 2, 0), 0);
+    EXPECT_EQ(GetSetting("Settings", "DataCreate002"), "1");
     ASSERT_GT(MakeGroupDataTCP(groups, 1234, 0), 0);
     EXPECT_EQ(GetSetting("Settings", "DataCreate1234"), "1");
 

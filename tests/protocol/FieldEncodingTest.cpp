@@ -188,6 +188,8 @@ TEST_F(FieldEncodingTest, AddSendBytesWritesAsByteByByte)
     EXPECT_EQ(SendBuffer, "ABCD");
     EXPECT_EQ(AddSendBytes(1, "x"), 2);
     EXPECT_EQ(SendBuffer, "Ax");
+    EXPECT_EQ(AddSendBytes(0, QByteArray()), 0);  // nothing stored, nothing cut
+    EXPECT_EQ(SendBuffer, "Ax");
     SendBuffer = QByteArray(32766, 'a');
     try {
         AddSendBytes(32766, "bcd");

@@ -47,6 +47,27 @@ TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
     EXPECT_TRUE(SendBuffer.isEmpty());
 }
 
+TEST_F(LabelRecordTest, NetworkBlockFromTheFileOnDisk)
+{
+    const QByteArray file = FileOf(3000);
+    const QString path = env.home() + "/block.FMT";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file + "\r\n");  // bytes after LabelFmtLength are not sent
+    f.close();
+    LabelFmtLength = 3000;
+    const QByteArray part = file.mid(2800);
+    ASSERT_EQ(MakeLabelDataTCP(path, 3, 3), 217);
+    EXPECT_EQ(SendBuffer, STX + "  0" + "15" + "33" + " 200" + part + XorText(part) + ETX + CR);
+    ASSERT_EQ(MakeLabelDataTCP(path, 3, 1), 1417);
+    EXPECT_EQ(SendBuffer.mid(6, 6), "311400");
+    EXPECT_EQ(SendBuffer.mid(12, 1400), file.left(1400));
+
+    EXPECT_EQ(MakeLabelDataTCP(env.home() + "/missing.FMT", 3, 1), 0);
+    EXPECT_EQ(LastBuildError().number(), ErrNo::FileNotFound);
+    EXPECT_TRUE(SendBuffer.isEmpty());
+}
+
 TEST_F(LabelRecordTest, NetworkBlocksOfAFileOf3000Bytes)
 {
     const QByteArray file = FileOf(3000);
@@ -107,6 +128,8 @@ TEST_F(LabelRecordTest, SizeLimitsOfTheTwoLinks)
     ASSERT_EQ(LabelBlockCount(file.size()), 24);
     ASSERT_EQ(MakeLabelDataTCP(file, 24, 24), 566 + 17);
     EXPECT_EQ(SendBuffer.mid(6, 6), "44 566");
+    for (int16_t block = 1; block < 24; ++block)
+        EXPECT_EQ(MakeLabelDataTCP(file, 24, block), 1417) << block;
     EXPECT_EQ(MakeLabelDataTCP(FileOf(32767), 24, 1), 0);
     EXPECT_TRUE(SendBuffer.isEmpty());
 }
