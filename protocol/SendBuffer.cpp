@@ -4,9 +4,20 @@
 #include "core/CodePage.h"
 #include "core/mdlFUNC.h"
 
+#include <algorithm>
 #include <cmath>
 
 QByteArray SendBuffer;
+
+// Cuts or grows SendBuffer to size elements; elements added by growing are 0
+// (QByteArray::resize alone would leave them undefined).
+static void ResizeSendBuffer(int size)
+{
+    const qsizetype had = SendBuffer.size();
+    SendBuffer.resize(size);
+    if (size > had)
+        std::fill(SendBuffer.begin() + had, SendBuffer.end(), '\0');
+}
 
 int16_t AddSendByte(int16_t index, uint8_t value)
 {
@@ -15,7 +26,7 @@ int16_t AddSendByte(int16_t index, uint8_t value)
     if (index == SendBuffer.size()) {
         SendBuffer.append(static_cast<char>(value));  // the usual case: amortised growth
     } else {
-        SendBuffer.resize(index + 1);  // index 0 starts a new frame
+        ResizeSendBuffer(index + 1);  // index 0 starts a new frame
         SendBuffer[index] = static_cast<char>(value);
     }
     if (index >= 32767)
@@ -33,7 +44,7 @@ int16_t AddSendBytes(int16_t index, const QByteArray& bytes)
             index = AddSendByte(index, static_cast<uint8_t>(c));
         return index;
     }
-    SendBuffer.resize(index);
+    ResizeSendBuffer(index);
     SendBuffer.append(bytes);
     return static_cast<int16_t>(index + bytes.size());
 }

@@ -161,6 +161,12 @@ TEST_F(FieldEncodingTest, AddSendByteGrowsAndRestartsTheBuffer)
     EXPECT_EQ(SendBuffer, "A");
     EXPECT_EQ(AddSendByte(1, 'B'), 2);
     EXPECT_EQ(SendBuffer, "AB");
+    // Past the end: the elements in between are 0, as a grown array holds.
+    EXPECT_EQ(AddSendByte(4, 'E'), 5);
+    EXPECT_EQ(SendBuffer, QByteArray("AB\0\0E", 5));
+    SendBuffer = "A";
+    EXPECT_EQ(AddSendBytes(3, "DE"), 5);
+    EXPECT_EQ(SendBuffer, QByteArray("A\0\0DE", 5));
 }
 
 TEST_F(FieldEncodingTest, AddSendBytePastTheLimitIsOverflowAfterTheStore)
