@@ -119,6 +119,12 @@ std::vector<BuildCase> Cases()
                      ESC + "02" + " 12" + " 1" + Pad("ABC", 10) + " 3" + CR});
     cases.push_back({"operator network", [op] { auto r = Rows({op}); return MakeOperatorDataTCP(r, 1, 0); },
                      STX + " 12" + "10" + " 1" + Pad("ABC", 10) + "113" + ETX + CR});
+    cases.push_back({"operator serial, a negative code keeps its sign",
+                     [] { auto r = Rows({{{"cOperaCo", " -1"}, {"cOperaNa", "ABC"}}}); return MakeOperatorData(r, 0); },
+                     ESC + "02" + " 12" + "-1" + Pad("ABC", 10) + "16" + CR});
+    cases.push_back({"speed key serial, a negative PLU number keeps its sign",
+                     [] { auto r = Rows({{{"cPreKeyN", "  7"}, {"cPrePluN", "    -5"}}}); return MakeSpeedKeyData(r, 0); },
+                     ESC + "01" + "  8" + " 7" + "    -5" + "13" + CR});
     const Row group{{"cGroupCo", " 3"}, {"cGroupNa", "MEAT"}};
     cases.push_back({"group serial", [group] { auto r = Rows({group}); return MakeGroupData(r, 0); },
                      ESC + "04" + " 22" + " 3" + Pad("MEAT", 20) + "90" + CR});
