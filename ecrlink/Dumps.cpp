@@ -53,6 +53,7 @@ int DumpPluRecord(Link& link, int record, std::string& reply, int* sendResult)
     const int sent = link.Send(command);
     if (sendResult)
         *sendResult = sent;
+    bool resendDue = false;
     SilenceTimer silence(link.Times().silenceMs);
     for (;;) {
         bool gotMessage = false;
@@ -63,9 +64,14 @@ int DumpPluRecord(Link& link, int record, std::string& reply, int* sendResult)
                 return kBusy;
             if (StartsWith(reply, "ERRO,C302"))
                 return kBadReply;
+            // A ready status sends the request again, once nothing more is
+            // waiting: the record may already be right behind it.
             if (StartsWith(reply, "SYNA"))
-                link.Send(command);
+                resendDue = true;
             silence.Reset();
+        } else if (resendDue) {
+            link.Resend(command);
+            resendDue = false;
         } else {
             if (silence.Expired())
                 return kBusy;
@@ -119,7 +125,7 @@ int PrimeSales(Link& link, const std::string& priming, int filter)
         if (StartsWith(reply, "SYNB"))
             return kBusy;
         if (StartsWith(reply, "SYNA")) {
-            link.Send(priming);
+            link.Resend(priming);
             return kOk;
         }
         if (!StartsWith(reply, other))

@@ -138,6 +138,11 @@ int Link::Send(const std::string& command)
     return m_portApi.Write(m_port, command);
 }
 
+int Link::Resend(const std::string& command)
+{
+    return m_portApi.Write(m_port, command);
+}
+
 bool Link::WaitForReply(std::string_view expected, std::string& reply, bool* gotMessage)
 {
     if (gotMessage)
@@ -267,13 +272,19 @@ int Link::Exchange(const std::string& command, std::string_view expected, Varian
         return lastSend;
 
     int erroCount = 0;
+    bool resendDue = false;
     SilenceTimer silence(m_timing.silenceMs);
     for (;;) {
         bool gotMessage = false;
         if (WaitForReply(expected, reply, &gotMessage))
             return kOk;
-        if (!gotMessage)
+        if (!gotMessage) {
             reply.clear();
+            if (resendDue) {
+                lastSend = Resend(command);
+                resendDue = false;
+            }
+        }
         if (variant == Variant::Unlock)
             Pause(m_timing.pauseMs);
 
@@ -290,7 +301,9 @@ int Link::Exchange(const std::string& command, std::string_view expected, Varian
         if (checksPort && !m_open)
             return lastSend;
         if (StartsWith(reply, "SYNA")) {
-            lastSend = Send(command);
+            // Sent again once nothing more is waiting: a ready status that
+            // arrives just before the answer must not draw a second answer.
+            resendDue = true;
         } else if (variant == Variant::DeletePlu && StartsWith(reply, "ERRO,C300")) {
             return kUnknownPlu;
         } else if (StartsWith(reply, "ERRO")) {
@@ -298,7 +311,7 @@ int Link::Exchange(const std::string& command, std::string_view expected, Varian
                 return RegisterErrorNumber(reply);
             ++erroCount;
             m_resentOnError = true;
-            lastSend = Send(command);
+            lastSend = Resend(command);
         }
 
         // A register that only ever reports busy while the sales are

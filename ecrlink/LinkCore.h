@@ -119,6 +119,11 @@ public:
     int ReadRaw(std::string& message);
     // Discards unread input, then writes the command.
     int Send(const std::string& command);
+    // Writes the command again in answer to the register (SYNA, ERRO) while
+    // its answer is awaited. Unread input stays: it may already hold that
+    // answer, which a discard would throw away, leaving the command to be
+    // re-sent for as long as a stale status keeps arriving with each answer.
+    int Resend(const std::string& command);
     // Sends a command and waits for its answer with re-sends (see Variant).
     int Exchange(const std::string& command, std::string_view expected, Variant variant, std::string& reply);
     // Whether the last exchange re-sent its command after an ERRO message.

@@ -164,7 +164,7 @@ int ReceiveKeyPos(Link& link, std::int32_t* position)
         if (!NextMessage(link, silence, message))
             return kBusy;
         if (StartsWith(message, "SYNA")) {
-            link.Send(request);
+            link.Resend(request);
             busyCount = 0;
         } else if (StartsWith(message, "SYNB") && ++busyCount == 50) {
             return kBusy;

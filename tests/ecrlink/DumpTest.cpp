@@ -118,14 +118,28 @@ TEST_F(HostTest, EmptyRegisterGivesEmptySalesFileAndNoPluLines)
     EXPECT_EQ(ReadFile(plu), "kept\r\n");
 }
 
-TEST_F(HostTest, StaleReadyMessagesNeitherRepeatNorShiftDumpLines)
+// Each record answer is followed by a ready status, close behind it or well
+// behind it; the status that then arrives in front of the next answer must
+// neither lose that answer (a re-send that threw it away would ask for the
+// same record again and again) nor leave a second answer that a later
+// request, or the next dump, takes for its own.
+class StaleReadyTest : public HostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StaleReadyTest, NeitherRepeatNorShiftDumpLines)
 {
     Open();
     AddFourPlus(reg);
     reg.SetReadyAfterAnswer(0);
-    reg.AddRule(Rule{"DUMP,@B", 1000, {}, true, {Msg("SYNA", 3)}});
+    reg.AddRule(Rule{"DUMP,@B", 1000, {}, true, {Msg("SYNA", GetParam())}});
     ExpectDumps(kAllSales, kPluLines);
+    const Strings sent = Sent();
+    const auto requests =
+        std::count_if(sent.begin(), sent.end(), [](const std::string& c) { return c.rfind("DUMP,@B,N", 0) == 0; });
+    EXPECT_LE(requests, 2 * 11);   // priming, 2 x (4 records + end), each sent at most twice
 }
+
+INSTANTIATE_TEST_SUITE_P(HostTest, StaleReadyTest, ::testing::Values(3, 10, 30),
+                         [](const auto& info) { return "ReadyAfter" + std::to_string(info.param) + "ms"; });
 
 TEST_F(HostTest, LateCopyOfARecordIsNotTakenForTheNextOne)
 {
