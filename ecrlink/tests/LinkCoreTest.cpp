@@ -10,6 +10,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace ecr;
 
@@ -171,6 +173,51 @@ TEST_F(LinkCoreTest, StaleInputIsDiscardedBeforeACommand)
     port.queue = {"RLOA,@O,N9", "SYNA"};
     port.script = [](const std::string&) { return std::vector<std::string>{"SYNB"}; };
     EXPECT_EQ(LoadOperator(link, 1, "ali"), kBusy); // the stale RLOA was not taken as the answer
+}
+
+// A ready status read while the answer is awaited sends the command again,
+// but only once nothing more is waiting, and the re-send keeps what has
+// already arrived: an answer right behind the status is taken, with no
+// second request that would draw a second answer.
+TEST_F(LinkCoreTest, ReadyStatusResendsOnlyWhenNothingElseIsWaiting)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> answer; // what the register sends for each request
+        int requests;
+    };
+    const Case cases[] = {
+        {"answer right behind the status", {"SYNA", "RLOA,@O,N1,X0001"}, 1},
+        {"status alone, answer to the re-send", {"SYNA"}, 2},
+    };
+    for (const Case& c : cases) {
+        port.written.clear();
+        port.queue.clear();
+        int sent = 0;
+        port.script = [&](const std::string&) {
+            ++sent;
+            return sent == 1 ? c.answer : std::vector<std::string>{"RLOA,@O,N1,X0002"};
+        };
+        EXPECT_EQ(LoadOperator(link, 1, "ali"), kOk) << c.what;
+        EXPECT_EQ(CountWritten("LOAD,@O,N1,:ALI"), c.requests) << c.what;
+        EXPECT_TRUE(port.queue.empty()) << c.what;
+    }
+
+    // The same in the PLU dump: the record behind the status is written once.
+    port.written.clear();
+    port.queue.clear();
+    port.script = [](const std::string& command) {
+        if (command == "DUMP,@B,N1")
+            return std::vector<std::string>{"SYNA", "RDUM,@B,N1,:CAY,C1,P1,R1,Z0,X0001", "SYNA"};
+        return std::vector<std::string>{"ERRO,C302,X0002"};
+    };
+    char name[] = "/tmp/ecrplu-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(GetPlu(link, name), kOk);
+    EXPECT_EQ(CountWritten("DUMP,@B,N1"), 1);
+    std::remove(name);
 }
 
 TEST_F(LinkCoreTest, DumpAnswersAreMatchedToTheRecordAsked)
