@@ -164,7 +164,10 @@ int ReceiveKeyPos(Link& link, std::int32_t* position)
         if (!NextMessage(link, silence, message))
             return kBusy;
         if (StartsWith(message, "SYNA")) {
-            link.Resend(request);
+            // Reads here are 100 ms apart: an answer already waiting behind
+            // the status goes with the discard, so the request is answered
+            // once and leaves no second answer for the report that follows.
+            link.Send(request);
             busyCount = 0;
         } else if (StartsWith(message, "SYNB") && ++busyCount == 50) {
             return kBusy;
