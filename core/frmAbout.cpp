@@ -1,12 +1,11 @@
 #include "core/frmAbout.h"
 
+#include "core/BandPicture.h"
 #include "core/Seam.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -16,20 +15,9 @@ namespace {
 
 QPixmap aboutPicture()
 {
-    QPixmap pm(199, 76);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient band(0, 0, 199, 0);
-    band.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-    band.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
-    p.setPen(Qt::NoPen);
-    p.setBrush(band);
-    p.drawRoundedRect(QRectF(2, 2, 195, 72), 10, 10);
-    p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Tevra"));
-    return pm;
+    return BandPicture(199, 76, QRectF(2, 2, 195, 72), 10,
+                       {{QRectF(0, 0, 199, 76), QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold),
+                         QStringLiteral("Tevra")}});
 }
 
 QFrame* horizontalLine(QWidget* parent, const QString& name)

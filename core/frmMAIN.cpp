@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/BandPicture.h"
 #include "core/ChildForms.h"
 #include "core/Seam.h"
 #include "core/Settings.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -83,27 +83,12 @@ protected:
 private:
     static const QPixmap& picture()
     {
-        static const QPixmap pic = [] {
-            QPixmap pm(860, 589);
-            pm.fill(Qt::white);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            QLinearGradient band(0, 0, 860, 0);
-            band.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-            band.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
-            p.setPen(Qt::NoPen);
-            p.setBrush(band);
-            p.drawRoundedRect(QRectF(40, 200, 780, 190), 24, 24);
-            p.setPen(Qt::white);
-            QFont title(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
-            p.setFont(title);
-            p.drawText(QRectF(40, 215, 780, 90), Qt::AlignCenter, QStringLiteral("Tevra Download"));
-            QFont sub(QStringLiteral("DejaVu Sans"), 16);
-            p.setFont(sub);
-            p.drawText(QRectF(40, 300, 780, 60), Qt::AlignCenter,
-                       QStringLiteral("Label printing scales - master data and transfers"));
-            return pm;
-        }();
+        static const QPixmap pic =
+            BandPicture(860, 589, QRectF(40, 200, 780, 190), 24,
+                        {{QRectF(40, 215, 780, 90), QFont(QStringLiteral("DejaVu Sans"), 40, QFont::Bold),
+                          QStringLiteral("Tevra Download")},
+                         {QRectF(40, 300, 780, 60), QFont(QStringLiteral("DejaVu Sans"), 16),
+                          QStringLiteral("Label printing scales - master data and transfers")}});
         return pic;
     }
 };
