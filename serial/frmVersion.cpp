@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
+#include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
@@ -110,19 +111,11 @@ void frmVersion::OnReply(const QByteArray& bytes)
     // Any other first byte is not answered.
 }
 
+// The reply is read from byte 0, so it is a serial record "99" checked as
+// the receive window checks its records.
 bool frmVersion::CheckVersionRecord(const QByteArray& bytes, int start, int crIndex)
 {
-    if (crIndex < 8 || crIndex >= bytes.size())
-        return false;
-    if (bytes.at(0) != Link::ESC || bytes.at(1) != '9' || bytes.at(2) != '9')
-        return false;
-    const int length = crIndex - start + 1 - 9;
-    if (ValOf(BytesToString(bytes, 3, 3)) != length)
-        return false;
-    int sum = 0;
-    for (int i = 6; i <= crIndex - 3; ++i)
-        sum += static_cast<unsigned char>(bytes.at(i));
-    return ValOf(BytesToString(bytes, crIndex - 2, 2)) == sum % 100;
+    return start == 0 && CheckSerialRecord(bytes, crIndex, '9', '9');
 }
 
 bool frmVersion::SaveVersion(const QByteArray& bytes)
