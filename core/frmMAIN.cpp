@@ -453,13 +453,8 @@ void frmMAIN::receiveData()
         return;
     }
     // The serial receive window opens or creates its own target database.
-    if (DbOpen) {
-        CloseDatabase();
-        setWindowTitle(kMainCaption);
-        DbPath.clear();
-        DbOpen = false;
-        SetPanelText(1, QString());
-    }
+    if (DbOpen)
+        ClosingReset();
     OpenChildForm(401);
 }
 

@@ -34,18 +34,6 @@ void ShowPathPanel(const QString& path)
         SetPathPanel(path);
 }
 
-// After a refused replacement, a failed structure test and every run-time
-// error: no database is left open.
-void ClosingReset()
-{
-    if (DbOpen)
-        CloseDatabase();
-    ShowCaption(kClosedDbCaption);
-    DbPath.clear();
-    DbOpen = false;
-    ShowPathPanel(QString());
-}
-
 // The chosen name gets ".MDB" when the file's own name has no ".".
 QString WithDefaultExtension(const QString& path)
 {
@@ -178,6 +166,16 @@ void RemoveQuietly(const QString& path)
 }
 
 } // namespace
+
+void ClosingReset()
+{
+    if (DbOpen)
+        CloseDatabase();
+    ShowCaption(kClosedDbCaption);
+    DbPath.clear();
+    DbOpen = false;
+    ShowPathPanel(QString());
+}
 
 void SetDatabaseDisplay(std::function<void(const QString&)> setCaption, std::function<void(const QString&)> setPathPanel)
 {

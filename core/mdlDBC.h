@@ -14,6 +14,12 @@ void CompactDatabase();
 void LoadDepartmentList();
 void LoadScaleList();
 
+// Closes the open database (if any) and shows that none is open: caption,
+// DbPath, DbOpen and the path panel. After a refused replacement, a failed
+// structure test, every run-time error, and when the serial receive window
+// is to open its own.
+void ClosingReset();
+
 // The caption every failure path gives the main window.
 inline const QString kClosedDbCaption = QStringLiteral("Qel(Tevra Download Program)");
 // How the open database shows in the main window: its caption and the text
