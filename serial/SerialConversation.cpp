@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Settings.h"
 #include "core/frmChangePort.h"
+#include "core/frmOption.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "protocol/clsComm.h"
@@ -16,17 +17,6 @@ namespace {
 constexpr int kEotGapMs = 10;
 constexpr int kDefaultResendLimit = 10;
 
-// Reads one port value; a blank one becomes the default, written back.
-QString LoadPortValue(const QString& key, const QString& def)
-{
-    QString value = GetSetting("V50", key, QString());
-    if (ByteLen(value.trimmed()) == 0) {
-        value = def;
-        SaveSetting("V50", key, def);
-    }
-    return value;
-}
-
 bool ParseInt(const QString& text, int& out)
 {
     bool ok = false;
@@ -38,11 +28,7 @@ bool ParseInt(const QString& text, int& out)
 
 void LoadSerialPortSettings()
 {
-    ComPort = LoadPortValue(QStringLiteral("Port"), QStringLiteral("1"));
-    ComSpeed = LoadPortValue(QStringLiteral("Speed"), QStringLiteral("115200"));
-    ComParity = LoadPortValue(QStringLiteral("Parity"), QStringLiteral("Even"));
-    ComDataBit = LoadPortValue(QStringLiteral("DataBit"), QStringLiteral("8"));
-    ComStopBit = LoadPortValue(QStringLiteral("StopBit"), QStringLiteral("1"));
+    LoadSerialSettings(QStringLiteral("115200"));
 }
 
 int ResendLimit()
