@@ -15,15 +15,16 @@ namespace {
 // one message of the line layer.
 constexpr std::size_t kMaxLogoLine = 99 - 16;
 
-// Waits for the register's next message, pausing before each read; false
-// once the register has been silent for longer than the silence limit.
-bool NextMessage(Link& link, SilenceTimer& silence, std::string& message)
+// Waits for the register's next message of a key switch exchange, pausing
+// before each read; false once the register has been silent for longer than
+// the silence limit, or with its 50th busy status counted in busyCount.
+bool NextKeySwitchMessage(Link& link, SilenceTimer& silence, int& busyCount, std::string& message)
 {
     for (;;) {
         link.Pause(link.Times().pauseMs);
         if (link.ReadRaw(message) == 0) {
             silence.Reset();
-            return true;
+            return !(StartsWith(message, "SYNB") && ++busyCount == 50);
         }
         if (silence.Expired())
             return false;
@@ -134,12 +135,10 @@ int SetKeyPos(Link& link, std::int32_t position)
     std::string message;
     SilenceTimer silence(link.Times().silenceMs);
     for (;;) {
-        if (!NextMessage(link, silence, message))
+        if (!NextKeySwitchMessage(link, silence, busyCount, message))
             return kBusy;
         if (StartsWith(message, "SYNA"))
             break;
-        if (StartsWith(message, "SYNB") && ++busyCount == 50)
-            return kBusy;
     }
     if (link.WaitReady() != kOk)
         return kBusy;
@@ -161,7 +160,7 @@ int ReceiveKeyPos(Link& link, std::int32_t* position)
     std::string message;
     SilenceTimer silence(link.Times().silenceMs);
     for (;;) {
-        if (!NextMessage(link, silence, message))
+        if (!NextKeySwitchMessage(link, silence, busyCount, message))
             return kBusy;
         if (StartsWith(message, "SYNA")) {
             // Reads here are 100 ms apart: an answer already waiting behind
@@ -169,8 +168,6 @@ int ReceiveKeyPos(Link& link, std::int32_t* position)
             // once and leaves no second answer for the report that follows.
             link.Send(request);
             busyCount = 0;
-        } else if (StartsWith(message, "SYNB") && ++busyCount == 50) {
-            return kBusy;
         }
         link.Pause(link.Times().pauseMs);
         if (StartsWith(message, prefix)) {
