@@ -59,10 +59,7 @@ protected:
                                            scale.frames().back().kind == Kind::LabelFormat; }));
         EXPECT_TRUE(MenusDisabled());
         stop(w);
-        EXPECT_TRUE(MenusEnabled());
-        EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
-        EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
-        EXPECT_TRUE(env.seam().messages().empty());
+        ExpectStoppedQuietly();
     }
     static QString Status(frmLabelSend* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
     static QByteArray Record(const QByteArray& file)

@@ -101,10 +101,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return RequestsFor('0') == 1; }));
         EXPECT_TRUE(MenusDisabled());
         stop(w);
-        EXPECT_TRUE(MenusEnabled());
-        EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
-        EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
-        EXPECT_TRUE(env.seam().messages().empty());
+        ExpectStoppedQuietly();
     }
     void HoldTwoItems()
     {

@@ -101,6 +101,14 @@ bool SerialWindowTest::MenusDisabled() const
     return true;
 }
 
+void SerialWindowTest::ExpectStoppedQuietly()
+{
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
+    EXPECT_TRUE(env.seam().messages().empty());
+}
+
 QByteArray Spaces(int n)
 {
     return QByteArray(n, ' ');
