@@ -1,8 +1,7 @@
 // Sales and PLU dumps into host files, and clearing the PLU sales.
 #include "ecrlink/Commands.h"
 #include "ecrlink/Exports.h"
-
-#include <cstdio>
+#include "ecrlink/OutFile.h"
 
 namespace ecr {
 
@@ -10,38 +9,6 @@ namespace {
 
 constexpr int kSalesHigh = 30000;
 constexpr int kSalesLow = 30001;
-
-// A text file that is closed on every path; Close() tells whether every
-// write reached it.
-class OutFile {
-public:
-    OutFile(const char* name, const char* mode) : m_file(std::fopen(name, mode)) {}
-    ~OutFile() { Close(); }
-    OutFile(const OutFile&) = delete;
-    OutFile& operator=(const OutFile&) = delete;
-
-    bool IsOpen() const { return m_file != nullptr; }
-    bool WriteLine(const std::string& line)
-    {
-        const std::string bytes = line + "\r\n";
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-            m_ok = false;
-        return m_ok;
-    }
-    bool Close()
-    {
-        if (m_file) {
-            if (std::fclose(m_file) != 0)
-                m_ok = false;
-            m_file = nullptr;
-        }
-        return m_ok;
-    }
-
-private:
-    std::FILE* m_file;
-    bool m_ok = true;
-};
 
 // Sends the request for one PLU record and reads until its RDUM arrives.
 // Returns kOk with the record in reply, kBusy on SYNB or a silent register,

@@ -2,6 +2,7 @@
 #include "ecrlink/Commands.h"
 #include "ecrlink/Exports.h"
 #include "ecrlink/LogoCode.h"
+#include "ecrlink/OutFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,15 +66,12 @@ std::optional<std::vector<std::string>> ReadLines(const char* fileName)
 
 bool WriteLogoFile(const std::vector<std::string>& lines)
 {
-    std::string data;
-    for (const std::string& line : lines)
-        data += line + "\r\n";
-    std::FILE* file = std::fopen(kLogoFileName, "wb");
-    if (!file)
+    OutFile file(kLogoFileName, "wb");
+    if (!file.IsOpen())
         return false;
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    for (const std::string& line : lines)
+        file.WriteLine(line);
+    return file.Close();
 }
 
 int LoadLogoLines(Link& link, const char* fileName)
