@@ -38,17 +38,10 @@ QString UsageText()
            QStringLiteral("    4. If the job is finished, click the [Cancel] button.");
 }
 
-QString TrimRight(QString text)
-{
-    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
-        text.chop(1);
-    return text;
-}
-
 // A received text cut to the width of the column that keeps it.
 QString FitColumn(const QString& text, int width)
 {
-    return ByteLen(text) > width ? TrimRight(ByteLeft(text, width)) : text;
+    return ByteLen(text) > width ? WithoutTrailingSpaces(ByteLeft(text, width)) : text;
 }
 
 qlonglong KeyNumber(const QString& characters)
@@ -454,7 +447,7 @@ bool frmReceiveAll::SaveShopRecord(const QByteArray& record)
 bool frmReceiveAll::SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& t)
 {
     const QString code = BytesToString(record, 6, 2);
-    const QString name = FitColumn(TrimRight(BytesToText(record, 8, t.nameEnd)), t.nameWidth);
+    const QString name = FitColumn(WithoutTrailingSpaces(BytesToText(record, 8, t.nameEnd)), t.nameWidth);
     const qlonglong n = KeyNumber(code);
     if (!InsertOrUpdate(QStringLiteral("SELECT ") + t.codeColumn + QStringLiteral(" FROM ") + t.table +
                             QStringLiteral(" WHERE Val(") + t.codeColumn + QStringLiteral(") = ?"),
