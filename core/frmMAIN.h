@@ -8,6 +8,8 @@
 // separators "mnu_bar0".."mnu_bar4"), the popups are QMenus "mnuPopup60" and
 // "mnuPopup120", the status bar is "stsStatusBar" with the QLabels
 // "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
+#include "core/mdlDBC.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -21,7 +23,8 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 
-inline const QString kMainCaption = QStringLiteral("Qel(Tevra Download Program)");
+// The caption with no database open: the one the database routines restore.
+inline const QString kMainCaption = kClosedDbCaption;
 
 class frmMAIN : public QMainWindow {
     Q_OBJECT
