@@ -375,7 +375,7 @@ QString ConnectDatabase()
         DbOpen = true;
         return "T";
     } catch (const std::exception& e) {
-        ShowErrorMessage(AsAppError(e));
+        ShowErrorMessage(e);
         DbOpen = false;
         return "F";
     }
@@ -386,7 +386,7 @@ QString CloseDatabase()
     try {
         OpenAndClose(DbConnection, DbPath);
     } catch (const std::exception& e) {
-        ShowErrorMessage(AsAppError(e));
+        ShowErrorMessage(e);
     }
     return "";
 }
@@ -397,7 +397,7 @@ std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList&
         auto connection = ForRecordset(DbConnection);
         return sqldb::Snapshot(*connection, sql, params);
     } catch (const std::exception& e) {
-        ShowErrorMessage(AsAppError(e));
+        ShowErrorMessage(e);
         return nullptr;
     }
 }
@@ -409,7 +409,7 @@ bool ExecuteSql(const QString& sql, const QVariantList& params)
         sqldb::ExecuteInTransaction(*connection, sql, params);
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMessage(AsAppError(e));
+        ShowErrorMessage(e);
         return false;
     }
 }
@@ -454,7 +454,7 @@ void CreateKeyDatabase(const QString& path)
             return;
         sqldb::CreateDatabaseFile(path, {KeyDbTable()});
     } catch (const std::exception& e) {
-        ShowErrorMessage(AsAppError(e));
+        ShowErrorMessage(e);
     }
 }
 
