@@ -49,10 +49,8 @@ void runCommand(const std::function<void()>& command)
 {
     try {
         command();
-    } catch (const AppError& e) {
-        ShowErrorMessage(e);
     } catch (const std::exception& e) {
-        ShowErrorMessage(e);
+        ShowErrorMessage(e); // an AppError keeps its number
     }
 }
 

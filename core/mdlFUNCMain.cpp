@@ -190,10 +190,8 @@ bool Main()
         MainForm->show();
         MainForm->SetPanelText(3, ScaleVersion);
         return true;
-    } catch (const AppError& e) {
-        ShowErrorMessage(e);
     } catch (const std::exception& e) {
-        ShowErrorMessage(e);
+        ShowErrorMessage(e); // an AppError keeps its number
     }
     return MainForm != nullptr;
 }
@@ -216,10 +214,8 @@ bool OpenChildForm(int code)
                 showChildWindow(child);
         }
         return true;
-    } catch (const AppError& e) {
-        ShowErrorMessage(e);
     } catch (const std::exception& e) {
-        ShowErrorMessage(e);
+        ShowErrorMessage(e); // an AppError keeps its number
     }
     return false;
 }
