@@ -145,14 +145,8 @@ QString LabelFmtDescription()
     QString description;
     for (int i = kDescriptionFirst; i <= kDescriptionLast; ++i)
         description += DescriptionChar(LabelFmtFields.at(i));
-    // Trim blanks only, as the label windows show it.
-    int first = 0;
-    int last = int(description.size()) - 1;
-    while (first <= last && description.at(first) == u' ')
-        ++first;
-    while (last >= first && description.at(last) == u' ')
-        --last;
-    return description.mid(first, last - first + 1);
+    // Blanks only, as the label windows show it.
+    return TrimBlanks(description);
 }
 
 QString LabelFmtFileNamePart(const QString& description)

@@ -175,6 +175,17 @@ QString RemoveSpaces(const QString& text)
     return out;
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString SqueezeRightAlign(const QString& text)
 {
     const int width = ByteLen(text);

@@ -24,6 +24,8 @@ QString ByteMid(const QString& text, int start, int length);
 QString ByteRight(const QString& text, int n);
 
 QString RemoveSpaces(const QString& text);
+// Blanks off both ends; tabs and line breaks stay.
+QString TrimBlanks(const QString& text);
 QString SqueezeRightAlign(const QString& text);
 QString DotsToUnderscores(const QString& text);
 

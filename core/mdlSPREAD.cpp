@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/Seam.h"
+#include "core/mdlFUNC.h"
 
 #include <QBrush>
 #include <QDir>
@@ -30,18 +31,6 @@ constexpr int kErrPrinter = 482; // the desktop's "Printer error"
 constexpr double kMinPrintFontSize = 8.0;
 constexpr double kFontStep = 0.5;
 constexpr double kCellPaddingPx = 6.0;
-
-// Blanks off both ends (tabs and line breaks stay), as the header trims.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 // A free text of the header: a "/" of its own is doubled, so a path such as
 // "/home/shop/items.mdb" prints as written instead of holding codes.
