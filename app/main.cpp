@@ -7,6 +7,21 @@
 #ifdef QEL_HAS_SERIAL
 #include "serial/SerialForms.h"
 #endif
+#ifdef QEL_HAS_NETWORK
+#include "network/NetworkForms.h"
+#endif
+#ifdef QEL_HAS_EDITORS
+#include "editors/EditorForms.h"
+#endif
+#ifdef QEL_HAS_SPEEDKEYS
+#include "speedkeys/SpeedKeyForms.h"
+#endif
+#ifdef QEL_HAS_KEYSHEET
+#include "keysheet/KeySheetForms.h"
+#endif
+#ifdef QEL_HAS_IMPORT
+#include "import/ImportForms.h"
+#endif
 
 namespace {
 
@@ -14,6 +29,21 @@ void RegisterForms()
 {
 #ifdef QEL_HAS_SERIAL
     RegisterSerialForms();
+#endif
+#ifdef QEL_HAS_NETWORK
+    RegisterNetworkForms();
+#endif
+#ifdef QEL_HAS_EDITORS
+    RegisterEditorForms();
+#endif
+#ifdef QEL_HAS_SPEEDKEYS
+    RegisterSpeedKeyForms();
+#endif
+#ifdef QEL_HAS_KEYSHEET
+    RegisterKeySheetForms();
+#endif
+#ifdef QEL_HAS_IMPORT
+    RegisterImportForms();
 #endif
 }
 
