@@ -91,6 +91,13 @@ TEST(KeyLookTest, ValuesWrittenBack)
     EXPECT_EQ(cut[10], "False");
 }
 
+TEST(KeyLookTest, FontNameIsWrittenWhole)
+{
+    SheetKey key;
+    key.look.fontName = "DejaVu Sans Mono Condensed";
+    EXPECT_EQ(KeyRowValues(0, key)[4], "DejaVu Sans Mono Condensed");
+}
+
 TEST(KeyLookTest, WindowsColourOrder)
 {
     EXPECT_EQ(FromWindowsColor(255), QColor(255, 0, 0));

@@ -318,6 +318,27 @@ TEST_F(KeySheetTest, NetworkSheetWorksOnTheScalesKeyDatabase)
     EXPECT_EQ(rowsOf("SpeedKey", true).size(), 120u);
 }
 
+TEST_F(KeySheetTest, KeyDatabaseGoneAtClosingWritesNothing)
+{
+    useKeyDatabase("10.0.0.7");
+    insertKey("SpeedKey", 1, "KEEP", 255, 0, "     1", true);
+    const QString stored = KeyDbPath;
+    auto sheet = openSheet("frmKeySheet60TCP");
+    ASSERT_NE(sheet, nullptr);
+    SheetKey key = sheet->Key(0);
+    key.caption = "LOST";
+    sheet->SetKey(0, key);
+    KeyDbPath = dataDir() + "/gone/P_shop_10_0_0_7.mdb";
+    env.seam().clear();
+    trigger(sheet.get(), "mnuExit");
+    EXPECT_FALSE(env.seam().messages().empty()); // the data layer's own messages
+
+    KeyDbPath = stored;
+    const std::vector<QStringList> rows = rowsOf("SpeedKey", true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "KEEP");
+}
+
 TEST_F(KeySheetTest, UnreadableRowsOpenNoSheet)
 {
     SpeedKeyFormatIndex = 10; // no such layout
