@@ -10,6 +10,7 @@
 #include "keysheet/KeySheetPainter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -236,6 +237,8 @@ void KeySheetWindow::writeBack()
         stored.insert(RowKeyNumber(*rs));
     rs.reset();
 
+    // One committed statement per key takes a moment on a 120-key sheet.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString update = QStringLiteral("UPDATE ") + table_ + QStringLiteral(
         " SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ?, cPreback = ?, cPrefont = ?, cPrebold = ?, "
         "cPreitalic = ?, cPresize = ?, cPrestrike = ?, cPrecolor = ?, cPreline = ? WHERE Val(cPreKeyN) = ?");
@@ -253,6 +256,9 @@ void KeySheetWindow::writeBack()
         else
             ExecuteSql(hasRow ? update : insert, values);
     }
+    // An error box has already put the pointer back.
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 SheetDrawing KeySheetWindow::drawing(bool withScaleLabel) const

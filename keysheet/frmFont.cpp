@@ -58,8 +58,8 @@ frmFont::frmFont(KeySheetWindow& sheet, int clientWidth, int clientHeight, const
     lblFont2->setCaption(key.caption);
     lblFont2->raise(); // the key preview lies over the all-keys one, as the chosen option says
 
-    addChangeFrame(1410, 960, 3405, 1425, 3120);
-    txtText = new QLineEdit(key.caption, findChild<QGroupBox*>(QStringLiteral("SSFrame1")));
+    QGroupBox* change = addChangeFrame(1410, 960, 3405, 1425, 3120);
+    txtText = new QLineEdit(key.caption, change);
     txtText->setObjectName(QStringLiteral("txtText"));
     placeTwips(txtText, 150, 960, 3105, 345);
 
