@@ -14,9 +14,5 @@ bool DbOpen = false;
 QStringList LabelFmtFields;
 int LabelFmtLength = 0;
 
-int SpeedKeyFormatIndex = 0;
-QString SheetScaleAddress;
-int SelectedKeyIndex = 0;
-
 DepartmentListT DepartmentList;
 ScaleListT ScaleList;

@@ -21,10 +21,6 @@ extern bool DbOpen;                // DbConnection is connected to DbPath
 extern QStringList LabelFmtFields;
 extern int LabelFmtLength;
 
-// Speed key editor <-> key sheet, key sheet <-> style dialogs.
-extern int SpeedKeyFormatIndex;
-extern QString SheetScaleAddress;
-extern int SelectedKeyIndex;
 
 // Departments and registered scales, loaded when the database opens.
 struct DepartmentListT {
