@@ -568,40 +568,36 @@ void SpeedKeyEditor::ReportMissing(const QStringList& texts, QLineEdit* box)
 
 void SpeedKeyEditor::PluLookup()
 {
-    if (ValOf(mskcPluNumb->text()) <= 0)
-        return;
-    mskcPluNumb->setText(RightAligned(SqueezeRightAlign(mskcPluNumb->text()), kPluBoxLength));
-    auto item = OpenRecordset(QStringLiteral("SELECT cPluNumb, cItmNam1, cItmCode FROM ItemMaster WHERE "
-                                             "Val(cPluNumb) = ?"),
-                              {AsNumber(ValOf(mskcPluNumb->text()))});
-    if (!item)
-        return;
-    if (item->RecordCount() < 1) {
-        ReportMissing(texts_.pluMissing, mskcPluNumb);
-        return;
-    }
-    item->MoveFirst();
-    mskcItmCode->setText(item->Text(QStringLiteral("cItmCode")));
-    lblcItmNam1->setText(item->Text(QStringLiteral("cItmNam1")));
-    FindItemRow(item->Text(QStringLiteral("cPluNumb")));
+    LookUp(mskcPluNumb, kPluBoxLength, QStringLiteral("cPluNumb"), texts_.pluMissing);
 }
 
 void SpeedKeyEditor::ItemCodeLookup()
 {
-    if (ValOf(mskcItmCode->text()) <= 0)
+    LookUp(mskcItmCode, kItemCodeBoxLength, QStringLiteral("cItmCode"), texts_.itemCodeMissing);
+}
+
+// The box's number, right-aligned in the box, names the item by the column;
+// the item found fills the other pick fields and becomes the list's current
+// row (the first of several that share an item code).
+void SpeedKeyEditor::LookUp(QLineEdit* box, int length, const QString& column, const QStringList& missingTexts)
+{
+    if (ValOf(box->text()) <= 0)
         return;
-    mskcItmCode->setText(RightAligned(SqueezeRightAlign(mskcItmCode->text()), kItemCodeBoxLength));
-    auto item = OpenRecordset(QStringLiteral("SELECT cPluNumb, cItmNam1, cItmCode FROM ItemMaster WHERE "
-                                             "Val(cItmCode) = ?"),
-                              {AsNumber(ValOf(mskcItmCode->text()))});
+    box->setText(RightAligned(SqueezeRightAlign(box->text()), length));
+    auto item = OpenRecordset(
+        QStringLiteral("SELECT cPluNumb, cItmNam1, cItmCode FROM ItemMaster WHERE Val(%1) = ?").arg(column),
+        {AsNumber(ValOf(box->text()))});
     if (!item)
         return;
     if (item->RecordCount() < 1) {
-        ReportMissing(texts_.itemCodeMissing, mskcItmCode);
+        ReportMissing(missingTexts, box);
         return;
     }
     item->MoveFirst();
-    mskcPluNumb->setText(item->Text(QStringLiteral("cPluNumb")));
+    if (box == mskcPluNumb)
+        mskcItmCode->setText(item->Text(QStringLiteral("cItmCode")));
+    else
+        mskcPluNumb->setText(item->Text(QStringLiteral("cPluNumb")));
     lblcItmNam1->setText(item->Text(QStringLiteral("cItmNam1")));
     FindItemRow(item->Text(QStringLiteral("cPluNumb")));
 }

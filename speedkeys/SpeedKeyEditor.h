@@ -152,6 +152,7 @@ private:
     void TabChanged(int index);
     void PluLookup();
     void ItemCodeLookup();
+    void LookUp(QLineEdit* box, int length, const QString& column, const QStringList& missingTexts);
     void PickItemOfRow(int row);
     QString GetItemName(const QString& plu);
     QString GetItemCode(const QString& plu);

@@ -171,18 +171,56 @@ TEST_F(LayoutEditorTest, FormatChangeSavesEditsIntoTheLayoutTheyCameFrom)
     }
 }
 
-TEST_F(LayoutEditorTest, KeyNumberOutOfRangeStopsTheLoadAndKeepsTheCells)
+TEST_F(LayoutEditorTest, UnreadableRowStopsTheLoadAndKeepsTheCells)
 {
+    struct Case {
+        const char* insert; // a row of layout 2 besides key 2 "PLUM"
+        const char* number;
+    };
+    const Case cases[] = {
+        {"INSERT INTO SpeedKey02 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('121', '     7', 'FIG')", "Number : 9"},
+        {"INSERT INTO SpeedKey02 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  0', '     7', 'FIG')", "Number : 9"},
+        {"INSERT INTO SpeedKey02 (cPreKeyN, cPrePluN) VALUES ('  5', '     7')", "Number : 94"},
+    };
     Exec("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  1', '     5', 'PEAR')");
-    Exec("INSERT INTO SpeedKey02 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  2', '     6', 'PLUM')");
-    Exec("INSERT INTO SpeedKey02 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('121', '     7', 'FIG')");
-    Open();
-    ASSERT_EQ(Caption(1), "PEAR");
-    ChooseFormat(1);
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(LastMessage().contains("Number : 9")) << LastMessage().toStdString();
-    EXPECT_EQ(Caption(1), "PEAR");
-    EXPECT_EQ(Caption(2), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insert);
+        Exec("DELETE FROM SpeedKey02");
+        Exec("INSERT INTO SpeedKey02 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  2', '     6', 'PLUM')");
+        Exec(c.insert);
+        Open();
+        ASSERT_EQ(Caption(1), "PEAR");
+        env.seam().clear();
+        ChooseFormat(1);
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(LastMessage().contains(c.number)) << LastMessage().toStdString();
+        EXPECT_EQ(Caption(1), "PEAR");
+        EXPECT_EQ(Caption(2), "");
+        CloseEditor();
+    }
+}
+
+TEST_F(LayoutEditorTest, ItemOrderKeepsTheCurrentRowWithinTheList)
+{
+    AddItem(3, "CCC", 1);
+    AddItem(2, "BBB", 2);
+    AddItem(1, "AAA", 3);
+    auto* w = Open();
+    auto* list = Control<SpreadGrid>("vaItemList");
+    ASSERT_EQ(list->MaxRows(), 3);
+    EXPECT_EQ(list->Model()->CellValue(1, 1), "    1");
+    Click("optOrder_2"); // by item code
+    EXPECT_EQ(list->Model()->CellValue(1, 1), "    3");
+    Click("optCopy");
+    emit list->Click(1, 3);
+    EXPECT_EQ(Control<QLabel>("lblcItmNam1")->text(), "AAA");
+    Click("optOrder_1"); // by name: row 3 now shows CCC
+    EXPECT_EQ(list->ActiveRow(), 3);
+    EXPECT_EQ(list->Model()->CellValue(3, 2), "CCC");
+    Click("optMove"); // the other modes reset the pick fields
+    EXPECT_EQ(Control<QLineEdit>("mskcPluNumb")->text(), "    0");
+    EXPECT_EQ(Control<QLabel>("lblcItmNam1")->text(), "");
+    EXPECT_FALSE(w->KeysChanged());
 }
 
 TEST_F(LayoutEditorTest, TabGuardKeepsTheSecondTabClosedUnder60Keys)
