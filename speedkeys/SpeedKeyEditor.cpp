@@ -1,0 +1,603 @@
+#include "speedkeys/SpeedKeyEditor.h"
+
+#include "core/AppError.h"
+#include "core/ChildForms.h"
+#include "core/Seam.h"
+#include "core/mdlADODB.h"
+#include "core/mdlFUNC.h"
+#include "core/mdlSPREAD.h"
+#include "serial/SerialWindow.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEmptyPlu = QStringLiteral("    0");       // the PLU box of no item
+const QString kEmptyItemCode = QStringLiteral("     0");  // the item-code box of no item
+constexpr int kPluBoxLength = 5;
+constexpr int kItemCodeBoxLength = 6;
+constexpr int kKeysPerPage = 60;
+constexpr int kKeysPerRow = 12;
+constexpr int kCellPixels = 64;
+
+const QString kItemListQuery = QStringLiteral(
+    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
+    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
+    "cIngre08, cIngre09, cIngre10, cSelectF FROM ItemMaster ");
+
+// The rightmost n characters of n blanks followed by the text.
+QString RightAligned(const QString& text, int n)
+{
+    return (QString(n, QLatin1Char(' ')) + text).right(n);
+}
+
+QVariant AsNumber(long value)
+{
+    return QVariant::fromValue<qlonglong>(value);
+}
+
+std::vector<GridColumnSource> ItemListColumns()
+{
+    return {{QStringLiteral("cPluNumb"), QString(), {}},
+            {QStringLiteral("cItmNam1"), QStringLiteral(" "), {}},
+            {QStringLiteral("cItmNam2"), QStringLiteral(" "), {}},
+            {QStringLiteral("cGroupCo"), QString(), {}},
+            {QStringLiteral("cItmCode"), QString(), {}}};
+}
+
+QRadioButton* MakeOption(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* option = new QRadioButton(caption, parent);
+    option->setObjectName(name);
+    return option;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(name);
+    return frame;
+}
+
+} // namespace
+
+KeyCell::KeyCell(int index, QWidget* parent) : QLabel(parent), index_(index)
+{
+    setObjectName(QStringLiteral("txtSheet_%1").arg(index));
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::Box);
+    setFixedSize(kCellPixels, kCellPixels);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    QFont cellFont(QStringLiteral("Arial"));
+    cellFont.setPointSizeF(8.25);
+    setFont(cellFont);
+}
+
+void KeyCell::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked(index_);
+    QLabel::mousePressEvent(event);
+}
+
+SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts)
+    : QWidget(parent), texts_(std::move(texts))
+{
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("Speed Key"));
+
+    picCmdBotton_ = new QWidget(this);
+    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
+    toolBar_ = new QHBoxLayout(picCmdBotton_);
+    cmdSave = MakeButton(picCmdBotton_, QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
+    cmdPrint = MakeButton(picCmdBotton_, QStringLiteral("cmdPrint"), QStringLiteral("Print"), texts_.printToolTip);
+
+    QFrame* SSPanel1 = MakePanel(this, QStringLiteral("SSPanel1"));
+    BuildItemList(SSPanel1);
+    QFrame* panOrder = BuildOrderBar(SSPanel1, cellCount > kKeysPerPage);
+    QWidget* panItem = BuildItemPanel(SSPanel1);
+    SSTab1 = new QTabWidget(panItem);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    if (cellCount > kKeysPerPage) {
+        SSTab1->addTab(BuildKeyPage(SSTab1, 1), QStringLiteral("1~60"));
+        SSTab1->addTab(BuildKeyPage(SSTab1, kKeysPerPage + 1), QStringLiteral("61~120"));
+    } else {
+        SSTab1->addTab(BuildKeyPage(SSTab1, 1), QStringLiteral("Speed Key"));
+    }
+    panItem->layout()->addWidget(SSTab1);
+
+    auto* panels = new QVBoxLayout(SSPanel1);
+    panels->addWidget(vaItemList, 1);
+    panels->addWidget(panOrder);
+    panels->addWidget(panItem);
+
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->addWidget(picCmdBotton_);
+    window->addWidget(SSPanel1, 1);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, &SpeedKeyEditor::TabChanged);
+    for (QRadioButton* mode : {optCopy, optDelete, optMove})
+        connect(mode, &QRadioButton::clicked, this, &SpeedKeyEditor::ModeChanged);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        StartStep();
+        started_ = true;
+    });
+    Timer1->start();
+}
+
+SpeedKeyEditor::~SpeedKeyEditor() = default;
+
+void SpeedKeyEditor::BuildItemList(QWidget* parent)
+{
+    vaItemList = new SpreadGrid(parent);
+    vaItemList->setObjectName(QStringLiteral("vaItemList"));
+    vaItemList->SetMaxCols(5);
+    vaItemList->SetMaxRows(0);
+    vaItemList->Model()->SetColumnTitles({QStringLiteral("PLU No."), QStringLiteral("Commodity-1"),
+                                          QStringLiteral("Commodity-2"), QStringLiteral("Group Code"),
+                                          QStringLiteral("Item Code")});
+    const double widths[] = {8, 28.5, 28.5, 10.5, 9};
+    for (int col = 1; col <= 5; ++col)
+        vaItemList->SetColWidth(col, widths[col - 1]);
+    connect(vaItemList, &SpreadGrid::Click, this, &SpeedKeyEditor::ItemListClicked);
+    connect(vaItemList, &SpreadGrid::KeyUp, this, [this] {
+        CurrentItemRow = vaItemList->ActiveRow();
+        ItemListClicked(1, CurrentItemRow);
+    });
+}
+
+QFrame* SpeedKeyEditor::BuildOrderBar(QWidget* parent, bool withCount)
+{
+    QFrame* panOrder = MakePanel(parent, QStringLiteral("panOrder"));
+    auto* bar = new QHBoxLayout(panOrder);
+    bar->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
+    const QStringList captions{texts_.firstOrderCaption, QStringLiteral("Commodity-1"), QStringLiteral("Item Code")};
+    for (int i = 0; i < 3; ++i) {
+        optOrder[i] = MakeOption(panOrder, QStringLiteral("optOrder_%1").arg(i), captions[i]);
+        bar->addWidget(optOrder[i]);
+        connect(optOrder[i], &QRadioButton::clicked, this, &SpeedKeyEditor::LoadItemList);
+    }
+    bar->addStretch();
+    if (withCount) {
+        QGroupBox* Frame1 = MakeFrame(panOrder, QStringLiteral("Frame1"), QString());
+        auto* count = new QHBoxLayout(Frame1);
+        count->addWidget(MakeLabel(Frame1, QStringLiteral("Label6"), QStringLiteral("Speed Key Count")));
+        optCnt[0] = MakeOption(Frame1, QStringLiteral("optCnt_0"), QStringLiteral("60"));
+        optCnt[1] = MakeOption(Frame1, QStringLiteral("optCnt_1"), QStringLiteral("120"));
+        optCnt[0]->setChecked(true);
+        for (QRadioButton* option : optCnt) {
+            count->addWidget(option);
+            connect(option, &QRadioButton::clicked, this, [this] { SSTab1->setCurrentIndex(0); });
+        }
+        bar->addWidget(Frame1);
+    }
+    return panOrder;
+}
+
+QWidget* SpeedKeyEditor::BuildItemPanel(QWidget* parent)
+{
+    QFrame* panItem = MakePanel(parent, QStringLiteral("panItem"));
+    auto* row = new QHBoxLayout(panItem);
+
+    auto* left = new QVBoxLayout;
+    QGroupBox* SSFrame2 = MakeFrame(panItem, QStringLiteral("SSFrame2"), QStringLiteral("Select Data"));
+    auto* pick = new QGridLayout(SSFrame2);
+    mskcPluNumb = new QLineEdit(SSFrame2);
+    mskcPluNumb->setObjectName(QStringLiteral("mskcPluNumb"));
+    mskcPluNumb->setMaxLength(kPluBoxLength);
+    mskcItmCode = new QLineEdit(SSFrame2);
+    mskcItmCode->setObjectName(QStringLiteral("mskcItmCode"));
+    mskcItmCode->setMaxLength(kItemCodeBoxLength);
+    // Digits only; the blanks of a right-aligned number stay allowed.
+    const QRegularExpression digits(QStringLiteral("[ 0-9]*"));
+    for (QLineEdit* box : {mskcPluNumb, mskcItmCode}) {
+        box->setValidator(new QRegularExpressionValidator(digits, box));
+        box->installEventFilter(this);
+    }
+    lblcItmNam1 = MakeLabel(SSFrame2, QStringLiteral("lblcItmNam1"), QString());
+    lblcItmNam1->setFrameShape(QFrame::StyledPanel);
+    pick->addWidget(MakeLabel(SSFrame2, QStringLiteral("lblPluNumb"), QStringLiteral("PLU No.")), 0, 0);
+    pick->addWidget(mskcPluNumb, 0, 1);
+    pick->addWidget(MakeLabel(SSFrame2, QStringLiteral("lblItmCode"), QStringLiteral("Item Code")), 1, 0);
+    pick->addWidget(mskcItmCode, 1, 1);
+    pick->addWidget(MakeLabel(SSFrame2, QStringLiteral("lblItmNam1"), QStringLiteral("Commodity-1")), 2, 0);
+    pick->addWidget(lblcItmNam1, 2, 1);
+    left->addWidget(SSFrame2);
+
+    QGroupBox* SSFrame1 = MakeFrame(panItem, QStringLiteral("SSFrame1"), QStringLiteral("Action"));
+    auto* modes = new QHBoxLayout(SSFrame1);
+    optMove = MakeOption(SSFrame1, QStringLiteral("optMove"), QStringLiteral("Confirm"));
+    optCopy = MakeOption(SSFrame1, QStringLiteral("optCopy"), QStringLiteral("Insert"));
+    optDelete = MakeOption(SSFrame1, QStringLiteral("optDelete"), QStringLiteral("Clear"));
+    modes->addWidget(optMove);
+    modes->addWidget(optCopy);
+    modes->addWidget(optDelete);
+    optMove->setChecked(true);
+    left->addWidget(SSFrame1);
+    left->addStretch();
+    row->addLayout(left);
+    return panItem;
+}
+
+QWidget* SpeedKeyEditor::BuildKeyPage(QWidget* parent, int firstKey)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("SSTab1_page%1").arg(firstKey > kKeysPerPage ? 1 : 0));
+    auto* grid = new QGridLayout(page);
+    grid->setSpacing(2);
+    for (int i = 0; i < kKeysPerPage; ++i) {
+        const int index = firstKey - 1 + i;
+        auto* cell = new KeyCell(index, page);
+        grid->addWidget(cell, i / kKeysPerRow, i % kKeysPerRow);
+        connect(cell, &KeyCell::clicked, this, &SpeedKeyEditor::KeyCellClicked);
+        txtSheet.push_back(cell);
+        auto* plu = new QLineEdit(page);
+        plu->setObjectName(QStringLiteral("txtPluno_%1").arg(index));
+        plu->setVisible(false);
+        txtPluno.push_back(plu);
+    }
+    return page;
+}
+
+// ------------------------------------------------------------- key counts
+
+int SpeedKeyEditor::KeyCount() const
+{
+    if (!optCnt[1])
+        return CellCount();
+    return optCnt[1]->isChecked() ? kLayoutKeys : kKeysPerPage;
+}
+
+void SpeedKeyEditor::TabChanged(int index)
+{
+    const int previous = shownTab_;
+    shownTab_ = index;
+    if (guardingTab_ || previous != 0 || KeyCount() != kKeysPerPage || CellCount() <= kKeysPerPage)
+        return;
+    MsgBox(texts_.tabGuard);
+    guardingTab_ = true;
+    SSTab1->setCurrentIndex(0);
+    guardingTab_ = false;
+}
+
+// ------------------------------------------------------- start and closing
+
+void SpeedKeyEditor::StartStep()
+{
+    ChooseFirstOrder();
+    LoadSpeedKeys();
+}
+
+void SpeedKeyEditor::ChooseFirstOrder()
+{
+    cmdSave->setEnabled(true);
+    cmdPrint->setEnabled(true);
+    optOrder[0]->setChecked(true);
+    LoadItemList();
+}
+
+// The window fills the main window's child area.
+void SpeedKeyEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && !maximised_) {
+        maximised_ = true;
+        frame->showMaximized();
+    }
+}
+
+void SpeedKeyEditor::closeEvent(QCloseEvent* event)
+{
+    AskToSave(texts_.askAtClose);
+    QWidget::closeEvent(event);
+}
+
+void SpeedKeyEditor::AskToSave(const QStringList& lines)
+{
+    if (!keysChanged_)
+        return;
+    if (MsgBox(TwoLines(lines.value(0), lines.value(1)), MsgButtons::OkCancel) == vbOK)
+        SaveSpeedKeys();
+    keysChanged_ = false;
+}
+
+void SpeedKeyEditor::ShowKeySheet(const QString& name)
+{
+    std::unique_ptr<QDialog> sheet(CreateModalForm(name, nullptr));
+    if (sheet)
+        Seam().execModal(*sheet);
+}
+
+// --------------------------------------------------------- load and save
+
+bool SpeedKeyEditor::LoadSpeedKeys()
+{
+    std::shared_ptr<Recordset> rows = ReadLayoutRows();
+    if (!rows)
+        return false;
+    std::array<QString, kLayoutKeys> plus;
+    std::array<QString, kLayoutKeys> captions;
+    try {
+        if (rows->RecordCount() > 0)
+            rows->MoveFirst();
+        while (!rows->Eof()) {
+            const long key = ValOf(rows->Text(QStringLiteral("cPreKeyN")));
+            if (key < 1 || key > kLayoutKeys)
+                throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            if (rows->IsNull(QStringLiteral("cPrePluN")) || rows->IsNull(QStringLiteral("cPreItmN")))
+                throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+            plus[key - 1] = rows->Text(QStringLiteral("cPrePluN"));
+            captions[key - 1] = rows->Text(QStringLiteral("cPreItmN"));
+            rows->MoveNext();
+        }
+        if (rows->RecordCount() > 0)
+            rows->MoveFirst();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e);
+        return false;
+    }
+    for (int i = 0; i < CellCount(); ++i) {
+        txtSheet[i]->setText(captions[i]);
+        txtPluno[i]->setText(plus[i]);
+    }
+    return true;
+}
+
+bool SpeedKeyEditor::SaveSpeedKeys()
+{
+    const QString table = LayoutTable();
+    std::shared_ptr<Recordset> rows = ReadLayoutRows();
+    if (!rows)
+        return false;
+    QSet<long> stored;
+    try {
+        for (const auto& row : rows->Rows())
+            stored.insert(ValOf(row.at(0).toString()));
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e);
+        return false;
+    }
+
+    const QString insert = QStringLiteral("INSERT INTO %1 (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)").arg(table);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE Val(cPreKeyN) = ?").arg(table);
+    for (int key = 1; key <= kLayoutKeys; ++key) {
+        const bool fromCell = key <= CellCount();
+        if (!fromCell && stored.contains(key))
+            continue; // a key beyond the cells keeps what it holds
+        QString caption = QStringLiteral(" ");
+        long plu = 0;
+        if (fromCell) {
+            QLineEdit* pluField = txtPluno[key - 1];
+            if (ValOf(pluField->text()) <= 0)
+                pluField->setText(kEmptyPlu);
+            plu = ValOf(pluField->text());
+            caption = StoredCaption(txtSheet[key - 1]->text());
+        }
+        const QVariantList values{RightAligned(QString::number(key), 3), RightAligned(QString::number(plu), 6),
+                                  caption};
+        const bool ok = stored.contains(key) ? ExecuteLayoutSql(update, values + QVariantList{AsNumber(key)})
+                                             : ExecuteLayoutSql(insert, values);
+        if (!ok)
+            return false; // reported; the keys before it stay stored
+    }
+    MsgBox(QStringLiteral("The data has been saved."));
+    return true;
+}
+
+// -------------------------------------------------------------- item list
+
+QString SpeedKeyEditor::ItemListQuery(QVariantList& params) const
+{
+    params.clear();
+    return kItemListQuery;
+}
+
+void SpeedKeyEditor::LoadItemList()
+{
+    if (!ItemListAvailable()) {
+        vaItemList->SetMaxRows(0);
+        return;
+    }
+    QVariantList params;
+    QString sql = ItemListQuery(params);
+    if (optOrder[2]->isChecked())
+        sql += QStringLiteral("ORDER BY cItmCode ");
+    else if (optOrder[1]->isChecked())
+        sql += QStringLiteral("ORDER BY cItmNam1 ");
+    else
+        sql += QStringLiteral("ORDER BY cPluNumb ");
+    auto items = OpenRecordset(sql, params);
+    if (!items)
+        return;
+    if (items->RecordCount() < 1) {
+        vaItemList->SetMaxRows(0);
+        return;
+    }
+    vaItemList->Model()->LoadRecordset(*items, ItemListColumns());
+    ItemRowCount = items->RecordCount();
+    CurrentItemRow = qMin(CurrentItemRow, ItemRowCount);
+    vaItemList->SetActiveCell(1, CurrentItemRow);
+}
+
+QString SpeedKeyEditor::GetItemName(const QString& plu)
+{
+    auto item = OpenRecordset(QStringLiteral("SELECT cItmNam1 FROM ItemMaster WHERE Val(cPluNumb) = ?"),
+                              {AsNumber(ValOf(plu))});
+    if (!item || item->RecordCount() < 1)
+        return QString();
+    item->MoveFirst();
+    return item->Text(QStringLiteral("cItmNam1"));
+}
+
+QString SpeedKeyEditor::GetItemCode(const QString& plu)
+{
+    auto item = OpenRecordset(QStringLiteral("SELECT cItmCode FROM ItemMaster WHERE Val(cPluNumb) = ?"),
+                              {AsNumber(ValOf(plu))});
+    if (!item || item->RecordCount() < 1)
+        return kEmptyItemCode;
+    item->MoveFirst();
+    return item->Text(QStringLiteral("cItmCode"));
+}
+
+void SpeedKeyEditor::FindItemRow(const QString& plu)
+{
+    GridModel* model = vaItemList->Model();
+    for (int row = 1; row <= model->MaxRows(); ++row) {
+        if (model->CellValue(row, 1) == plu) {
+            CurrentItemRow = row;
+            vaItemList->SetActiveCell(1, row);
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------ pick fields
+
+void SpeedKeyEditor::ResetPickFields()
+{
+    mskcPluNumb->setText(kEmptyPlu);
+    mskcItmCode->setText(kEmptyItemCode);
+    lblcItmNam1->setText(QString());
+}
+
+void SpeedKeyEditor::PickItemOfRow(int row)
+{
+    const QString plu = vaItemList->Model()->CellValue(row, 1);
+    mskcPluNumb->setText(plu);
+    mskcItmCode->setText(GetItemCode(plu));
+    lblcItmNam1->setText(GetItemName(plu));
+}
+
+void SpeedKeyEditor::ItemListClicked(int /*col*/, int row)
+{
+    if (row <= 0)
+        return;
+    CurrentItemRow = row;
+    if (optCopy->isChecked())
+        PickItemOfRow(row);
+    else
+        ResetPickFields();
+}
+
+void SpeedKeyEditor::ModeChanged()
+{
+    if (optCopy->isChecked() && ValOf(vaItemList->Model()->CellValue(CurrentItemRow, 1)) > 0)
+        PickItemOfRow(CurrentItemRow);
+    else
+        ResetPickFields();
+}
+
+void SpeedKeyEditor::KeyCellClicked(int index)
+{
+    KeyCell* cell = txtSheet[index];
+    QLineEdit* plu = txtPluno[index];
+    if (optCopy->isChecked()) {
+        cell->setText(lblcItmNam1->text());
+        plu->setText(mskcPluNumb->text());
+        keysChanged_ = true;
+    } else if (optDelete->isChecked()) {
+        cell->clear();
+        plu->clear();
+        keysChanged_ = true;
+    } else {
+        lblcItmNam1->setText(cell->text());
+        if (ValOf(plu->text()) <= 0) {
+            mskcPluNumb->setText(kEmptyPlu);
+            mskcItmCode->setText(kEmptyItemCode);
+        } else {
+            mskcPluNumb->setText(RightAligned(plu->text(), kPluBoxLength));
+            mskcItmCode->setText(GetItemCode(mskcPluNumb->text()));
+        }
+    }
+}
+
+bool SpeedKeyEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && (box == mskcPluNumb || box == mskcItmCode)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            QMetaObject::invokeMethod(box, [box] { box->setSelection(0, box->maxLength()); }, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::FocusOut) {
+            if (box == mskcPluNumb)
+                PluLookup();
+            else
+                ItemCodeLookup();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpeedKeyEditor::ReportMissing(const QStringList& texts, QLineEdit* box)
+{
+    MsgBox(TwoLines(texts.value(0) + RemoveSpaces(box->text()) + texts.value(1), texts.value(2)));
+    QMetaObject::invokeMethod(box, [box] { box->setFocus(); }, Qt::QueuedConnection);
+}
+
+void SpeedKeyEditor::PluLookup()
+{
+    LookUp(mskcPluNumb, kPluBoxLength, QStringLiteral("cPluNumb"), texts_.pluMissing);
+}
+
+void SpeedKeyEditor::ItemCodeLookup()
+{
+    LookUp(mskcItmCode, kItemCodeBoxLength, QStringLiteral("cItmCode"), texts_.itemCodeMissing);
+}
+
+// The box's number, right-aligned in the box, names the item by the column;
+// the item found fills the other pick fields and becomes the list's current
+// row (the first of several that share an item code).
+void SpeedKeyEditor::LookUp(QLineEdit* box, int length, const QString& column, const QStringList& missingTexts)
+{
+    if (ValOf(box->text()) <= 0)
+        return;
+    box->setText(RightAligned(SqueezeRightAlign(box->text()), length));
+    auto item = OpenRecordset(
+        QStringLiteral("SELECT cPluNumb, cItmNam1, cItmCode FROM ItemMaster WHERE Val(%1) = ?").arg(column),
+        {AsNumber(ValOf(box->text()))});
+    if (!item)
+        return;
+    if (item->RecordCount() < 1) {
+        ReportMissing(missingTexts, box);
+        return;
+    }
+    item->MoveFirst();
+    if (box == mskcPluNumb)
+        mskcItmCode->setText(item->Text(QStringLiteral("cItmCode")));
+    else
+        mskcPluNumb->setText(item->Text(QStringLiteral("cPluNumb")));
+    lblcItmNam1->setText(item->Text(QStringLiteral("cItmNam1")));
+    FindItemRow(item->Text(QStringLiteral("cPluNumb")));
+}

@@ -1,0 +1,12 @@
+#include "speedkeys/SpeedKeyForms.h"
+
+#include "core/ChildForms.h"
+#include "speedkeys/frmInSpeedKeyNew.h"
+#include "speedkeys/frmInSpeedKeyNewTCP.h"
+
+void RegisterSpeedKeyForms()
+{
+    RegisterChildForm(2021, [] { return new frmInSpeedKeyNew; });
+    RegisterChildForm(2022, [] { return new frmInSpeedKeyNewTCP; });
+    RegisterChildForm(202, [] { return new frmInSpeedKey; });
+}

@@ -1,0 +1,141 @@
+#include "speedkeys/frmInSpeedKeyNew.h"
+
+#include "core/KeySheetVars.h"
+#include "core/mdlADODB.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kFormats = 10;
+
+SpeedKeyEditorTexts LayoutEditorTexts()
+{
+    SpeedKeyEditorTexts texts;
+    texts.askAtFormatChange = {QStringLiteral("You have made changes to the data. "),
+                               QStringLiteral(" Do you want to save your changes? ")};
+    texts.askAtPrint = {QStringLiteral("You have made changes to the data."),
+                        QStringLiteral("Do you want to save your changes?")};
+    texts.askAtClose = {QStringLiteral("You have made changes to the data."),
+                        QStringLiteral(" Do you want to save your changes? ")};
+    texts.pluMissing = {QStringLiteral("PLU number ["), QStringLiteral("]is empty."),
+                        QStringLiteral("Please make sure that PLU data is registered. ")};
+    texts.itemCodeMissing = {QStringLiteral("The Item code ["), QStringLiteral("] is empty."),
+                             QStringLiteral("Please make sure that the Item code is registered.")};
+    texts.tabGuard = QStringLiteral("The hotkey's total number is 60, so the number from 61 to 120 is not available. ");
+    texts.firstOrderCaption = QStringLiteral("PLU No.");
+    texts.printToolTip = QStringLiteral("Print the SpeedKey data");
+    return texts;
+}
+
+SpeedKeyEditorTexts SixtyKeyEditorTexts()
+{
+    SpeedKeyEditorTexts texts = LayoutEditorTexts();
+    texts.askAtFormatChange = {QStringLiteral(" You have made changes to the data. "),
+                               QStringLiteral("Do you want to save your changes? ")};
+    texts.askAtPrint = {QStringLiteral(" You have made changes to the data. "),
+                        QStringLiteral(" Do you want to save your changes? ")};
+    texts.askAtClose = texts.askAtPrint;
+    texts.pluMissing = {QStringLiteral("PLU number ["), QStringLiteral("] is empty."),
+                        QStringLiteral("Please make sure that PLU data is registered.")};
+    texts.itemCodeMissing = {QStringLiteral("The Item code ["), QStringLiteral("] is empty. "),
+                             QStringLiteral("Please make sure that the Item code is registered. ")};
+    texts.printToolTip = QStringLiteral("Print the list");
+    return texts;
+}
+
+} // namespace
+
+frmInSpeedKeyNew::frmInSpeedKeyNew(QWidget* parent)
+    : frmInSpeedKeyNew(parent, QStringLiteral("frmInSpeedKeyNew"), kLayoutKeys, LayoutEditorTexts())
+{
+}
+
+frmInSpeedKeyNew::frmInSpeedKeyNew(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts)
+    : SpeedKeyEditor(parent, name, cellCount, std::move(texts))
+{
+    Label3 = new QLabel(QStringLiteral("Format No. Select"), ToolBarWidget());
+    Label3->setObjectName(QStringLiteral("Label3"));
+    cboFormatNum = new QComboBox(ToolBarWidget());
+    cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
+    for (int i = 1; i <= kFormats; ++i)
+        cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
+    ToolBar()->addWidget(Label3);
+    ToolBar()->addWidget(cboFormatNum);
+    ToolBar()->addWidget(cmdSave);
+    ToolBar()->addWidget(cmdPrint);
+    ToolBar()->addStretch();
+
+    connect(cboFormatNum, &QComboBox::currentIndexChanged, this, &frmInSpeedKeyNew::FormatChanged);
+    connect(cmdSave, &QPushButton::clicked, this, &frmInSpeedKeyNew::cmdSave_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmInSpeedKeyNew::cmdPrint_Click);
+}
+
+QString frmInSpeedKeyNew::LayoutTable() const
+{
+    return QStringLiteral("SpeedKey%1").arg(loadedFormat_ + 1, 2, 10, QLatin1Char('0'));
+}
+
+std::shared_ptr<Recordset> frmInSpeedKeyNew::ReadLayoutRows()
+{
+    return OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM %1 ORDER BY cPreKeyN")
+                             .arg(LayoutTable()));
+}
+
+bool frmInSpeedKeyNew::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
+{
+    return ExecuteSql(sql, params);
+}
+
+// The edits belong to the layout they were loaded from: the question saves
+// them there before the new layout is read.
+void frmInSpeedKeyNew::FormatChanged(int index)
+{
+    if (index < 0)
+        return;
+    AskToSave(Texts().askAtFormatChange);
+    loadedFormat_ = index;
+    LoadSpeedKeys();
+}
+
+void frmInSpeedKeyNew::cmdSave_Click()
+{
+    SaveSpeedKeys();
+    ClearKeysChanged();
+    LoadSpeedKeys();
+}
+
+void frmInSpeedKeyNew::cmdPrint_Click()
+{
+    AskToSave(Texts().askAtPrint);
+    SpeedKeyFormatIndex = static_cast<int16_t>(cboFormatNum->currentIndex());
+    SheetScaleAddress = QString();
+    ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120") : QStringLiteral("frmKeySheet60"));
+}
+
+frmInSpeedKey::frmInSpeedKey(QWidget* parent)
+    : frmInSpeedKeyNew(parent, QStringLiteral("frmInSpeedKey"), 60, SixtyKeyEditorTexts())
+{
+    ResetPickFields();
+}
+
+QString frmInSpeedKey::StoredCaption(const QString& cellText) const
+{
+    return ToHalfWidth(cellText);
+}
+
+QString ToHalfWidth(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFF01 + 0x21));
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return result;
+}

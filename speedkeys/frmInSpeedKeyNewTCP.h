@@ -1,0 +1,97 @@
+#pragma once
+// Speed Key of a networked scale: the layout editor on the table SpeedKey of
+// the chosen scale's own key database (chosen by its IP address). The item
+// list offers the items of the scale's department and of department 0.
+// Send and Receive exchange the layout with the scale.
+//
+// The exchanges themselves are not part of this window: Send and Receive
+// end in StartSendExchange / StartReceiveExchange, which a window with the
+// exchange overrides. They are handed the scale, its port, department and
+// key database as the command found them, so an exchange keeps them even
+// when the operator picks another scale meanwhile. An exchange calls
+// SetExchangeRunning(true) when it starts and SetExchangeRunning(false) at
+// every end; closing the window calls StopExchange first.
+#include "speedkeys/SpeedKeyEditor.h"
+
+class QComboBox;
+
+// What an exchange works with, fixed when the command starts it.
+struct SpeedKeyExchangeRequest {
+    QString address;     // the scale's IP address
+    QString port;        // its TCP port ("5000" when the address is not listed)
+    QString depart;      // its department code
+    QString keyDbPath;   // its key database
+    int keyCount = 60;   // 60: keys 1 to 60 (6 blocks), otherwise 120 (12 blocks)
+};
+
+class frmInSpeedKeyNewTCP : public SpeedKeyEditor {
+    Q_OBJECT
+public:
+    explicit frmInSpeedKeyNewTCP(QWidget* parent = nullptr);
+    ~frmInSpeedKeyNewTCP() override;
+
+    bool HasScales() const { return hasScales_; }
+    QString ChosenAddress() const;
+    QString ScaleDepartCode() const { return scaleDepartCode_; }
+
+    // The scale's name, TCP port and department code from the scale list;
+    // "", "5000" and "" when the address is not listed.
+    static QString GetScaleName(const QString& address);
+    static QString GetScalePort(const QString& address);
+    static QString GetScaleDepart(const QString& address);
+
+    // Points KeyDbPath at the chosen scale's key database; true when the
+    // file exists.
+    bool ExistKeyDatabase();
+    // Prepares the chosen scale's key database and reads its rows into
+    // KeyRecords. With recreate an existing file is replaced by an empty
+    // one, unless something still holds it open (then it is used as it is):
+    // the editor's own handles are closed first.
+    void OpenKeyDatabase(bool recreate);
+    // The state of Send, Receive, Save and Print.
+    void EnableButtons(bool enable);
+    // The rows of SpeedKey of the chosen scale (cPreKeyN, cPrePluN,
+    // cPreItmN in key order); nullptr while none is open. Send builds its
+    // blocks from them.
+    Recordset* KeyRecords() const { return keyRecords_.get(); }
+
+    // While an exchange runs the main menus, the scale list and the four
+    // buttons are locked; at its end they are given back.
+    void SetExchangeRunning(bool running);
+    bool ExchangeRunning() const { return exchangeRunning_; }
+
+protected:
+    // The start points of the exchanges with the scale. Nothing happens here
+    // yet: the exchange over the network is plugged in by overriding them.
+    virtual void StartSendExchange(const SpeedKeyExchangeRequest& request);
+    virtual void StartReceiveExchange(const SpeedKeyExchangeRequest& request);
+    // Stops a running exchange when the window closes.
+    virtual void StopExchange();
+
+    QString LayoutTable() const override;
+    std::shared_ptr<Recordset> ReadLayoutRows() override;
+    bool ExecuteLayoutSql(const QString& sql, const QVariantList& params) override;
+    QString ItemListQuery(QVariantList& params) const override;
+    bool ItemListAvailable() const override { return hasScales_; }
+    void StartStep() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ScaleChosen();
+    void InitButtons();
+    SpeedKeyExchangeRequest Request() const;
+    void cmdSave_Click();
+    void cmdPrint_Click();
+    void cmdSend_Click();
+    void cmdBackup_Click();
+
+    QComboBox* cbocIPAddre;
+    QLabel* lblcScaleNa;
+    QPushButton* cmdSend;
+    QPushButton* cmdBackup;
+
+    bool hasScales_ = false;
+    bool exchangeRunning_ = false;
+    QString scaleDepartCode_;
+    std::shared_ptr<Recordset> keyRecords_;
+};
