@@ -55,7 +55,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(kProgramTitle);
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
-    // Only the Quit command ends the program.
+    // The program ends through Quit's way (the command, the frame's close,
+    // the end of the session), which closes the database and stores the
+    // window's place first; never merely because its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
     RegisterForms();

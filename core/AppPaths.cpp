@@ -14,13 +14,6 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
-QString executableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-}
-
 } // namespace
 
 QString ProgramFolder()
@@ -29,13 +22,19 @@ QString ProgramFolder()
     if (!home.isEmpty())
         return withoutTrailingSlash(QDir::cleanPath(home));
 
-    const QString exeDir = executableFolder();
-    if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable())
-        return withoutTrailingSlash(exeDir);
+    // Not AppDataLocation: that one follows the executable's name, and the
+    // data must stay where it is whatever starts it.
+    QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (userData.isEmpty())
+        userData = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = withoutTrailingSlash(QDir::cleanPath(userData + QStringLiteral("/Qel51")));
+    QDir().mkpath(folder);
+    return folder;
+}
 
-    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share/Qel51");
-    QDir().mkpath(data);
-    return withoutTrailingSlash(data);
+QString InstallFolder()
+{
+    if (QCoreApplication::instance())
+        return withoutTrailingSlash(QCoreApplication::applicationDirPath());
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }

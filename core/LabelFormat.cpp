@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -75,8 +76,11 @@ QString DescriptionChar(const QString& token)
 {
     bool ok = false;
     const double value = token.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
         throw AppError(kErrTypeMismatch, QStringLiteral("Type mismatch"));
+    // Rounded only inside the range of a code: a huge value has no integer.
+    if (value < -1.0 || value > 256.0)
+        throw AppError(kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
     const long long code = qRound64(value);
     if (code < 0 || code > 255)
         throw AppError(kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"));

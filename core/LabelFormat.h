@@ -14,6 +14,9 @@ extern int LabelFmtCount;
 // (LabelFmtLength of them). The send windows send from this copy.
 extern QByteArray LabelFmtBytes;
 
+// The filter of the open dialogs of the label send windows.
+inline const QString kLabelFmtFileFilter = QStringLiteral("Ulmar Label Format File(*.FMT) (*.FMT)");
+
 // The largest files the scale links carry: the serial label record holds at
 // most 9999 bytes of file, the network label blocks at most 32766.
 constexpr int kLabelFmtSerialMaxBytes = 9999;
@@ -25,9 +28,9 @@ QString LabelFmtSizeMessage(int maxBytes);
 
 // The 30-character description of the file just read: values 6 to 35 taken
 // as character codes of the ANSI code page, blanks trimmed at both ends.
-// A value that is not a number throws AppError 13 (type mismatch), a code
-// outside 0..255 AppError 5 (invalid argument), fewer than 36 values
-// AppError 9 (subscript out of range).
+// A value that is not a finite number throws AppError 13 (type mismatch),
+// a code outside 0..255 AppError 5 (invalid argument), fewer than
+// 36 values AppError 9 (subscript out of range).
 QString LabelFmtDescription();
 
 // The description as it goes into a file name: "/", "\", NUL and the other

@@ -35,6 +35,16 @@ void selectExact(QComboBox* box, const QString& value, const QString& fallback)
     box->setCurrentIndex(index >= 0 ? index : box->findText(fallback, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+// True for the device of one of the listed ports COM1..COM16.
+bool isNumberedPort(const QString& device)
+{
+    for (int n = 1; n <= kListedPorts; ++n) {
+        if (device == ComPortDevice(QString::number(n)))
+            return true;
+    }
+    return false;
+}
+
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -57,6 +67,26 @@ QString ComPortDevice(const QString& comPort)
     if (value.startsWith(QLatin1Char('/')))
         return value;
     return QStringLiteral("/dev/ttyS%1").arg(leadingNumber(value) - 1);
+}
+
+QString ComPortCaption(const QString& comPort)
+{
+    if (comPort.trimmed().startsWith(QLatin1Char('/')))
+        return comPort.trimmed();
+    return QStringLiteral("COM") + comPort;
+}
+
+QString ComPortOfText(const QString& text)
+{
+    QString value = text.trimmed();
+    if (value.startsWith(QLatin1Char('/')))
+        return value;
+    if (value.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        value = value.mid(3).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(value).hasMatch() || value.toInt() < 1)
+        return QString();
+    return QString::number(value.toInt());
 }
 
 bool OpenComPort(QSerialPort& port, const QString& comPort, const QString& speed, const QString& parity,
@@ -100,6 +130,10 @@ frmChangePort::frmChangePort(QWidget* owner) : QDialog(owner)
     auto* grid = new QGridLayout;
     const char* captions[5] = {"Port Number", "BaudRate", "Parity", "Databits", "Stopbits"};
     cboComport_ = makeCombo(QStringLiteral("cboComport"), this);
+    // A device the list does not offer (a pseudo-terminal, a port plugged in
+    // after the dialog opened) is typed as its path.
+    cboComport_->setEditable(true);
+    cboComport_->setInsertPolicy(QComboBox::NoInsert);
     cboSpeed_ = makeCombo(QStringLiteral("cboSpeed"), this);
     cboParity_ = makeCombo(QStringLiteral("cboParity"), this);
     cboDataBit_ = makeCombo(QStringLiteral("cboDataBit"), this);
@@ -132,26 +166,27 @@ void frmChangePort::fillLists()
     // Each port entry carries the Port value it stands for.
     cboComport_->clear();
     for (int n = 1; n <= kListedPorts; ++n)
-        cboComport_->addItem(QStringLiteral("COM%1").arg(n), QString::number(n));
-    // Devices present besides, shown the way the status bar shows them.
+        cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
+    // The devices present besides (USB adapters and the like), by their
+    // paths; the first serial devices are COM1 to COM16 already.
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString device = info.systemLocation();
-        if (cboComport_->findData(device) < 0)
-            cboComport_->addItem(QStringLiteral("COM") + device, device);
+        if (!isNumberedPort(device) && cboComport_->findData(device) < 0)
+            cboComport_->addItem(device, device);
     }
     const QString current = ComPort.trimmed();
     int index = 0;
     if (current.startsWith(QLatin1Char('/'))) {
         index = cboComport_->findData(current);
         if (index < 0) {
-            cboComport_->addItem(QStringLiteral("COM") + current, current);
+            cboComport_->addItem(current, current);
             index = cboComport_->count() - 1;
         }
     } else {
         const int n = leadingNumber(current);
         if (n > kListedPorts) {
             // Kept as it is rather than silently turned into another port.
-            cboComport_->addItem(QStringLiteral("COM%1").arg(n), QString::number(n));
+            cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
             index = cboComport_->count() - 1;
         } else if (n > 0) {
             index = n - 1;
@@ -175,10 +210,17 @@ void frmChangePort::fillLists()
 
 void frmChangePort::save()
 {
+    // The list can be typed into: its text, not its last chosen entry,
+    // names the port.
+    const QString chosenPort = ComPortOfText(cboComport_->currentText());
+    if (chosenPort.isEmpty()) {
+        MsgBox(QStringLiteral("Can not open communications port."));
+        return;
+    }
     const QString section = QStringLiteral("V50");
     ComSpeed = cboSpeed_->currentText();
     SaveSetting(section, QStringLiteral("Speed"), ComSpeed);
-    ComPort = SqueezeRightAlign(cboComport_->currentData().toString());
+    ComPort = SqueezeRightAlign(chosenPort);
     SaveSetting(section, QStringLiteral("Port"), ComPort);
     ComParity = cboParity_->currentText();
     SaveSetting(section, QStringLiteral("Parity"), ComParity);
@@ -187,7 +229,7 @@ void frmChangePort::save()
     ComStopBit = cboStopBit_->currentText();
     SaveSetting(section, QStringLiteral("StopBit"), ComStopBit);
     if (MainForm)
-        MainForm->SetPanelText(2, QStringLiteral("COM") + ComPort);
+        MainForm->SetPanelText(2, ComPortCaption(ComPort));
 
     QSerialPort port;
     if (!OpenComPort(port, ComPort, ComSpeed, ComParity, ComDataBit, ComStopBit)) {

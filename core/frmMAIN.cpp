@@ -31,10 +31,12 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -156,6 +158,20 @@ frmMAIN::frmMAIN(QWidget* parent) : QMainWindow(parent)
             if (self)
                 self->SetPanelText(1, path);
         });
+    watchSessionEnd();
+}
+
+void frmMAIN::watchSessionEnd()
+{
+    // Log-out and shut-down end the program as Quit's Yes does: the session
+    // manager asks for the data first, then tells the program to quit; a
+    // loop that ends any other way still closes the database and stores
+    // the position.
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { EndSession(); });
+#endif
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &frmMAIN::EndSession);
+    qGuiApp->installEventFilter(this);
 }
 
 frmMAIN::~frmMAIN()
@@ -315,9 +331,35 @@ void frmMAIN::Load()
     ApplyCommunicationType();
 }
 
+void frmMAIN::fitMinimumSize()
+{
+    // The window's design size, but never more than the screen's free area:
+    // on a 1366x768 laptop the desktop's panel and the frame take part of
+    // the 768 lines, and a window that cannot shrink would not fit.
+    QSize size(TwipsToPixels(kMinWidthTwips, this), TwipsToPixels(kMinHeightTwips, this));
+    if (QScreen* current = screen()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        size = size.boundedTo(current->availableGeometry().size() - frame);
+    }
+    setMinimumSize(size);
+}
+
+void frmMAIN::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Shown, the window has its frame, which needs its share of the screen.
+    const bool atMinimum = size() == minimumSize();
+    fitMinimumSize();
+    if (atMinimum)
+        resize(minimumSize());
+    // A move to another screen brings that screen's free area.
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &frmMAIN::fitMinimumSize, Qt::UniqueConnection);
+}
+
 void frmMAIN::placeWindow()
 {
-    setMinimumSize(TwipsToPixels(kMinWidthTwips, this), TwipsToPixels(kMinHeightTwips, this));
+    fitMinimumSize();
     resize(minimumSize());
     const bool stored = HasSetting(QStringLiteral("V50"), QStringLiteral("MainLeft")) ||
                         HasSetting(QStringLiteral("V50"), QStringLiteral("MainTop"));
@@ -348,7 +390,7 @@ void frmMAIN::ApplyCommunicationType()
         SetMenuVisible(105, false);
         SetMenuVisible(106, false);
         SetMenuVisible(107, false);
-        SetPanelText(2, QStringLiteral("COM") + ComPort);
+        SetPanelText(2, ComPortCaption(ComPort));
     }
 }
 
@@ -458,14 +500,14 @@ void frmMAIN::receiveData()
 
 void frmMAIN::startLabelEditor()
 {
-    const QString program = ProgramFolder() + QStringLiteral("/Lumagraf/Ulmar Scale.exe");
+    const QString program = InstallFolder() + QStringLiteral("/Lumagraf/Ulmar Scale.exe");
     if (!QFileInfo(program).isFile() || !QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()))
         MsgBox(QStringLiteral("Can not start the label editor \"") + program + QStringLiteral("\"."));
 }
 
 void frmMAIN::showHelp()
 {
-    const QString file = ProgramFolder() + QStringLiteral("/Qel51_TKEN.HLP");
+    const QString file = InstallFolder() + QStringLiteral("/Qel51_TKEN.HLP");
     if (!QFileInfo(file).isFile()) {
         MsgBox(QStringLiteral("The help file \"") + file + QStringLiteral("\" was not found."));
         return;
@@ -486,6 +528,17 @@ void frmMAIN::Quit()
         EnableMainMenus(true);
         return;
     }
+    endProgram();
+}
+
+void frmMAIN::EndSession()
+{
+    if (!quitRequested_)
+        endProgram();
+}
+
+void frmMAIN::endProgram()
+{
     if (DbOpen)
         CloseDatabase();
     if (!isMinimized()) {
@@ -504,11 +557,24 @@ void frmMAIN::Quit()
 
 void frmMAIN::closeEvent(QCloseEvent* event)
 {
-    if (quitRequested_) {
-        event->accept();
-        return;
+    // The frame's close (close button, Alt+F4) first gives back every
+    // command, so that a window that left them locked cannot trap the user,
+    // then is a way out like Quit.
+    if (!quitRequested_) {
+        EnableMainMenus(true);
+        runCommand([this] { Quit(); });
     }
-    // Only Quit ends the program; closing the frame gives back all commands.
-    EnableMainMenus(true);
-    event->ignore();
+    if (quitRequested_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
+{
+    // A quit request of the platform (the session manager ending the
+    // session) closes every window first; it must not meet the question.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && MainForm == this)
+        EndSession();
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -58,12 +58,18 @@ public:
     // Menus and panel 2 after CommunicationType.
     void ApplyCommunicationType();
 
-    // The Quit command (with its question).
+    // The Quit command (with its question). Closing the window by its frame
+    // asks the same, after giving back every command.
     void Quit();
+    // The end of the desktop session (log-out, shut-down) or a quit request
+    // of the platform: ends the program as Quit's Yes does, without asking.
+    void EndSession();
     bool QuitRequested() const { return quitRequested_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
@@ -74,6 +80,9 @@ private:
     QMenu* addTopMenu(const QString& name, const QString& caption);
     void updateClock();
     void placeWindow();
+    void fitMinimumSize();
+    void watchSessionEnd();
+    void endProgram();
 
     // Command helpers.
     bool ensureDatabaseOpen();

@@ -8,6 +8,9 @@ class frmMAIN;
 
 extern int TransferTimeout;        // ms; 0 means no time-out
 extern QString ScaleVersion;       // "OLD" when no version has been read
+// The tooltip of the Confirm button of the version windows (serial, network).
+inline const QString kVersionConfirmToolTip =
+    QStringLiteral("The version is checked by communicating with the connected electronic scale.");
 extern QString IniPath;            // program folder + "/Qel.ini"
 extern QString CountryName;
 extern QString CommunicationType;  // "RS232C" or anything else (network)

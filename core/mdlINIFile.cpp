@@ -61,10 +61,14 @@ bool isComment(const QByteArray& trimmed)
     return trimmed.startsWith(';') || trimmed.startsWith('#');
 }
 
-// The section name when the line opens a section.
+// The section name when the line opens a section. A header ends at a
+// carriage return too: a stray one (a file saved with mixed line ends) would
+// otherwise become part of the name, and the section would be written anew
+// behind the one that every read finds first.
 bool sectionName(const QByteArray& line, QString* name)
 {
-    const QByteArray t = trimBlanks(line);
+    const qsizetype cr = line.indexOf('\r');
+    const QByteArray t = trimBlanks(cr < 0 ? line : line.left(cr));
     if (!t.startsWith('['))
         return false;
     qsizetype close = t.indexOf(']');

@@ -105,7 +105,7 @@ void frmLabelSend::OpenLabelFile()
         request.title = QStringLiteral("Open Label format");
         request.initialDir = dataFolder;
         request.fileName = QStringLiteral("*.FMT");
-        request.filter = QStringLiteral("Ulmar Label Format 파일(*.FMT) (*.FMT)");
+        request.filter = kLabelFmtFileFilter;
         QString name = Seam().openFileName(request);
         if (name.isEmpty() || name == QLatin1String("*.FMT")) {
             cmdSend->setEnabled(false);

@@ -27,8 +27,7 @@ frmVersion::frmVersion(QWidget* owner)
     setWindowTitle(QStringLiteral("Scale Version Check"));
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the connected scale version."));
     Label2 = MakeLabel(this, QStringLiteral("Label2"), kVersionPrefix);
-    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
-                         QStringLiteral("연결된 전자저울과 통신으로 버젼을 확인합니다."));
+    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"), kVersionConfirmToolTip);
     cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
     cmdSave->setAutoDefault(false);
     cmdExit->setAutoDefault(false);

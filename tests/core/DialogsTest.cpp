@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QtTest/QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
@@ -265,12 +267,78 @@ TEST_F(Dialogs, PortThatDoesNotExistKeepsTheDialogOpen)
 {
     ComPort = "/dev/qel51-no-such-port";
     frmChangePort dialog(MainForm);
-    EXPECT_EQ(dialog.cboComport()->currentText(), "COM/dev/qel51-no-such-port");
+    EXPECT_EQ(dialog.cboComport()->currentText(), "/dev/qel51-no-such-port");
     dialog.cmdSave()->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
     EXPECT_EQ(GetSetting("V50", "Port"), "/dev/qel51-no-such-port");
-    EXPECT_EQ(MainForm->PanelText(2), "COM/dev/qel51-no-such-port");
+    EXPECT_EQ(MainForm->PanelText(2), "/dev/qel51-no-such-port");
+}
+
+TEST_F(Dialogs, PortListOffersTheNumberedPortsAndTheDevicesPresentByTheirPaths)
+{
+    frmChangePort dialog(MainForm);
+    QComboBox* list = dialog.cboComport();
+    ASSERT_GE(list->count(), 16);
+    for (int i = 16; i < list->count(); ++i) {
+        EXPECT_TRUE(list->itemText(i).startsWith("/dev/")) << list->itemText(i).toStdString();
+        EXPECT_EQ(list->itemData(i).toString(), list->itemText(i));
+    }
+    EXPECT_TRUE(list->isEditable());
+}
+
+TEST_F(Dialogs, ATypedDevicePathIsThePortAndShowsAsItIs)
+{
+    Pty pty; // not listed: a pseudo-terminal is no serial device of the system
+    ASSERT_FALSE(pty.path.isEmpty());
+    MainForm->show();
+    frmChangePort dialog(MainForm);
+    dialog.show();
+    QComboBox* list = dialog.cboComport();
+    ASSERT_NE(list->lineEdit(), nullptr); // the list can be typed into
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), pty.path);
+    EXPECT_EQ(list->currentText(), pty.path);
+    dialog.cmdSave()->click();
+    EXPECT_TRUE(env.seam().messages().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ComPort, pty.path);
+    EXPECT_EQ(GetSetting("V50", "Port"), pty.path);
+    EXPECT_EQ(MainForm->PanelText(2), pty.path);
+
+    // The next time the dialog opens on it.
+    frmChangePort again(MainForm);
+    EXPECT_EQ(again.cboComport()->currentText(), pty.path);
+}
+
+TEST_F(Dialogs, TypedPortTexts)
+{
+    struct Case {
+        const char* typed;
+        const char* port; // "" names no port
+    } cases[] = {
+        {"COM5", "5"},   {"com12", "12"}, {" 7 ", "7"},       {"COM 3", "3"},
+        {"COM05", "5"},  {"COM20", "20"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"COM0", ""},    {"", ""},        {"ttyUSB0", ""},   {"COM1a", ""}, {"COM-1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComPortOfText(c.typed), c.port) << c.typed;
+    EXPECT_EQ(ComPortCaption("3"), "COM3");
+    EXPECT_EQ(ComPortCaption("/dev/ttyACM0"), "/dev/ttyACM0");
+}
+
+TEST_F(Dialogs, ATypedTextThatNamesNoPortStoresNothing)
+{
+    frmChangePort dialog(MainForm);
+    dialog.cboComport()->setEditText("USB please");
+    dialog.cmdSave()->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
+    EXPECT_FALSE(HasSetting("V50", "Port"));
+    EXPECT_FALSE(HasSetting("V50", "Speed"));
+    EXPECT_EQ(ComPort, "1");
+    EXPECT_EQ(MainForm->PanelText(2), "COM1");
 }
 
 TEST_F(Dialogs, PseudoTerminalOpensWithEitherParity)

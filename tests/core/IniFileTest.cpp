@@ -146,3 +146,26 @@ TEST(IniFile, FirstOfTwoEqualSectionsWins)
     WriteIni("Qel", "A", "3", ini);
     EXPECT_EQ(readAll(ini), QByteArray("[Qel]\nA=3\n[QEL]\nA=2\n"));
 }
+
+TEST(IniFile, ASectionHeaderEndsAtACarriageReturn)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"two CRs, no LF", "[Setting\r\r"},
+        {"two CRs and LF", "[Setting\r\r\nOther=1\n"},
+        {"closed, then CR", "[Setting]\r\r\n"},
+        {"CR inside the line", "[Setting\rjunk\n"},
+        {"CR before the bracket", "[Setting\r]\n"},
+    };
+    for (const Case& c : cases) {
+        TestEnv env;
+        const QString ini = env.home() + "/Qel.ini";
+        writeAll(ini, c.file);
+        WriteIni("Setting", "Key", "kept", ini);
+        EXPECT_EQ(ReadIni("Setting", "Key", ini), "kept") << c.name;
+        // The key joins the section that is there; none is made anew.
+        EXPECT_EQ(readAll(ini).count("[Setting"), 1) << c.name;
+    }
+}

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QScreen>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -178,12 +180,34 @@ TEST_F(MainWindow, StatusBarHasFivePanels)
     EXPECT_GT(MainForm->Panel(1)->width(), MainForm->Panel(2)->width());
 }
 
+namespace {
+// The design minimum, 15360 x 11520 twips, bounded by the screen's free area.
+QSize expectedMinimum()
+{
+    const QSize design(TwipsToPixels(15360, MainForm), TwipsToPixels(11520, MainForm));
+    const QSize frame = MainForm->frameGeometry().size() - MainForm->geometry().size();
+    return design.boundedTo(MainForm->screen()->availableGeometry().size() - frame);
+}
+} // namespace
+
 TEST_F(MainWindow, WindowKeepsItsMinimumSize)
 {
-    const QSize min(TwipsToPixels(15360, MainForm), TwipsToPixels(11520, MainForm));
+    const QSize min = expectedMinimum();
     EXPECT_EQ(MainForm->minimumSize(), min);
     MainForm->resize(200, 100);
     EXPECT_EQ(MainForm->size(), min);
+}
+
+TEST_F(MainWindow, WindowFitsTheScreensFreeArea)
+{
+    // The headless screen is 800 pixels high and wide: smaller than the
+    // design's 1024 x 768, so the window must be allowed to shrink to it.
+    const QRect free = MainForm->screen()->availableGeometry();
+    ASSERT_LT(free.width(), TwipsToPixels(15360, MainForm));
+    EXPECT_LE(MainForm->minimumWidth(), free.width());
+    EXPECT_LE(MainForm->minimumHeight(), free.height());
+    EXPECT_EQ(MainForm->minimumHeight(), TwipsToPixels(11520, MainForm)); // the design where it fits
+    EXPECT_LE(MainForm->frameGeometry().width(), free.width());
 }
 
 TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
@@ -572,13 +596,87 @@ TEST_F(MainWindow, EachVisibilityCodeSwitchesExactlyItsEntries)
     EXPECT_TRUE(env.seam().calls().empty());
 }
 
-TEST_F(MainWindow, ClosingTheFrameIsRefusedAndGivesBackAllCommands)
+TEST_F(MainWindow, ClosingTheFrameGivesBackAllCommandsAndAsksAsQuitDoes)
 {
-    EnableMainMenus(false);
-    EXPECT_FALSE(MainForm->close());
-    EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_TRUE(action("mnu_File_Open")->isEnabled());
-    EXPECT_TRUE(action("mnu_Help_About")->isEnabled());
+    struct Case {
+        int answer;
+        bool closes;
+    } cases[] = {{vbNo, false}, {vbYes, true}};
+    for (const Case& c : cases) {
+        env.seam().clear();
+        EnableMainMenus(false);
+        env.seam().pushAnswer(c.answer);
+        // The window system's close: the close button, Alt+F4.
+        EXPECT_EQ(MainForm->windowHandle()->close(), c.closes) << c.answer;
+        ASSERT_EQ(env.seam().messages().size(), 1u) << c.answer;
+        EXPECT_EQ(env.seam().messages()[0].text, "Quit the program?");
+        EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(MainForm->isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(MainForm->QuitRequested(), c.closes) << c.answer;
+        EXPECT_EQ(HasSetting("V50", "MainLeft"), c.closes) << c.answer;
+        for (const char* name : {"mnu_File_Open", "mnu_Exit", "mnu_Receive_Data", "mnu_Help_About"})
+            EXPECT_TRUE(action(name)->isEnabled()) << name << " " << c.answer;
+    }
+}
+
+namespace {
+// Ends the event loop with 99 unless the test ends it first.
+struct LoopGuard {
+    QTimer timer;
+    LoopGuard()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        timer.start(5000);
+    }
+};
+} // namespace
+
+namespace {
+void openShopDatabase(TestEnv& env)
+{
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    MainForm->MenuAction("mnu_File_Open")->trigger();
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+}
+
+// What Quit's Yes leaves behind, with no question asked.
+void expectEndedAsYesWithoutAQuestion(TestEnv& env)
+{
+    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_TRUE(env.seam().messages().empty());
+    EXPECT_EQ(MainDbConnection(), nullptr);
+    EXPECT_TRUE(HasSetting("V50", "MainLeft"));
+}
+} // namespace
+
+TEST_F(MainWindow, TheSessionsQuitRequestEndsTheProgramWithoutAQuestion)
+{
+    openShopDatabase(env);
+    LoopGuard guard;
+    // What the session manager sends at log-out and shut-down.
+    QTimer::singleShot(0, [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    expectEndedAsYesWithoutAQuestion(env);
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(MainWindow, EndOfTheSessionQuitsAsYesDoes)
+{
+    openShopDatabase(env);
+    MainForm->EndSession();
+    expectEndedAsYesWithoutAQuestion(env);
+    EXPECT_TRUE(MainForm->close()); // the window may go now
+}
+
+TEST_F(MainWindow, ALoopEndedAnyOtherWayStillClosesTheDatabaseAndStoresThePosition)
+{
+    openShopDatabase(env);
+    LoopGuard guard;
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    expectEndedAsYesWithoutAQuestion(env);
 }
 
 TEST_F(MainWindow, QuitAnsweredNoKeepsRunningWithAllCommands)
@@ -663,9 +761,10 @@ TEST_F(MainWindow, QuitClosesTheOpenDatabase)
 TEST_F(MainWindow, MissingHelpFileAndLabelEditorAreReported)
 {
     trigger("mnu_Help_Content");
-    EXPECT_EQ(env.seam().messages().at(0).text,
-              "The help file \"" + env.home() + "/Qel51_TKEN.HLP\" was not found.");
+    // Both come with the program: beside the executable, not with the data.
+    const QString installed = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(env.seam().messages().at(0).text, "The help file \"" + installed + "/Qel51_TKEN.HLP\" was not found.");
     trigger("mnu_Input_LabelEditor");
     EXPECT_EQ(env.seam().messages().at(1).text,
-              "Can not start the label editor \"" + env.home() + "/Lumagraf/Ulmar Scale.exe\".");
+              "Can not start the label editor \"" + installed + "/Lumagraf/Ulmar Scale.exe\".");
 }

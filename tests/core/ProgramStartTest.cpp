@@ -16,7 +16,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QDir root(dir.path());
-        for (const char* sub : {"home", "config", "runtime"})
+        for (const char* sub : {"home", "config", "runtime", "data"})
             ASSERT_TRUE(root.mkpath(sub));
         QFile::setPermissions(dir.path() + "/runtime",
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -25,6 +25,7 @@ protected:
         env.insert("QEL51_HOME", home());
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
         env.insert("XDG_RUNTIME_DIR", dir.path() + "/runtime");
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
         program.setProcessEnvironment(env);
         program.setProgram(QStringLiteral(QEL51_EXE));
     }
@@ -37,6 +38,27 @@ protected:
     }
 
     QString home() const { return dir.path() + "/home"; }
+    // A serial set-up in the data folder, so that no first-run dialog waits.
+    static void writeSerialIni(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        QFile ini(folder + "/Qel.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Qel]\nCountry=TURKEY\nCommType=RS232C\n");
+    }
+    // Starts the program; true once its main window's loop runs. Settings
+    // reach the file from the running event loop, so once the last start-up
+    // value is there the loop runs.
+    bool startToTheMainWindow()
+    {
+        program.start();
+        if (!program.waitForStarted(10000))
+            return false;
+        const bool running = WaitUntil([&] { return settings().contains("StopBit=1"); }, 20000);
+        if (!running)
+            ADD_FAILURE() << program.readAllStandardError().toStdString();
+        return running;
+    }
     // The settings file as the running program has written it.
     QByteArray settings() const
     {
@@ -52,17 +74,8 @@ protected:
 
 TEST_F(Program, StartsAndRunsItsMainWindowUntilEnded)
 {
-    QFile ini(home() + "/Qel.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Qel]\nCountry=TURKEY\nCommType=RS232C\n");
-    ini.close();
-
-    program.start();
-    ASSERT_TRUE(program.waitForStarted(10000));
-    // Settings reach the file from the running event loop, so once the last
-    // start-up value is there the main window's loop runs.
-    EXPECT_TRUE(WaitUntil([&] { return settings().contains("StopBit=1"); }, 20000))
-        << program.readAllStandardError().toStdString();
+    writeSerialIni(home());
+    EXPECT_TRUE(startToTheMainWindow());
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_TRUE(QDir(home() + "/DATA").exists());
     EXPECT_TRUE(QDir(home() + "/ErrLog").exists());
@@ -78,4 +91,18 @@ TEST_F(Program, FirstRunWaitsInTheCommunicationDialog)
     // Nothing after the dialog has run: no Qel.ini, no serial values.
     EXPECT_FALSE(QFile::exists(home() + "/Qel.ini"));
     EXPECT_FALSE(settings().contains("Port="));
+}
+
+TEST_F(Program, WithoutQEL51_HOMEItsDataGoToThePerUserDataFolder)
+{
+    QProcessEnvironment env = program.processEnvironment();
+    env.remove("QEL51_HOME");
+    program.setProcessEnvironment(env);
+    const QString data = dir.path() + "/data/Qel51";
+    writeSerialIni(data);
+    EXPECT_TRUE(startToTheMainWindow());
+    // The databases live with the user, where `make clean` cannot reach them.
+    EXPECT_TRUE(QDir(data + "/DATA").exists());
+    EXPECT_TRUE(QDir(data + "/ErrLog").exists());
+    EXPECT_FALSE(QDir(home() + "/DATA").exists());
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -76,11 +77,58 @@ TEST(TestSupport, WaitUntilRunsTheEventLoop)
     EXPECT_FALSE(WaitUntil([] { return false; }, 30));
 }
 
-TEST(TestSupport, WithoutQEL51_HOMETheProgramFolderIsTheExecutablesFolder)
+namespace {
+// Sets an environment variable for one scope.
+struct ScopedVariable {
+    const char* name;
+    QByteArray old;
+    bool wasSet;
+    ScopedVariable(const char* variable, const QByteArray& value)
+        : name(variable), old(qgetenv(variable)), wasSet(qEnvironmentVariableIsSet(variable))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (wasSet)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+};
+} // namespace
+
+TEST(TestSupport, WithoutQEL51_HOMEDataLiveInThePerUserDataFolder)
 {
     TestEnv env;
+    QTemporaryDir userData;
+    ScopedVariable xdg("XDG_DATA_HOME", userData.path().toLocal8Bit());
     qunsetenv("QEL51_HOME");
-    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+    // A build folder is wiped by `make clean`: never the executable's folder.
+    EXPECT_EQ(ProgramFolder(), userData.path() + "/Qel51");
+    EXPECT_TRUE(QDir(userData.path() + "/Qel51").exists());
+    EXPECT_EQ(InstallFolder(), QCoreApplication::applicationDirPath());
+}
+
+TEST(TestSupport, WithoutAnyDataSettingTheFolderIsUnderHome)
+{
+    TestEnv env;
+    QTemporaryDir home;
+    ScopedVariable homeVariable("HOME", home.path().toLocal8Bit());
+    ScopedVariable xdg("XDG_DATA_HOME", QByteArray());
+    qunsetenv("QEL51_HOME");
+    EXPECT_EQ(ProgramFolder(), home.path() + "/.local/share/Qel51");
+}
+
+TEST(TestSupport, QEL51_HOMEIsTheDataFolderAsGiven)
+{
+    TestEnv env;
+    QTemporaryDir shop;
+    ScopedVariable home("QEL51_HOME", (shop.path() + "/shop/").toLocal8Bit());
+    EXPECT_EQ(ProgramFolder(), shop.path() + "/shop");
 }
 
 TEST(TestSupport, ABoxOutsideATestEnvFailsTheTestInsteadOfWaiting)

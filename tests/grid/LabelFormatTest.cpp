@@ -181,6 +181,28 @@ TEST_F(LabelFormatTest, DescriptionValueThatIsNoNumberIsATypeMismatch)
     }
 }
 
+TEST_F(LabelFormatTest, DescriptionValueBeyondAnyIntegerIsRefusedLikeAnyBadValue)
+{
+    struct Case {
+        const char* value;
+        int error;
+    } cases[] = {
+        {"1e20", 5}, {"-1e20", 5}, {"1e300", 5}, {"9223372036854775808", 5}, {"256.6", 5},
+        {"inf", 13}, {"-inf", 13}, {"nan", 13},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = FmtText(40, "AB");
+        bytes.replace(",65,66,", QByteArray(",65,") + c.value + ",");
+        ASSERT_TRUE(LoadLabelFormatFile(write("BIG.FMT", bytes))) << c.value;
+        try {
+            LabelFmtDescription();
+            ADD_FAILURE() << "no error for " << c.value;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), c.error) << c.value;
+        }
+    }
+}
+
 TEST_F(LabelFormatTest, SizeLimitsOfTheTwoLinks)
 {
     LabelFmtLength = kLabelFmtSerialMaxBytes;

@@ -201,3 +201,26 @@ TEST_F(LabelSendTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
 }
 
 } // namespace
+
+TEST_F(LabelSendTest, TheOpenDialogNamesTheFileKindInEnglish)
+{
+    // Keeps the request the window makes of the open dialog.
+    struct RequestSeam : ScriptedSeam {
+        FileDialogRequest asked;
+        QString openFileName(const FileDialogRequest& req) override
+        {
+            asked = req;
+            return ScriptedSeam::openFileName(req);
+        }
+    } seam;
+    SetSeam(&seam);
+    struct PutBack {
+        ScriptedSeam& own;
+        ~PutBack() { SetSeam(&own); }
+    } putBack{env.seam()};
+    auto* w = OpenChild<frmLabelSend>(303);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton*>("cmdFileOpen")->click();
+    EXPECT_EQ(seam.asked.title, "Open Label format");
+    EXPECT_EQ(seam.asked.filter, "Ulmar Label Format File(*.FMT) (*.FMT)");
+}

@@ -5,6 +5,7 @@
 #include "core/mdlDEC.h"
 #include "serial/frmVersion.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 
@@ -152,3 +153,23 @@ TEST(VersionRecordCheck, FramesAreCheckedFromByteZero)
 }
 
 } // namespace
+
+TEST_F(VersionTest, EveryTextIsInLatinScript)
+{
+    // A desktop font need not have other scripts: they would show as boxes.
+    frmVersion dialog(main.get());
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cmdSave")->toolTip(),
+              "The version is checked by communicating with the connected electronic scale.");
+    QStringList texts{dialog.windowTitle(), dialog.toolTip()};
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        texts << w->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+    }
+    for (const QString& text : texts) {
+        for (QChar c : text)
+            EXPECT_LE(c.unicode(), 0x024F) << text.toStdString(); // up to Latin Extended-B
+    }
+}
