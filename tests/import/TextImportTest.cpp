@@ -7,6 +7,7 @@
 #include "core/mdlINIFile.h"
 #include "import/ImportWindow.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -130,4 +131,55 @@ TEST_F(TextImportTest, InstructionsListTheStoredLayout)
     EXPECT_EQ(lines[1], "                             **** How to import the Text File **** ");
     EXPECT_EQ(lines[15], "                  (Depart No., 1, 3, 3)    (PLU No., 4, 8, 5)       (Commodity-1, 9, 18, 10)   ");
     EXPECT_EQ(lines[21], "                  (Text-10, 0, 0, 0)");
+}
+
+namespace {
+// A text file of many items in the fixtures' layout.
+QString WriteManyLines(const QString& path, int count)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "  0" + QByteArray::number(i).rightJustified(5) + QByteArray("Item").leftJustified(10) + "\r\n";
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+} // namespace
+
+TEST_F(TextImportTest, TheWindowMovesItsProgressAndLocksTheMenusWhileItImports)
+{
+    WriteLayout();
+    ImportWindow* w = OpenImportWindow(1031);
+    ChooseFile(w, WriteManyLines(env.home() + "/DATA/many.txt", 20000));
+    QAction* open = main->MenuAction("mnu_File_Open");
+    Find<QPushButton>(w, "cmdImport")->click();
+    // The event loop runs between slices: the progress moves on screen.
+    ASSERT_TRUE(WaitUntil([&] { return w->RunningImport() && Label(w, "Label2_5") != "0"; }));
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(w, "cmdOpen")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(w, "cmdExcelForm")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return w->RunningImport() == nullptr; }, 60000));
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_EQ(Label(w, "Label2_5"), " 20000");
+    EXPECT_EQ(Items().size(), 20000u);
+    EXPECT_EQ(Messages(), QStringList{"To import Text File is completed"});
+}
+
+TEST_F(TextImportTest, ClosingTheWindowDuringAnImportKeepsTheRowsStoredSoFar)
+{
+    WriteLayout();
+    ImportWindow* w = OpenImportWindow(1031);
+    ChooseFile(w, WriteManyLines(env.home() + "/DATA/many.txt", 20000));
+    Find<QPushButton>(w, "cmdImport")->click();
+    ASSERT_TRUE(WaitUntil([&] { return w->RunningImport() && Label(w, "Label2_5") != "0"; }));
+    main->CloseChildWindow();
+    ASSERT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+    WaitUntil([] { return false; }, 20); // deferred deletes
+    EXPECT_TRUE(main->MenuAction("mnu_File_Open")->isEnabled());
+    const std::size_t stored = Items().size();
+    EXPECT_GT(stored, 0u);
+    EXPECT_LT(stored, 20000u);
+    // The database is free for the next statement.
+    Exec("DELETE FROM ItemMaster");
 }
