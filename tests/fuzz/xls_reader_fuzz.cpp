@@ -3,6 +3,12 @@
 // Link with the import and core libraries; FreeXL only reads files, so each
 // input is written to a temporary file first. Every outcome must be a
 // readable sheet or an AppError, never a crash or a hang.
+//
+// Known: xls_reader_freexl_crash.xls (found by this target in its first
+// minute) makes FreeXL 1.0.6 itself overrun a stack buffer inside
+// freexl_open (its text conversion through iconv), before any of our code
+// sees a cell. It stays here as the reproducer until FreeXL is replaced or
+// updated.
 #include "core/AppError.h"
 #include "core/ColumnTitles.h"
 #include "import/ExcelSource.h"
