@@ -163,8 +163,7 @@ void ImportWindow::placeControls()
     Label1_->setGeometry(Px(60, this), Px(60, this), std::max(0, panelWidth - Px(120, this)),
                          std::max(0, textHeight - Px(120, this)));
 
-    // The bar's left edge is 450 twips inside the panel's left edge.
-    const int barLeft = panProgress_->x() + Px(450, this) - panProgress_->x();
+    const int barLeft = panProgress_->x() + Px(450, this);
     const int barWidth = std::max(0, panelWidth - Px(900, this));
     ProgressBar1_->setGeometry(barLeft, Px(kBarTop, this), barWidth, Px(kBarHeight, this));
     for (QLabel* l : Label2_)

@@ -134,41 +134,45 @@ QString NumberText(double value)
 
 const ImportRules& ImportRules::Excel()
 {
-    static const ImportRules rules{Kind::Excel,
-                                   false,
-                                   366,
-                                   100,
-                                   1000,
-                                   true,
-                                   false,
-                                   true,
-                                   true,
-                                   QStringLiteral(" There is no Item name, so it can not be saved."),
-                                   QStringLiteral("The data convertion is error.  "),
-                                   QStringLiteral("To import Excel File is completed. "),
-                                   QStringLiteral("Excel_"),
-                                   QStringLiteral("yyMMdd_HHmmss"),
-                                   QStringLiteral("row")};
+    static const ImportRules rules{
+        .kind = Kind::Excel,
+        .wholeByPoint = false,
+        .validDayMax = 366,
+        .priceScale = 100,
+        .tareScale = 1000,
+        .tareRounded = true,
+        .alwaysSelected = false,
+        .nameCheckEndsImport = true,
+        .silentWhenEmpty = true,
+        .noNameMessage = QStringLiteral(" There is no Item name, so it can not be saved."),
+        .logErrorMessage = QStringLiteral("The data convertion is error.  "),
+        .completedMessage = QStringLiteral("To import Excel File is completed. "),
+        .logPrefix = QStringLiteral("Excel_"),
+        .logStampFormat = QStringLiteral("yyMMdd_HHmmss"),
+        .rowWord = QStringLiteral("row"),
+    };
     return rules;
 }
 
 const ImportRules& ImportRules::Text()
 {
-    static const ImportRules rules{Kind::Text,
-                                   true,
-                                   999,
-                                   1,
-                                   1,
-                                   false,
-                                   true,
-                                   false,
-                                   false,
-                                   QStringLiteral(" There is no item name, so it can't be saved."),
-                                   QStringLiteral("The Data convertion error."),
-                                   QStringLiteral("To import Text File is completed"),
-                                   QStringLiteral("Text_"),
-                                   QStringLiteral("yyyyMMdd_HHmmss"),
-                                   QStringLiteral("line")};
+    static const ImportRules rules{
+        .kind = Kind::Text,
+        .wholeByPoint = true,
+        .validDayMax = 999,
+        .priceScale = 1,
+        .tareScale = 1,
+        .tareRounded = false,
+        .alwaysSelected = true,
+        .nameCheckEndsImport = false,
+        .silentWhenEmpty = false,
+        .noNameMessage = QStringLiteral(" There is no item name, so it can't be saved."),
+        .logErrorMessage = QStringLiteral("The Data convertion error."),
+        .completedMessage = QStringLiteral("To import Text File is completed"),
+        .logPrefix = QStringLiteral("Text_"),
+        .logStampFormat = QStringLiteral("yyyyMMdd_HHmmss"),
+        .rowWord = QStringLiteral("line"),
+    };
     return rules;
 }
 
