@@ -1,0 +1,147 @@
+// Figures of the item import: 10,000 items through the engine (forming,
+// checks, look-up, store, log) from an .xls workbook and from a fixed-width
+// text file, into an empty database (inserts) and over the same items again
+// (updates). Goal: each import of 10,000 items under 0.5 s.
+#include "core/ColumnTitles.h"
+#include "core/DbSchema.h"
+#include "core/Seam.h"
+#include "core/SqlDb.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDEC.h"
+#include "import/ExcelSource.h"
+#include "import/ItemImport.h"
+#include "import/TextSource.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr int kItems = 10000;
+constexpr double kGoalSeconds = 0.5;
+
+// Answers every box with OK and shows nothing; an error box is printed.
+class SilentSeam : public DialogSeam {
+public:
+    int messageBox(const QString& text, MsgButtons, MsgIcon, const QString&) override
+    {
+        if (text.startsWith("<Error>"))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        return vbOK;
+    }
+    QString openFileName(const FileDialogRequest&) override { return {}; }
+    QString saveFileName(const FileDialogRequest&) override { return {}; }
+    bool chooseColor(QColor&, const QString&) override { return false; }
+    bool chooseFont(QFont&, const QString&) override { return false; }
+    bool choosePrinter(QPrinter&) override { return false; }
+    int execModal(QDialog&) override { return 0; }
+    void beep() override {}
+};
+
+QTemporaryDir& Home()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void NewOpenDatabase()
+{
+    if (DbOpen)
+        CloseDatabase();
+    DbPath = Home().path() + "/DATA/import.mdb";
+    sqldb::RemoveDatabaseFile(DbPath);
+    sqldb::CreateDatabaseFile(DbPath, MainDbTables());
+    if (ConnectDatabase() != "T")
+        std::abort();
+}
+
+// The layout of the benchmark's text file (see make-fixtures.js).
+void SetTextLayout()
+{
+    const int layout[][2] = {{1, 3}, {4, 5}, {9, 10}, {19, 10}, {29, 2}, {31, 6}, {37, 6}, {43, 3}, {46, 5}, {51, 10}};
+    for (int k = 0; k < 19; ++k) {
+        TextStart[std::size_t(k)] = QString::number(k < 10 ? layout[k][0] : 0);
+        TextLength[std::size_t(k)] = QString::number(k < 10 ? layout[k][1] : 0);
+    }
+}
+
+// Runs one import to its end through the event loop, as the window does.
+int RunImport(const ImportRules& rules, std::unique_ptr<ImportSource> source)
+{
+    ItemImport run(rules, std::move(source), "bench");
+    QEventLoop loop;
+    QObject::connect(&run, &ItemImport::finished, &loop, &QEventLoop::quit);
+    run.Start();
+    loop.exec();
+    return run.RowsStored();
+}
+
+using SourceMaker = std::function<std::unique_ptr<ImportSource>()>;
+
+void Report(benchmark::State& state)
+{
+    state.counters["items/s"] = benchmark::Counter(double(kItems) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["goal_s"] = kGoalSeconds;
+}
+
+void ImportInto(benchmark::State& state, const ImportRules& rules, const SourceMaker& source, bool overExisting)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        NewOpenDatabase();
+        if (overExisting && RunImport(rules, source()) != kItems)
+            state.SkipWithError("first import incomplete");
+        state.ResumeTiming();
+        if (RunImport(rules, source()) != kItems)
+            state.SkipWithError("import incomplete");
+    }
+    Report(state);
+}
+
+std::unique_ptr<ImportSource> XlsSource()
+{
+    return std::make_unique<ExcelSource>(IMPORT_BENCH_DATA "/items10000.xls", ExcelColumnLayout(ImportColTitles));
+}
+
+std::unique_ptr<ImportSource> TxtSource() { return std::make_unique<TextSource>(IMPORT_BENCH_DATA "/items10000.txt"); }
+
+void BM_ExcelImport10k(benchmark::State& state) { ImportInto(state, ImportRules::Excel(), XlsSource, false); }
+void BM_ExcelReimport10k(benchmark::State& state) { ImportInto(state, ImportRules::Excel(), XlsSource, true); }
+void BM_TextImport10k(benchmark::State& state) { ImportInto(state, ImportRules::Text(), TxtSource, false); }
+void BM_TextReimport10k(benchmark::State& state) { ImportInto(state, ImportRules::Text(), TxtSource, true); }
+
+BENCHMARK(BM_ExcelImport10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExcelReimport10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextImport10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextReimport10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qputenv("QEL51_HOME", Home().path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (Home().path() + "/config").toLocal8Bit());
+    QDir().mkpath(Home().path() + "/DATA");
+    QDir().mkpath(Home().path() + "/ErrLog");
+    InitImportColumnTitles();
+    SetTextLayout();
+    SilentSeam seam;
+    SetSeam(&seam);
+    std::printf("Goal: %d items in under %.1f s each, that is over %.0f items/s.\n", kItems, kGoalSeconds,
+                kItems / kGoalSeconds);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (DbOpen)
+        CloseDatabase();
+    SetSeam(nullptr);
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The skeleton of the two item import windows (Excel workbook and text
+// file): the button strip, the file name, instructions and progress
+// panels, the file choice, and the run of an import with its progress.
+// A window supplies its texts, its source of rows and its layout window.
+//
+// While an import runs, the window's buttons and the main window's
+// commands are locked; the import itself runs in slices from the event
+// loop (ItemImport), so the window repaints and its progress moves.
+#include "import/ItemImport.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class ImportWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~ImportWindow() override;
+
+    // The import that runs now, or nullptr.
+    ItemImport* RunningImport() const { return import_; }
+
+protected:
+    struct FileChoice {
+        QString title;       // of the open-file dialog
+        QString filter;
+        QString pattern;     // the proposed name ("*.xls")
+        QString extension;   // appended to a name without "."
+    };
+    ImportWindow(const QString& name, const QString& caption, const QString& openCaption, const QString& openTip,
+                 const QString& formCaption, const QString& formTip, const QString& fileLabelName,
+                 const QString& fileLabelCaption, const ImportRules& rules, FileChoice choice);
+
+    // The rows of the chosen file; nullptr when a pre-check refused the
+    // import (its message shown). Throws AppError when the file fails.
+    virtual std::unique_ptr<ImportSource> MakeSource() = 0;
+    // Shows the layout window; the instructions are composed afterwards.
+    virtual void OpenLayoutWindow() = 0;
+    // The instructions text: the first form, or the one after the layout window.
+    virtual QString Instructions(bool afterLayoutWindow) const = 0;
+    // Reloads the stored layout (each time the window becomes active).
+    virtual void ReloadLayout() = 0;
+
+    QString FileName() const;
+    void SetInstructions(bool afterLayoutWindow);
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onOpen();
+    void onImport();
+    void onLayout();
+    void onProgress(int row, int total);
+    void onFinished(ItemImport::Outcome outcome);
+    void lock(bool running);
+    void placeControls();
+
+    const ImportRules& rules_;
+    FileChoice choice_;
+    QWidget* picCmdBotton_;
+    QPushButton* cmdOpen_;
+    QPushButton* cmdImport_;
+    QPushButton* cmdExcelForm_;
+    QFrame* SSPanel1_;
+    QFrame* panExcel_;
+    QFrame* panDiscription_;
+    QFrame* panProgress_;
+    QLabel* lblName_;
+    QLabel* lblFileName_;
+    QLabel* Label1_;
+    QProgressBar* ProgressBar1_;
+    std::array<QLabel*, 6> Label2_{};
+    ItemImport* import_ = nullptr;
+    bool activationHooked_ = false;
+};

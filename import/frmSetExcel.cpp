@@ -1,0 +1,164 @@
+#include "import/frmSetExcel.h"
+
+#include "core/ColumnTitles.h"
+#include "core/Seam.h"
+#include "core/mdlDEC.h"
+#include "core/mdlINIFile.h"
+#include "core/mdlSPREAD.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+const QString kSection = QStringLiteral("Excel Format");
+constexpr int kRows = 20;
+
+QString FieldKey(int index) { return QStringLiteral("Field%1").arg(index, 2, 10, QChar('0')); }
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip = {})
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (!tip.isEmpty())
+        button->setToolTip(tip);
+    return button;
+}
+} // namespace
+
+frmSetExcel::frmSetExcel(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSetExcel"));
+    setWindowTitle(QStringLiteral("Excel Format Setting"));
+
+    auto* picCmdBotton = new QWidget(this);
+    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    auto* strip = new QHBoxLayout(picCmdBotton);
+    QPushButton* cmdSave = MakeButton(picCmdBotton, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+                                      QStringLiteral("Save the Format Setting"));
+    QPushButton* cmdCancel = MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
+    strip->addWidget(cmdSave);
+    strip->addWidget(cmdCancel);
+    strip->addStretch();
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    panel->setFrameShape(QFrame::Panel);
+    vaItemList_ = new SpreadGrid(panel);
+    vaItemList_->setObjectName(QStringLiteral("vaItemList"));
+    vaItemList_->SetMaxCols(2);
+    vaItemList_->Model()->SetColumnTitles({QStringLiteral("Field"), QStringLiteral("Item")});
+    lstItem_ = new QListWidget(panel);
+    lstItem_->setObjectName(QStringLiteral("lstItem"));
+    QPushButton* cmdSelect = MakeButton(panel, QStringLiteral("cmdSelect"), QStringLiteral("Insert"));
+    QPushButton* cmdUnSelect = MakeButton(panel, QStringLiteral("cmdUnSelect"), QStringLiteral("Clear"));
+    QPushButton* cmdClear = MakeButton(panel, QStringLiteral("cmdClear"), QStringLiteral("Clear All"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdSelect);
+    buttons->addWidget(cmdUnSelect);
+    buttons->addWidget(cmdClear);
+    buttons->addStretch();
+    auto* body = new QHBoxLayout(panel);
+    body->addWidget(vaItemList_, 2);
+    body->addLayout(buttons);
+    body->addWidget(lstItem_, 1);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(picCmdBotton);
+    window->addWidget(panel, 1);
+
+    connect(cmdSelect, &QPushButton::clicked, this, &frmSetExcel::onInsert);
+    connect(cmdUnSelect, &QPushButton::clicked, this, &frmSetExcel::onClear);
+    connect(cmdClear, &QPushButton::clicked, this, &frmSetExcel::onClearAll);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSetExcel::onSave);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Every opening starts from the file: unsaved changes die with the window.
+    for (int i = 0; i < kRows; ++i)
+        ExcelFields[std::size_t(i)] = ReadIni(kSection, FieldKey(i), IniPath);
+    FillExcelLayoutGrid();
+    FillUnassignedFieldList();
+}
+
+void frmSetExcel::FillExcelLayoutGrid()
+{
+    vaItemList_->SetMaxRows(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        SetGridCell(*vaItemList_, QStringLiteral("%1 Column").arg(QChar('A' + r - 1)), QString(), r, 1);
+        SetGridCell(*vaItemList_, ExcelFields[std::size_t(r - 1)], QString(), r, 2);
+    }
+}
+
+void frmSetExcel::fillList(const std::function<bool(const QString&)>& assigned)
+{
+    lstItem_->clear();
+    for (const QString& name : ImportColTitles)
+        if (!assigned(name))
+            lstItem_->addItem(name);
+}
+
+void frmSetExcel::FillUnassignedFieldList()
+{
+    fillList([](const QString& name) { return std::find(ExcelFields.begin(), ExcelFields.end(), name) != ExcelFields.end(); });
+}
+
+void frmSetExcel::FillExcelFieldList()
+{
+    fillList([this](const QString& name) { return FindFieldInExcelGrid(name); });
+}
+
+bool frmSetExcel::FindFieldInExcelGrid(const QString& name) const
+{
+    for (int r = 1; r <= kRows; ++r)
+        if (vaItemList_->Model()->CellValue(r, 2) == name)
+            return true;
+    return false;
+}
+
+void frmSetExcel::moveToNextRow()
+{
+    vaItemList_->SetActiveCell(2, std::min(kRows, vaItemList_->ActiveRow() + 1));
+}
+
+void frmSetExcel::onInsert()
+{
+    int first = -1;
+    for (QListWidgetItem* item : lstItem_->selectedItems()) {
+        const int row = lstItem_->row(item);
+        if (first < 0 || row < first)
+            first = row;
+    }
+    if (first >= 0)
+        SetGridCell(*vaItemList_, lstItem_->item(first)->text(), QString(), vaItemList_->ActiveRow(), 2);
+    moveToNextRow();
+    FillExcelFieldList();
+}
+
+void frmSetExcel::onClear()
+{
+    SetGridCell(*vaItemList_, QString(), QString(), vaItemList_->ActiveRow(), 2);
+    moveToNextRow();
+    FillExcelFieldList();
+}
+
+void frmSetExcel::onClearAll()
+{
+    for (int r = 1; r <= kRows; ++r)
+        SetGridCell(*vaItemList_, QString(), QString(), r, 2);
+    FillExcelFieldList();
+}
+
+void frmSetExcel::onSave()
+{
+    if (!FindFieldInExcelGrid(QStringLiteral("PLU No."))) {
+        MsgBox(QStringLiteral("Can not save it. PLU is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
+        return;
+    }
+    for (int r = 1; r <= kRows; ++r)
+        WriteIni(kSection, FieldKey(r - 1), vaItemList_->Model()->CellValue(r, 2), IniPath);
+    LoadExcelFormat();
+    MsgBox(QStringLiteral("The data has been Saved."));
+    accept();
+}

@@ -1,0 +1,261 @@
+#include "import/frmSetText.h"
+
+#include "core/ColumnTitles.h"
+#include "core/Seam.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "core/mdlINIFile.h"
+#include "core/mdlSPREAD.h"
+#include "import/ItemImport.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+const QString kSection = QStringLiteral("Text Format");
+constexpr int kRows = 19;
+
+QString RightAligned4(const QString& text) { return (QStringLiteral("    ") + text).right(4); }
+
+// A cell or box as stored: the decimal text of its numeric value.
+QString Plain(const QString& text) { return QString::number(LeadingNumber(text), 'g', 15); }
+
+QString Key(const QString& name, int row) { return name + QStringLiteral("%1").arg(row - 1, 2, 10, QChar('0')); }
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip = {})
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (!tip.isEmpty())
+        button->setToolTip(tip);
+    return button;
+}
+
+QLineEdit* MakePositionBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(4);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,4}")), box));
+    return box;
+}
+} // namespace
+
+frmSetText::frmSetText(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSetText"));
+    setWindowTitle(QStringLiteral("Text Format Setting"));
+
+    auto* picCmdBotton = new QWidget(this);
+    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
+    auto* strip = new QHBoxLayout(picCmdBotton);
+    QPushButton* cmdSave = MakeButton(picCmdBotton, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+                                      QStringLiteral("Save the Text Format Setting"));
+    QPushButton* cmdCancel =
+        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    strip->addWidget(cmdSave);
+    strip->addWidget(cmdCancel);
+    strip->addStretch();
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    panel->setFrameShape(QFrame::Panel);
+    vaItemList_ = new SpreadGrid(panel);
+    vaItemList_->setObjectName(QStringLiteral("vaItemList"));
+    vaItemList_->SetMaxCols(4);
+    vaItemList_->Model()->SetColumnTitles(
+        {QStringLiteral("Item"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Length")});
+
+    auto* edit = new QFrame(panel);
+    edit->setFrameShape(QFrame::Box);
+    Label4_ = new QLabel(edit);
+    Label4_->setObjectName(QStringLiteral("Label4"));
+    auto* label1 = new QLabel(QStringLiteral("Start"), edit);
+    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label2 = new QLabel(QStringLiteral("End"), edit);
+    label2->setObjectName(QStringLiteral("Label2"));
+    auto* label3 = new QLabel(QStringLiteral("Length"), edit);
+    label3->setObjectName(QStringLiteral("Label3"));
+    mskStart_ = MakePositionBox(edit, QStringLiteral("mskStart"));
+    mskEnd_ = MakePositionBox(edit, QStringLiteral("mskEnd"));
+    lblLength_ = new QLabel(edit);
+    lblLength_->setObjectName(QStringLiteral("lblLength"));
+    QPushButton* cmdSelect = MakeButton(edit, QStringLiteral("cmdSelect"), QStringLiteral("Insert"));
+    QPushButton* cmdUnSelect = MakeButton(edit, QStringLiteral("cmdUnSelect"), QStringLiteral("Clear"));
+    QPushButton* cmdClear = MakeButton(edit, QStringLiteral("cmdClear"), QStringLiteral("Clear All"));
+    auto* form = new QGridLayout(edit);
+    form->addWidget(Label4_, 0, 0, 1, 2);
+    form->addWidget(label1, 1, 0);
+    form->addWidget(mskStart_, 1, 1);
+    form->addWidget(label2, 2, 0);
+    form->addWidget(mskEnd_, 2, 1);
+    form->addWidget(label3, 3, 0);
+    form->addWidget(lblLength_, 3, 1);
+    form->addWidget(cmdSelect, 4, 0, 1, 2);
+    form->addWidget(cmdUnSelect, 5, 0, 1, 2);
+    form->addWidget(cmdClear, 6, 0, 1, 2);
+    form->setRowStretch(7, 1);
+    auto* body = new QHBoxLayout(panel);
+    body->addWidget(vaItemList_, 1);
+    body->addWidget(edit);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(picCmdBotton);
+    window->addWidget(panel, 1);
+
+    for (QLineEdit* box : {mskStart_, mskEnd_}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, &frmSetText::recomputeLength);
+    }
+    connect(vaItemList_, &SpreadGrid::Click, this, [this](int, int row) {
+        if (row >= 1)
+            LoadSelectedRow();
+    });
+    connect(cmdSelect, &QPushButton::clicked, this, &frmSetText::onInsert);
+    connect(cmdUnSelect, &QPushButton::clicked, this, &frmSetText::onClear);
+    connect(cmdClear, &QPushButton::clicked, this, &frmSetText::onClearAll);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSetText::onSave);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    LoadTextFormat();
+    FillTextLayoutGrid();
+    LoadSelectedRow();
+}
+
+void frmSetText::FillTextLayoutGrid()
+{
+    vaItemList_->SetMaxRows(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        const std::size_t k = std::size_t(r - 1);
+        SetGridCell(*vaItemList_, ImportColTitles[k + 1], QString(), r, 1);
+        SetGridCell(*vaItemList_, TextStart[k], QString(), r, 2);
+        SetGridCell(*vaItemList_, TextEnd[k], QString(), r, 3);
+        SetGridCell(*vaItemList_, TextLength[k], QString(), r, 4);
+    }
+}
+
+void frmSetText::LoadSelectedRow()
+{
+    const int row = vaItemList_->ActiveRow();
+    const GridModel& cells = *vaItemList_->Model();
+    Label4_->setText(cells.CellValue(row, 1));
+    mskStart_->setText(RightAligned4(cells.CellValue(row, 2)));
+    mskEnd_->setText(RightAligned4(cells.CellValue(row, 3)));
+    lblLength_->setText(cells.CellValue(row, 4));
+}
+
+bool frmSetText::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        break;
+    case QEvent::FocusOut:
+        if (box == mskStart_)
+            onStartLeft();
+        else
+            onEndLeft();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild(); // Enter moves on as Tab does
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSetText::onStartLeft()
+{
+    if (LeadingNumber(mskStart_->text()) > 0)
+        mskStart_->setText(RightAligned4(RemoveSpaces(mskStart_->text())));
+}
+
+void frmSetText::onEndLeft()
+{
+    if (LeadingNumber(mskEnd_->text()) > 0)
+        mskEnd_->setText(RightAligned4(RemoveSpaces(mskEnd_->text())));
+    if (LeadingNumber(mskEnd_->text()) < LeadingNumber(mskStart_->text())) {
+        MsgBox(QStringLiteral(" Can not save it, the starting point is larger than the ending point."),
+               MsgButtons::OkOnly, MsgIcon::Critical);
+        mskEnd_->setText(QStringLiteral("   0"));
+        QTimer::singleShot(0, mskEnd_, [box = mskEnd_] { box->setFocus(); });
+        return;
+    }
+    recomputeLength();
+}
+
+// The length follows either box as soon as it changes, so a start changed
+// after the end box was left never leaves a stale length behind.
+void frmSetText::recomputeLength()
+{
+    const double start = LeadingNumber(mskStart_->text());
+    const double end = LeadingNumber(mskEnd_->text());
+    if (end >= start)
+        lblLength_->setText(NumberText(end - start + 1));
+}
+
+void frmSetText::moveToNextRow()
+{
+    vaItemList_->SetActiveCell(2, std::min(kRows, vaItemList_->ActiveRow() + 1));
+}
+
+void frmSetText::onInsert()
+{
+    const int row = vaItemList_->ActiveRow();
+    SetGridCell(*vaItemList_, Plain(mskStart_->text()), QString(), row, 2);
+    SetGridCell(*vaItemList_, Plain(mskEnd_->text()), QString(), row, 3);
+    SetGridCell(*vaItemList_, Plain(lblLength_->text()), QString(), row, 4);
+    moveToNextRow();
+    LoadSelectedRow();
+}
+
+void frmSetText::onClear()
+{
+    const int row = vaItemList_->ActiveRow();
+    for (int col = 2; col <= 4; ++col)
+        SetGridCell(*vaItemList_, QStringLiteral("0"), QString(), row, col);
+    moveToNextRow();
+}
+
+void frmSetText::onClearAll()
+{
+    for (int r = 1; r <= kRows; ++r)
+        for (int col = 2; col <= 4; ++col)
+            SetGridCell(*vaItemList_, QString(), QString(), r, col);
+}
+
+void frmSetText::onSave()
+{
+    const GridModel& cells = *vaItemList_->Model();
+    if (LeadingNumber(cells.CellValue(2, 4)) <= 0) {
+        MsgBox(QStringLiteral("Can not save it. PLU is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
+        return;
+    }
+    for (int r = 1; r <= kRows; ++r) {
+        WriteIni(kSection, Key(QStringLiteral("Start"), r), Plain(cells.CellValue(r, 2)), IniPath);
+        WriteIni(kSection, Key(QStringLiteral("End"), r), Plain(cells.CellValue(r, 3)), IniPath);
+        WriteIni(kSection, Key(QStringLiteral("Length"), r), Plain(cells.CellValue(r, 4)), IniPath);
+    }
+    LoadTextFormat();
+    MsgBox(QStringLiteral("The data has been saved."));
+    accept();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The text layout editor: start and end byte positions of the 19 fields of
+// a text import line, stored with their lengths in section "Text Format"
+// of Qel.ini.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class SpreadGrid;
+
+class frmSetText : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSetText(QWidget* parent = nullptr);
+
+    void FillTextLayoutGrid();
+    // The grid's active row into the edit area.
+    void LoadSelectedRow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onStartLeft();
+    void onEndLeft();
+    void recomputeLength();
+    void onInsert();
+    void onClear();
+    void onClearAll();
+    void onSave();
+    void moveToNextRow();
+
+    SpreadGrid* vaItemList_;
+    QLabel* Label4_;
+    QLineEdit* mskStart_;
+    QLineEdit* mskEnd_;
+    QLabel* lblLength_;
+};

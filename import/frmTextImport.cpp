@@ -1,0 +1,82 @@
+#include "import/frmTextImport.h"
+
+#include "core/ColumnTitles.h"
+#include "core/Seam.h"
+#include "core/mdlDEC.h"
+#include "import/TextSource.h"
+#include "import/frmSetText.h"
+
+#include <QStringList>
+
+frmTextImport::frmTextImport(QWidget* parent)
+    : ImportWindow(QStringLiteral("frmTextImport"), QStringLiteral("Text File Import"),
+                   QStringLiteral("Text File Open"), QStringLiteral("Select the Text File to import"),
+                   QStringLiteral("Text Format Set"), QStringLiteral("Set Text Format"),
+                   QStringLiteral("lblTextFileName"), QStringLiteral("Text File Name :"), ImportRules::Text(),
+                   {QStringLiteral("Text File Open(Import)"), QStringLiteral("Text File(*.txt);;All File(*.*)"),
+                    QStringLiteral("*.txt"), QStringLiteral(".txt")})
+{
+    if (parent)
+        setParent(parent);
+    SetInstructions(false);
+}
+
+void frmTextImport::ReloadLayout() { LoadTextFormat(); }
+
+std::unique_ptr<ImportSource> frmTextImport::MakeSource()
+{
+    return std::make_unique<TextSource>(MakeWorkingCopy(FileName()));
+}
+
+void frmTextImport::OpenLayoutWindow()
+{
+    frmSetText layout;
+    Seam().execModal(layout);
+    LoadTextFormat();
+}
+
+QStringList TextLayoutLines()
+{
+    auto entry = [](int k) {
+        return "(" + ImportColTitles[std::size_t(k + 1)] + ", " + TextStart[std::size_t(k)] + ", " +
+               TextEnd[std::size_t(k)] + ", " + TextLength[std::size_t(k)] + ")";
+    };
+    auto blanks = [](int n) { return QString(n, ' '); };
+    const QString indent = blanks(18);
+    return {indent + entry(0) + blanks(4) + entry(1) + blanks(7) + entry(2) + blanks(3),
+            indent + entry(3) + blanks(7) + entry(4) + blanks(4) + entry(5) + blanks(3),
+            indent + entry(6) + blanks(7) + entry(7) + blanks(4) + entry(8) + blanks(3),
+            indent + entry(9) + blanks(7) + entry(10) + blanks(4) + entry(11),
+            indent + entry(12) + blanks(4) + entry(13) + blanks(4) + entry(14),
+            indent + entry(15) + blanks(4) + entry(16) + blanks(4) + entry(17),
+            indent + entry(18)};
+}
+
+QString frmTextImport::Instructions(bool afterLayoutWindow) const
+{
+    const bool second = afterLayoutWindow;
+    QStringList lines = {
+        QString(),
+        second ? QStringLiteral("                                 **** How to import the Text File **** ")
+               : QStringLiteral("                             **** How to import the Text File **** "),
+        QStringLiteral("                  1. Open the DB, which is you want to save (it is already opened)."),
+        QStringLiteral("                     Opened the DB name : [") + DbPath + "]",
+        second ? QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import.")
+               : QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import"),
+        QStringLiteral("                     If Text File is selected, it shows the File Name. "),
+        second ? QStringLiteral("                  3. To import data, then Click the [Import] Button.")
+               : QStringLiteral("                  3.  To import data, then Click the [Import] Button."),
+        QStringLiteral("                     The state bar shows current state."),
+        QString(),
+        second ? QStringLiteral("                                      ==> Caution <==  ")
+               : QStringLiteral("                                  ==> Caution <==  "),
+        QStringLiteral("                  The Text File form is set by [Text File Set] Button ."),
+        QStringLiteral("                  Do not input the decimal point into the data."),
+        QString(),
+        QStringLiteral("                  Look at the belows."),
+        second ? QStringLiteral("                  froms review => field name , start point, end point , length)")
+               : QStringLiteral("                 froms review => field name , start point, end point , length)"),
+    };
+    lines << TextLayoutLines();
+    return lines.join(QStringLiteral("\r\n"));
+}

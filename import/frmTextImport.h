@@ -1,0 +1,19 @@
+#pragma once
+// Item import from a fixed-width text file: each line cut into the item
+// fields by the byte positions of the stored text layout.
+#include "import/ImportWindow.h"
+
+class frmTextImport : public ImportWindow {
+    Q_OBJECT
+public:
+    explicit frmTextImport(QWidget* parent = nullptr);
+
+protected:
+    std::unique_ptr<ImportSource> MakeSource() override;
+    void OpenLayoutWindow() override;
+    QString Instructions(bool afterLayoutWindow) const override;
+    void ReloadLayout() override;
+};
+
+// The seven lines of the instructions that list the stored text layout.
+QStringList TextLayoutLines();

@@ -1,0 +1,113 @@
+#include "ImportTestSupport.h"
+
+#include "core/CodePage.h"
+#include "core/ColumnTitles.h"
+#include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "import/ImportForms.h"
+#include "import/ImportWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+void ImportTest::SetUp()
+{
+    QDir().mkpath(env.home() + "/DATA");
+    QDir().mkpath(env.home() + "/ErrLog");
+    IniPath = env.home() + "/Qel.ini";
+    InitImportColumnTitles();
+    ExcelFields = {};
+    TextStart = TextEnd = TextLength = {};
+    RegisterImportForms();
+    main = std::make_unique<frmMAIN>();
+    MainForm = main.get();
+    main->show(); // child windows are shown, activated and resized as in use
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    OpenDatabase(false);
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+}
+
+void ImportTest::TearDown()
+{
+    for (const SeamCall& m : env.seam().messages())
+        EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
+    if (main)
+        main->CloseChildWindow();
+    WaitUntil([] { return false; }, 20); // deferred deletes of the child
+    CloseDatabase();
+    DbOpen = false;
+    main.reset();
+    MainForm = nullptr;
+}
+
+QString ImportTest::Fixture(const QString& name)
+{
+    const QString target = env.home() + "/DATA/" + name;
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(IMPORT_FIXTURES "/") + name, target)) << name.toStdString();
+    return target;
+}
+
+ImportWindow* ImportTest::OpenImportWindow(int code)
+{
+    EXPECT_TRUE(OpenChildForm(code));
+    return qobject_cast<ImportWindow*>(main->ChildWindow());
+}
+
+void ImportTest::ChooseFile(ImportWindow* window, const QString& path)
+{
+    env.seam().pushFile(path);
+    Find<QPushButton>(window, "cmdOpen")->click();
+}
+
+void ImportTest::RunImport(ImportWindow* window)
+{
+    Find<QPushButton>(window, "cmdImport")->click();
+    ASSERT_TRUE(WaitUntil([window] { return window->RunningImport() == nullptr; }));
+}
+
+std::map<QString, std::map<QString, QString>> ImportTest::Items()
+{
+    std::map<QString, std::map<QString, QString>> items;
+    std::unique_ptr<Recordset> rs = OpenRecordset(QStringLiteral("SELECT * FROM ItemMaster"));
+    EXPECT_NE(rs, nullptr);
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        std::map<QString, QString>& row = items[rs->Text("cPluNumb")];
+        for (const QString& col : rs->Columns())
+            row[col] = rs->Text(col);
+    }
+    return items;
+}
+
+QStringList ImportTest::LogFiles(const QString& prefix)
+{
+    return QDir(env.home() + "/ErrLog").entryList({prefix + "*.txt"}, QDir::Files, QDir::Name);
+}
+
+QStringList ImportTest::LogLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QStringList lines = FromAnsi(file.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.back(), QString()) << "every line ends with CR LF";
+    lines.removeLast();
+    return lines;
+}
+
+QStringList ImportTest::Messages()
+{
+    QStringList texts;
+    for (const SeamCall& m : env.seam().messages())
+        texts << m.text;
+    return texts;
+}
+
+void ImportTest::Exec(const QString& sql, const QVariantList& params)
+{
+    ASSERT_TRUE(ExecuteSql(sql, params)) << sql.toStdString();
+}
