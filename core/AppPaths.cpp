@@ -14,13 +14,22 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
+// The folder the program was started in. Start-up makes DATA the working
+// folder, so a relative QEL51_HOME is read against this one, not the
+// working folder of the moment.
+const QString& StartFolder()
+{
+    static const QString folder = QDir::currentPath();
+    return folder;
+}
+
 } // namespace
 
 QString ProgramFolder()
 {
     const QString home = qEnvironmentVariable("QEL51_HOME");
     if (!home.isEmpty())
-        return withoutTrailingSlash(QDir::cleanPath(home));
+        return withoutTrailingSlash(QDir::cleanPath(QDir(StartFolder()).absoluteFilePath(home)));
 
     // Not AppDataLocation: that one follows the executable's name, and the
     // data must stay where it is whatever starts it.

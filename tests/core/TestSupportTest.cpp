@@ -131,6 +131,20 @@ TEST(TestSupport, QEL51_HOMEIsTheDataFolderAsGiven)
     EXPECT_EQ(ProgramFolder(), shop.path() + "/shop");
 }
 
+TEST(TestSupport, ARelativeQEL51_HOMEStaysWhereItPointedWhenTheWorkingFolderChanges)
+{
+    TestEnv env;
+    QTemporaryDir start;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    ScopedVariable home("QEL51_HOME", "shop");
+    const QString first = ProgramFolder();
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+    EXPECT_EQ(ProgramFolder(), first);
+    EXPECT_TRUE(QDir::isAbsolutePath(first));
+    QDir::setCurrent(before);
+}
+
 TEST(TestSupport, ABoxOutsideATestEnvFailsTheTestInsteadOfWaiting)
 {
     EXPECT_NONFATAL_FAILURE(MsgBox("Nobody scripted this."), "message box outside a TestEnv: Nobody scripted this.");
