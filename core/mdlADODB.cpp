@@ -176,7 +176,9 @@ std::unique_ptr<Recordset> Recordset::Builder::finish()
 }
 
 Recordset::Recordset(QStringList columns, std::vector<std::vector<QVariant>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)), rowCount_(int(rows_.size()))
+    : columns_(std::move(columns))
+    , rows_(std::make_shared<std::vector<std::vector<QVariant>>>(std::move(rows)))
+    , rowCount_(int(rows_->size()))
 {
 }
 
@@ -184,29 +186,47 @@ Recordset::Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> 
     : columns_(std::move(columns)), store_(std::move(store))
 {
     const size_t width = size_t(columns_.size());
-    rowCount_ = width ? int(store_->cellCount / width) : 0;
+    rowCount_ = store_ && width ? int(store_->cellCount / width) : 0;
 }
 
 const std::vector<std::vector<QVariant>>& Recordset::Rows() const
 {
-    if (store_ && rows_.empty() && rowCount_ > 0) {
-        rows_.reserve(size_t(rowCount_));
+    if (!rows_) {
+        rows_ = std::make_shared<std::vector<std::vector<QVariant>>>();
+        rows_->reserve(size_t(rowCount_));
         for (int r = 0; r < rowCount_; ++r) {
             std::vector<QVariant> row;
             row.reserve(size_t(columns_.size()));
             for (int c = 0; c < columns_.size(); ++c)
                 row.push_back(value(r, c));
-            rows_.push_back(std::move(row));
+            rows_->push_back(std::move(row));
         }
     }
-    return rows_;
+    return *rows_;
 }
 
 QVariant Recordset::value(int row, int column) const
 {
     if (store_)
         return store_->value(size_t(row) * size_t(columns_.size()) + size_t(column));
-    return rows_[size_t(row)][size_t(column)];
+    return (*rows_)[size_t(row)][size_t(column)];
+}
+
+QVariant Recordset::Value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= columns_.size())
+        ThrowItemNotFound();
+    return value(row, column);
+}
+
+std::shared_ptr<const Recordset> Recordset::Share() const
+{
+    std::shared_ptr<Recordset> shared(new Recordset(columns_, store_));
+    if (!store_) {
+        shared->rows_ = rows_;
+        shared->rowCount_ = rowCount_;
+    }
+    return shared;
 }
 
 int Recordset::RecordCount() const { return rowCount_; }
