@@ -133,6 +133,8 @@ void BM_OpenSelectList(benchmark::State& state)
     state.counters["extra_MB"] = extra;
     state.counters["peak_extra_MB"] = peak;
     state.counters["extra_goal_MB"] = kExtraGoalMB;
+    state.counters["open_of_goal"] = seconds / double(state.iterations()) / kOpenGoalS;
+    state.counters["extra_of_goal"] = extra / kExtraGoalMB;
     // The database's share of the opening: the list's query alone.
     QElapsedTimer clock;
     clock.start();
@@ -172,6 +174,8 @@ void BM_AllSelectAllClear(benchmark::State& state)
     state.counters["all_select_s"] = select;
     state.counters["all_clear_s"] = clear;
     state.counters["goal_s"] = kMarkAllGoalS;
+    state.counters["all_select_of_goal"] = select / kMarkAllGoalS;
+    state.counters["all_clear_of_goal"] = clear / kMarkAllGoalS;
     double update = 0;
     for (const char* mark : {"O", " "}) {
         QElapsedTimer clock;

@@ -160,6 +160,7 @@ void BM_SendAllToPty(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kRecords) * runs, benchmark::Counter::kIsRate);
     state.counters["own_us_per_record"] = ownNs / runs / kRecords / 1000.0;
     state.counters["own_goal_us"] = kOwnGoalUs;
+    state.counters["own_of_goal"] = ownNs / runs / kRecords / 1000.0 / kOwnGoalUs;
     state.counters["scale_us_per_record"] = scaleNs / runs / kRecords / 1000.0;
     CloseDatabase();
     MainForm = nullptr;
