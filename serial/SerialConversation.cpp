@@ -134,6 +134,7 @@ void SerialConversation::Arm()
     resends_ = 0;
     resendLimit_ = ResendLimit();
     written_.clear();
+    ++conversation_;
     link_ = std::make_unique<clsComm>();
     tmrProcess_->stop();
     tmrStart_->setInterval(1);
@@ -254,8 +255,8 @@ void SerialConversation::OnPortError()
     if (port_->isOpen())
         port_->close();
     if (running_ && !inTimeout_)
-        QTimer::singleShot(0, this, [this, link = link_.get()] {
-            if (link_.get() == link)
+        QTimer::singleShot(0, this, [this, conversation = conversation_] {
+            if (conversation_ == conversation)
                 TimeoutStep();
         });
 }

@@ -147,6 +147,7 @@ private:
     bool running_ = false;
     bool finished_ = false;   // Finish() called in the current step
     bool inStep_ = false;     // the client is judging a reply
+    int conversation_ = 0;    // counts the Arm()s: a late end of an old one is ignored
     bool inTimeout_ = false;  // the time-out is sending its EOTs
     int resends_ = 0;
     int resendLimit_ = 10;
