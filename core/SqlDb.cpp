@@ -220,7 +220,9 @@ void Connection::open(OpenMode mode)
     if (mode == OpenMode::CreateNew && fi.exists())
         throw EngineError("Database already exists.");
 
-    int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    // A connection is only ever used from the thread of the windows: no lock
+    // around every value read (millions of them in a list of 100,000 items).
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK)
         throw EngineError(mode == OpenMode::CreateNew ? "Could not create file '" + path_ + "'."

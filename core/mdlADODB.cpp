@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <cstring>
 #include <cstdlib>
+#include <limits>
 #include <sys/mman.h>
 
 QString KeyDbPath;
@@ -71,65 +72,100 @@ private:
     size_t size_ = 0;
 };
 
-// The values of a snapshot filled by a Builder: the bytes of every value in
-// blocks that never move once written, and per value its block, offset,
-// length and kind. Nothing is copied as the snapshot grows.
+// The values of a snapshot filled by a Builder, row after row in blocks that
+// never move once written: each value is a header byte (its kind and, up to
+// 30, its length; 31: a 4-byte length follows) and its bytes, and each row
+// remembers where it starts. A value is found by stepping over the ones
+// before it in its row, so a row costs its bytes, one byte a value and its
+// start: a third of a table of value places, and a list of 100,000 items
+// takes that much less memory to fill and to keep. A row never spans two
+// blocks (it moves whole to the next block when it does not fit).
 struct RecordsetStore {
-    enum Kind : quint32 { Null = 0, Text = 1, Integer = 2, Real = 3, Blob = 4 };
-    static constexpr quint32 kKindShift = 29;
-    static constexpr quint32 kSizeMask = (1u << kKindShift) - 1;
-
-    struct Cell {
-        quint32 block;
-        quint32 offset;
-        quint32 sizeAndKind;
-    };
-    // The first block of cells is small; the others are huge.
-    static constexpr size_t kFirstCells = SnapshotBlock::kSmall / sizeof(Cell);
-    static constexpr size_t kCellsPerBlock = SnapshotBlock::kHuge / sizeof(Cell);
+    enum Kind : quint8 { Null = 0, Text = 1, Integer = 2, Real = 3, Blob = 4 };
+    static constexpr quint8 kLengthBits = 5;
+    static constexpr quint8 kLongLength = (1u << kLengthBits) - 1;
     static constexpr int kSmallByteBlocks = 4;
 
+    struct RowStart {
+        quint32 block;
+        quint32 offset;
+    };
+
+    explicit RecordsetStore(size_t width) : width(width) {}
+
+    const size_t width;
     std::vector<std::unique_ptr<SnapshotBlock>> bytes;
     size_t used = 0; // bytes used in the last block
-    std::vector<std::unique_ptr<SnapshotBlock>> cellBlocks;
+    std::vector<RowStart> rows;
     size_t cellCount = 0;
-    size_t cellCapacity = 0;
-
-    Cell& cell(size_t index) const
-    {
-        if (index < kFirstCells)
-            return reinterpret_cast<Cell*>(cellBlocks[0]->data())[index];
-        index -= kFirstCells;
-        return reinterpret_cast<Cell*>(cellBlocks[1 + index / kCellsPerBlock]->data())[index % kCellsPerBlock];
-    }
 
     void add(Kind kind, const char* data, size_t size)
     {
-        if (size > kSizeMask)
+        if (size > std::numeric_limits<quint32>::max())
             throw AppError(ErrNo::Overflow, "Overflow");
-        if (bytes.empty() || size > bytes.back()->size() - used) {
-            bytes.push_back(std::make_unique<SnapshotBlock>(size, bytes.size() >= kSmallByteBlocks));
-            used = 0;
+        const bool longLength = size >= kLongLength;
+        const size_t need = 1 + (longLength ? sizeof(quint32) : 0) + size;
+        const bool rowStarts = width && cellCount % width == 0;
+        if (bytes.empty() || need > bytes.back()->size() - used)
+            newBlock(need, rowStarts);
+        if (rowStarts)
+            rows.push_back({quint32(bytes.size() - 1), quint32(used)});
+        char* out = bytes.back()->data() + used;
+        *out++ = char((kind << kLengthBits) | (longLength ? kLongLength : quint8(size)));
+        if (longLength) {
+            const quint32 length = quint32(size);
+            std::memcpy(out, &length, sizeof length);
+            out += sizeof length;
         }
-        if (cellCount == cellCapacity) {
-            const bool first = cellBlocks.empty();
-            cellBlocks.push_back(std::make_unique<SnapshotBlock>(first ? SnapshotBlock::kSmall : SnapshotBlock::kHuge, !first));
-            cellCapacity += first ? kFirstCells : kCellsPerBlock;
-        }
-        cell(cellCount++) = {quint32(bytes.size() - 1), quint32(used), quint32(size) | (quint32(kind) << kKindShift)};
         if (size > 0)
-            std::memcpy(bytes.back()->data() + used, data, size);
-        used += size;
+            std::memcpy(out, data, size);
+        used += need;
+        ++cellCount;
+    }
+
+    // A new block for a value of need bytes; the part of the current row
+    // already written moves along so that the row stays in one block.
+    void newBlock(size_t need, bool rowStarts)
+    {
+        const char* partial = nullptr;
+        size_t partialSize = 0;
+        if (!rowStarts && !rows.empty()) {
+            partial = bytes[rows.back().block]->data() + rows.back().offset;
+            partialSize = used - rows.back().offset;
+        }
+        bytes.push_back(std::make_unique<SnapshotBlock>(partialSize + need, bytes.size() >= kSmallByteBlocks));
+        used = 0;
+        if (partialSize > 0) {
+            std::memcpy(bytes.back()->data(), partial, partialSize);
+            rows.back() = {quint32(bytes.size() - 1), 0};
+            used = partialSize;
+        }
     }
 
     QVariant value(size_t index) const
     {
-        const Cell& c = cell(index);
-        const int size = int(c.sizeAndKind & kSizeMask);
-        const char* data = size ? bytes[c.block]->data() + c.offset : "";
-        switch (c.sizeAndKind >> kKindShift) {
+        const RowStart& start = rows[index / width];
+        const char* p = bytes[start.block]->data() + start.offset;
+        for (size_t skip = index % width;; --skip) {
+            const quint8 header = quint8(*p++);
+            size_t size = header & kLongLength;
+            if (size == kLongLength) {
+                quint32 length;
+                std::memcpy(&length, p, sizeof length);
+                p += sizeof length;
+                size = length;
+            }
+            if (skip == 0)
+                return decode(Kind(header >> kLengthBits), p, size);
+            p += size;
+        }
+    }
+
+    static QVariant decode(Kind kind, const char* data, size_t size)
+    {
+        switch (kind) {
         case Text:
-            return QVariant(QString::fromUtf8(data, size));
+            return QVariant(QString::fromUtf8(data, qsizetype(size)));
         case Integer: {
             qint64 v;
             std::memcpy(&v, data, sizeof v);
@@ -141,7 +177,7 @@ struct RecordsetStore {
             return QVariant(v);
         }
         case Blob:
-            return QVariant(QByteArray(data, size));
+            return QVariant(QByteArray(data, qsizetype(size)));
         default:
             return QVariant();
         }
@@ -149,7 +185,7 @@ struct RecordsetStore {
 };
 
 Recordset::Builder::Builder(QStringList columns)
-    : columns_(std::move(columns)), store_(std::make_shared<RecordsetStore>())
+    : columns_(std::move(columns)), store_(std::make_shared<RecordsetStore>(size_t(columns_.size())))
 {
 }
 
@@ -176,7 +212,9 @@ std::unique_ptr<Recordset> Recordset::Builder::finish()
 }
 
 Recordset::Recordset(QStringList columns, std::vector<std::vector<QVariant>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)), rowCount_(int(rows_.size()))
+    : columns_(std::move(columns))
+    , rows_(std::make_shared<std::vector<std::vector<QVariant>>>(std::move(rows)))
+    , rowCount_(int(rows_->size()))
 {
 }
 
@@ -184,29 +222,47 @@ Recordset::Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> 
     : columns_(std::move(columns)), store_(std::move(store))
 {
     const size_t width = size_t(columns_.size());
-    rowCount_ = width ? int(store_->cellCount / width) : 0;
+    rowCount_ = store_ && width ? int(store_->cellCount / width) : 0;
 }
 
 const std::vector<std::vector<QVariant>>& Recordset::Rows() const
 {
-    if (store_ && rows_.empty() && rowCount_ > 0) {
-        rows_.reserve(size_t(rowCount_));
+    if (!rows_) {
+        rows_ = std::make_shared<std::vector<std::vector<QVariant>>>();
+        rows_->reserve(size_t(rowCount_));
         for (int r = 0; r < rowCount_; ++r) {
             std::vector<QVariant> row;
             row.reserve(size_t(columns_.size()));
             for (int c = 0; c < columns_.size(); ++c)
                 row.push_back(value(r, c));
-            rows_.push_back(std::move(row));
+            rows_->push_back(std::move(row));
         }
     }
-    return rows_;
+    return *rows_;
 }
 
 QVariant Recordset::value(int row, int column) const
 {
     if (store_)
         return store_->value(size_t(row) * size_t(columns_.size()) + size_t(column));
-    return rows_[size_t(row)][size_t(column)];
+    return (*rows_)[size_t(row)][size_t(column)];
+}
+
+QVariant Recordset::Value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= columns_.size())
+        ThrowItemNotFound();
+    return value(row, column);
+}
+
+std::shared_ptr<const Recordset> Recordset::Share() const
+{
+    std::shared_ptr<Recordset> shared(new Recordset(columns_, store_));
+    if (!store_) {
+        shared->rows_ = rows_;
+        shared->rowCount_ = rowCount_;
+    }
+    return shared;
 }
 
 int Recordset::RecordCount() const { return rowCount_; }

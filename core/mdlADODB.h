@@ -48,6 +48,12 @@ public:
     // Every row as values (built on first use when the snapshot was filled
     // by a Builder).
     const std::vector<std::vector<QVariant>>& Rows() const;
+    // One value by its place (row and column from 0), without moving the
+    // current record and without building Rows().
+    QVariant Value(int row, int column) const;
+    // A second record set on the same values: nothing is copied, and the
+    // values live as long as either set does (a grid keeps its rows so).
+    std::shared_ptr<const Recordset> Share() const;
 
     // Fills a snapshot value by value, row by row, in one compact block of
     // memory instead of a QVariant per value; fields become QVariants only
@@ -77,7 +83,8 @@ private:
 
     QStringList columns_;
     std::shared_ptr<const RecordsetStore> store_; // set: values live here
-    mutable std::vector<std::vector<QVariant>> rows_;    // otherwise here
+    // Otherwise here; with a store, the values as QVariants once Rows() asked.
+    mutable std::shared_ptr<std::vector<std::vector<QVariant>>> rows_;
     int rowCount_ = 0;
     int pos_ = 0; // 0-based; -1 BOF, rowCount_ EOF
 };

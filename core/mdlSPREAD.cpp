@@ -6,6 +6,10 @@
 #include "core/mdlFUNC.h"
 
 #include <QBrush>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QStyle>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -24,6 +28,7 @@
 #include <optional>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -166,6 +171,8 @@ void GridModel::SetMaxRows(int rows)
         endInsertRows();
     } else if (rows < old) {
         beginRemoveRows(QModelIndex(), rows, old - 1);
+        for (auto slot = rows_.begin() + rows; slot != rows_.end(); ++slot)
+            releaseEdits(*slot);
         rows_.resize(std::size_t(rows));
         endRemoveRows();
     }
@@ -181,22 +188,78 @@ void GridModel::SetMaxCols(int cols)
     } else if (cols < cols_) {
         beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
         cols_ = cols;
-        for (GridRow& row : rows_) {
-            if (int(row.cells.size()) > cols)
-                row.cells.resize(std::size_t(cols));
-            if (int(row.plain.size()) > cols)
-                row.plain.resize(std::size_t(cols));
+        // A column that comes back later comes back empty.
+        for (RowEdits& edits : edits_) {
+            if (int(edits.cells.size()) > cols) {
+                edits.cells.resize(std::size_t(cols));
+                edits.written.resize(std::size_t(cols));
+            }
+            if (int(edits.plain.size()) > cols)
+                edits.plain.resize(std::size_t(cols));
         }
+        if (int(sourceFields_.size()) > cols)
+            sourceFields_.resize(std::size_t(cols));
+        if (int(columnTexts_.size()) > cols)
+            columnTexts_.resize(std::size_t(cols));
         endRemoveColumns();
     }
+}
+
+const GridModel::RowEdits* GridModel::editsOf(int row) const
+{
+    const qint32 at = rows_[std::size_t(row - 1)].edits;
+    return at >= 0 ? &edits_[std::size_t(at)] : nullptr;
+}
+
+GridModel::RowEdits& GridModel::writableEditsOf(int row)
+{
+    RowSlot& slot = rows_[std::size_t(row - 1)];
+    if (slot.edits < 0) {
+        if (!freeEdits_.empty()) {
+            slot.edits = freeEdits_.back();
+            freeEdits_.pop_back();
+        } else {
+            slot.edits = qint32(edits_.size());
+            edits_.emplace_back();
+        }
+    }
+    return edits_[std::size_t(slot.edits)];
+}
+
+void GridModel::releaseEdits(RowSlot& slot)
+{
+    if (slot.edits < 0)
+        return;
+    edits_[std::size_t(slot.edits)] = RowEdits();
+    freeEdits_.push_back(slot.edits);
+    slot.edits = -1;
+}
+
+QString GridModel::sourceValue(int sourceRow, int col) const
+{
+    if (!source_ || std::size_t(col) > sourceFields_.size())
+        return QString();
+    const int field = sourceFields_[std::size_t(col - 1)];
+    const GridColumnSource& column = sourceColumns_[std::size_t(col - 1)];
+    const QVariant value = field >= 0 ? source_->Value(sourceRow, field) : QVariant();
+    if (value.isNull())
+        return column.nullText;
+    if (column.convert)
+        return column.convert(value).toString();
+    return value.toString();
 }
 
 QString GridModel::CellValue(int row, int col) const
 {
     if (!inside(row, col))
         return QString();
-    const auto& cells = rows_[std::size_t(row - 1)].cells;
-    return std::size_t(col) <= cells.size() ? cells[std::size_t(col - 1)] : QString();
+    const std::size_t at = std::size_t(col - 1);
+    if (const RowEdits* edits = editsOf(row); edits && at < edits->written.size() && edits->written[at])
+        return edits->cells[at];
+    if (at < columnTexts_.size() && columnTexts_[at])
+        return *columnTexts_[at];
+    const qint32 source = rows_[std::size_t(row - 1)].source;
+    return source >= 0 ? sourceValue(source, col) : QString();
 }
 
 QString GridModel::CellText(int row, int col) const
@@ -210,8 +273,8 @@ bool GridModel::IsPlainTextCell(int row, int col) const
 {
     if (!inside(row, col))
         return false;
-    const auto& plain = rows_[std::size_t(row - 1)].plain;
-    return std::size_t(col) <= plain.size() && plain[std::size_t(col - 1)];
+    const RowEdits* edits = editsOf(row);
+    return edits && std::size_t(col) <= edits->plain.size() && edits->plain[std::size_t(col - 1)];
 }
 
 void GridModel::SetPlainTextCell(int row, int col)
@@ -219,14 +282,14 @@ void GridModel::SetPlainTextCell(int row, int col)
     if (row < 1 || row > MaxRows())
         return;
     if (col == -1) {
-        rows_[std::size_t(row - 1)].plain.assign(std::size_t(cols_), true);
+        writableEditsOf(row).plain.assign(std::size_t(cols_), true);
         if (cols_ > 0)
             emit dataChanged(index(row - 1, 0), index(row - 1, cols_ - 1));
         return;
     }
     if (!inside(row, col))
         return;
-    auto& plain = rows_[std::size_t(row - 1)].plain;
+    auto& plain = writableEditsOf(row).plain;
     if (plain.size() < std::size_t(col))
         plain.resize(std::size_t(cols_), false);
     plain[std::size_t(col - 1)] = true;
@@ -240,9 +303,11 @@ void GridModel::InsertRows(int row, int count)
         return;
     count = std::min(count, rows - row + 1);
     // The rows below move down; the last ones leave the grid.
+    for (auto slot = rows_.end() - count; slot != rows_.end(); ++slot)
+        releaseEdits(*slot);
     const auto at = rows_.begin() + (row - 1);
     std::move_backward(at, rows_.end() - count, rows_.end());
-    std::fill(at, at + count, GridRow());
+    std::fill(at, at + count, RowSlot());
     emit dataChanged(index(row - 1, 0), index(rows - 1, std::max(0, cols_ - 1)));
 }
 
@@ -254,8 +319,10 @@ void GridModel::DeleteRows(int row, int count)
     count = std::min(count, rows - row + 1);
     // The rows below move up; blank rows fill the end.
     const auto at = rows_.begin() + (row - 1);
+    for (auto slot = at; slot != at + count; ++slot)
+        releaseEdits(*slot);
     std::move(at + count, rows_.end(), at);
-    std::fill(rows_.end() - count, rows_.end(), GridRow());
+    std::fill(rows_.end() - count, rows_.end(), RowSlot());
     emit dataChanged(index(row - 1, 0), index(rows - 1, std::max(0, cols_ - 1)));
 }
 
@@ -263,19 +330,45 @@ void GridModel::SetCellText(int row, int col, const QString& text)
 {
     if (!inside(row, col))
         return;
-    auto& cells = rows_[std::size_t(row - 1)].cells;
-    if (cells.size() < std::size_t(col))
-        cells.resize(std::size_t(cols_));
-    cells[std::size_t(col - 1)] = text;
+    RowEdits& edits = writableEditsOf(row);
+    if (edits.cells.size() < std::size_t(col)) {
+        edits.cells.resize(std::size_t(cols_));
+        edits.written.resize(std::size_t(cols_), false);
+    }
+    edits.cells[std::size_t(col - 1)] = text;
+    edits.written[std::size_t(col - 1)] = true;
     const QModelIndex at = index(row - 1, col - 1);
     emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::SetColumnText(int col, const QString& text)
+{
+    if (col < 1 || col > cols_)
+        return;
+    const std::size_t at = std::size_t(col - 1);
+    if (columnTexts_.size() <= at)
+        columnTexts_.resize(std::size_t(cols_));
+    columnTexts_[at] = text;
+    for (RowEdits& edits : edits_) {
+        if (at < edits.written.size()) {
+            edits.written[at] = false;
+            edits.cells[at] = QString();
+        }
+    }
+    if (MaxRows() > 0)
+        emit dataChanged(index(0, col - 1), index(MaxRows() - 1, col - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void GridModel::ClearCells()
 {
     beginResetModel();
-    for (GridRow& row : rows_)
-        row = GridRow();
+    std::fill(rows_.begin(), rows_.end(), RowSlot());
+    edits_.clear();
+    freeEdits_.clear();
+    source_.reset();
+    sourceFields_.clear();
+    sourceColumns_.clear();
+    columnTexts_.clear();
     endResetModel();
 }
 
@@ -332,40 +425,43 @@ void GridModel::SetColumnFormat(int col, const GridColumnFormat& format)
 void GridModel::LoadRows(const QStringList& fieldNames, const std::vector<std::vector<QVariant>>& rows,
                          const std::vector<GridColumnSource>& columns)
 {
-    // Where each grid column's field sits in a record-set row (-1: none).
-    std::vector<int> fieldOf;
-    fieldOf.reserve(columns.size());
-    for (const GridColumnSource& column : columns) {
-        int at = -1;
-        for (int k = 0; k < fieldNames.size(); ++k) {
-            if (fieldNames.at(k).compare(column.field, Qt::CaseInsensitive) == 0) {
-                at = k;
-                break;
-            }
-        }
-        fieldOf.push_back(at);
-    }
+    loadSource(std::make_shared<const Recordset>(fieldNames, rows), columns);
+}
 
+void GridModel::LoadRecordset(const Recordset& rs, const std::vector<GridColumnSource>& columns)
+{
+    loadSource(rs.Share(), columns);
+}
+
+void GridModel::loadSource(std::shared_ptr<const Recordset> source, const std::vector<GridColumnSource>& columns)
+{
     if (int(columns.size()) > cols_)
         SetMaxCols(int(columns.size()));
 
-    beginResetModel();
-    rows_.assign(rows.size(), {});
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& source = rows[i];
-        auto& cells = rows_[i].cells;
-        cells.resize(std::size_t(cols_));
-        for (std::size_t j = 0; j < columns.size(); ++j) {
-            const int at = fieldOf[j];
-            const QVariant value = (at >= 0 && std::size_t(at) < source.size()) ? source[std::size_t(at)] : QVariant();
-            if (value.isNull())
-                cells[j] = columns[j].nullText;
-            else if (columns[j].convert)
-                cells[j] = columns[j].convert(value).toString();
-            else
-                cells[j] = value.toString();
+    // Where each grid column's field sits in a record-set row (-1: none).
+    const QStringList& fieldNames = source->Columns();
+    std::vector<int> fieldOf(std::size_t(cols_), -1);
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        for (int k = 0; k < fieldNames.size(); ++k) {
+            if (fieldNames.at(k).compare(columns[j].field, Qt::CaseInsensitive) == 0) {
+                fieldOf[j] = k;
+                break;
+            }
         }
     }
+
+    beginResetModel();
+    const int count = source->RecordCount();
+    source_ = std::move(source);
+    sourceFields_ = std::move(fieldOf);
+    sourceColumns_ = columns;
+    sourceColumns_.resize(std::size_t(cols_));
+    rows_.assign(std::size_t(count), RowSlot());
+    for (int i = 0; i < count; ++i)
+        rows_[std::size_t(i)].source = i;
+    edits_.clear();
+    freeEdits_.clear();
+    columnTexts_.clear();
     endResetModel();
 }
 
@@ -378,7 +474,7 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     print_.abortMessage = kGridPrintAbortMsg;
 
@@ -392,6 +488,13 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     connect(model_, &QAbstractItemModel::columnsInserted, this, syncWidths);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, syncWidths);
     connect(model_, &QAbstractItemModel::modelReset, this, syncWidths);
+    // A new title may need a wider column.
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
+        if (orientation != Qt::Horizontal)
+            return;
+        for (int c = first + 1; c <= std::min(last + 1, int(colWidths_.size())); ++c)
+            applyColumnWidth(c);
+    });
 
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
@@ -401,6 +504,84 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int s) { emit DblClick(s + 1, 0); });
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int s) { emit DblClick(0, s + 1); });
+}
+
+namespace {
+
+bool IsGridKey(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll);
+}
+
+} // namespace
+
+bool SpreadGrid::event(QEvent* event)
+{
+    // The grid takes its own keys before a menu entry with the same
+    // shortcut can (DB Compact on Ctrl+C, the About box on Ctrl+A).
+    if (event->type() == QEvent::ShortcutOverride && IsGridKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void SpreadGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QString SpreadGrid::SelectedText() const
+{
+    const QItemSelection selection = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    int top = 0, bottom = -1, left = 0, right = -1;
+    if (selection.isEmpty()) {
+        if (MaxRows() < 1 || MaxCols() < 1)
+            return QString();
+        top = bottom = ActiveRow() - 1;
+        left = right = ActiveCol() - 1;
+    } else {
+        top = left = std::numeric_limits<int>::max();
+        for (const QItemSelectionRange& range : selection) {
+            top = std::min(top, range.top());
+            bottom = std::max(bottom, range.bottom());
+            left = std::min(left, range.left());
+            right = std::max(right, range.right());
+        }
+    }
+    // One range (a block, every cell) needs no test per cell.
+    const bool block = selection.size() <= 1;
+    QString text;
+    for (int r = top; r <= bottom; ++r) {
+        if (r > top)
+            text += u'\n';
+        bool first = true;
+        for (int c = left; c <= right; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            if (!first)
+                text += u'\t';
+            first = false;
+            if (block || selection.contains(model_->index(r, c)))
+                text += model_->CellText(r + 1, c + 1);
+        }
+    }
+    return text;
+}
+
+void SpreadGrid::CopySelection() const
+{
+    QGuiApplication::clipboard()->setText(SelectedText());
 }
 
 void SpreadGrid::keyReleaseEvent(QKeyEvent* event)
@@ -475,21 +656,40 @@ void SpreadGrid::SetColWidth(int col, double width)
     applyColumnWidth(col);
 }
 
+// The width the column's title needs in the title row, margins included.
+int SpreadGrid::titleWidth(int col) const
+{
+    const QString title = model_->ColumnTitle(col);
+    if (title.isEmpty())
+        return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
+}
+
 void SpreadGrid::applyColumnWidth(int col)
 {
     if (isColumnHidden(col - 1))
         return; // the header keeps a hidden column's size for itself
+    // A width of 0 hides the column as on a sheet; any other width is at
+    // least what the title needs, so no title is ever cut.
+    int px = int(std::lround(ColWidth(col) * unitPx_));
+    if (px > 0)
+        px = std::max(px, titleWidth(col));
     applyingWidth_ = true;
-    horizontalHeader()->resizeSection(col - 1, int(std::lround(ColWidth(col) * unitPx_)));
+    horizontalHeader()->resizeSection(col - 1, px);
     applyingWidth_ = false;
 }
 
 void SpreadGrid::onSectionResized(int section, int, int newSize)
 {
-    // The user dragged a column border: that becomes the column's width.
+    // The user dragged a column border: that becomes the column's width,
+    // but never narrower than the title.
     if (applyingWidth_ || newSize == 0 || isColumnHidden(section) || std::size_t(section) >= colWidths_.size())
         return;
-    colWidths_[std::size_t(section)] = newSize / unitPx_;
+    const int title = titleWidth(section + 1);
+    colWidths_[std::size_t(section)] = std::max(newSize, title) / unitPx_;
+    if (newSize < title)
+        QMetaObject::invokeMethod(this, [this, section] { applyColumnWidth(section + 1); }, Qt::QueuedConnection);
 }
 
 double SpreadGrid::MaxTextColWidth(int col) const

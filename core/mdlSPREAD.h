@@ -6,8 +6,12 @@
 // fits the columns to the page, builds the page header and prints.
 //
 // A list of many rows is loaded in one step with GridModel::LoadRecordset
-// (or LoadRows): the rows are taken over at once and the view draws only
-// what is visible, so a list of 100,000 items opens without delay.
+// (or LoadRows). The grid keeps no copy of them: it shares the record set's
+// compact values and makes a cell's text only when the cell is drawn,
+// printed, exported or read. A written cell is stored by itself on top of
+// them, and a whole column can be given one text (SetColumnText) without
+// touching a row, so a list of 100,000 items opens, marks and reloads
+// without delay and without a second copy of its data.
 #include "core/mdlADODB.h"
 
 #include <QAbstractTableModel>
@@ -17,6 +21,8 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -62,6 +68,10 @@ public:
     QString CellText(int row, int col) const;
     // Writes outside the grid are ignored, as on a sheet.
     void SetCellText(int row, int col, const QString& text);
+    // Every row of the column holds text, as if it was written into each
+    // cell (later writes to single cells still win); one text is kept for
+    // the whole column.
+    void SetColumnText(int col, const QString& text);
     // Every cell empty; size, titles and formats stay.
     void ClearCells();
 
@@ -94,10 +104,9 @@ public:
     // MaxCols grows to the number of columns when it is smaller.
     void LoadRows(const QStringList& fieldNames, const std::vector<std::vector<QVariant>>& rows,
                   const std::vector<GridColumnSource>& columns);
-    void LoadRecordset(const Recordset& rs, const std::vector<GridColumnSource>& columns)
-    {
-        LoadRows(rs.Columns(), rs.Rows(), columns);
-    }
+    // The same from a record set: the grid shares its values (see
+    // Recordset::Share), so the record set may go once this returns.
+    void LoadRecordset(const Recordset& rs, const std::vector<GridColumnSource>& columns);
 
     // The letter name of a column: A .. Z, AA, AB, ...
     static QString ColumnLetters(int col);
@@ -106,11 +115,31 @@ private:
     bool inside(int row, int col) const { return row >= 1 && row <= MaxRows() && col >= 1 && col <= cols_; }
     QString displayText(const QString& value, int col) const;
 
-    struct GridRow {
-        std::vector<QString> cells; // allocated when the row is first written
-        std::vector<bool> plain;    // plain text cells
+    // Where a grid row's cells come from: a row of the loaded record set
+    // and the cells written into it, each -1 when there is none.
+    struct RowSlot {
+        qint32 source = -1;
+        qint32 edits = -1;
     };
-    std::vector<GridRow> rows_;
+    // The cells of a row written by SetCellText, and its plain text cells.
+    struct RowEdits {
+        std::vector<QString> cells;
+        std::vector<bool> written;
+        std::vector<bool> plain;
+    };
+    void loadSource(std::shared_ptr<const Recordset> source, const std::vector<GridColumnSource>& columns);
+    QString sourceValue(int sourceRow, int col) const;
+    const RowEdits* editsOf(int row) const;
+    RowEdits& writableEditsOf(int row);
+    void releaseEdits(RowSlot& slot);
+
+    std::vector<RowSlot> rows_;
+    std::vector<RowEdits> edits_;
+    std::vector<qint32> freeEdits_;
+    std::shared_ptr<const Recordset> source_;
+    std::vector<int> sourceFields_;               // per column: its field in source_, -1 none
+    std::vector<GridColumnSource> sourceColumns_; // per column: how a field becomes text
+    std::vector<std::optional<QString>> columnTexts_;
     int cols_ = 0;
     std::vector<QString> titles_;
     std::vector<GridColumnFormat> formats_;
@@ -139,7 +168,11 @@ struct GridPrintSettings {
     bool rowPageBreak = false;
 };
 
-// The grid control.
+// The grid control. The desktop's copy and select-all keys belong to it
+// while it has the focus (over any menu shortcut on the same keys): Ctrl+C
+// puts the selected cells on the clipboard as spreadsheets paste them, and
+// Ctrl+A selects every cell. A column is never drawn narrower than its
+// title.
 class SpreadGrid : public QTableView {
     Q_OBJECT
 public:
@@ -214,6 +247,13 @@ public:
     void SetColHidden(int col, bool hidden) { setColumnHidden(col - 1, hidden); }
     bool ColHidden(int col) const { return isColumnHidden(col - 1); }
 
+    // The selected cells (the active cell when none is selected) as text:
+    // one line per row, the cells of a row apart by tabs, hidden columns
+    // left out; a cell inside the selection's bounds but not selected is
+    // empty. CopySelection puts it on the clipboard.
+    QString SelectedText() const;
+    void CopySelection() const;
+
     GridPrintSettings& Print() { return print_; }
     const GridPrintSettings& Print() const { return print_; }
 
@@ -245,10 +285,13 @@ signals:
     void pagePrinted(int page);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void applyColumnWidth(int col);
+    int titleWidth(int col) const;
     void onSectionResized(int section, int oldSize, int newSize);
     void renderPages(QPrinter& printer);
 

@@ -61,7 +61,7 @@ SerialConversation::SerialConversation(QWidget* window, SerialConversationClient
         t->setTimerType(Qt::PreciseTimer);
     }
     connect(tmrStart_, &QTimer::timeout, this, &SerialConversation::StartStep);
-    connect(tmrProcess_, &QTimer::timeout, this, &SerialConversation::PollStep);
+    connect(tmrProcess_, &QTimer::timeout, this, &SerialConversation::ReplyStep);
     connect(tmrErrCheck_, &QTimer::timeout, this, &SerialConversation::TimeoutStep);
     connect(pauseTimer_, &QTimer::timeout, this, [this] {
         auto then = std::move(afterPause_);
@@ -134,9 +134,9 @@ void SerialConversation::Arm()
     resends_ = 0;
     resendLimit_ = ResendLimit();
     written_.clear();
+    ++conversation_;
     link_ = std::make_unique<clsComm>();
     tmrProcess_->stop();
-    tmrProcess_->setInterval(1);
     tmrStart_->setInterval(1);
     tmrStart_->start();
 }
@@ -162,26 +162,30 @@ void SerialConversation::StartStep()
     client_.OnStart();
     if (!running_)
         return;
-    EnableTimer(*tmrProcess_);
     if (TransferTimeout > 0)
         EnableTimer(*tmrErrCheck_);
 }
 
-void SerialConversation::PollStep()
+// The reply step: the scale's new bytes are judged as soon as they are
+// there. Bytes that arrive while a step or a pause is running are only
+// collected; the end of that step hands them over.
+void SerialConversation::ReplyStep()
 {
     tmrProcess_->stop();
-    if (running_ && link_ && link_->m_bInData) {
-        link_->m_bInData = false;
-        const int n = link_->m_nGetDataCount;
-        if (n > 0) {
-            tmrErrCheck_->stop();
-            QByteArray received;
-            link_->GetGetBufferValue(received);
-            client_.OnReply(received.left(n));
-        }
+    if (inStep_ || afterPause_ || !running_ || !link_ || !link_->m_bInData)
+        return;
+    inStep_ = true;
+    link_->m_bInData = false;
+    const int n = link_->m_nGetDataCount;
+    if (n > 0) {
+        tmrErrCheck_->stop();
+        QByteArray received;
+        link_->GetGetBufferValue(received);
+        client_.OnReply(received.left(n));
     }
+    inStep_ = false;
     if (afterPause_)
-        return; // the tick goes on when the pause has passed
+        return; // the step goes on when the pause has passed
     EndOfTick();
 }
 
@@ -190,9 +194,12 @@ void SerialConversation::EndOfTick()
     if (!link_)
         return; // the step ended the conversation itself
     if (running_) {
-        EnableTimer(*tmrProcess_);
         if (TransferTimeout > 0)
             EnableTimer(*tmrErrCheck_);
+        // Bytes that came during the step or its pause: their own step,
+        // after this one has returned to the event loop.
+        if (link_->m_bInData && link_->m_nGetDataCount > 0)
+            tmrProcess_->start(0);
         return;
     }
     if (finished_) {
@@ -233,15 +240,25 @@ void SerialConversation::OnArrival()
     if (bytes.isEmpty() || !link_)
         return;
     link_->SetGetBufferValue(bytes);
+    ReplyStep();
 }
 
 void SerialConversation::OnPortError()
 {
     const auto error = port_->error();
-    // A vanished peer makes the port report errors without end: close it;
-    // the conversation then ends by its time-out.
-    if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && port_->isOpen())
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    // A vanished peer makes the port report errors without end: close it.
+    // The conversation cannot go on, so it ends as a time-out ends, at once
+    // and whatever the time-out is (none at all included); the end runs on
+    // the next turn of the event loop, outside the port's own signal.
+    if (port_->isOpen())
         port_->close();
+    if (running_ && !inTimeout_)
+        QTimer::singleShot(0, this, [this, conversation = conversation_] {
+            if (conversation_ == conversation)
+                TimeoutStep();
+        });
 }
 
 void SerialConversation::SendToScale(const QByteArray& bytes)

@@ -6,10 +6,16 @@
 // is its own through SerialConversationClient.
 //
 // Everything runs on the window's thread from timer ticks and port signals;
-// nothing waits inside a step. A pause of the conversation (10 ms between two
-// EOTs, 1 s before a kind is asked again) is a timed state: the tick that
-// asks for it ends, and its continuation runs when the pause has passed,
-// followed by the usual end of the tick.
+// nothing waits inside a step. The reply step runs when the scale's bytes
+// arrive (the port's readyRead), not on a poll tick: the next frame follows
+// the answer as soon as the program has judged it. A pause of the
+// conversation (10 ms between two EOTs, 1 s before a kind is asked again) is
+// a timed state: the step that asks for it ends, and its continuation runs
+// when the pause has passed, followed by the usual end of the step. Bytes
+// that arrive during a step or a pause are collected and get a step of their
+// own once it is over (tmrProcess, at once). The time-out counts from the
+// first ENQ and from every step that found new bytes. A port that fails
+// (the line gone) ends the conversation at once as a time-out does.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -37,14 +43,14 @@ public:
     // Start step: the port was found closed. The skeleton has stopped
     // everything and closed the port.
     virtual void OnStartFailed() = 0;
-    // Poll step: new bytes arrived (the whole receive buffer, from byte 0).
+    // Reply step: new bytes arrived (the whole receive buffer, from byte 0).
     virtual void OnReply(const QByteArray& bytes) = 0;
-    // The reply handling cleared the running flag (Finish()) and the tick
+    // The reply handling cleared the running flag (Finish()) and the step
     // has ended: the normal end. Timers are stopped; the port is still open
     // so the window may still act before it calls Stop().
     virtual void OnFinished() = 0;
-    // The time-out ended the conversation; its EOTs have been sent and the
-    // skeleton has stopped everything and closed the port.
+    // The time-out (or a failed port) ended the conversation; its EOTs have
+    // been sent and the skeleton has stopped everything and closed the port.
     virtual void OnTimedOut() = 0;
 };
 
@@ -95,13 +101,13 @@ public:
     // The link object back to its start: counters 0, buffers empty.
     void ResetComm();
 
-    // A pause inside the current step: the poll and the time-out stay off,
+    // A pause inside the current step: no reply step and no time-out run,
     // arriving bytes are still collected; after ms, then() runs and the step
-    // ends as a poll tick ends.
+    // ends as a reply step ends.
     void Pause(int ms, std::function<void()> then);
 
     // The reply handling ends the conversation normally: the running flag
-    // is cleared; the end of this tick calls OnFinished().
+    // is cleared; the end of this step calls OnFinished().
     void Finish();
 
     // The usual end of a conversation: the receive buffer emptied, an EOT,
@@ -118,7 +124,7 @@ public:
 
 private:
     void StartStep();
-    void PollStep();
+    void ReplyStep();
     void TimeoutStep();
     void EndOfTick();
     void OnArrival();
@@ -139,7 +145,9 @@ private:
     std::unique_ptr<clsComm> link_;
     std::function<void()> afterPause_;
     bool running_ = false;
-    bool finished_ = false;   // Finish() called in the current tick
+    bool finished_ = false;   // Finish() called in the current step
+    bool inStep_ = false;     // the client is judging a reply
+    int conversation_ = 0;    // counts the Arm()s: a late end of an old one is ignored
     bool inTimeout_ = false;  // the time-out is sending its EOTs
     int resends_ = 0;
     int resendLimit_ = 10;

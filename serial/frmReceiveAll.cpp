@@ -159,6 +159,7 @@ void frmReceiveAll::cmdBackup_Click()
     }
     KindFailed = false;
     m_nReasks = 0;
+    m_bRequested = false;
     m_bIncomplete = false;
     for (int k = 0; k < kKinds; ++k)
         KindChecked[k] = kindBoxes[k]->isChecked();
@@ -218,6 +219,7 @@ void frmReceiveAll::OnReply(const QByteArray& received)
         break;
     case Link::ACK:
         conv_->SendCommand('5', kKindDigit[CurrentKind]);
+        m_bRequested = true;
         break;
     case Link::ESC:
         ScanRecord(bytes);
@@ -250,6 +252,13 @@ bool frmReceiveAll::CheckRecord(const QByteArray& bytes, int start, int crIndex,
 
 void frmReceiveAll::EndOfKind()
 {
+    // An EOT before the kind was even asked for is the scale refusing the
+    // conversation: nothing of the kind came, so the receive is incomplete.
+    if (!m_bRequested) {
+        EndConversation(false);
+        return;
+    }
+    m_bRequested = false;
     if (KindFailed) {
         KindFailed = false;
         if (m_nReasks >= kMaxReasks) {

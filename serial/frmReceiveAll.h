@@ -70,6 +70,7 @@ private:
     std::array<bool, kKinds> KindChecked{};
     bool KindFailed = false;
     int m_nReasks = 0;          // re-asks of the current kind so far
+    bool m_bRequested = false;  // the current kind's request has been sent
     bool m_bIncomplete = false; // a kind could not be received
     const std::array<QString, kKinds> KindNames;
 };

@@ -58,6 +58,15 @@ std::vector<GridColumnSource> ItemColumns()
     return columns;
 }
 
+// The list reads only the fields it shows.
+QString ListQuery()
+{
+    QStringList fields;
+    for (const GridColumnSource& column : ItemColumns())
+        fields << column.field;
+    return QStringLiteral(" SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ItemMaster ");
+}
+
 } // namespace
 
 frmSendSelect::frmSendSelect(QWidget* parent)
@@ -170,7 +179,7 @@ void frmSendSelect::showEvent(QShowEvent* event)
 
 void frmSendSelect::LoadItemList()
 {
-    QString sql = kItemQuery;
+    QString sql = ListQuery();
     if (optOrder[2]->isChecked())
         sql += QStringLiteral("ORDER BY cItmCode ");
     else if (optOrder[1]->isChecked())
@@ -210,14 +219,26 @@ void frmSendSelect::cmdNMark_Click()
 
 void frmSendSelect::cmdAllYMark_Click()
 {
-    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ?"), {QStringLiteral("O")});
-    LoadItemList();
+    MarkEveryItem(QStringLiteral("O"));
 }
 
 void frmSendSelect::cmdAllNMark_Click()
 {
-    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ?"), {QStringLiteral(" ")});
-    LoadItemList();
+    MarkEveryItem(QStringLiteral(" "));
+}
+
+// Every item gets the mark. The list already holds every item in its order,
+// so only the mark column changes: one text for the whole column instead of
+// reading 100,000 items again.
+void frmSendSelect::MarkEveryItem(const QString& mark)
+{
+    // Items that already carry the mark are left as they are.
+    if (!ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE cSelectF IS NOT ?"), {mark, mark}))
+        return;
+    if (m_nRowCount > 0)
+        vaItemList->Model()->SetColumnText(1, mark);
+    else
+        LoadItemList();
 }
 
 void frmSendSelect::vaItemList_Click(int /*col*/, int row)

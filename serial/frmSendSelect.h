@@ -42,6 +42,7 @@ private:
     void vaItemList_Click(int col, int row);
     void vaItemList_DblClick(int col, int row);
     void MarkCurrentRow(const QString& mark);
+    void MarkEveryItem(const QString& mark);
     long PluOfRow(int row) const;
     void SetBrowsing(bool browsing);
     void ShowProgress();

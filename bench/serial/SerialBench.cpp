@@ -1,8 +1,10 @@
 // Send all of 2,000 items, 10 groups, 10 operators and 60 keys to the
 // simulated scale on a pseudo-terminal that answers at once, through the
 // real send window. Reports records per second and the program's own time
-// per record: from each arrival of the scale's answer to the write of the
-// program's next frame, summed over the records' exchanges.
+// per record beside its goal: from each arrival of the scale's answer (the
+// event loop waking for the port's readable line, before the port reads it)
+// to the write of the program's next frame, summed over the records'
+// exchanges; and the scale's time: from that write to the next arrival.
 #include "core/Settings.h"
 #include "core/frmMAIN.h"
 #include "core/mdlADODB.h"
@@ -17,9 +19,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QSocketNotifier>
 #include <QPushButton>
 #include <QSerialPort>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -28,6 +33,32 @@ constexpr int kGroups = 10;
 constexpr int kOperators = 10;
 constexpr int kKeys = 60;
 constexpr int kRecords = kItems + kGroups + kOperators + kKeys + 1; // + store name
+constexpr double kOwnGoalUs = 1200.0;
+
+// Calls back when the read notifier of a port is about to be handled: the
+// moment the scale's bytes are there for the program, before any of the
+// port's own signals (whose order among their receivers says nothing).
+class ArrivalWatch : public QObject {
+public:
+    ArrivalWatch(QObject& port, std::function<void()> onArrival) : port_(port), onArrival_(std::move(onArrival))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ArrivalWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct && watched->parent() == &port_) {
+            auto* notifier = qobject_cast<QSocketNotifier*>(watched);
+            if (notifier && notifier->type() == QSocketNotifier::Read)
+                onArrival_();
+        }
+        return false;
+    }
+
+private:
+    QObject& port_;
+    std::function<void()> onArrival_;
+};
 
 QString Right(qint64 n, int width)
 {
@@ -96,7 +127,7 @@ void BM_SendAllToPty(benchmark::State& state)
         qint64 lastArrival = -1, lastWrite = -1;
         double own = 0, answer = 0;
         QSerialPort& port = w->Conversation().Port();
-        QObject::connect(&port, &QSerialPort::readyRead, [&] {
+        ArrivalWatch arrivals(port, [&] {
             const qint64 now = clock.nsecsElapsed();
             if (lastWrite >= 0 && lastArrival < lastWrite)
                 answer += now - lastWrite;
@@ -128,6 +159,8 @@ void BM_SendAllToPty(benchmark::State& state)
     state.counters["records_per_s"] =
         benchmark::Counter(static_cast<double>(kRecords) * runs, benchmark::Counter::kIsRate);
     state.counters["own_us_per_record"] = ownNs / runs / kRecords / 1000.0;
+    state.counters["own_goal_us"] = kOwnGoalUs;
+    state.counters["own_of_goal"] = ownNs / runs / kRecords / 1000.0 / kOwnGoalUs;
     state.counters["scale_us_per_record"] = scaleNs / runs / kRecords / 1000.0;
     CloseDatabase();
     MainForm = nullptr;

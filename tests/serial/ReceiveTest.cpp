@@ -247,6 +247,30 @@ TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
     EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}), (QList<QStringList>{{" 3", "MEAT"}}));
 }
 
+// A scale that refuses the ENQ has not been asked for anything: the
+// receive stores nothing more and says so, whichever kind it was at.
+class RefusedEnqTest : public ReceiveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedEnqTest, EndsTheReceiveIncomplete)
+{
+    const int refusedEnq = GetParam(); // the ENQ of the program that the scale answers with EOT
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    scale.setUploadOperators({ScaleOperator{.code = 1, .name = "ANN"}});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .nth = refusedEnq, .fault = Fault::Refuse});
+    StartReceiving({"chkGroupName", "chkOperator"});
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_EQ(RequestsFor('4'), refusedEnq);
+    EXPECT_EQ(RequestsFor('2'), 0);
+    EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}).size(), refusedEnq);
+    EXPECT_TRUE(Rows("SELECT * FROM OperatorName", {"cOperaCo"}).isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(From::Program).endsWith(kEot + kEot); }, 5000));
+    EXPECT_TRUE(MenusEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheStartAndAtTheSecondKind, RefusedEnqTest, ::testing::Values(0, 1));
+
 TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
 {
     scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});

@@ -5,10 +5,12 @@
 #include "core/mdlSPREAD.h"
 #include "serial/frmSendSelect.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 using simscale::Fault;
 using simscale::FrameRule;
@@ -88,6 +90,51 @@ TEST_F(SendSelectTest, MarkingCommandsWriteTheMarksAndMoveOn)
     EXPECT_EQ(QStringList({Mark(1), Mark(2), Mark(3)}), QStringList({" ", " ", " "}));
     Button(w, "cmdAllYMark")->click();
     EXPECT_EQ(QStringList({Cell(w, 1, 1), Cell(w, 2, 1), Cell(w, 3, 1)}), QStringList({"O", "O", "O"}));
+}
+
+TEST_F(SendSelectTest, AllSelectAndAllClearMarkEveryItemInTheListAndTheDatabase)
+{
+    InsertItem(3, "CHERRY", " ");
+    InsertItem(1, "APPLE", "O");
+    InsertItem(2, "BANANA", " ");
+    Exec("UPDATE ItemMaster SET cSelectF = NULL WHERE Val(cPluNumb) = 2");
+    frmSendSelect* w = Open();
+    w->findChild<QRadioButton*>("optOrder_1")->setChecked(true); // by name: 1, 2, 3
+    auto marks = [&] {
+        return QStringList({Cell(w, 1, 1), Cell(w, 2, 1), Cell(w, 3, 1), Mark(1), Mark(2), Mark(3)});
+    };
+    Button(w, "cmdAllYMark")->click();
+    EXPECT_EQ(marks(), QStringList({"O", "O", "O", "O", "O", "O"}));
+    Button(w, "cmdAllNMark")->click();
+    EXPECT_EQ(marks(), QStringList({" ", " ", " ", " ", " ", " "}));
+    emit w->Grid().Click(1, 2);
+    Button(w, "cmdYMark")->click(); // one item after all of them
+    EXPECT_EQ(marks(), QStringList({" ", "O", " ", " ", "O", " "}));
+    EXPECT_EQ(QStringList({Cell(w, 1, 3), Cell(w, 2, 3), Cell(w, 3, 3)}), QStringList({"APPLE", "BANANA", "CHERRY"}));
+}
+
+TEST_F(SendSelectTest, AllSelectOnAnEmptyListMarksNoBlankRow)
+{
+    frmSendSelect* w = Open();
+    Button(w, "cmdAllYMark")->click();
+    EXPECT_EQ(w->RowCount(), 0);
+    EXPECT_EQ(Cell(w, 1, 1), "");
+}
+
+TEST_F(SendSelectTest, EveryColumnTitleFitsItsColumn)
+{
+    InsertItem(1, "APPLE", "O");
+    frmSendSelect* w = Open();
+    SpreadGrid& grid = w->Grid();
+    const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+    for (int col = 1; col <= grid.MaxCols(); ++col) {
+        if (grid.ColHidden(col))
+            continue;
+        const QString title = grid.Model()->ColumnTitle(col);
+        EXPECT_GE(grid.horizontalHeader()->sectionSize(col - 1),
+                  grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin)
+            << title.toStdString();
+    }
 }
 
 TEST_F(SendSelectTest, SelectActsOnTheRowOfTheChosenOrder)

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSerialPort>
 #include <memory>
 
 namespace {
@@ -73,6 +74,55 @@ TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_TRUE(MenusEnabled());
+}
+
+TEST_F(SkeletonTest, AVanishedPeerEndsTheSendAtOnceAlsoWithoutATimeOut)
+{
+    SetTimeout(0); // no time-out at all: only the port's failure can end it
+    Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
+    scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Group, .nth = 0, .fault = simscale::Fault::Silent});
+    auto* w = OpenChild<frmSendAll>(302);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
+                                       scale.frames().back().kind == simscale::Kind::Group; }));
+    pty.reset(); // the line goes away
+    ASSERT_TRUE(WaitForMessage(3000));
+    EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_FALSE(w->Conversation().Busy());
+}
+
+// The program answers the scale from the port's arrival of the answer
+// itself: by the time the arrival has been handled, the next frame is
+// already written; no timer tick comes in between.
+TEST_F(SkeletonTest, TheNextFrameIsWrittenOnTheArrivalOfTheAnswer)
+{
+    for (int code = 1; code <= 3; ++code)
+        Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
+    auto* w = OpenChild<frmSendAll>(302);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
+    SerialConversation& conv = w->Conversation();
+    int arrivals = 0, answeredAtArrival = 0;
+    qsizetype writtenBefore = 1; // the first ENQ
+    // Runs after the conversation's own handler of the same signal.
+    QObject::connect(&conv.Port(), &QSerialPort::readyRead, w, [&] {
+        ++arrivals;
+        if (conv.Written().size() > writtenBefore)
+            ++answeredAtArrival;
+        writtenBefore = conv.Written().size();
+    });
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    // ENQ/ACK and record/ACK for each group and a last ENQ/ACK: seven
+    // answers, each one followed by the program's next frame (the last one
+    // by the first EOT).
+    EXPECT_EQ(arrivals, 7);
+    EXPECT_EQ(answeredAtArrival, arrivals);
 }
 
 TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)

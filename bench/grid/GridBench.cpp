@@ -1,0 +1,202 @@
+// PLU Data Select Send on a database of 100,000 items, through the real
+// window: the time from the window's making to its first drawn list, and
+// the memory the open window holds beyond what the program held before
+// (resident set, and its peak while opening); then All Select and All Clear,
+// each turning the mark of every item, from the click to the drawn list,
+// and beside them the database's own share: the same UPDATE run alone.
+// Each figure is printed beside its goal.
+#include "core/Settings.h"
+#include "core/SqlDb.h"
+#include "core/mdlDEC.h"
+#include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlSPREAD.h"
+#include "serial/frmSendSelect.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr double kOpenGoalS = 0.3;
+constexpr double kExtraGoalMB = 50.0;
+constexpr double kMarkAllGoalS = 0.1;
+
+// Resident set and its peak, in MB, from /proc.
+double StatusMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+double RssMB() { return StatusMB("VmRSS:"); }
+double PeakMB() { return StatusMB("VmHWM:"); }
+
+// Clears the peak so that VmHWM shows the peak of what follows.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Items as a shop keeps them: two name lines, codes, a price, a shelf life,
+// a tare, two lines of ingredients; the rest of the text lines empty.
+void FillItems()
+{
+    auto db = MainDbConnection();
+    sqldb::Transaction transaction(*db);
+    sqldb::Statement insert(*db, QStringLiteral(
+        "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, "
+        "cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cDepartC, cSelectF) "
+        "VALUES (?, ?, ?, ' 1', ?, ?, '  7', '  0', '  250', ' 0', ' 0', '0', ' 0', ?, ?, '  0', ' ')"));
+    for (int plu = 0; plu < kItems; ++plu) { // PLU 0 to 99999, the widest the field takes
+        const QString number = QString::number(plu);
+        insert.bind({number.rightJustified(5), QStringLiteral("BEYAZ PEYNIR ") + number, QStringLiteral("TAM YAGLI"),
+                     QString::number(100000 + plu).rightJustified(6), QString::number(1250 + plu % 500).rightJustified(6),
+                     QStringLiteral("Sut, tuz, peynir mayasi"), QStringLiteral("Kalsiyum klorur")});
+        insert.step();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+struct Shop {
+    TestEnv env;
+    std::unique_ptr<frmMAIN> main;
+    Shop()
+    {
+        main = std::make_unique<frmMAIN>();
+        MainForm = main.get();
+        env.seam().pushFile(env.home() + "/DATA/grid.mdb");
+        OpenDatabase(false);
+        // The program has drawn its windows before: fonts and styles are
+        // loaded once, not by the list.
+        auto first = std::make_unique<frmSendSelect>();
+        first->show();
+        first->grab();
+        first.reset();
+        FillItems();
+    }
+    ~Shop()
+    {
+        CloseDatabase();
+        MainForm = nullptr;
+    }
+};
+
+Shop& TheShop()
+{
+    static Shop shop;
+    return shop;
+}
+
+void BM_OpenSelectList(benchmark::State& state)
+{
+    TheShop();
+    double seconds = 0, slowest = 0, extra = 0, peak = 0;
+    for (auto _ : state) {
+        const double before = RssMB();
+        ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        auto w = std::make_unique<frmSendSelect>();
+        w->resize(1024, 700);
+        w->show();
+        w->grab(); // the first drawing of the list
+        const double took = clock.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (w->RowCount() != kItems)
+            state.SkipWithError("the list is not complete");
+        seconds += took;
+        slowest = std::max(slowest, took);
+        extra = std::max(extra, RssMB() - before);
+        peak = std::max(peak, PeakMB() - before);
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["open_s"] = seconds / double(state.iterations());
+    state.counters["open_max_s"] = slowest;
+    state.counters["open_goal_s"] = kOpenGoalS;
+    state.counters["extra_MB"] = extra;
+    state.counters["peak_extra_MB"] = peak;
+    state.counters["extra_goal_MB"] = kExtraGoalMB;
+    state.counters["open_of_goal"] = seconds / double(state.iterations()) / kOpenGoalS;
+    state.counters["extra_of_goal"] = extra / kExtraGoalMB;
+    // The database's share of the opening: the list's query alone.
+    QElapsedTimer clock;
+    clock.start();
+    auto list = OpenRecordset(QStringLiteral("SELECT cSelectF, cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
+                                             "cUnitPri, cShelfDt, cTareWei, cIngre01, cIngre02, cIngre03, cIngre04, "
+                                             "cIngre05, cIngre06, cIngre07, cIngre08, cIngre09, cIngre10 FROM "
+                                             "ItemMaster ORDER BY cPluNumb"));
+    state.counters["query_alone_s"] = clock.nsecsElapsed() / 1e9;
+}
+BENCHMARK(BM_OpenSelectList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AllSelectAllClear(benchmark::State& state)
+{
+    TheShop();
+    auto w = std::make_unique<frmSendSelect>();
+    w->resize(1024, 700);
+    w->show();
+    w->grab();
+    auto* allSelect = w->findChild<QPushButton*>(QStringLiteral("cmdAllYMark"));
+    auto* allClear = w->findChild<QPushButton*>(QStringLiteral("cmdAllNMark"));
+    double select = 0, clear = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        allSelect->click();
+        w->grab();
+        select = std::max(select, clock.nsecsElapsed() / 1e9);
+        if (w->Grid().Model()->CellText(kItems, 1) != QLatin1String("O"))
+            state.SkipWithError("All Select left an item unmarked");
+        clock.restart();
+        allClear->click();
+        w->grab();
+        clear = std::max(clear, clock.nsecsElapsed() / 1e9);
+        if (w->Grid().Model()->CellText(1, 1) != QLatin1String(" "))
+            state.SkipWithError("All Clear left an item marked");
+    }
+    state.counters["all_select_s"] = select;
+    state.counters["all_clear_s"] = clear;
+    state.counters["goal_s"] = kMarkAllGoalS;
+    state.counters["all_select_of_goal"] = select / kMarkAllGoalS;
+    state.counters["all_clear_of_goal"] = clear / kMarkAllGoalS;
+    double update = 0;
+    for (const char* mark : {"O", " "}) {
+        QElapsedTimer clock;
+        clock.start();
+        ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE cSelectF IS NOT ?"), {mark, mark});
+        update = std::max(update, clock.nsecsElapsed() / 1e9);
+    }
+    state.counters["update_alone_s"] = update;
+}
+BENCHMARK(BM_AllSelectAllClear)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qel51"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
