@@ -42,7 +42,7 @@ QString RightAligned(const QString& text, int width)
     return (QString(width, u' ') + text).right(width);
 }
 
-QString NumberField(long long number, int width)
+QString StoredNumber(long long number, int width)
 {
     return RightAligned(QString::number(number), width);
 }

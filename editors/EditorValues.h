@@ -12,7 +12,7 @@ long long DigitsValue(const QString& text);
 // last width characters when it is longer).
 QString RightAligned(const QString& text, int width);
 // A whole number right-aligned in width characters.
-QString NumberField(long long number, int width);
+QString StoredNumber(long long number, int width);
 
 // A decimal number typed with "." (blanks skipped) times 10^decimals,
 // rounded half to even, exactly (no binary fractions on the way).

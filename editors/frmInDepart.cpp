@@ -123,7 +123,7 @@ bool frmInDepart::SaveRecord()
     const long long number = number_->Value();
     // Stored right-aligned whatever was typed, so that the text order of the
     // codes stays their numeric order ("007" would sort before "  5").
-    const QString code = NumberField(number, 3);
+    const QString code = StoredNumber(number, 3);
     if (!EntryIsStored())
         return ExecuteSql(QStringLiteral("INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, ?)"),
                           {code, name_->text(), description_->text()});

@@ -164,7 +164,7 @@ bool CodeNameEditor::SaveRecord()
         Refuse(t_.emptyNameMessage);
         return false;
     }
-    const QString key = NumberField(code, 2);
+    const QString key = StoredNumber(code, 2);
     if (!EntryIsStored())
         return ExecuteSql(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(t_.table, t_.codeColumn, t_.nameColumn),
                           {key, name});

@@ -268,10 +268,10 @@ bool frmInItemMaster::SaveRecord()
                         QStringLiteral("cShelfTm"), QStringLiteral("cDatePrn"), QStringLiteral("cImageNo")};
     QVariantList values{name1,
                         StoredLine(name2_->text()),
-                        NumberField(group_->Value(), 2),
-                        NumberField(itemCode_->Value(), 6),
+                        StoredNumber(group_->Value(), 2),
+                        StoredNumber(itemCode_->Value(), 6),
                         *price,
-                        NumberField(shelfDays_->Value(), 3),
+                        StoredNumber(shelfDays_->Value(), 3),
                         QStringLiteral("  0"),
                         *tare,
                         QStringLiteral(" 0"),
@@ -283,11 +283,11 @@ bool frmInItemMaster::SaveRecord()
         values << StoredLine(texts_[std::size_t(k - 1)]->text());
     }
     columns << QStringLiteral("cDepartC") << QStringLiteral("cSelectF");
-    values << NumberField(depart_->Value(), 3) << QStringLiteral("O");
+    values << StoredNumber(depart_->Value(), 3) << QStringLiteral("O");
 
     if (!EntryIsStored()) {
         columns.prepend(QStringLiteral("cPluNumb"));
-        values.prepend(NumberField(plu, 5));
+        values.prepend(StoredNumber(plu, 5));
         const QString marks = QStringLiteral("?, ").repeated(int(columns.size()) - 1) + QStringLiteral("?");
         return ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (") + columns.join(QStringLiteral(", ")) +
                               QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),

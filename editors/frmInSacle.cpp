@@ -210,7 +210,7 @@ bool frmInSacle::SaveRecord()
         return false;
     }
     const QVariantList values{name, address, description_->text(), QString::number(portNumber),
-                              NumberField(DigitsValue(departText), 3), QStringLiteral("1")};
+                              StoredNumber(DigitsValue(departText), 3), QStringLiteral("1")};
     if (Query(kSelect + QStringLiteral("WHERE cIPAddre = ?"), {address})->RecordCount() == 0)
         return ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, "
                                          "cSelectS) VALUES (?, ?, ?, ?, ?, ?)"),

@@ -52,8 +52,8 @@ TEST(EditorValues, LinesAndFields)
     EXPECT_EQ(StoredLine(""), " ");
     EXPECT_EQ(StoredLine("   "), " ");
     EXPECT_EQ(StoredLine("Apple  "), "Apple  ");
-    EXPECT_EQ(NumberField(7, 2), " 7");
-    EXPECT_EQ(NumberField(12, 5), "   12");
+    EXPECT_EQ(StoredNumber(7, 2), " 7");
+    EXPECT_EQ(StoredNumber(12, 5), "   12");
     EXPECT_EQ(RightAligned("5", 3), "  5");
 }
 
