@@ -15,8 +15,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 #include "editors/ListEditor.h"
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '{';
+    for (const QString& t : texts)
+        *os << '"' << t.toStdString() << "\" ";
+    *os << '}';
+}
 
 class EditorTest : public ::testing::Test {
 protected:
