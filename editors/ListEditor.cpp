@@ -6,6 +6,7 @@
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
+#include "editors/EditorValues.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -205,6 +206,16 @@ std::unique_ptr<Recordset> ListEditor::Query(const QString& sql, const QVariantL
     if (!rs)
         throw AlreadyReported{};
     return rs;
+}
+
+std::unique_ptr<Recordset> ListEditor::QueryKey(const QString& select, const QString& column, long long number,
+                                                int width)
+{
+    std::unique_ptr<Recordset> rs =
+        Query(select + QStringLiteral("WHERE ") + column + QStringLiteral(" = ?"), {RightAligned(QString::number(number), width)});
+    if (rs->RecordCount() > 0)
+        return rs;
+    return Query(select + QStringLiteral("WHERE Val(") + column + QStringLiteral(") = ?"), {number});
 }
 
 bool ListEditor::Guarded(const std::function<void()>& body)

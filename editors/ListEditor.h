@@ -91,6 +91,11 @@ protected:
     // A query whose failure the data layer has reported: throws
     // AlreadyReported instead of returning nothing.
     static std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& params = {});
+    // The rows of select (which ends in a blank) whose numeric key column
+    // holds number: looked up by its stored text first, which the table's
+    // key index finds at once, and by value only when that finds nothing.
+    static std::unique_ptr<Recordset> QueryKey(const QString& select, const QString& column, long long number,
+                                               int width);
     // Runs a flow's body; run-time errors end it with the error box.
     // False when it did not run to its end.
     static bool Guarded(const std::function<void()>& body);

@@ -82,7 +82,7 @@ void frmInDepart::showDepartment(const Recordset& rs)
 
 void frmInDepart::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = Query(kSelect + QStringLiteral("WHERE Val(cDepartC) = ?"), {DigitsValue(keyCell)});
+    auto rs = QueryKey(kSelect, QStringLiteral("cDepartC"), DigitsValue(keyCell), 3);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();
@@ -100,7 +100,7 @@ void frmInDepart::numberLeft(bool changed)
     // The same number left again keeps what has been typed for it.
     if (!changed)
         return;
-    auto rs = Query(kSelect + QStringLiteral("WHERE Val(cDepartC) = ?"), {number_->Value()});
+    auto rs = QueryKey(kSelect, QStringLiteral("cDepartC"), number_->Value(), 3);
     if (rs->RecordCount() == 0) {
         name_->clear();
         description_->clear();
@@ -134,7 +134,7 @@ bool frmInDepart::SaveRecord()
 
 bool frmInDepart::EntryIsStored()
 {
-    return Query(kSelect + QStringLiteral("WHERE Val(cDepartC) = ?"), {number_->Value()})->RecordCount() > 0;
+    return QueryKey(kSelect, QStringLiteral("cDepartC"), number_->Value(), 3)->RecordCount() > 0;
 }
 
 bool frmInDepart::DeleteStoredEntry()

@@ -111,7 +111,7 @@ void CodeNameEditor::ShowEmptyEntry()
 
 void CodeNameEditor::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = Query(select() + QStringLiteral("WHERE Val(%1) = ?").arg(t_.codeColumn), {DigitsValue(keyCell)});
+    auto rs = QueryKey(select(), t_.codeColumn, DigitsValue(keyCell), 2);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();
@@ -139,7 +139,7 @@ void CodeNameEditor::codeLeft(bool changed)
     // The same code left again keeps what has been typed for it.
     if (!changed)
         return;
-    auto rs = Query(select() + QStringLiteral("WHERE Val(%1) = ?").arg(t_.codeColumn), {code});
+    auto rs = QueryKey(select(), t_.codeColumn, code, 2);
     if (rs->RecordCount() == 0) {
         name_->setText(QString());
         return;
@@ -174,8 +174,7 @@ bool CodeNameEditor::SaveRecord()
 
 bool CodeNameEditor::EntryIsStored()
 {
-    return Query(QStringLiteral("SELECT %1 FROM %2 WHERE Val(%1) = ?").arg(t_.codeColumn, t_.table), {code_->Value()})
-               ->RecordCount() > 0;
+    return QueryKey(select(), t_.codeColumn, code_->Value(), 2)->RecordCount() > 0;
 }
 
 bool CodeNameEditor::DeleteStoredEntry()

@@ -21,6 +21,12 @@ const QString kItemColumns = QStringLiteral(
     "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
     "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF ");
 const QString kItemSelect = QStringLiteral("SELECT ") + kItemColumns + QStringLiteral("FROM ItemMaster ");
+// The list reads only the columns that the grid shows: a shop's whole table
+// is listed at once.
+const QString kListSelect = QStringLiteral(
+    "SELECT cSelectF, cDepartC, cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cTareWei, "
+    "cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, cIngre08, cIngre09, cIngre10 "
+    "FROM ItemMaster ");
 
 const QString kEmptyPrice = QStringLiteral("   0.00");
 const QString kEmptyTare = QStringLiteral(" 0.000");
@@ -126,7 +132,7 @@ void frmInItemMaster::buildBoxes()
 QString frmInItemMaster::ListStatement(int order) const
 {
     static const char* const kOrders[] = {"cPluNumb", "cItmNam1", "cItmCode"};
-    return kItemSelect + QStringLiteral("ORDER BY ") + QString::fromLatin1(kOrders[order >= 0 && order < 3 ? order : 0]);
+    return kListSelect + QStringLiteral("ORDER BY ") + QString::fromLatin1(kOrders[order >= 0 && order < 3 ? order : 0]);
 }
 
 std::vector<GridColumnSource> frmInItemMaster::ListColumns() const
@@ -207,7 +213,7 @@ void frmInItemMaster::showItem(const Recordset& rs)
 
 void frmInItemMaster::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = Query(kItemSelect + QStringLiteral("WHERE Val(cPluNumb) = ?"), {DigitsValue(keyCell)});
+    auto rs = QueryKey(kItemSelect, QStringLiteral("cPluNumb"), DigitsValue(keyCell), 5);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();
@@ -227,7 +233,7 @@ void frmInItemMaster::pluLeft(bool changed)
     // keeps what has been typed for it.
     if (plu <= 0 || !changed)
         return;
-    auto rs = Query(kItemSelect + QStringLiteral("WHERE Val(cPluNumb) = ?"), {plu});
+    auto rs = QueryKey(kItemSelect, QStringLiteral("cPluNumb"), plu, 5);
     if (rs->RecordCount() > 0) {
         rs->MoveFirst();
         showItem(*rs);
@@ -301,7 +307,7 @@ bool frmInItemMaster::SaveRecord()
 
 bool frmInItemMaster::EntryIsStored()
 {
-    return Query(QStringLiteral("SELECT cPluNumb FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu_->Value()})
+    return QueryKey(QStringLiteral("SELECT cPluNumb FROM ItemMaster "), QStringLiteral("cPluNumb"), plu_->Value(), 5)
                ->RecordCount() > 0;
 }
 
