@@ -1,8 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "core/mdlDEC.h"
 #include "editors/ListEditor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QRadioButton>
 
@@ -296,5 +298,66 @@ TEST_P(CodeNameEditorTest, PrintsTheListToPdf)
 
 INSTANTIATE_TEST_SUITE_P(Editors, CodeNameEditorTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.window); });
+
+} // namespace
+
+namespace {
+
+// A table that refuses changes, as a database that cannot be written does.
+class RefusingTableTest : public EditorTest {
+protected:
+    void Refuse(const char* action)
+    {
+        Exec(QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON GroupName BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(action));
+    }
+    QStringList Stored() { return Column("SELECT cGroupCo || '|' || cGroupNa FROM GroupName ORDER BY cGroupCo"); }
+};
+
+TEST_F(RefusingTableTest, AFailedSaveKeepsTheEditWithWhatWasTyped)
+{
+    Refuse("INSERT");
+    OpenEditor("mnu_Input_Group");
+    Click("cmdInsert");
+    Type("mskcGroupCo", "4");
+    Type("txtcGroupNa", "Bakery");
+    Click("cmdSave");
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().front().startsWith("<Error>")) << Messages().front().toStdString();
+    EXPECT_TRUE(InEditState());
+    EXPECT_EQ(Box("txtcGroupNa")->text(), "Bakery");
+    EXPECT_TRUE(Stored().isEmpty());
+}
+
+TEST_F(RefusingTableTest, AFailedDeleteDoesNotSayTheDataWasDeleted)
+{
+    Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 1', 'One')");
+    Refuse("DELETE");
+    OpenEditor("mnu_Input_Group");
+    Click("cmdDelete");
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_EQ(Messages().at(0), " Do you really want to delete the data? ");
+    EXPECT_TRUE(Messages().at(1).startsWith("<Error>"));
+    EXPECT_EQ(Stored(), QStringList{" 1|One"});
+    EXPECT_TRUE(InBrowseState());
+}
+
+TEST_F(EditorTest, CopyAndSelectAllInAnEntryBoxStayInTheBox)
+{
+    OpenEditor("mnu_Input_Group");
+    Click("cmdInsert");
+    Enter("txtcGroupNa");
+    QTest::keyClicks(Box("txtcGroupNa"), "Dairy");
+    Box("txtcGroupNa")->deselect();
+    QTest::keyClick(Box("txtcGroupNa"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Box("txtcGroupNa")->selectedText(), "Dairy");
+    QTest::keyClick(Box("txtcGroupNa"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Dairy");
+    // Neither the About box (Ctrl+A) nor the compaction (Ctrl+C) ran.
+    for (const SeamCall& call : env.seam().calls())
+        EXPECT_NE(call.kind, "modal") << call.objectName.toStdString();
+    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(InEditState());
+}
 
 } // namespace
