@@ -6,7 +6,7 @@
 //           Excel/Print usable, the main window's commands available;
 //   edit:   boxes usable, grid and order options locked, only Save and
 //           Cancel usable, the main window's commands locked.
-// An editor supplies only its table's pieces: the list statement and grid
+// An editor supplies only what is its own: the list statement and grid
 // columns, the entry boxes, how a key is looked up, its save checks and
 // statements. The shop name editor has no grid: it shows its one entry.
 //

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,7 @@ void ReportGoal(benchmark::State& state, double goalSeconds)
 void BM_OpenItemEditor100k(benchmark::State& state)
 {
     double worstExtra = 0;
+    double retained = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MainWindow()->CloseChildWindow();
@@ -137,10 +139,15 @@ void BM_OpenItemEditor100k(benchmark::State& state)
         if (!editor || editor->RowCount() != kItems)
             state.SkipWithError("the list is incomplete");
         worstExtra = std::max(worstExtra, ResidentMB() - before);
+        // What stays once the freed blocks go back to the system: the open
+        // editor's own share, without the peak of filling it.
+        malloc_trim(0);
+        retained = std::max(retained, ResidentMB() - before);
         state.ResumeTiming();
     }
     ReportGoal(state, kOpenGoalSeconds);
     state.counters["extra_MB"] = worstExtra;
+    state.counters["kept_MB"] = retained;
     state.counters["goal_MB"] = kExtraMemoryGoalMB;
 }
 
