@@ -143,6 +143,7 @@ void ListEditor::buildWindow(const Design& design)
     if (design.withGrid) {
         grid_ = new SpreadGrid(SSPanel1_);
         grid_->setObjectName(QStringLiteral("vaItemList"));
+        grid_->viewport()->setCursor(Qt::ArrowCursor);
         body->addWidget(grid_, 1);
         connect(grid_, &SpreadGrid::Click, this, [this](int col, int row) { Guarded([&] { RowDisplay(col, row); }); });
         connect(grid_, &SpreadGrid::DblClick, this,
@@ -181,6 +182,19 @@ void ListEditor::buildWindow(const Design& design)
 
 void ListEditor::Load()
 {
+    // Tab and Enter go through the boxes, then the buttons, the order
+    // options and the list.
+    QList<QWidget*> chain = boxes_;
+    chain << cmdInsert_ << cmdDelete_ << cmdCancel_ << cmdSave_;
+    for (QToolButton* button : browseOnly_)
+        chain << button;
+    for (QRadioButton* option : optOrder_)
+        chain << option;
+    if (grid_)
+        chain << grid_;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain.at(i), chain.at(i + 1));
+
     rowCount_ = 0;
     currentRow_ = 1;
     if (grid_)

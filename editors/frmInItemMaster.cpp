@@ -118,14 +118,6 @@ void frmInItemMaster::buildBoxes()
     price_->setMaximumWidth(80);
     tare_->setMaximumWidth(80);
 
-    // Enter and Tab go through the boxes in their order.
-    QWidget* order[] = {plu_,   name1_, name2_,  itemCode_, group_, price_, shelfDays_,
-                        tare_,  depart_, texts_[0]};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    for (std::size_t k = 0; k + 1 < texts_.size(); ++k)
-        setTabOrder(texts_[k], texts_[k + 1]);
-
     connect(plu_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { pluLeft(changed); }); });
 }
 

@@ -450,3 +450,22 @@ TEST_F(PrintSettingTest, CancelKeepsTheStoredSettingAndAShortOneIsCleanedOnSave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemEditorTest, EnterMovesThroughTheBoxesInTheirOrder)
+{
+    OpenEditor("mnu_Input_Item");
+    Click("cmdInsert");
+    QStringList visited;
+    for (int i = 0; i < 11; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        visited << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Return);
+    }
+    EXPECT_EQ(visited, (QStringList{"mskcPluNumb", "txtcItmNam1", "txtcItmNam2", "mskcItmCode", "mskcGroupCo", "txtUnitP",
+                                    "mskcShelfDt", "txtTare", "mskcDepartC", "txtcIngre01", "txtcIngre02"}));
+}
+
+} // namespace
