@@ -469,3 +469,22 @@ TEST_F(ItemEditorTest, EnterMovesThroughTheBoxesInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemEditorTest, APrintThatFailsGetsTheErrorBoxAndLeavesTheGridAsItWas)
+{
+    StoreItem(1, "One");
+    OpenEditor("mnu_Input_Item");
+    SpreadGrid* grid = Editor()->Grid();
+    grid->SetPrintFileName(env.home() + "/no such folder/items.pdf");
+    Click("cmdPrint");
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().front().startsWith("<Error>")) << Messages().front().toStdString();
+    for (int c = 1; c <= 20; ++c)
+        EXPECT_FALSE(grid->ColHidden(c)) << c;
+    EXPECT_EQ(grid->MaxRows(), 1);
+    EXPECT_TRUE(InBrowseState());
+}
+
+} // namespace
