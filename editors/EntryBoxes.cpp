@@ -8,9 +8,16 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include <algorithm>
+
 EntryBox::EntryBox(const QString& name, int byteWidth, QWidget* parent) : QLineEdit(parent), byteWidth_(byteWidth)
 {
     setObjectName(name);
+    // Wide enough for its width of characters (long lines up to a point).
+    const int chars = std::min(byteWidth, 30);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QString(chars, u'0')) + 16);
+    if (byteWidth <= 8)
+        setMaximumWidth(minimumWidth());
     connect(this, &QLineEdit::textChanged, this, &EntryBox::holdToWidth);
 }
 

@@ -90,13 +90,17 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
     button->setFixedSize(TwipsToPixels(kButtonWidthTwips, this), TwipsToPixels(kButtonHeightTwips, this));
     button->setIconSize(QSize(24, 24));
     button->setFocusPolicy(Qt::StrongFocus);
-    picCmdBotton_->layout()->addWidget(button);
+    // Buttons stand left to right in front of the stretch that ends the bar.
+    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    const int stretch = bar->count() > 0 && bar->itemAt(bar->count() - 1)->spacerItem() ? bar->count() - 1 : bar->count();
+    bar->insertWidget(stretch, button);
     return button;
 }
 
 QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip)
 {
-    static_cast<QHBoxLayout*>(picCmdBotton_->layout())->addSpacing(TwipsToPixels(kButtonWidthTwips / 2, this));
+    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    bar->insertSpacing(bar->count() - 1, TwipsToPixels(kButtonWidthTwips / 2, this));
     QToolButton* button = makeButton(name, caption, toolTip);
     browseOnly_ << button;
     return button;

@@ -32,8 +32,6 @@ frmInDepart::frmInDepart(QWidget* parent)
         grid->addWidget(boxes[i], i, 1);
         AddEntryBox(boxes[i]);
     }
-    number_->setMaximumWidth(60);
-    name_->setMaximumWidth(240);
     grid->setColumnStretch(2, 1);
     connect(number_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { numberLeft(changed); }); });
     Load();

@@ -67,8 +67,6 @@ CodeNameEditor::CodeNameEditor(const CodeNameTable& table, QWidget* parent)
         grid->addWidget(boxes[i], i, 1);
         AddEntryBox(boxes[i]);
     }
-    code_->setMaximumWidth(60);
-    name_->setMaximumWidth(240);
     grid->setColumnStretch(2, 1);
     connect(code_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { codeLeft(changed); }); });
     Load();

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -63,6 +64,7 @@ frmInItemMaster::frmInItemMaster(QWidget* parent)
 {
     QToolButton* setting =
         AddBrowseButton(QStringLiteral("cmdPSet"), QStringLiteral("Setting"), QStringLiteral("Set the print"));
+    setting->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     connect(setting, &QToolButton::clicked, this, &frmInItemMaster::ShowPrintSetting);
     buildBoxes();
     Load();
@@ -113,10 +115,6 @@ void frmInItemMaster::buildBoxes()
         AddEntryBox(texts_[std::size_t(k)]);
     }
     grid->setColumnStretch(4, 1);
-    for (DigitBox* box : {plu_, itemCode_, group_, shelfDays_, depart_})
-        box->setMaximumWidth(80);
-    price_->setMaximumWidth(80);
-    tare_->setMaximumWidth(80);
 
     connect(plu_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { pluLeft(changed); }); });
 }

@@ -54,8 +54,6 @@ frmInSacle::frmInSacle(QWidget* parent)
     }
     grid->addWidget(departName_, 2, 2);
     grid->setColumnStretch(3, 1);
-    name_->setMinimumWidth(200);
-    description_->setMinimumWidth(360);
     for (int i = 0; i + 1 < 5; ++i)
         setTabOrder(boxes[i], boxes[i + 1]);
 

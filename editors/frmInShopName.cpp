@@ -19,7 +19,6 @@ frmInShopName::frmInShopName(QWidget* parent)
         label->setObjectName(QStringLiteral("Label2_%1").arg(i));
         grid->addWidget(label, i, 0);
         grid->addWidget(lines[i], i, 1);
-        lines[i]->setMinimumWidth(280);
         AddEntryBox(lines[i]);
     }
     grid->setColumnStretch(2, 1);
