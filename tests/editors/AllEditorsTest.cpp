@@ -41,6 +41,11 @@ const EditorCase kEditors[] = {
      {"Front", "10.0.0.4", "0", "5001", "Door"}},
 };
 
+void PrintTo(const EditorCase& c, std::ostream* os)
+{
+    *os << c.window;
+}
+
 class AllEditorsTest : public EditorTest, public ::testing::WithParamInterface<EditorCase> {
 protected:
     void SetUp() override

@@ -38,6 +38,11 @@ const CodeNameCase kCases[] = {
      " Delete is cancelled  "},
 };
 
+void PrintTo(const CodeNameCase& c, std::ostream* os)
+{
+    *os << c.window;
+}
+
 class CodeNameEditorTest : public EditorTest, public ::testing::WithParamInterface<CodeNameCase> {
 protected:
     const CodeNameCase& c() const { return GetParam(); }
