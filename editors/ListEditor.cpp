@@ -392,8 +392,7 @@ void ListEditor::ExportToExcel()
             TitleRowForExport titled(*grid_);
             written = grid_->ExportToExcel(path, QStringLiteral("Sheet1"));
         }
-        MsgBox(written ? QStringLiteral("Export OK.") : QStringLiteral("Export ERROR."), MsgButtons::OkOnly,
-               written ? MsgIcon::None : MsgIcon::Critical);
+        MsgBox(written ? QStringLiteral("Export OK.") : QStringLiteral("Export ERROR."));
     });
 }
 

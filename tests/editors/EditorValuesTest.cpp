@@ -24,7 +24,7 @@ TEST(EditorValues, PricesAndTaresKeepTheirColumnOrAreRefused)
     } cases[] = {
         {"12.5", 2, 6, QString("  1250")},   {"1.5", 3, 5, QString(" 1500")},
         {"0.125", 2, 6, QString("    12")},  {"0.375", 2, 6, QString("    38")}, // halves to the even neighbour
-        {"0.1251", 2, 6, QString("    13")}, {"1.005", 2, 6, QString("   100")},  // exact decimals, no binary drift
+        {"0.1251", 2, 6, QString("    13")}, {"2.675", 2, 6, QString("   268")},  // an exact half: 2.675 in binary is below it
         {"   0.00", 2, 6, QString("     0")}, {"", 2, 6, QString("     0")},
         {"1 2.5", 2, 6, QString("  1250")},  {"9999.99", 2, 6, QString("999999")},
         {"10000", 2, 6, std::nullopt},         {"99.999", 3, 5, QString("99999")},
