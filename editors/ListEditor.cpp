@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -175,6 +176,7 @@ void ListEditor::buildWindow(const Design& design)
         body->addWidget(panOrder_);
     }
     panItem_ = makePanel(SSPanel1_, QStringLiteral("panItem"));
+    entryGrid_ = new QGridLayout(panItem_);
     body->addWidget(panItem_, design.withGrid ? 0 : 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -182,6 +184,15 @@ void ListEditor::buildWindow(const Design& design)
     layout->setSpacing(0);
     layout->addWidget(picCmdBotton_);
     layout->addWidget(SSPanel1_, 1);
+}
+
+void ListEditor::AddEntryBox(const QString& caption, QWidget* box, int row, int column)
+{
+    auto* label = new QLabel(caption, panItem_);
+    label->setObjectName(QStringLiteral("Label2_%1").arg(boxes_.size()));
+    entryGrid_->addWidget(label, row, column);
+    entryGrid_->addWidget(box, row, column + 1);
+    boxes_ << box;
 }
 
 void ListEditor::Load()

@@ -14,6 +14,7 @@
 // closing the window while editing ends the edit as Cancel does.
 #include "core/mdlSPREAD.h"
 
+#include <QGridLayout>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class QFrame;
+
 class QLabel;
 class QToolButton;
 class QRadioButton;
@@ -65,10 +67,13 @@ protected:
 
     ListEditor(const Design& design, QWidget* parent);
 
-    // Building: the panel of the entry boxes, a box of the edit set, and a
-    // further button of the browse set after a gap (the item editor's).
+    // Building: the panel of the entry boxes and its grid; a box of the
+    // edit set with its caption ("Label2_n") on its left at (row, column),
+    // in tab order; a further button of the browse set after a gap (the
+    // item editor's).
     QWidget* EntryPanel() const { return panItem_; }
-    void AddEntryBox(QWidget* box) { boxes_ << box; }
+    QGridLayout& EntryGrid() const { return *entryGrid_; }
+    void AddEntryBox(const QString& caption, QWidget* box, int row, int column = 0);
     QToolButton* AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip);
     // The window's Load: the browse state, option 0, the list. The editor's
     // constructor calls it once its boxes are built.
@@ -149,6 +154,7 @@ private:
     SpreadGrid* grid_ = nullptr;
     QFrame* panOrder_ = nullptr;
     QFrame* panItem_ = nullptr;
+    QGridLayout* entryGrid_ = nullptr;
     QList<QRadioButton*> optOrder_;
     QList<QWidget*> boxes_;
     QToolButton* cmdInsert_ = nullptr;

@@ -6,8 +6,6 @@
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 
-#include <QGridLayout>
-#include <QLabel>
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT cDepartC, cDepName, cDepDesc FROM DepartName ");
@@ -22,17 +20,10 @@ frmInDepart::frmInDepart(QWidget* parent)
     number_->SetAlignsEveryEntry(true);
     name_ = new EntryBox(QStringLiteral("txtcDepName"), 20, EntryPanel());
     description_ = new EntryBox(QStringLiteral("txtcDepDesc"), 50, EntryPanel());
-    auto* grid = new QGridLayout(EntryPanel());
-    const QStringList captions{QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("Description")};
-    QWidget* boxes[] = {number_, name_, description_};
-    for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(captions.at(i), EntryPanel());
-        label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        grid->addWidget(label, i, 0);
-        grid->addWidget(boxes[i], i, 1);
-        AddEntryBox(boxes[i]);
-    }
-    grid->setColumnStretch(2, 1);
+    AddEntryBox(QStringLiteral("Depart No."), number_, 0);
+    AddEntryBox(QStringLiteral("Depart Name"), name_, 1);
+    AddEntryBox(QStringLiteral("Description"), description_, 2);
+    EntryGrid().setColumnStretch(2, 1);
     connect(number_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { numberLeft(changed); }); });
     Load();
 }

@@ -6,8 +6,6 @@
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 
-#include <QGridLayout>
-#include <QLabel>
 
 namespace {
 
@@ -57,17 +55,9 @@ CodeNameEditor::CodeNameEditor(const CodeNameTable& table, QWidget* parent)
 {
     code_ = new DigitBox(t_.codeBox, 2, EntryPanel());
     name_ = new EntryBox(t_.nameBox, t_.nameWidth, EntryPanel());
-    auto* grid = new QGridLayout(EntryPanel());
-    const QStringList captions{t_.codeTitle, t_.nameTitle};
-    QWidget* boxes[] = {code_, name_};
-    for (int i = 0; i < 2; ++i) {
-        auto* label = new QLabel(captions.at(i), EntryPanel());
-        label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        grid->addWidget(label, i, 0);
-        grid->addWidget(boxes[i], i, 1);
-        AddEntryBox(boxes[i]);
-    }
-    grid->setColumnStretch(2, 1);
+    AddEntryBox(t_.codeTitle, code_, 0);
+    AddEntryBox(t_.nameTitle, name_, 1);
+    EntryGrid().setColumnStretch(2, 1);
     connect(code_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { codeLeft(changed); }); });
     Load();
 }

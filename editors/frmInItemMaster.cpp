@@ -10,7 +10,6 @@
 #include "editors/frmSetItemPrn.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -90,31 +89,18 @@ void frmInItemMaster::buildBoxes()
         texts_[std::size_t(k - 1)] = new EntryBox(QStringLiteral("txtcIngre%1").arg(k, 2, 10, QLatin1Char('0')), 56, panel);
 
     // One column of the item's own values, a second of its ten text lines.
-    auto* grid = new QGridLayout(panel);
     const struct {
         const char* caption;
         QWidget* box;
     } left[] = {{"PLU No.", plu_},        {"Commodity-1", name1_}, {"Commodity-2", name2_},
                 {"Item Code", itemCode_}, {"Group Code", group_},  {"Unit Price", price_},
                 {"Valid Day", shelfDays_}, {"Tare", tare_},         {"Depart No.", depart_}};
-    int labelNo = 0;
-    auto addLabel = [&](const char* caption, int row, int col) {
-        auto* label = new QLabel(QString::fromLatin1(caption), panel);
-        label->setObjectName(QStringLiteral("Label2_%1").arg(labelNo++));
-        grid->addWidget(label, row, col);
-    };
-    for (int i = 0; i < 9; ++i) {
-        addLabel(left[i].caption, i, 0);
-        grid->addWidget(left[i].box, i, 1);
-        AddEntryBox(left[i].box);
-    }
-    grid->addWidget(copy_, 0, 2);
-    for (int k = 0; k < 10; ++k) {
-        addLabel(QStringLiteral("Text-%1").arg(k + 1).toLatin1().constData(), k, 3);
-        grid->addWidget(texts_[std::size_t(k)], k, 4);
-        AddEntryBox(texts_[std::size_t(k)]);
-    }
-    grid->setColumnStretch(4, 1);
+    for (int i = 0; i < 9; ++i)
+        AddEntryBox(QString::fromLatin1(left[i].caption), left[i].box, i);
+    EntryGrid().addWidget(copy_, 0, 2);
+    for (int k = 0; k < 10; ++k)
+        AddEntryBox(QStringLiteral("Text-%1").arg(k + 1), texts_[std::size_t(k)], k, 3);
+    EntryGrid().setColumnStretch(4, 1);
 
     connect(plu_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { pluLeft(changed); }); });
 }

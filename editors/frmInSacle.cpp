@@ -8,7 +8,6 @@
 #include "editors/EntryBoxes.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,21 +40,13 @@ frmInSacle::frmInSacle(QWidget* parent)
     departName_ = new QLabel(panel);
     departName_->setObjectName(QStringLiteral("lblcDepName"));
 
-    auto* grid = new QGridLayout(panel);
     const QStringList captions{QStringLiteral("Scale Name"), QStringLiteral("IP Address"), QStringLiteral("Depart No."),
                                QStringLiteral("Port Number"), QStringLiteral("Description")};
     QWidget* boxes[] = {name_, address_, depart_, port_, description_};
-    for (int i = 0; i < 5; ++i) {
-        auto* label = new QLabel(captions.at(i), panel);
-        label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        grid->addWidget(label, i, 0);
-        grid->addWidget(boxes[i], i, 1);
-        AddEntryBox(boxes[i]);
-    }
-    grid->addWidget(departName_, 2, 2);
-    grid->setColumnStretch(3, 1);
-    for (int i = 0; i + 1 < 5; ++i)
-        setTabOrder(boxes[i], boxes[i + 1]);
+    for (int i = 0; i < 5; ++i)
+        AddEntryBox(captions.at(i), boxes[i], i);
+    EntryGrid().addWidget(departName_, 2, 2);
+    EntryGrid().setColumnStretch(3, 1);
 
     connect(name_, &EntryBox::Left, this, [this](bool) { Guarded([&] { nameLeft(); }); });
     connect(depart_, &QComboBox::editTextChanged, this, &frmInSacle::showDepartmentName);

@@ -4,7 +4,6 @@
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 
-#include <QGridLayout>
 #include <QLabel>
 
 frmInShopName::frmInShopName(QWidget* parent)
@@ -12,17 +11,10 @@ frmInShopName::frmInShopName(QWidget* parent)
 {
     line1_ = new EntryBox(QStringLiteral("txtcShopNa1"), 28, EntryPanel());
     line2_ = new EntryBox(QStringLiteral("txtcShopNa2"), 28, EntryPanel());
-    auto* grid = new QGridLayout(EntryPanel());
-    EntryBox* lines[] = {line1_, line2_};
-    for (int i = 0; i < 2; ++i) {
-        auto* label = new QLabel(QStringLiteral("Store Name-%1").arg(i + 1), EntryPanel());
-        label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        grid->addWidget(label, i, 0);
-        grid->addWidget(lines[i], i, 1);
-        AddEntryBox(lines[i]);
-    }
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
+    AddEntryBox(QStringLiteral("Store Name-1"), line1_, 0);
+    AddEntryBox(QStringLiteral("Store Name-2"), line2_, 1);
+    EntryGrid().setColumnStretch(2, 1);
+    EntryGrid().setRowStretch(2, 1);
     Load();
 }
 
