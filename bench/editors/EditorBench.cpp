@@ -3,7 +3,8 @@
 //   open     the editor through its menu command, list filled and painted
 //            (goal 0.3 s, and at most 50 MB more memory than before);
 //   scroll   to the last row and paint it;
-//   reorder  by "Commodity-1" and back to "PLU No." (goal 0.3 s each).
+//   reorder  by "Commodity-1" and back to "PLU No." (goal 0.3 s each);
+//   look-up  of one item by its PLU number, as leaving the PLU box runs it.
 #include "core/DbSchema.h"
 #include "core/ColumnTitles.h"
 #include "core/Seam.h"
@@ -176,9 +177,23 @@ void BM_Reorder100k(benchmark::State& state)
     ReportGoal(state, kReorderGoalSeconds);
 }
 
+// What leaving the PLU box with a new number costs: one look-up by key.
+void BM_PluLookUp100k(benchmark::State& state)
+{
+    int plu = 1;
+    for (auto _ : state) {
+        auto rs = OpenRecordset("SELECT * FROM ItemMaster WHERE cPluNumb = ?",
+                                {QString::number(plu).rightJustified(5)});
+        if (!rs || rs->RecordCount() != 1)
+            state.SkipWithError("not found");
+        plu = plu % kItems + 7;
+    }
+}
+
 BENCHMARK(BM_OpenItemEditor100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollToEnd100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reorder100k)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PluLookUp100k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
