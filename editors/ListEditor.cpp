@@ -1,0 +1,453 @@
+#include "editors/ListEditor.h"
+
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/Seam.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "editors/EditorValues.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kBarHeightTwips = 975;
+constexpr double kButtonWidthTwips = 1020;
+constexpr double kButtonHeightTwips = 870;
+constexpr double kMarginTwips = 60;
+
+QFrame* makePanel(QWidget* parent, const QString& name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+// The grid with a title row for the export in front of its rows, and back
+// as it was whatever happens in between.
+class TitleRowForExport {
+public:
+    explicit TitleRowForExport(SpreadGrid& grid) : grid_(grid)
+    {
+        grid_.SetReDraw(false);
+        grid_.SetMaxRows(grid_.MaxRows() + 1);
+        grid_.SetRow(1);
+        grid_.SetCol(-1);
+        grid_.InsertRows();
+        grid_.SetCellTypePlainText();
+        for (int c = 1; c <= grid_.MaxCols(); ++c)
+            grid_.Model()->SetCellText(1, c, grid_.Model()->ColumnTitle(c));
+    }
+    ~TitleRowForExport()
+    {
+        grid_.SetRow(1);
+        grid_.SetCol(-1);
+        grid_.DeleteRows();
+        grid_.SetMaxRows(grid_.MaxRows() - 1);
+        grid_.SetReDraw(true);
+    }
+
+private:
+    SpreadGrid& grid_;
+};
+
+} // namespace
+
+ListEditor::ListEditor(const Design& design, QWidget* parent) : QWidget(parent), design_(design)
+{
+    setObjectName(design.name);
+    setWindowTitle(design.caption);
+    buildWindow(design);
+}
+
+ListEditor::~ListEditor()
+{
+    // A window destroyed without a close (the program ends) leaves no
+    // command locked behind it.
+    if (editing_)
+        EnableMainMenus(true);
+}
+
+QToolButton* ListEditor::makeButton(const QString& name, const QString& caption, const QString& toolTip)
+{
+    auto* button = new QToolButton(picCmdBotton_);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(toolTip);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(TwipsToPixels(kButtonWidthTwips, this), TwipsToPixels(kButtonHeightTwips, this));
+    button->setIconSize(QSize(24, 24));
+    button->setFocusPolicy(Qt::StrongFocus);
+    // Buttons stand left to right in front of the stretch that ends the bar.
+    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    const int stretch = bar->count() > 0 && bar->itemAt(bar->count() - 1)->spacerItem() ? bar->count() - 1 : bar->count();
+    bar->insertWidget(stretch, button);
+    return button;
+}
+
+QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip)
+{
+    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    bar->insertSpacing(bar->count() - 1, TwipsToPixels(kButtonWidthTwips / 2, this));
+    QToolButton* button = makeButton(name, caption, toolTip);
+    browseOnly_ << button;
+    return button;
+}
+
+void ListEditor::buildWindow(const Design& design)
+{
+    picCmdBotton_ = new QWidget(this);
+    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
+    picCmdBotton_->setFixedHeight(TwipsToPixels(kBarHeightTwips, this));
+    auto* bar = new QHBoxLayout(picCmdBotton_);
+    bar->setContentsMargins(TwipsToPixels(kMarginTwips, this), 2, 0, 2);
+    bar->setSpacing(0);
+
+    QStyle* st = style();
+    cmdInsert_ = makeButton(QStringLiteral("cmdInsert"), QStringLiteral("Input"), QStringLiteral("Input"));
+    cmdInsert_->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    cmdDelete_ = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("Delete"));
+    cmdDelete_->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    cmdCancel_ = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cmdCancel_->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
+    cmdSave_ = makeButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
+    cmdSave_->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(cmdInsert_, &QToolButton::clicked, this, &ListEditor::InputFlow);
+    connect(cmdDelete_, &QToolButton::clicked, this, &ListEditor::DeleteFlow);
+    connect(cmdCancel_, &QToolButton::clicked, this, &ListEditor::CancelFlow);
+    connect(cmdSave_, &QToolButton::clicked, this, &ListEditor::SaveFlow);
+    if (design.withGrid) {
+        QToolButton* excel = makeButton(QStringLiteral("cmdExcel"), QStringLiteral("Excel"), QStringLiteral("Export Excel"));
+        excel->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+        QToolButton* print = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), QStringLiteral("Print the list"));
+        print->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+        connect(excel, &QToolButton::clicked, this, &ListEditor::ExportToExcel);
+        connect(print, &QToolButton::clicked, this, &ListEditor::PrintList);
+        browseOnly_ << excel << print;
+    }
+    bar->addStretch();
+
+    SSPanel1_ = makePanel(this, QStringLiteral("SSPanel1"));
+    auto* body = new QVBoxLayout(SSPanel1_);
+    const int margin = TwipsToPixels(kMarginTwips, this);
+    body->setContentsMargins(margin, margin, margin, margin);
+    body->setSpacing(0);
+    if (design.withGrid) {
+        grid_ = new SpreadGrid(SSPanel1_);
+        grid_->setObjectName(QStringLiteral("vaItemList"));
+        grid_->viewport()->setCursor(Qt::ArrowCursor);
+        body->addWidget(grid_, 1);
+        connect(grid_, &SpreadGrid::Click, this, [this](int col, int row) { Guarded([&] { RowDisplay(col, row); }); });
+        connect(grid_, &SpreadGrid::DblClick, this,
+                [this](int col, int row) { Guarded([&] { OnGridDoubleClick(col, row); }); });
+        connect(grid_, &SpreadGrid::KeyUp, this, [this](int, Qt::KeyboardModifiers) {
+            Guarded([&] {
+                currentRow_ = grid_->ActiveRow();
+                RowDisplay(1, currentRow_);
+            });
+        });
+
+        panOrder_ = makePanel(SSPanel1_, QStringLiteral("panOrder"));
+        auto* order = new QHBoxLayout(panOrder_);
+        auto* label = new QLabel(QStringLiteral("Order :"), panOrder_);
+        label->setObjectName(QStringLiteral("Label1"));
+        order->addWidget(label);
+        for (int i = 0; i < design.orderOptions.size(); ++i) {
+            auto* option = new QRadioButton(design.orderOptions.at(i), panOrder_);
+            option->setObjectName(QStringLiteral("optOrder_%1").arg(i));
+            order->addWidget(option);
+            optOrder_ << option;
+            connect(option, &QRadioButton::clicked, this, [this] { Guarded([&] { LoadList(); }); });
+        }
+        order->addStretch();
+        body->addWidget(panOrder_);
+    }
+    panItem_ = makePanel(SSPanel1_, QStringLiteral("panItem"));
+    entryGrid_ = new QGridLayout(panItem_);
+    body->addWidget(panItem_, design.withGrid ? 0 : 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picCmdBotton_);
+    layout->addWidget(SSPanel1_, 1);
+}
+
+void ListEditor::AddEntryBox(const QString& caption, QWidget* box, int row, int column)
+{
+    auto* label = new QLabel(caption, panItem_);
+    label->setObjectName(QStringLiteral("Label2_%1").arg(boxes_.size()));
+    entryGrid_->addWidget(label, row, column);
+    entryGrid_->addWidget(box, row, column + 1);
+    boxes_ << box;
+}
+
+void ListEditor::Load()
+{
+    // Tab and Enter go through the boxes, then the buttons, the order
+    // options and the list.
+    QList<QWidget*> chain = boxes_;
+    chain << cmdInsert_ << cmdDelete_ << cmdCancel_ << cmdSave_;
+    for (QToolButton* button : browseOnly_)
+        chain << button;
+    for (QRadioButton* option : optOrder_)
+        chain << option;
+    if (grid_)
+        chain << grid_;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain.at(i), chain.at(i + 1));
+
+    rowCount_ = 0;
+    currentRow_ = 1;
+    if (grid_)
+        DesignGrid(*grid_);
+    SetBrowseButtons();
+    if (!optOrder_.isEmpty())
+        optOrder_.first()->setChecked(true);
+    Guarded([this] { LoadList(); });
+    SetEditMode(false);
+}
+
+int ListEditor::ChosenOrder() const
+{
+    for (int i = 0; i < optOrder_.size(); ++i)
+        if (optOrder_.at(i)->isChecked())
+            return i;
+    return 0;
+}
+
+std::unique_ptr<Recordset> ListEditor::Query(const QString& sql, const QVariantList& params)
+{
+    std::unique_ptr<Recordset> rs = OpenRecordset(sql, params);
+    if (!rs)
+        throw AlreadyReported{};
+    return rs;
+}
+
+std::unique_ptr<Recordset> ListEditor::QueryKey(const QString& select, const QString& column, long long number,
+                                                int width)
+{
+    std::unique_ptr<Recordset> rs =
+        Query(select + QStringLiteral("WHERE ") + column + QStringLiteral(" = ?"), {RightAligned(QString::number(number), width)});
+    if (rs->RecordCount() > 0)
+        return rs;
+    return Query(select + QStringLiteral("WHERE Val(") + column + QStringLiteral(") = ?"), {number});
+}
+
+bool ListEditor::Guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const AlreadyReported&) {
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e); // an AppError keeps its number
+    }
+    return false;
+}
+
+void ListEditor::Refuse(const QString& message)
+{
+    MsgBox(message, MsgButtons::OkOnly, MsgIcon::None);
+}
+
+void ListEditor::SetEditMode(bool edit)
+{
+    for (QWidget* box : boxes_)
+        box->setEnabled(edit);
+    if (grid_)
+        grid_->setEnabled(!edit);
+    if (panOrder_)
+        panOrder_->setEnabled(!edit);
+}
+
+void ListEditor::SetBrowseButtons()
+{
+    cmdInsert_->setEnabled(true);
+    cmdDelete_->setEnabled(true);
+    cmdCancel_->setEnabled(false);
+    cmdSave_->setEnabled(false);
+    for (QToolButton* button : browseOnly_)
+        button->setEnabled(true);
+}
+
+void ListEditor::SetEditButtons()
+{
+    cmdInsert_->setEnabled(false);
+    cmdDelete_->setEnabled(false);
+    cmdCancel_->setEnabled(true);
+    cmdSave_->setEnabled(true);
+    for (QToolButton* button : browseOnly_)
+        button->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- the list
+
+void ListEditor::LoadList()
+{
+    std::unique_ptr<Recordset> rs = Query(ListStatement(ChosenOrder()));
+    if (rs->RecordCount() == 0) {
+        grid_->SetMaxRows(0);
+        rowCount_ = 0;
+        currentRow_ = 0;
+        ShowEmptyEntry();
+        return;
+    }
+    listIntoGrid(*rs);
+    rs.reset(); // the grid holds the rows now
+    if (const int keyed = RowOfEnteredKey())
+        currentRow_ = keyed;
+    if (rowCount_ < currentRow_)
+        currentRow_ = rowCount_;
+    grid_->SetActiveCell(1, currentRow_);
+    RowDisplay(2, currentRow_);
+}
+
+void ListEditor::listIntoGrid(Recordset& rs)
+{
+    grid_->SetReDraw(false);
+    grid_->Model()->LoadRecordset(rs, ListColumns());
+    grid_->SetReDraw(true);
+    rowCount_ = rs.RecordCount();
+}
+
+void ListEditor::RowDisplay(int /*col*/, int row)
+{
+    grid_->SetRow(row);
+    grid_->SetCol(KeyColumn());
+    currentRow_ = row;
+    if (row <= 0)
+        return;
+    ShowStoredEntry(grid_->Model()->CellValue(row, KeyColumn()));
+}
+
+// ---------------------------------------------------------------- flows
+
+void ListEditor::InputFlow()
+{
+    EnableMainMenus(false);
+    editing_ = true;
+    SetEditMode(true);
+    SetEditButtons();
+    FirstBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void ListEditor::SaveFlow()
+{
+    bool saved = false;
+    Guarded([&] { saved = SaveRecord(); });
+    if (!saved)
+        return; // still editing, with what was typed
+    editing_ = false;
+    SetEditMode(false);
+    SetBrowseButtons();
+    EnableMainMenus(true);
+    Guarded([this] { LoadList(); });
+}
+
+void ListEditor::CancelFlow()
+{
+    EnableMainMenus(true);
+    editing_ = false;
+    SetEditMode(false);
+    SetBrowseButtons();
+    Guarded([this] { LoadList(); });
+}
+
+void ListEditor::DeleteFlow()
+{
+    Guarded([this] {
+        if (!EntryToDelete())
+            return;
+        const DeleteTexts texts = DeleteMessages();
+        if (MsgBox(texts.question, MsgButtons::OkCancel) != vbOK) {
+            MsgBox(texts.cancelled);
+            return;
+        }
+        if (DeleteStoredEntry())
+            MsgBox(texts.deleted);
+    });
+    SetEditMode(false);
+    SetBrowseButtons();
+    Guarded([this] { LoadList(); });
+}
+
+void ListEditor::ExportToExcel()
+{
+    Guarded([this] {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Microsoft Excel File Open");
+        request.initialDir = ProgramFolder() + QStringLiteral("/DATA");
+        request.filter = QStringLiteral("Microsoft Excel File (*.xlsx)");
+        request.acceptNewName = true;
+        QString path = Seam().openFileName(request);
+        if (path.isEmpty())
+            return;
+        if (!QFileInfo(path).fileName().contains(u'.'))
+            path += QStringLiteral(".xlsx");
+        bool written = false;
+        {
+            TitleRowForExport titled(*grid_);
+            written = grid_->ExportToExcel(path, QStringLiteral("Sheet1"));
+        }
+        MsgBox(written ? QStringLiteral("Export OK.") : QStringLiteral("Export ERROR."));
+    });
+}
+
+void ListEditor::PrintList()
+{
+    Guarded([this] { PrintGridNow(); });
+}
+
+void ListEditor::PrintGridNow()
+{
+    int first = 0;
+    int last = 0;
+    PrintGrid(*this, *grid_, 2, true, design_.printTitle, QString(), QString(), QStringLiteral("File Name : ") + DbPath,
+              QString(), QString(), true, false, first, last, true, true, true, false, true, 20, 20);
+}
+
+// ---------------------------------------------------------------- window
+
+void ListEditor::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        // Closing mid-edit ends the edit as Cancel does: nothing is written
+        // and the main window's commands come back.
+        if (editing_) {
+            editing_ = false;
+            EnableMainMenus(true);
+        }
+        Guarded([this] { OnUnload(); });
+    }
+    event->accept();
+}
+
+void ListEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The editor fills the main window's child area whenever it is active.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || followsActivation_ || !frame->mdiArea())
+        return;
+    followsActivation_ = true;
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
+        if (active == frame && !frame->isMaximized())
+            frame->showMaximized();
+    });
+    frame->showMaximized();
+}

@@ -1,0 +1,333 @@
+#include "editors/frmInItemMaster.h"
+
+#include "core/ColumnTitles.h"
+#include "core/Seam.h"
+#include "core/Settings.h"
+#include "core/mdlADODB.h"
+#include "core/mdlFUNC.h"
+#include "editors/EditorValues.h"
+#include "editors/EntryBoxes.h"
+#include "editors/frmSetItemPrn.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+const QString kItemColumns = QStringLiteral(
+    "cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
+    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
+    "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF ");
+const QString kItemSelect = QStringLiteral("SELECT ") + kItemColumns + QStringLiteral("FROM ItemMaster ");
+// The list reads only the columns that the grid shows: a shop's whole table
+// is listed at once.
+const QString kListSelect = QStringLiteral(
+    "SELECT cSelectF, cDepartC, cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cTareWei, "
+    "cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, cIngre08, cIngre09, cIngre10 "
+    "FROM ItemMaster ");
+
+const QString kEmptyPrice = QStringLiteral("   0.00");
+const QString kEmptyTare = QStringLiteral(" 0.000");
+
+QString ingredientColumn(int k)
+{
+    return QStringLiteral("cIngre%1").arg(k, 2, 10, QLatin1Char('0'));
+}
+
+// A stored number of hundredths or thousandths as the grid and the boxes
+// show it.
+QVariant scaledForShow(const QVariant& stored, int decimals)
+{
+    return ShortDecimal(DigitsValue(stored.toString()), decimals);
+}
+
+} // namespace
+
+QString ItemPrintSetting()
+{
+    QString setting = GetSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"));
+    if (setting.isEmpty()) {
+        setting = kItemPrnSetDefault;
+        SaveSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"), setting);
+    }
+    return setting;
+}
+
+frmInItemMaster::frmInItemMaster(QWidget* parent)
+    : ListEditor({QStringLiteral("frmInItemMaster"), QStringLiteral("PLU Data"), true,
+                  {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")},
+                  QStringLiteral("PLU DATA")},
+                 parent)
+{
+    QToolButton* setting =
+        AddBrowseButton(QStringLiteral("cmdPSet"), QStringLiteral("Setting"), QStringLiteral("Set the print"));
+    setting->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    connect(setting, &QToolButton::clicked, this, &frmInItemMaster::ShowPrintSetting);
+    buildBoxes();
+    Load();
+}
+
+void frmInItemMaster::buildBoxes()
+{
+    QWidget* panel = EntryPanel();
+    plu_ = new DigitBox(QStringLiteral("mskcPluNumb"), 5, panel);
+    copy_ = new QCheckBox(QStringLiteral("Copy"), panel);
+    copy_->setObjectName(QStringLiteral("chkCopy"));
+    name1_ = new EntryBox(QStringLiteral("txtcItmNam1"), 28, panel);
+    name2_ = new EntryBox(QStringLiteral("txtcItmNam2"), 28, panel);
+    itemCode_ = new DigitBox(QStringLiteral("mskcItmCode"), 6, panel);
+    group_ = new DigitBox(QStringLiteral("mskcGroupCo"), 2, panel);
+    price_ = new EntryBox(QStringLiteral("txtUnitP"), 7, panel);
+    price_->SetDefaultText(QStringLiteral("  0.00"));
+    shelfDays_ = new DigitBox(QStringLiteral("mskcShelfDt"), 3, panel);
+    tare_ = new EntryBox(QStringLiteral("txtTare"), 6, panel);
+    tare_->SetDefaultText(kEmptyTare);
+    depart_ = new DigitBox(QStringLiteral("mskcDepartC"), 3, panel);
+    for (int k = 1; k <= 10; ++k)
+        texts_[std::size_t(k - 1)] = new EntryBox(QStringLiteral("txtcIngre%1").arg(k, 2, 10, QLatin1Char('0')), 56, panel);
+
+    // One column of the item's own values, a second of its ten text lines.
+    const struct {
+        const char* caption;
+        QWidget* box;
+    } left[] = {{"PLU No.", plu_},        {"Commodity-1", name1_}, {"Commodity-2", name2_},
+                {"Item Code", itemCode_}, {"Group Code", group_},  {"Unit Price", price_},
+                {"Valid Day", shelfDays_}, {"Tare", tare_},         {"Depart No.", depart_}};
+    for (int i = 0; i < 9; ++i)
+        AddEntryBox(QString::fromLatin1(left[i].caption), left[i].box, i);
+    EntryGrid().addWidget(copy_, 0, 2);
+    for (int k = 0; k < 10; ++k)
+        AddEntryBox(QStringLiteral("Text-%1").arg(k + 1), texts_[std::size_t(k)], k, 3);
+    EntryGrid().setColumnStretch(4, 1);
+
+    connect(plu_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { pluLeft(changed); }); });
+}
+
+QString frmInItemMaster::ListStatement(int order) const
+{
+    static const char* const kOrders[] = {"cPluNumb", "cItmNam1", "cItmCode"};
+    return kListSelect + QStringLiteral("ORDER BY ") + QString::fromLatin1(kOrders[order >= 0 && order < 3 ? order : 0]);
+}
+
+std::vector<GridColumnSource> frmInItemMaster::ListColumns() const
+{
+    std::vector<GridColumnSource> columns = {
+        {QStringLiteral("cSelectF"), QString(), {}},
+        {QStringLiteral("cDepartC"), QString(), {}},
+        {QStringLiteral("cPluNumb"), QString(), {}},
+        {QStringLiteral("cItmNam1"), QString(), {}},
+        {QStringLiteral("cItmNam2"), QString(), {}},
+        {QStringLiteral("cGroupCo"), QString(), {}},
+        {QStringLiteral("cItmCode"), QString(), {}},
+        {QStringLiteral("cUnitPri"), QString(), [](const QVariant& v) { return scaledForShow(v, 2); }},
+        {QStringLiteral("cShelfDt"), QString(), {}},
+        {QStringLiteral("cTareWei"), QString(), [](const QVariant& v) { return scaledForShow(v, 3); }},
+    };
+    for (int k = 1; k <= 10; ++k)
+        columns.push_back({ingredientColumn(k), QString(), {}});
+    return columns;
+}
+
+void frmInItemMaster::DesignGrid(SpreadGrid& grid)
+{
+    grid.SetMaxCols(20);
+    GridModel& model = *grid.Model();
+    for (int c = 1; c <= 20; ++c)
+        model.SetColumnTitle(c, ImportColTitles[std::size_t(c - 1)]);
+    const GridColumnFormat whole{GridColumnFormat::Kind::Number, 0};
+    for (int c : {2, 3, 6, 7, 9})
+        model.SetColumnFormat(c, whole);
+    model.SetColumnFormat(8, {GridColumnFormat::Kind::Number, 2});
+    model.SetColumnFormat(10, {GridColumnFormat::Kind::Number, 3});
+    const double widths[] = {8.58, 11.25, 9.00, 28.50, 28.25, 9.83, 8.83, 9.00, 9.00, 9.00,
+                             40.35, 40.25, 40.85, 40.50, 40.60, 40.35, 40.50, 44.60, 43.10, 44.50};
+    for (int c = 1; c <= 20; ++c)
+        grid.SetColWidth(c, widths[c - 1]);
+}
+
+int frmInItemMaster::RowOfEnteredKey() const
+{
+    const long long plu = plu_->Value();
+    return LastRowWhere(3, [plu](const QString& cell) { return DigitsValue(cell) == plu; });
+}
+
+void frmInItemMaster::ShowEmptyEntry()
+{
+    plu_->setText(QStringLiteral("    0"));
+    depart_->setText(QStringLiteral("  0"));
+    showNewItem();
+}
+
+void frmInItemMaster::showNewItem()
+{
+    name1_->clear();
+    name2_->clear();
+    group_->setText(QStringLiteral(" 0"));
+    itemCode_->setText(QStringLiteral("     0"));
+    shelfDays_->setText(QStringLiteral("  0"));
+    price_->setText(kEmptyPrice);
+    tare_->setText(kEmptyTare);
+    for (EntryBox* text : texts_)
+        text->clear();
+}
+
+void frmInItemMaster::showItem(const Recordset& rs)
+{
+    name1_->setText(rs.Text(QStringLiteral("cItmNam1")));
+    name2_->setText(rs.Text(QStringLiteral("cItmNam2")));
+    group_->setText(rs.Text(QStringLiteral("cGroupCo")));
+    itemCode_->setText(rs.Text(QStringLiteral("cItmCode")));
+    price_->setText(ShortDecimal(DigitsValue(rs.Text(QStringLiteral("cUnitPri"))), 2));
+    shelfDays_->setText(rs.Text(QStringLiteral("cShelfDt")));
+    tare_->setText(ShortDecimal(DigitsValue(rs.Text(QStringLiteral("cTareWei"))), 3));
+    depart_->setText(rs.Text(QStringLiteral("cDepartC")));
+    for (int k = 1; k <= 10; ++k)
+        texts_[std::size_t(k - 1)]->setText(rs.Text(ingredientColumn(k)));
+}
+
+void frmInItemMaster::ShowStoredEntry(const QString& keyCell)
+{
+    auto rs = QueryKey(kItemSelect, QStringLiteral("cPluNumb"), DigitsValue(keyCell), 5);
+    if (rs->RecordCount() == 0)
+        return;
+    rs->MoveFirst();
+    plu_->setText(rs->Text(QStringLiteral("cPluNumb")));
+    showItem(*rs);
+}
+
+QWidget* frmInItemMaster::FirstBox() const
+{
+    return plu_;
+}
+
+void frmInItemMaster::pluLeft(bool changed)
+{
+    const long long plu = plu_->Value();
+    // A blank or zero number looks nothing up; the same number left again
+    // keeps what has been typed for it.
+    if (plu <= 0 || !changed)
+        return;
+    auto rs = QueryKey(kItemSelect, QStringLiteral("cPluNumb"), plu, 5);
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        showItem(*rs);
+    } else if (!copy_->isChecked()) {
+        showNewItem(); // the department stays
+    }
+}
+
+bool frmInItemMaster::SaveRecord()
+{
+    const long long plu = plu_->Value();
+    if (plu <= 0) {
+        Refuse(QStringLiteral(" Can not save it. The PLU number is zero. "));
+        return false;
+    }
+    const QString name1 = StoredLine(name1_->text());
+    if (TrimBlanks(name1).isEmpty()) {
+        Refuse(QStringLiteral(" Can not save it. The item name is empty. "));
+        return false;
+    }
+    // A price or tare that does not fit its column would reach the scale
+    // cut to its last digits: a wrong price on the label.
+    const std::optional<QString> price = ScaledField(price_->text(), 2, 6);
+    if (!price) {
+        Refuse(QStringLiteral(" Can not save it. The unit price must be from 0 to 9999.99. "));
+        return false;
+    }
+    const std::optional<QString> tare = ScaledField(tare_->text(), 3, 5);
+    if (!tare) {
+        Refuse(QStringLiteral(" Can not save it. The tare must be from 0 to 99.999. "));
+        return false;
+    }
+
+    // Every column but the key, in the table's order, as stored.
+    QStringList columns{QStringLiteral("cItmNam1"), QStringLiteral("cItmNam2"), QStringLiteral("cGroupCo"),
+                        QStringLiteral("cItmCode"), QStringLiteral("cUnitPri"), QStringLiteral("cShelfDt"),
+                        QStringLiteral("cNativeC"), QStringLiteral("cTareWei"), QStringLiteral("cTitleNo"),
+                        QStringLiteral("cShelfTm"), QStringLiteral("cDatePrn"), QStringLiteral("cImageNo")};
+    QVariantList values{name1,
+                        StoredLine(name2_->text()),
+                        StoredNumber(group_->Value(), 2),
+                        StoredNumber(itemCode_->Value(), 6),
+                        *price,
+                        StoredNumber(shelfDays_->Value(), 3),
+                        QStringLiteral("  0"),
+                        *tare,
+                        QStringLiteral(" 0"),
+                        QStringLiteral(" 0"),
+                        QStringLiteral("0"),
+                        QStringLiteral(" 0")};
+    for (int k = 1; k <= 10; ++k) {
+        columns << ingredientColumn(k);
+        values << StoredLine(texts_[std::size_t(k - 1)]->text());
+    }
+    columns << QStringLiteral("cDepartC") << QStringLiteral("cSelectF");
+    values << StoredNumber(depart_->Value(), 3) << QStringLiteral("O");
+
+    if (!EntryIsStored()) {
+        columns.prepend(QStringLiteral("cPluNumb"));
+        values.prepend(StoredNumber(plu, 5));
+        const QString marks = QStringLiteral("?, ").repeated(int(columns.size()) - 1) + QStringLiteral("?");
+        return ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (") + columns.join(QStringLiteral(", ")) +
+                              QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),
+                          values);
+    }
+    values << plu;
+    return ExecuteSql(QStringLiteral("UPDATE ItemMaster SET ") + columns.join(QStringLiteral(" = ?, ")) +
+                          QStringLiteral(" = ? WHERE Val(cPluNumb) = ?"),
+                      values);
+}
+
+bool frmInItemMaster::EntryIsStored()
+{
+    return QueryKey(QStringLiteral("SELECT cPluNumb FROM ItemMaster "), QStringLiteral("cPluNumb"), plu_->Value(), 5)
+               ->RecordCount() > 0;
+}
+
+bool frmInItemMaster::DeleteStoredEntry()
+{
+    return ExecuteSql(QStringLiteral("DELETE FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu_->Value()});
+}
+
+bool frmInItemMaster::EntryToDelete()
+{
+    return EntryIsStored();
+}
+
+ListEditor::DeleteTexts frmInItemMaster::DeleteMessages() const
+{
+    return {QStringLiteral(" Do you really want to delete the data?"), QStringLiteral("Delete is cancelled.")};
+}
+
+void frmInItemMaster::OnGridDoubleClick(int col, int row)
+{
+    RowDisplay(col, row);
+    InputFlow();
+}
+
+void frmInItemMaster::PrintGridNow()
+{
+    SpreadGrid& grid = *Grid();
+    const QString setting = ItemPrintSetting();
+    for (int k = 1; k <= 20; ++k)
+        grid.SetColHidden(k, setting.mid(k - 1, 1) != QLatin1String("1"));
+    // Every column shows again, whatever became of the print.
+    struct ShowAll {
+        SpreadGrid& grid;
+        ~ShowAll()
+        {
+            for (int k = 1; k <= 20; ++k)
+                grid.SetColHidden(k, false);
+        }
+    } showAll{grid};
+    ListEditor::PrintGridNow();
+}
+
+void frmInItemMaster::ShowPrintSetting()
+{
+    frmSetItemPrn dialog(this);
+    Seam().execModal(dialog);
+}

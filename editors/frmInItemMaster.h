@@ -1,0 +1,63 @@
+#pragma once
+// The PLU item editor: every item of ItemMaster in a grid of 20 columns,
+// the item of the current row in the entry boxes beneath. Typing a PLU
+// number and leaving its box loads that item, or empties the boxes for a
+// new one (unless "Copy" is ticked, which keeps what is shown as the new
+// item's values). Every save marks the item for sending ("O"). The print
+// leaves out the columns the print column setting (ItemPrnSet) leaves out.
+#include "editors/ListEditor.h"
+
+#include <array>
+
+class DigitBox;
+class EntryBox;
+class QCheckBox;
+
+// The per-user setting of the printed item columns and its default.
+inline const QString kItemPrnSetDefault = QStringLiteral("01111111110000000000");
+// The stored setting; a missing or empty one is written as the default.
+QString ItemPrintSetting();
+
+class frmInItemMaster : public ListEditor {
+    Q_OBJECT
+public:
+    explicit frmInItemMaster(QWidget* parent = nullptr);
+
+    void ShowPrintSetting(); // the "Setting" button
+
+protected:
+    QString ListStatement(int order) const override;
+    std::vector<GridColumnSource> ListColumns() const override;
+    void DesignGrid(SpreadGrid& grid) override;
+    int KeyColumn() const override { return 3; }
+    int RowOfEnteredKey() const override;
+    void ShowEmptyEntry() override;
+    void ShowStoredEntry(const QString& keyCell) override;
+    QWidget* FirstBox() const override;
+    bool SaveRecord() override;
+    bool EntryToDelete() override;
+    bool DeleteStoredEntry() override;
+    DeleteTexts DeleteMessages() const override;
+    void OnGridDoubleClick(int col, int row) override;
+    void PrintGridNow() override;
+
+private:
+    bool EntryIsStored();
+    void buildBoxes();
+    void pluLeft(bool changed);
+    // Fills every box but the PLU number from the query's first row.
+    void showItem(const Recordset& rs);
+    void showNewItem();
+
+    DigitBox* plu_ = nullptr;
+    QCheckBox* copy_ = nullptr;
+    EntryBox* name1_ = nullptr;
+    EntryBox* name2_ = nullptr;
+    DigitBox* itemCode_ = nullptr;
+    DigitBox* group_ = nullptr;
+    EntryBox* price_ = nullptr;
+    DigitBox* shelfDays_ = nullptr;
+    EntryBox* tare_ = nullptr;
+    DigitBox* depart_ = nullptr;
+    std::array<EntryBox*, 10> texts_{};
+};

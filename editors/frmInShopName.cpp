@@ -1,0 +1,72 @@
+#include "editors/frmInShopName.h"
+
+#include "core/mdlADODB.h"
+#include "editors/EditorValues.h"
+#include "editors/EntryBoxes.h"
+
+#include <QLabel>
+
+frmInShopName::frmInShopName(QWidget* parent)
+    : ListEditor({QStringLiteral("frmInShopName"), QStringLiteral("Store Name"), false, {}, {}}, parent)
+{
+    line1_ = new EntryBox(QStringLiteral("txtcShopNa1"), 28, EntryPanel());
+    line2_ = new EntryBox(QStringLiteral("txtcShopNa2"), 28, EntryPanel());
+    AddEntryBox(QStringLiteral("Store Name-1"), line1_, 0);
+    AddEntryBox(QStringLiteral("Store Name-2"), line2_, 1);
+    EntryGrid().setColumnStretch(2, 1);
+    EntryGrid().setRowStretch(2, 1);
+    Load();
+}
+
+void frmInShopName::LoadList()
+{
+    auto rs = Query(QStringLiteral("SELECT cShopNa1, cShopNa2 FROM ShopName"));
+    if (rs->RecordCount() == 0) {
+        ShowEmptyEntry();
+        return;
+    }
+    rs->MoveFirst();
+    line1_->setText(rs->Text(QStringLiteral("cShopNa1")));
+    line2_->setText(rs->Text(QStringLiteral("cShopNa2")));
+}
+
+void frmInShopName::ShowEmptyEntry()
+{
+    line1_->clear();
+    line2_->clear();
+}
+
+QWidget* frmInShopName::FirstBox() const
+{
+    return line1_;
+}
+
+bool frmInShopName::SaveRecord()
+{
+    const QString line1 = StoredLine(line1_->text());
+    const QString line2 = StoredLine(line2_->text());
+    if (!EntryIsStored())
+        return ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2) VALUES (?, ?)"), {line1, line2});
+    // The table holds one logical record: every row takes the lines.
+    return ExecuteSql(QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?"), {line1, line2});
+}
+
+bool frmInShopName::EntryIsStored()
+{
+    return Query(QStringLiteral("SELECT cShopNa1 FROM ShopName"))->RecordCount() > 0;
+}
+
+bool frmInShopName::DeleteStoredEntry()
+{
+    return ExecuteSql(QStringLiteral("DELETE FROM ShopName"));
+}
+
+bool frmInShopName::EntryToDelete()
+{
+    return EntryIsStored();
+}
+
+ListEditor::DeleteTexts frmInShopName::DeleteMessages() const
+{
+    return {QStringLiteral("Do you really want to delete the data? "), QStringLiteral("Delete is cancelled.")};
+}

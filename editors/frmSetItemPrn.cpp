@@ -1,0 +1,140 @@
+#include "editors/frmSetItemPrn.h"
+
+#include "core/ColumnTitles.h"
+#include "core/Settings.h"
+#include "editors/frmInItemMaster.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QListWidget* makeList(QWidget* parent, const QString& name)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return list;
+}
+
+QLabel* makeHeading(QWidget* parent, const QString& text)
+{
+    auto* heading = new QLabel(text, parent);
+    heading->setObjectName(QStringLiteral("SSPanel1"));
+    heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
+}
+
+} // namespace
+
+frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmSetItemPrn"));
+    setWindowTitle(QStringLiteral("PLU Data Print Setting"));
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("picCmdBotton"));
+    auto* barLayout = new QHBoxLayout(bar);
+    QPushButton* save = makeButton(bar, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+                                   QStringLiteral("Save the PLU data print setting"));
+    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QPushButton* cancel = makeButton(bar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    barLayout->addWidget(save);
+    barLayout->addWidget(cancel);
+    barLayout->addStretch();
+
+    auto* body = new QFrame(this);
+    body->setObjectName(QStringLiteral("SSPanel1"));
+    body->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lstPermit_ = makeList(body, QStringLiteral("lstPermit"));
+    lstDisPermit_ = makeList(body, QStringLiteral("lstDisPermit"));
+    QPushButton* permit = makeButton(body, QStringLiteral("cmdPermit"), QString(), QStringLiteral("Print"));
+    permit->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    QPushButton* disPermit = makeButton(body, QStringLiteral("cmdDisPermit"), QString(), QStringLiteral("Not Print"));
+    disPermit->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    auto* grid = new QGridLayout(body);
+    grid->addWidget(makeHeading(body, QStringLiteral("Print")), 0, 0);
+    grid->addWidget(makeHeading(body, QStringLiteral("Not Print")), 0, 2);
+    grid->addWidget(lstPermit_, 1, 0, 2, 1);
+    grid->addWidget(permit, 1, 1, Qt::AlignBottom);
+    grid->addWidget(disPermit, 2, 1, Qt::AlignTop);
+    grid->addWidget(lstDisPermit_, 1, 2, 2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addWidget(body, 1);
+
+    connect(save, &QPushButton::clicked, this, &frmSetItemPrn::cmdSave_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(permit, &QPushButton::clicked, this, [this] { MoveSelected(*lstDisPermit_, *lstPermit_); });
+    connect(disPermit, &QPushButton::clicked, this, [this] { MoveSelected(*lstPermit_, *lstDisPermit_); });
+
+    FillPrintLists(ItemPrintSetting());
+}
+
+void frmSetItemPrn::FillPrintLists(const QString& setting)
+{
+    lstPermit_->clear();
+    lstDisPermit_->clear();
+    for (int k = 1; k <= 20; ++k) {
+        const QString& title = ImportColTitles[std::size_t(k - 1)];
+        (setting.mid(k - 1, 1) == QLatin1String("1") ? lstPermit_ : lstDisPermit_)->addItem(title);
+    }
+}
+
+void frmSetItemPrn::MoveSelected(QListWidget& from, QListWidget& to)
+{
+    // Both lists keep the order their entries had; moved ones go to the end.
+    QStringList moved;
+    QStringList kept;
+    for (int i = 0; i < from.count(); ++i)
+        (from.item(i)->isSelected() ? moved : kept) << from.item(i)->text();
+    from.clear();
+    from.addItems(kept);
+    to.addItems(moved);
+}
+
+QString frmSetItemPrn::SetCharAt(const QString& setting, int position, QChar character)
+{
+    QString out = setting;
+    if (position >= 1 && position <= out.size())
+        out[position - 1] = character;
+    return out;
+}
+
+QString frmSetItemPrn::BuildPrintSetting() const
+{
+    QString setting(20, u'0');
+    for (int i = 0; i < lstPermit_->count(); ++i) {
+        const QString text = lstPermit_->item(i)->text();
+        for (int k = 1; k <= 20; ++k) {
+            if (ImportColTitles[std::size_t(k - 1)] == text) {
+                setting = SetCharAt(setting, k, u'1');
+                break;
+            }
+        }
+    }
+    return setting;
+}
+
+void frmSetItemPrn::cmdSave_Click()
+{
+    SaveSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"), BuildPrintSetting());
+    accept();
+}
