@@ -1,0 +1,1 @@
+#include "NetworkTestSupport.h"
