@@ -80,7 +80,7 @@ void NetworkWindowTest::AddScaleRow(const QString& ip, const QString& port, cons
 
 void NetworkWindowTest::AddDepartment(const QString& code, const QString& name)
 {
-    Exec("INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, '')", {code, name});
+    Exec("INSERT OR REPLACE INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, '')", {code, name});
     ReloadLists();
 }
 

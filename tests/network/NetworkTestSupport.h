@@ -10,9 +10,16 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 class frmMAIN;
+
+// Readable texts in GoogleTest failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // One simulated scale on the network and its row in the scale table.
 struct NetScale {
