@@ -47,7 +47,7 @@ std::vector<SendEngine::RecordKind> frmSendSelProcess::Kinds()
     delivered_.clear();
     for (int pos = 0; pos < scales_.size(); ++pos) {
         Recordset* items = DepartmentItems(pos);
-        if (!items)
+        if (!items || items->RecordCount() == 0)
             continue;
         for (items->MoveFirst(); !items->Eof(); items->MoveNext())
             ++expected_[items->Text(kPluColumn)];
