@@ -158,7 +158,9 @@ bool NetLink::Pausing() const
 
 void NetLink::OnReadyRead()
 {
-    const QByteArray bytes = socket_->readAll();
+    // Exactly what is there: readAll() would set aside a 16 KB block for
+    // every answer of one byte.
+    const QByteArray bytes = socket_->read(socket_->bytesAvailable());
     if (bytes.isEmpty() || !comm_ || !active_)
         return;
     comm_->SetGetBufferValue(bytes);
