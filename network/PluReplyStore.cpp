@@ -11,15 +11,7 @@
 
 namespace {
 
-constexpr int kNameWidth = 28;
-constexpr int kIngredientWidth = 56;
 constexpr long kMaxPlu = 99999;
-
-// A received text cut to the width of its column in code-page bytes.
-QString FitColumn(const QString& text, int width)
-{
-    return ByteLen(text) > width ? WithoutTrailingSpaces(ByteLeft(text, width)) : text;
-}
 
 } // namespace
 
@@ -36,24 +28,7 @@ PluStoreResult SavePluReply(const QByteArray& frame, const QString& department, 
     if (n < 1 || n > kMaxPlu)
         return PluStoreResult::PluOutOfRange;
 
-    // cNativeC, cTitleNo, cShelfTm, cDatePrn, cImageNo: not in the reply;
-    // they get what a new item gets.
-    QVariantList values{plu.pluNumber,
-                        FitColumn(plu.name1, kNameWidth),
-                        FitColumn(plu.name2, kNameWidth),
-                        plu.groupCode,
-                        plu.itemCode,
-                        plu.unitPrice,
-                        plu.shelfLife,
-                        QStringLiteral("  0"),
-                        plu.tare,
-                        QStringLiteral(" 0"),
-                        QStringLiteral(" 0"),
-                        QStringLiteral("0"),
-                        QStringLiteral(" 0")};
-    for (const QString& line : plu.ingredients)
-        values << FitColumn(line, kIngredientWidth);
-    values << department << QStringLiteral("O");
+    const QVariantList values = ReceivedItemValues(plu, department);
 
     auto found = OpenRecordset(QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"),
                                {qlonglong(n)});
