@@ -3,6 +3,7 @@
 // or connect late beside healthy ones, nothing to send, closing mid-run.
 #include "NetworkTestSupport.h"
 
+#include "core/Settings.h"
 #include "core/mdlSPREAD.h"
 #include "network/SendOptions.h"
 #include "network/frmSendAllTCP.h"
@@ -223,6 +224,29 @@ TEST_F(SendAllTest, FailingScalesEndOnTheirOwnBesideAHealthyOne)
         refusedSends += f.kind == Kind::Plu && f.data.contains("ITEM2");
     EXPECT_EQ(refusedSends, 4);
     EXPECT_EQ(naking.Plus(), (QList<qint64>{1, 2}));
+}
+
+// A record that cannot be built ends its scale with the failure text; the
+// engine does not wait on the scale's DataCreate flag, and the other scale
+// is served in full.
+TEST_F(SendAllTest, ARecordThatCannotBeBuiltEndsOnlyItsScale)
+{
+    AddDepartment("  1", "MEAT");
+    AddDepartment("  2", "FISH");
+    InsertItem(10, "BEEF", "  1");
+    InsertItem(20, "TUNA", "  2");
+    Exec("UPDATE ItemMaster SET cUnitPri = NULL WHERE cPluNumb = '   20'");
+    NetScale& meat = AddScale("  1");
+    NetScale& fish = AddScale("  2");
+    frmSendProcess* w = Send(true, false, false, false);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete");
+    EXPECT_EQ(meat.Plus(), (QList<qint64>{10}));
+    EXPECT_EQ(fish.Plus(), QList<qint64>{});
+    EXPECT_EQ(Cell(w, 1, 5), "Transmission is completed");
+    EXPECT_EQ(Cell(w, 2, 5), "Transmission is incomplete");
+    EXPECT_EQ(GetSetting("Settings", "DataCreate002"), "0");
+    EXPECT_TRUE(MenusEnabled());
 }
 
 TEST_F(SendAllTest, AScaleThatConnectsLateIsServedInFull)
