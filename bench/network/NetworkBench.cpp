@@ -3,7 +3,8 @@
 // send engine window. Reports the wall time, records per second per scale,
 // the spread of the scales' finishing times, the worst lateness of a 10 ms
 // probe timer on the window's thread, the CPU time and the resends, each
-// with its goal beside it.
+// with its goal beside it. The simulated scales run on worker threads of
+// their own, so the figures are the program's, not the simulator's.
 #include "core/ChildForms.h"
 #include "core/Settings.h"
 #include "core/frmMAIN.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -74,13 +76,24 @@ void FillDatabase()
 double CpuSeconds()
 {
     rusage use{};
-    getrusage(RUSAGE_SELF, &use);
+    getrusage(RUSAGE_THREAD, &use);  // the window's thread: the program, not the scales
     return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
+constexpr int kScaleThreads = 4;
+
+// A simulated scale living on one of the worker threads; every use of it
+// runs there.
 struct Scale {
+    QObject* home = nullptr;  // lives on the scale's thread
     std::unique_ptr<simscale::SimScale> sim;
     std::unique_ptr<simscale::TcpSimScale> tcp;
+
+    template <class F>
+    void On(F&& f)
+    {
+        QMetaObject::invokeMethod(home, std::forward<F>(f), Qt::BlockingQueuedConnection);
+    }
 };
 
 void BM_SendAllToScales(benchmark::State& state)
@@ -96,10 +109,22 @@ void BM_SendAllToScales(benchmark::State& state)
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
     FillDatabase();
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::unique_ptr<QObject>> homes;
+    for (int t = 0; t < std::min(count, kScaleThreads); ++t) {
+        threads.push_back(std::make_unique<QThread>());
+        threads.back()->start();
+        homes.push_back(std::make_unique<QObject>());
+        homes.back()->moveToThread(threads.back().get());
+    }
     std::vector<Scale> scales(count);
     for (int i = 0; i < count; ++i) {
-        scales[i].sim = std::make_unique<simscale::SimScale>();
-        scales[i].tcp = std::make_unique<simscale::TcpSimScale>(*scales[i].sim);
+        Scale& sc = scales[i];
+        sc.home = homes[i % homes.size()].get();
+        sc.On([&sc] {
+            sc.sim = std::make_unique<simscale::SimScale>();
+            sc.tcp = std::make_unique<simscale::TcpSimScale>(*sc.sim);
+        });
         ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) "
                                   "VALUES ('S', ?, '', ?, '  0', '1')"),
                    {scales[i].tcp->address(), QString::number(scales[i].tcp->port())});
@@ -112,10 +137,11 @@ void BM_SendAllToScales(benchmark::State& state)
     int resends = 0;
     bool ok = true;
     for (auto _ : state) {
-        for (auto& s : scales) {
-            s.sim->clearTranscript();
-            s.sim->clearReceived();
-        }
+        for (auto& s : scales)
+            s.On([&s] {
+                s.sim->clearTranscript();
+                s.sim->clearReceived();
+            });
         env.seam().clear();
         QElapsedTimer probeClock;
         qint64 lastTick = -1;
@@ -156,9 +182,12 @@ void BM_SendAllToScales(benchmark::State& state)
             perScaleRate += rate / count;
             resends += w->Engine().Resends();
         }
-        for (auto& s : scales)
-            if (s.sim->received().size() != kRecords)
+        for (auto& s : scales) {
+            int received = 0;
+            s.On([&s, &received] { received = int(s.sim->received().size()); });
+            if (received != kRecords)
                 ok = false;
+        }
         main.CloseChildWindow();
         WaitUntil([] { return false; }, 50);
     }
@@ -174,7 +203,7 @@ void BM_SendAllToScales(benchmark::State& state)
     state.counters["cpu_s"] = cpuS / runs;
     state.counters["resends"] = resends;
     std::printf("\n%d scale(s): wall %.0f ms, %.0f records/s per scale, finish spread %.0f ms, "
-                "worst 10 ms probe delay %.0f ms (goal <= 50), CPU %.2f s, resends %d (goal 0)",
+                "worst 10 ms probe delay %.0f ms (goal <= 50), program CPU %.2f s, resends %d (goal 0)",
                 count, wallMs, perScaleRate / runs, spreadMs / runs, worstProbeMs, cpuS / runs, resends);
     if (count == 16) {
         std::printf("; 16 scales in %.0f ms (goal <= 3300)", wallMs);
@@ -182,7 +211,18 @@ void BM_SendAllToScales(benchmark::State& state)
             std::printf(", %.2fx one scale (goal <= 1.5x)", wallMs / g_wallMs[1]);
     }
     std::printf("\n");
+    for (auto& s : scales)
+        s.On([&s] {
+            s.tcp.reset();
+            s.sim.reset();
+        });
     scales.clear();
+    for (auto& h : homes)
+        QMetaObject::invokeMethod(h.release(), &QObject::deleteLater);
+    for (auto& t : threads) {
+        t->quit();
+        t->wait();
+    }
     CloseDatabase();
     MainForm = nullptr;
 }
