@@ -7,6 +7,7 @@
 #include "network/frmSelScale.h"
 #include "network/frmSendSelectTCP.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -103,6 +104,30 @@ TEST_F(ListWindowTest, ItemsAreListedAndMarkedAndSendOpensTheMarkedSend)
 
     Click(w, "cmdSend");
     EXPECT_EQ(main->ChildWindow()->objectName(), "frmSendSelProcess");
+}
+
+} // namespace
+
+namespace {
+
+// With the communication type TCP/IP the main window's commands open the
+// network windows.
+TEST_F(ListWindowTest, TheNetworkMenusOpenTheNetworkWindows)
+{
+    const std::pair<const char*, const char*> commands[] = {
+        {"mnu_File_Select", "frmSelScale"},           {"mnu_Trans_Item_Select", "frmSendSelectTCP"},
+        {"mnu_Trans_All", "frmSendAllTCP"},           {"mnu_Trans_Label", "frmLabelSendTCP"},
+        {"mnu_Receive_Data", "frmReceiveAllTCP"},
+    };
+    for (const auto& [command, window] : commands) {
+        main->MenuAction(command)->trigger();
+        ASSERT_NE(main->ChildWindow(), nullptr) << command;
+        EXPECT_EQ(main->ChildWindow()->objectName(), window) << command;
+    }
+    main->MenuAction("mnu_File_Version")->trigger();
+    ASSERT_FALSE(env.seam().calls().empty());
+    EXPECT_EQ(env.seam().calls().back().kind, "modal");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmVersionTCP");
 }
 
 } // namespace
