@@ -1,6 +1,7 @@
 #include "protocol/ReceivedRecords.h"
 
 #include "core/AppError.h"
+#include "core/mdlFUNC.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 
@@ -123,4 +124,36 @@ ReceivedPlu ParsePluReplyRecord(const QByteArray& frame)
         ended = lastPresent;
     }
     return plu;
+}
+
+namespace {
+// A received text cut to the width of the column that keeps it.
+QString FitColumn(const QString& text, int width)
+{
+    return ByteLen(text) > width ? WithoutTrailingSpaces(ByteLeft(text, width)) : text;
+}
+} // namespace
+
+QVariantList ReceivedItemValues(const ReceivedPlu& plu, const QString& department)
+{
+    constexpr int kNameWidth = 28;
+    constexpr int kIngredientWidth = 56;
+    // cNativeC, cTitleNo, cShelfTm, cDatePrn, cImageNo: in no received record.
+    QVariantList values{plu.pluNumber,
+                        FitColumn(plu.name1, kNameWidth),
+                        FitColumn(plu.name2, kNameWidth),
+                        plu.groupCode,
+                        plu.itemCode,
+                        plu.unitPrice,
+                        plu.shelfLife,
+                        QStringLiteral("  0"),
+                        plu.tare,
+                        QStringLiteral(" 0"),
+                        QStringLiteral(" 0"),
+                        QStringLiteral("0"),
+                        QStringLiteral(" 0")};
+    for (const QString& line : plu.ingredients)
+        values << FitColumn(line, kIngredientWidth);
+    values << department << QStringLiteral("O");
+    return values;
 }

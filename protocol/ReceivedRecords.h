@@ -5,6 +5,7 @@
 // the text forms the ItemMaster columns keep. Pure: bytes in, values out.
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 #include <array>
 
 // True when bytes[0..crIndex] is a serial record with command c1 c2 whose
@@ -46,3 +47,9 @@ ReceivedPlu ParseSerialPluRecord(const QByteArray& record);
 // it. Throws AppError(ErrNo::SubscriptOutOfRange) for a frame that ends
 // before offset 45.
 ReceivedPlu ParsePluReplyRecord(const QByteArray& frame);
+
+// The 25 ItemMaster values of a received item in column order (cPluNumb to
+// cSelectF): the texts cut to their column widths in code-page bytes, the
+// columns no record carries at the values of a new item, the department
+// given and the send mark "O".
+QVariantList ReceivedItemValues(const ReceivedPlu& plu, const QString& department);
