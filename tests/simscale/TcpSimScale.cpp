@@ -154,7 +154,9 @@ void TcpSimScale::onNewConnection()
 void TcpSimScale::onReadyRead()
 {
     if (!socket_) return;
-    const QByteArray bytes = socket_->readAll();
+    // Exactly what is there: readAll() sets aside a 16 KB block per read,
+    // which costs more than the scale's own work when many scales run.
+    const QByteArray bytes = socket_->read(socket_->bytesAvailable());
     if (!bytes.isEmpty()) scale_.feed(Link::Network, bytes);
 }
 

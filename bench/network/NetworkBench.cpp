@@ -1,0 +1,203 @@
+// Send 1,000 items, the store name, 32 groups and 32 operators to 1, 4, 16
+// and 32 simulated scales on loopback that answer at once, through the real
+// send engine window. Reports the wall time, records per second per scale,
+// the spread of the scales' finishing times, the worst lateness of a 10 ms
+// probe timer on the window's thread, the CPU time and the resends, each
+// with its goal beside it.
+#include "core/ChildForms.h"
+#include "core/Settings.h"
+#include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "network/NetworkForms.h"
+#include "network/SendOptions.h"
+#include "network/frmSendProcess.h"
+#include "simscale/SimScale.h"
+#include "simscale/TcpSimScale.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 1000;
+constexpr int kGroups = 32;
+constexpr int kOperators = 32;
+constexpr int kRecords = kItems + 1 + kGroups + kOperators;
+constexpr int kProbeMs = 10;
+
+std::map<int, double> g_wallMs;  // by scale count, for the ratio to one scale
+
+QString Right(qint64 n, int width)
+{
+    return QString::number(n).rightJustified(width, QLatin1Char(' '));
+}
+
+void FillDatabase()
+{
+    constexpr int kChunk = 100;
+    for (int from = 1; from <= kItems; from += kChunk) {
+        QStringList rows;
+        QVariantList values;
+        for (int plu = from; plu < from + kChunk && plu <= kItems; ++plu) {
+            rows << QStringLiteral("(?, ?, ?, ' 1', ?, ?, '  3', '  0', '    5', ' 0', ' 0', '0', ' 0', ?, '  0', 'O')");
+            values << Right(plu, 5) << QStringLiteral("ITEM NAME %1").arg(plu) << QStringLiteral("SECOND LINE")
+                   << Right(plu, 6) << Right(100 + plu, 6) << QStringLiteral("INGREDIENTS OF %1").arg(plu);
+        }
+        ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, "
+                                  "cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cIngre01, "
+                                  "cDepartC, cSelectF) VALUES ") +
+                       rows.join(QStringLiteral(", ")),
+                   values);
+    }
+    for (int code = 1; code <= kGroups; ++code)
+        ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"),
+                   {Right(code, 2), QStringLiteral("GROUP %1").arg(code)});
+    for (int code = 1; code <= kOperators; ++code)
+        ExecuteSql(QStringLiteral("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)"),
+                   {Right(code, 2), QStringLiteral("OPER %1").arg(code)});
+    ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES ('SHOP', 'STREET', '')"));
+}
+
+double CpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+struct Scale {
+    std::unique_ptr<simscale::SimScale> sim;
+    std::unique_ptr<simscale::TcpSimScale> tcp;
+};
+
+void BM_SendAllToScales(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TestEnv env;
+    TransferTimeout = 30000;
+    SaveSetting("V50", "ErrorTime", "30000");
+    CommunicationType = "TCP/IP";
+    RegisterNetworkForms();
+    frmMAIN main;
+    MainForm = &main;
+    env.seam().pushFile(env.home() + "/DATA/bench.mdb");
+    OpenDatabase(false);
+    FillDatabase();
+    std::vector<Scale> scales(count);
+    for (int i = 0; i < count; ++i) {
+        scales[i].sim = std::make_unique<simscale::SimScale>();
+        scales[i].tcp = std::make_unique<simscale::TcpSimScale>(*scales[i].sim);
+        ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) "
+                                  "VALUES ('S', ?, '', ?, '  0', '1')"),
+                   {scales[i].tcp->address(), QString::number(scales[i].tcp->port())});
+    }
+    LoadDepartmentList();
+    LoadScaleList();
+    SendOptions = SendOptionsT{true, 0, 0, 0, true, true, true};
+
+    double wallMs = 0, spreadMs = 0, worstProbeMs = 0, cpuS = 0, perScaleRate = 0;
+    int resends = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        for (auto& s : scales) {
+            s.sim->clearTranscript();
+            s.sim->clearReceived();
+        }
+        env.seam().clear();
+        QElapsedTimer probeClock;
+        qint64 lastTick = -1;
+        double worst = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = probeClock.elapsed();
+            if (lastTick >= 0)
+                worst = std::max(worst, double(now - lastTick - kProbeMs));
+            lastTick = now;
+        });
+        const double cpu0 = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        probeClock.start();
+        probe.start(kProbeMs);
+        OpenChildForm(30211);
+        auto* w = qobject_cast<frmSendProcess*>(main.ChildWindow());
+        const bool done = WaitUntil([&] { return !env.seam().messages().empty(); }, 120000);
+        const double ms = double(wall.elapsed());
+        probe.stop();
+        cpuS += CpuSeconds() - cpu0;
+        wallMs += ms;
+        worstProbeMs = std::max(worstProbeMs, worst);
+        if (!done || !w || env.seam().messages().back().text != QLatin1String("Transmission is completed"))
+            ok = false;
+        if (w) {
+            qint64 first = -1, last = 0;
+            double rate = 0;
+            for (int pos = 0; pos < w->Engine().ScaleCount(); ++pos) {
+                const qint64 at = w->Engine().FinishedAtMs(pos);
+                first = first < 0 ? at : std::min(first, at);
+                last = std::max(last, at);
+                rate += at > 0 ? kRecords * 1000.0 / double(at) : 0;
+            }
+            spreadMs += double(last - first);
+            perScaleRate += rate / count;
+            resends += w->Engine().Resends();
+        }
+        for (auto& s : scales)
+            if (s.sim->received().size() != kRecords)
+                ok = false;
+        main.CloseChildWindow();
+        WaitUntil([] { return false; }, 50);
+    }
+    if (!ok)
+        state.SkipWithError("a scale did not get every record");
+    const double runs = double(state.iterations());
+    wallMs /= runs;
+    g_wallMs[count] = wallMs;
+    state.counters["wall_ms"] = wallMs;
+    state.counters["records_per_s_per_scale"] = perScaleRate / runs;
+    state.counters["finish_spread_ms"] = spreadMs / runs;
+    state.counters["worst_probe_delay_ms"] = worstProbeMs;
+    state.counters["cpu_s"] = cpuS / runs;
+    state.counters["resends"] = resends;
+    std::printf("\n%d scale(s): wall %.0f ms, %.0f records/s per scale, finish spread %.0f ms, "
+                "worst 10 ms probe delay %.0f ms (goal <= 50), CPU %.2f s, resends %d (goal 0)",
+                count, wallMs, perScaleRate / runs, spreadMs / runs, worstProbeMs, cpuS / runs, resends);
+    if (count == 16) {
+        std::printf("; 16 scales in %.0f ms (goal <= 3300)", wallMs);
+        if (g_wallMs.count(1))
+            std::printf(", %.2fx one scale (goal <= 1.5x)", wallMs / g_wallMs[1]);
+    }
+    std::printf("\n");
+    scales.clear();
+    CloseDatabase();
+    MainForm = nullptr;
+}
+BENCHMARK(BM_SendAllToScales)->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qel51"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "network/NetLink.h"
+
+#include "protocol/clsComm.h"
+
+#include <QAbstractSocket>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+// The step runs this long after the answer that started it.
+constexpr int kStepAfterAnswerMs = 1;
+}
+
+bool ParseScaleAddress(const QString& ip, const QString& portText, ScaleAddress& out, QString& problem)
+{
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const auto match = dotted.match(ip.trimmed());
+    bool ok = match.hasMatch();
+    for (int i = 1; ok && i <= 4; ++i)
+        ok = match.captured(i).toInt() <= 255;
+    if (!ok) {
+        problem = kBadAddressText;
+        return false;
+    }
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    const QString port = portText.trimmed();
+    if (!digits.match(port).hasMatch() || port.toInt() < 1) {
+        problem = kBadPortText;
+        return false;
+    }
+    out.host = QHostAddress(ip.trimmed());
+    out.port = static_cast<quint16>(port.toInt());
+    return true;
+}
+
+QString SocketStateText(int state)
+{
+    // The texts follow the socket states the scale list has always shown.
+    switch (static_cast<QAbstractSocket::SocketState>(state)) {
+    case QAbstractSocket::UnconnectedState: return QStringLiteral(" Closed.");
+    case QAbstractSocket::HostLookupState: return QStringLiteral(" Resolving Host.");
+    case QAbstractSocket::ConnectingState: return QStringLiteral(" Connecting...");
+    case QAbstractSocket::ConnectedState: return QStringLiteral(" Connected.");
+    case QAbstractSocket::BoundState: return QStringLiteral(" Open.");
+    case QAbstractSocket::ListeningState: return QStringLiteral(" Listening...");
+    case QAbstractSocket::ClosingState: return QStringLiteral(" Closing...");
+    }
+    return QStringLiteral(" Error.");
+}
+
+NetLink::NetLink(QObject* parent)
+    : QObject(parent)
+    , socket_(new QTcpSocket(this))
+    , stepTimer_(new QTimer(this))
+    , pauseTimer_(new QTimer(this))
+{
+    socket_->setObjectName(QStringLiteral("tcpMain"));
+    for (QTimer* t : {stepTimer_, pauseTimer_}) {
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+    }
+    stepTimer_->setInterval(kStepAfterAnswerMs);
+    connect(socket_, &QTcpSocket::connected, this, [this] {
+        // Records go out one by one and wait for their answer: no batching.
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit connected();
+    });
+    connect(socket_, &QTcpSocket::readyRead, this, &NetLink::OnReadyRead);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &NetLink::OnError);
+    connect(stepTimer_, &QTimer::timeout, this, [this] {
+        if (active_ && !Pausing())
+            emit stepDue();
+    });
+    connect(pauseTimer_, &QTimer::timeout, this, [this] {
+        auto then = std::move(afterPause_);
+        afterPause_ = nullptr;
+        if (then)
+            then();
+    });
+}
+
+NetLink::~NetLink()
+{
+    socket_->disconnect(this);
+    socket_->abort();
+}
+
+void NetLink::Open(const ScaleAddress& address)
+{
+    comm_ = std::make_unique<clsComm>();
+    comm_->m_sRemoteHost = address.host.toString();
+    comm_->m_sRemotePort = QString::number(address.port);
+    active_ = true;
+    socket_->abort();
+    socket_->connectToHost(address.host, address.port);
+}
+
+void NetLink::Close()
+{
+    active_ = false;
+    stepTimer_->stop();
+    pauseTimer_->stop();
+    afterPause_ = nullptr;
+    if (socket_->state() != QAbstractSocket::UnconnectedState) {
+        // Written frames (the final EOT) still reach the scale.
+        socket_->disconnectFromHost();
+        if (socket_->state() != QAbstractSocket::UnconnectedState && socket_->bytesToWrite() == 0)
+            socket_->abort();
+    }
+}
+
+bool NetLink::IsConnected() const
+{
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+int NetLink::SocketState() const
+{
+    return static_cast<int>(socket_->state());
+}
+
+bool NetLink::SendToScale(const QByteArray& frame)
+{
+    if (!active_ || !comm_ || !IsConnected() || frame.isEmpty())
+        return false;
+    if (socket_->write(frame) != frame.size())
+        return false;
+    comm_->ResetGetBufferValue();
+    return true;
+}
+
+bool NetLink::SendBuffer()
+{
+    return comm_ && SendToScale(comm_->m_sSendBuffer);
+}
+
+void NetLink::ResetComm()
+{
+    if (!comm_)
+        return;
+    comm_->m_sSendBuffer.clear();
+    comm_->m_nGetDataCount = 0;
+    comm_->m_nCurrentCount = 0;
+    comm_->ResetGetBufferValue();
+}
+
+void NetLink::Pause(int ms, std::function<void()> then)
+{
+    afterPause_ = std::move(then);
+    pauseTimer_->start(ms);
+}
+
+bool NetLink::Pausing() const
+{
+    return pauseTimer_->isActive();
+}
+
+void NetLink::OnReadyRead()
+{
+    // Exactly what is there: readAll() would set aside a 16 KB block for
+    // every answer of one byte.
+    const QByteArray bytes = socket_->read(socket_->bytesAvailable());
+    if (bytes.isEmpty() || !comm_ || !active_)
+        return;
+    comm_->SetGetBufferValue(bytes);
+    emit bytesArrived();
+    if (!stepTimer_->isActive())
+        stepTimer_->start();
+}
+
+void NetLink::OnError()
+{
+    if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {
+        // The scale hung up: this side closes too; the time-out ends it.
+        socket_->abort();
+        emit peerClosed();
+        return;
+    }
+    emit socketError();
+}

@@ -1,0 +1,23 @@
+#include "network/NetworkForms.h"
+
+#include "core/ChildForms.h"
+#include "network/frmLabelSendTCP.h"
+#include "network/frmReceiveAllTCP.h"
+#include "network/frmSelScale.h"
+#include "network/frmSendAllTCP.h"
+#include "network/frmSendProcess.h"
+#include "network/frmSendSelProcess.h"
+#include "network/frmSendSelectTCP.h"
+#include "network/frmVersionTCP.h"
+
+void RegisterNetworkForms()
+{
+    RegisterChildForm(107, [] { return new frmSelScale; });
+    RegisterChildForm(3011, [] { return new frmSendSelectTCP; });
+    RegisterChildForm(30111, [] { return new frmSendSelProcess; });
+    RegisterChildForm(3021, [] { return new frmSendAllTCP; });
+    RegisterChildForm(30211, [] { return new frmSendProcess; });
+    RegisterChildForm(3031, [] { return new frmLabelSendTCP; });
+    RegisterChildForm(4011, [] { return new frmReceiveAllTCP; });
+    RegisterModalForm(QStringLiteral("frmVersionTCP"), [](QWidget* owner) { return new frmVersionTCP(owner); });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the network transfer windows with the child-window registry.
+void RegisterNetworkForms();

@@ -1,0 +1,138 @@
+#include "network/NetworkWindow.h"
+
+#include "core/mdlDEC.h"
+#include "protocol/ReceivedRecords.h"
+#include "protocol/SendBuffer.h"
+#include "serial/SerialWindow.h"
+
+#include <QComboBox>
+
+namespace {
+
+int ScaleIndex(const QString& ip)
+{
+    return ScaleList.addresses.indexOf(ip);
+}
+
+QString ScaleEntry(const QStringList& list, const QString& ip, const QString& notListed)
+{
+    const int i = ScaleIndex(ip);
+    return i >= 0 && i < list.size() ? list.at(i) : notListed;
+}
+
+bool CheckFrame(const QByteArray& bytes, int start, int etx, char c1, char c2, int overhead)
+{
+    if (bytes.size() < 6 || etx >= bytes.size() || etx < start)
+        return false;
+    if (bytes.at(0) != Link::STX || bytes.at(4) != c1 || bytes.at(5) != c2)
+        return false;
+    return FieldNumber(bytes, 1, 3) == (etx - start + 1) - overhead;
+}
+
+} // namespace
+
+void FillScaleAddressBox(QComboBox& box, bool chooseFirst)
+{
+    box.clear();
+    for (const QString& ip : ScaleList.addresses)
+        box.addItem(ip);
+    box.setCurrentIndex(chooseFirst && box.count() > 0 ? 0 : -1);
+}
+
+QString GetScaleName(const QString& ip)
+{
+    return ScaleEntry(ScaleList.names, ip, QString());
+}
+
+QString GetScalePort(const QString& ip)
+{
+    return ScaleEntry(ScaleList.ports, ip, QStringLiteral("5000"));
+}
+
+QString GetScaleDepart(const QString& ip, const QString& notListed)
+{
+    return ScaleEntry(ScaleList.departments, ip, notListed);
+}
+
+bool CheckVersionFrame(const QByteArray& bytes, int start, int etx)
+{
+    return CheckFrame(bytes, start, etx, '9', '9', 10);
+}
+
+bool CheckPluFrame(const QByteArray& bytes, int first, int last)
+{
+    return CheckFrame(bytes, first, last, '1', '6', 11);
+}
+
+int FindEtx(const QByteArray& bytes, int from, int to)
+{
+    for (int i = std::max(from, 0); i <= to && i < bytes.size(); ++i)
+        if (bytes.at(i) == Link::ETX)
+            return i;
+    return -1;
+}
+
+QString GetDepartName(const QString& code)
+{
+    const long value = ValOf(code);
+    for (int i = 0; i < DepartmentList.codes.size(); ++i)
+        if (ValOf(DepartmentList.codes.at(i)) == value)
+            return i < DepartmentList.names.size() ? DepartmentList.names.at(i) : QString();
+    return QString();
+}
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NetworkTransferWindow::NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    picCmdBotton_ = new QWidget(this);
+    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
+    conv_ = new ScaleConversation(this, static_cast<ScaleConversationClient&>(*this));
+}
+
+NetworkTransferWindow::~NetworkTransferWindow()
+{
+    if (conv_->Running())
+        SetMainMenusEnabled(true);
+    conv_->Stop();
+}
+
+void NetworkTransferWindow::closeEvent(QCloseEvent* event)
+{
+    if (conv_->Running()) {
+        conv_->Stop();
+        SetMainMenusEnabled(true);
+    }
+    event->accept();
+}
+
+void NetworkTransferWindow::CancelAndUnload()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    UnloadWindow(this);
+}
+
+QPushButton* NetworkTransferWindow::MakeCommandButton(const QString& name, const QString& caption,
+                                                      const QString& toolTip)
+{
+    return MakeButton(picCmdBotton_, name, caption, toolTip);
+}
+
+void NetworkTransferWindow::LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* panel)
+{
+    auto* bar = new QHBoxLayout(picCmdBotton_);
+    for (QWidget* w : barWidgets)
+        bar->addWidget(w);
+    bar->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picCmdBotton_);
+    layout->addWidget(panel, 1);
+}

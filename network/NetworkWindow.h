@@ -1,0 +1,62 @@
+#pragma once
+// What the network transfer windows share: the scale address box and its
+// look-ups in the scale list, and the checks of the frames a scale sends.
+#include <QByteArray>
+#include <QString>
+
+class QComboBox;
+
+// The address box: every address of the scale list in list order; the
+// first one chosen when chooseFirst, none otherwise.
+void FillScaleAddressBox(QComboBox& box, bool chooseFirst);
+// Look-ups by exact address in the scale list (the first match).
+QString GetScaleName(const QString& ip);
+QString GetScalePort(const QString& ip);   // "5000" when not listed
+QString GetScaleDepart(const QString& ip, const QString& notListed);
+
+// Frame checks of what the scale sends, bytes[0..etx] a frame from STX to
+// its ETX: STX, the two command characters and the length field (etx + 1
+// less `overhead`); the checksum is not part of the test.
+// Version reply "99": overhead 10. PLU reply "16": overhead 11.
+bool CheckVersionFrame(const QByteArray& bytes, int start, int etx);
+bool CheckPluFrame(const QByteArray& bytes, int first, int last);
+// Index of the first ETX in bytes[from..to], -1 when there is none.
+int FindEtx(const QByteArray& bytes, int from, int to);
+
+// The department list name of a department code, matched by value; "" when
+// none matches.
+QString GetDepartName(const QString& code);
+
+// A single-scale network child window: it owns the conversation and the
+// command bar "picCmdBotton"; closed or destroyed in the middle of a
+// conversation it stops the link and gives the main window's commands back.
+#include "network/ScaleConversation.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QFrame;
+class QPushButton;
+
+class NetworkTransferWindow : public QWidget, protected ScaleConversationClient {
+    Q_OBJECT
+public:
+    ~NetworkTransferWindow() override;
+    ScaleConversation& Conversation() { return *conv_; }
+
+protected:
+    NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title);
+    void closeEvent(QCloseEvent* event) override;
+
+    // Cancel: stops the conversation, gives the commands back, closes.
+    void CancelAndUnload();
+    QPushButton* MakeCommandButton(const QString& name, const QString& caption, const QString& toolTip);
+    QWidget* CommandBar() const { return picCmdBotton_; }
+    // The command bar (buttons, then extra widgets) over the panel.
+    void LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* panel);
+
+    ScaleConversation* conv_;
+
+private:
+    QWidget* picCmdBotton_;
+};

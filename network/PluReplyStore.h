@@ -1,0 +1,18 @@
+#pragma once
+// Stores one PLU reply frame of a scale ("16", checked by CheckPluFrame)
+// as an item of ItemMaster: the update of the item with the same PLU number
+// when there is one, otherwise an insert. Every value is a bound parameter;
+// texts are cut to their column widths in code-page bytes; the columns the
+// reply does not carry get the values of a new item; the item is marked
+// for sending and gets the department given.
+#include <QByteArray>
+#include <QString>
+
+enum class PluStoreResult {
+    Stored,
+    BadFrame,      // a field lies past the end of the frame
+    PluOutOfRange, // the PLU number is not 1 to 99999
+    NotStored,     // the database refused the statement (reported)
+};
+
+PluStoreResult SavePluReply(const QByteArray& frame, const QString& department, QString& pluText);

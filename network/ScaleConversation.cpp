@@ -1,0 +1,196 @@
+#include "network/ScaleConversation.h"
+
+#include "core/mdlDEC.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialConversation.h"
+
+#include <QTimer>
+
+namespace {
+// The scale is given this long after its connect before the ENQ.
+constexpr int kStartAfterConnectMs = 10;
+}
+
+ScaleConversation::ScaleConversation(QObject* parent, ScaleConversationClient& client)
+    : QObject(parent)
+    , client_(client)
+    , link_(new NetLink(this))
+    , tmrConnect_(new QTimer(this))
+    , tmrStartComm_(new QTimer(this))
+    , tmrTimeOutCheck_(new QTimer(this))
+{
+    tmrConnect_->setObjectName(QStringLiteral("tmrConnect"));
+    tmrStartComm_->setObjectName(QStringLiteral("tmrStartComm"));
+    tmrTimeOutCheck_->setObjectName(QStringLiteral("tmrTimeOutCheck"));
+    for (QTimer* t : {tmrConnect_, tmrStartComm_, tmrTimeOutCheck_})
+        t->setSingleShot(true);
+    tmrStartComm_->setTimerType(Qt::PreciseTimer);
+    tmrStartComm_->setInterval(kStartAfterConnectMs);
+    connect(tmrConnect_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::ConnectFailed); });
+    connect(tmrStartComm_, &QTimer::timeout, this, &ScaleConversation::StartStep);
+    connect(tmrTimeOutCheck_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::TimedOut); });
+    connect(link_, &NetLink::connected, this, &ScaleConversation::OnConnected);
+    connect(link_, &NetLink::bytesArrived, this, [this] {
+        // New bytes are progress: the reply time-out counts from here.
+        if (running_ && tmrTimeOutCheck_->isActive())
+            tmrTimeOutCheck_->start();
+    });
+    connect(link_, &NetLink::stepDue, this, &ScaleConversation::ReplyStep);
+    connect(link_, &NetLink::socketError, this, [this] { End(ScaleConversationClient::Ending::SocketError); });
+}
+
+ScaleConversation::~ScaleConversation()
+{
+    Stop();
+}
+
+bool ScaleConversation::Start(const QString& ip, const QString& portText, QString& problem)
+{
+    ScaleAddress address;
+    if (!ParseScaleAddress(ip, portText, address, problem))
+        return false;
+    StopTimers();
+    running_ = true;
+    resends_ = 0;
+    resendLimit_ = ResendLimit();
+    const int timeout = TransferTimeout > 0 ? TransferTimeout : 0;
+    tmrConnect_->setInterval(timeout);
+    tmrTimeOutCheck_->setInterval(timeout);
+    link_->Open(address);
+    if (TransferTimeout > 0)
+        tmrConnect_->start();
+    return true;
+}
+
+void ScaleConversation::OnConnected()
+{
+    tmrConnect_->stop();
+    if (running_)
+        tmrStartComm_->start();
+}
+
+void ScaleConversation::StartStep()
+{
+    if (!running_)
+        return;
+    if (!link_->IsConnected()) {
+        End(ScaleConversationClient::Ending::StartFailed);
+        return;
+    }
+    link_->ResetComm();
+    Comm().m_nProcessNumber = 0;
+    SendEnq();
+    if (!running_)
+        return;
+    if (TransferTimeout > 0)
+        tmrTimeOutCheck_->start();
+    client_.OnStart();
+}
+
+void ScaleConversation::ReplyStep()
+{
+    if (!running_ || !link_->HasComm())
+        return;
+    clsComm& comm = Comm();
+    const int count = comm.m_nGetDataCount;
+    if (count < 1)
+        return;
+    QByteArray bytes;
+    comm.GetGetBufferValue(bytes);
+    client_.OnReply(bytes.left(count));
+}
+
+void ScaleConversation::SendEnq()
+{
+    Comm().SetENQBuffer();
+    if (!link_->SendBuffer())
+        End(ScaleConversationClient::Ending::GaveUp);
+}
+
+void ScaleConversation::SendAck()
+{
+    Comm().SetAckBuffer();
+    resends_ = 0;
+    if (!link_->SendBuffer())
+        End(ScaleConversationClient::Ending::GaveUp);
+}
+
+void ScaleConversation::SendNak()
+{
+    // A frame refused again and again is a scale that cannot be served.
+    if (++resends_ > resendLimit_) {
+        End(ScaleConversationClient::Ending::GaveUp);
+        return;
+    }
+    Comm().SetNakBuffer();
+    if (!link_->SendBuffer())
+        End(ScaleConversationClient::Ending::GaveUp);
+}
+
+void ScaleConversation::SendEot()
+{
+    Comm().SetEOTBuffer();
+    if (!link_->SendBuffer())
+        End(ScaleConversationClient::Ending::GaveUp);
+}
+
+void ScaleConversation::SendFrame(const QByteArray& frame)
+{
+    Comm().SetBufferValue(frame, frame.size());
+    resends_ = 0;
+    if (!link_->SendBuffer())
+        End(ScaleConversationClient::Ending::GaveUp);
+}
+
+void ScaleConversation::Resend()
+{
+    if (++resends_ > resendLimit_) {
+        End(ScaleConversationClient::Ending::GaveUp);
+        return;
+    }
+    if (!link_->SendBuffer())
+        End(ScaleConversationClient::Ending::GaveUp);
+}
+
+void ScaleConversation::ResetReceiveBuffer()
+{
+    if (link_->HasComm())
+        Comm().ResetGetBufferValue();
+}
+
+void ScaleConversation::Pause(int ms, std::function<void()> then)
+{
+    link_->Pause(ms, std::move(then));
+}
+
+void ScaleConversation::Finish()
+{
+    End(ScaleConversationClient::Ending::Completed);
+}
+
+void ScaleConversation::Fail(ScaleConversationClient::Ending ending)
+{
+    End(ending);
+}
+
+void ScaleConversation::Stop()
+{
+    running_ = false;
+    StopTimers();
+    link_->Close();
+}
+
+void ScaleConversation::End(ScaleConversationClient::Ending ending)
+{
+    if (!running_)
+        return;
+    Stop();
+    client_.OnEnded(ending);
+}
+
+void ScaleConversation::StopTimers()
+{
+    tmrConnect_->stop();
+    tmrStartComm_->stop();
+    tmrTimeOutCheck_->stop();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The send engine: one conversation per selected scale, all at once, each a
+// state machine on its own link (NetLink) that steps when its scale's
+// answer arrives. No scale waits on another: a slow, refusing or dead scale
+// ends on its own time-out or resend limit while the others go on.
+//
+// What one scale sees: ENQ; on each ACK the next record of the kind; at the
+// end of a kind EOT, 10 ms, ENQ for the next kind (the first kind always
+// opens the conversation, the others only when they have records); after
+// the last kind a final EOT, then the connection is closed. A refused frame
+// (any first byte but ACK) is sent again, at most ResendLimit times in a
+// row. The reply time-out counts TransferTimeout from the last bytes that
+// arrived.
+//
+// The engine knows no window: it reports every text of a scale's row
+// through signals and ends each scale exactly once.
+#include "network/NetLink.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+class SendEngine : public QObject {
+    Q_OBJECT
+public:
+    struct ScaleTarget {
+        QString ip;
+        QString port;
+        QString department;
+    };
+    struct RecordKind {
+        QString name;
+        // Records of this kind for the scale at position pos (0-based).
+        std::function<int(int pos)> count;
+        // Builds record k for the scale into SendBuffer; its byte count, 0
+        // when the build failed.
+        std::function<int16_t(int pos, int k)> build;
+    };
+    // The row texts that differ between the send windows.
+    struct Texts {
+        QString incomplete;    // reply time-out, resend limit, failed build
+        QString connectError;  // no connect within TransferTimeout
+        QString socketError;   // the socket reported an error
+        QString notConnected;  // the link was lost when a record was due
+    };
+
+    explicit SendEngine(Texts texts, QObject* parent = nullptr);
+    ~SendEngine() override;
+
+    // Starts every scale that has records; the others end at once (empty,
+    // or with the address problem). False when no scale has records: then
+    // nothing runs and runEnded is not emitted.
+    bool Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> kinds);
+    // Ends every link at once without ending texts (the window closes).
+    void Stop();
+
+    bool Running() const { return running_; }
+    int ScaleCount() const { return int(scales_.size()); }
+    // Scale ends with its records all delivered (or it had none).
+    bool Completed(int pos) const;
+    int Resends() const { return resends_; }
+    // Milliseconds from Run() to the end of the scale (benchmark).
+    qint64 FinishedAtMs(int pos) const;
+
+signals:
+    void kindText(int pos, const QString& text);
+    void progressText(int pos, const QString& text);
+    // The scale acknowledged record k of kind index kind.
+    void recordDelivered(int pos, int kind, int k);
+    void scaleEnded(int pos, bool completed);
+    // Every scale has ended: allCompleted when each one delivered all.
+    void runEnded(bool allCompleted);
+
+private:
+    struct Scale;
+    void Connected(int pos);
+    void Step(int pos);
+    void SendRecord(int pos, int k);
+    void NextKind(int pos);
+    void SwitchKind(int pos, int kind);
+    void FinalEnd(int pos);
+    void Send(int pos);
+    void End(int pos, const QString& text, bool completed);
+    bool HasRecords(int pos) const;
+
+    Texts texts_;
+    std::vector<RecordKind> kinds_;
+    std::vector<std::unique_ptr<Scale>> scales_;
+    int finishedCount_ = 0;
+    int resendLimit_ = 10;
+    int resends_ = 0;
+    bool running_ = false;
+    qint64 startMs_ = 0;
+};

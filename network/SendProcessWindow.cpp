@@ -1,0 +1,147 @@
+#include "network/SendProcessWindow.h"
+
+#include "core/Seam.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "core/mdlSPREAD.h"
+#include "network/NetworkWindow.h"
+#include "serial/SerialWindow.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString kItemColumns = QStringLiteral(
+    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
+    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
+    "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF   FROM ItemMaster");
+}
+
+SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const QString& title,
+                                     const QStringList& titles, int kindCol, int progressCol,
+                                     SendEngine::Texts texts)
+    : QWidget(parent)
+    , engine_(std::make_unique<SendEngine>(std::move(texts)))
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    vaItemList = new SpreadGrid(panel);
+    vaItemList->setObjectName(QStringLiteral("vaItemList"));
+    vaItemList->SetMaxCols(titles.size());
+    vaItemList->SetMaxRows(0);
+    vaItemList->Model()->SetColumnTitles(titles);
+    (new QVBoxLayout(panel))->addWidget(vaItemList);
+    (new QVBoxLayout(this))->addWidget(panel);
+
+    connect(engine_.get(), &SendEngine::kindText, this, [this, kindCol](int pos, const QString& text) {
+        if (kindCol > 0)
+            SetGridCell(*vaItemList, text, QString(), pos + 1, kindCol);
+    });
+    connect(engine_.get(), &SendEngine::progressText, this, [this, progressCol](int pos, const QString& text) {
+        SetGridCell(*vaItemList, text, QString(), pos + 1, progressCol);
+    });
+    connect(engine_.get(), &SendEngine::runEnded, this, &SendProcessWindow::ShowFinal);
+    // The run starts once, after the window has been shown.
+    QTimer::singleShot(1, this, &SendProcessWindow::StartRun);
+}
+
+SendProcessWindow::~SendProcessWindow()
+{
+    if (engine_->Running()) {
+        engine_->Stop();
+        SetMainMenusEnabled(true);
+    }
+}
+
+void SendProcessWindow::closeEvent(QCloseEvent* event)
+{
+    if (engine_->Running()) {
+        engine_->Stop();
+        SetMainMenusEnabled(true);
+        OnRunEnded(false);
+    }
+    event->accept();
+}
+
+bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& noScaleText)
+{
+    bool ok = true;
+    if (DepartmentList.codes.isEmpty()) {
+        MsgBox(noDepartText, MsgButtons::OkOnly, MsgIcon::Information);
+        ok = false;
+    }
+    auto rs = OpenRecordset(QStringLiteral("SELECT   cScaleNa,  cIPAddre,  cScaleDe,  cSocketN,  cDepartC,  cSelectS  "
+                                           " FROM ScaleName WHERE Val(cSelectS) <> 0 ORDER BY cDepartC, cIPAddre"));
+    if (!rs || rs->RecordCount() == 0) {
+        MsgBox(noScaleText, MsgButtons::OkOnly, MsgIcon::Information);
+        return false;
+    }
+    if (!ok)
+        return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        scales_.push_back({rs->Text(QStringLiteral("cIPAddre")), rs->Text(QStringLiteral("cSocketN")),
+                           rs->Text(QStringLiteral("cDepartC"))});
+
+    departItems_.clear();
+    for (const QString& code : DepartmentList.codes) {
+        const QString sql = ItemQuery(ValOf(code));
+        departItems_.push_back(sql.isEmpty() ? nullptr : OpenRecordset(kItemColumns + sql));
+    }
+    for (const auto& scale : scales_) {
+        int index = -1;
+        for (int d = 0; d < DepartmentList.codes.size() && index < 0; ++d)
+            if (ValOf(DepartmentList.codes.at(d)) == ValOf(scale.department))
+                index = d;
+        scaleDepartIndex_.push_back(index);
+    }
+    return true;
+}
+
+Recordset* SendProcessWindow::DepartmentItems(int pos) const
+{
+    const int d = scaleDepartIndex_.at(pos);
+    return d < 0 ? nullptr : departItems_.at(d).get();
+}
+
+int SendProcessWindow::DepartmentItemCount(int pos) const
+{
+    const Recordset* items = DepartmentItems(pos);
+    return items ? items->RecordCount() : 0;
+}
+
+void SendProcessWindow::StartRun()
+{
+    if (started_)
+        return;
+    started_ = true;
+    SetMainMenusEnabled(false);
+    if (!LoadScales(NoDepartmentText(), NoScaleText())) {
+        SetMainMenusEnabled(true);
+        return;
+    }
+    loadOk_ = true;
+    vaItemList->SetMaxRows(scales_.size());
+    for (int pos = 0; pos < scales_.size(); ++pos) {
+        SetGridCell(*vaItemList, scales_[pos].department, QString(), pos + 1, 1);
+        SetGridCell(*vaItemList, GetDepartName(scales_[pos].department), QString(), pos + 1, 2);
+        SetGridCell(*vaItemList, scales_[pos].ip, QString(), pos + 1, 3);
+    }
+    if (!engine_->Run(scales_, Kinds())) {
+        SetMainMenusEnabled(true);
+        OnRunEnded(true);
+        MsgBox(QStringLiteral("Transmission is completed."));
+    }
+}
+
+void SendProcessWindow::ShowFinal(bool allCompleted)
+{
+    SetMainMenusEnabled(true);
+    OnRunEnded(allCompleted);
+    MsgBox(allCompleted ? QStringLiteral("Transmission is completed") : QStringLiteral("Transmission is incomplete"));
+}

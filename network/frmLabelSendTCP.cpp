@@ -1,0 +1,265 @@
+#include "network/frmLabelSendTCP.h"
+
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/LabelFormat.h"
+#include "core/Seam.h"
+#include "core/mdlFUNC.h"
+#include "protocol/Builders.h"
+#include "protocol/SendBuffer.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The scale is given at least this long between two blocks.
+constexpr int kBlockGapMs = 1;
+
+QString UsageText()
+{
+    const QString br = QStringLiteral("\r\n");
+    return br.repeated(4) + QStringLiteral("     **** How to transmit label format **** ") + br.repeated(2) +
+           QStringLiteral("    1. Click the Open File Button and Select the file to transmit.") + br.repeated(2) +
+           QStringLiteral("       If label format file is selected, it shows the File Name. ") + br.repeated(3) +
+           QStringLiteral("    2. Select the scale") + br.repeated(3) + QStringLiteral("    3. Click the Send Button.") +
+           br.repeated(2) + QStringLiteral("       Transmission result appear message box");
+}
+
+} // namespace
+
+frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
+    : NetworkTransferWindow(parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
+{
+    cmdFileOpen = MakeCommandButton(QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
+                                    QStringLiteral("Open a Label format fmt file"));
+    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
+                                QStringLiteral("Send the label format"));
+    cmdCancel = MakeCommandButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+
+    auto* SSPanel1 = new QFrame(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
+    Label3 = MakeLabel(panExcel, QStringLiteral("Label3"), QStringLiteral("Selecte Scale"));
+    cbocIPAddre = new QComboBox(panExcel);
+    cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
+    lblcScaleNa = MakeLabel(panExcel, QStringLiteral("lblcScaleNa"), QString());
+    auto* lblName = MakeLabel(panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
+    lblFMTName = MakeLabel(panExcel, QStringLiteral("lblFMTName"), QString());
+    auto* Label2 = MakeLabel(panExcel, QStringLiteral("Label2"), QStringLiteral("Label Format Name :"));
+    lblFMTdescription = MakeLabel(panExcel, QStringLiteral("lblFMTdescription"), QString());
+    auto* Label4 = MakeLabel(panExcel, QStringLiteral("Label4"), QStringLiteral("Transmission State :"));
+    lblComStatus = MakeLabel(panExcel, QStringLiteral("lblComStatus"), QString());
+    auto* grid = new QGridLayout(panExcel);
+    grid->addWidget(Label3, 0, 0);
+    grid->addWidget(cbocIPAddre, 0, 1);
+    grid->addWidget(lblcScaleNa, 0, 2);
+    grid->addWidget(lblName, 1, 0);
+    grid->addWidget(lblFMTName, 1, 1, 1, 2);
+    grid->addWidget(Label2, 2, 0);
+    grid->addWidget(lblFMTdescription, 2, 1, 1, 2);
+    grid->addWidget(Label4, 3, 0);
+    grid->addWidget(lblComStatus, 3, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), UsageText(), Label1);
+    auto* panels = new QVBoxLayout(SSPanel1);
+    panels->addWidget(panExcel);
+    panels->addWidget(panDiscription, 1);
+    LayOutWindow({cmdFileOpen, cmdSend, cmdCancel}, SSPanel1);
+
+    connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSendTCP::cmdFileOpen_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmLabelSendTCP::cmdSend_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLabelSendTCP::CancelAndUnload);
+    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &frmLabelSendTCP::ShowScaleName);
+    cmdSend->setEnabled(false);
+    // The address box is filled once the window has loaded.
+    QTimer::singleShot(1, this, [this] {
+        FillScaleAddressBox(*cbocIPAddre, true);
+        ShowScaleName();
+    });
+}
+
+void frmLabelSendTCP::showEvent(QShowEvent* event)
+{
+    NetworkTransferWindow::showEvent(event);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->showMaximized();
+}
+
+void frmLabelSendTCP::ShowScaleName()
+{
+    lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
+}
+
+void frmLabelSendTCP::cmdFileOpen_Click()
+{
+    lblFMTName->clear();
+    lblFMTdescription->clear();
+    lblComStatus->clear();
+    m_fileBytes.clear();
+    OpenLabelFile();
+}
+
+void frmLabelSendTCP::OpenLabelFile()
+{
+    const QString dataFolder = ProgramFolder() + QStringLiteral("/DATA");
+    try {
+        if (QDir(dataFolder).exists())
+            QDir::setCurrent(dataFolder);
+        FileDialogRequest request;
+        request.title = QStringLiteral("Open Label Format");
+        request.initialDir = dataFolder;
+        request.fileName = QStringLiteral("*.FMT");
+        request.filter = QStringLiteral("Ulmar Label Format File(*.FMT) (*.FMT)");
+        QString name = Seam().openFileName(request);
+        if (name.isEmpty())
+            return;
+        if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
+            name += QStringLiteral(".FMT");
+        if (name == QLatin1String("*.FMT") || name.size() <= 4) {
+            cmdSend->setEnabled(false);
+            return;
+        }
+        if (!LoadLabelFormatFile(name)) {
+            MsgBox(QStringLiteral("It isn't the label format or a corrupted file."), MsgButtons::OkOnly,
+                   MsgIcon::Information);
+            cmdSend->setEnabled(false);
+            return;
+        }
+        const QByteArray bytes = LabelFmtBytes;
+        const QString tooLarge = LabelFmtSizeMessage(kLabelFmtNetworkMaxBytes);
+        if (!tooLarge.isEmpty()) {
+            MsgBox(tooLarge, MsgButtons::OkOnly, MsgIcon::Information);
+            cmdSend->setEnabled(false);
+            return;
+        }
+        const QString description = LabelFmtDescription();
+        lblFMTdescription->setText(description);
+        lblFMTName->setText(RenameLabelFormatFile(name, description));
+        m_fileBytes = bytes;
+        lblComStatus->clear();
+        cmdSend->setEnabled(true);
+    } catch (const AppError& err) {
+        m_fileBytes.clear();
+        if (err.number() != ErrNo::CancelError)
+            ShowErrorMessage(err);
+    }
+}
+
+void frmLabelSendTCP::cmdSend_Click()
+{
+    const QString ip = cbocIPAddre->currentText();
+    if (ip.isEmpty()) {
+        MsgBox(TwoLines(QStringLiteral("The registered scale is empty."), QStringLiteral("Please check")),
+               MsgButtons::OkOnly, MsgIcon::Information);
+        return;
+    }
+    const int blocks = LabelBlockCount(m_fileBytes.size());
+    if (blocks < 1) {
+        EndReady();
+        MsgBox(QStringLiteral("The data is empty"));
+        return;
+    }
+    QString problem;
+    if (!conv_->Start(ip, GetScalePort(ip), problem)) {
+        MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
+        return;
+    }
+    m_bNak = false;
+    m_bBuildFailed = false;
+    conv_->Comm().m_nTotalCount = blocks;
+    conv_->Comm().m_nCurrentCount = 0;
+    cmdSend->setEnabled(false);
+    cmdFileOpen->setEnabled(false);
+    SetMainMenusEnabled(false);
+}
+
+void frmLabelSendTCP::OnStart()
+{
+    lblComStatus->setText(QStringLiteral(" Transmission start "));
+}
+
+void frmLabelSendTCP::OnReply(const QByteArray& bytes)
+{
+    clsComm& comm = conv_->Comm();
+    const char first = bytes.at(0);
+    if (first == Link::ACK && comm.m_nCurrentCount >= comm.m_nTotalCount) {
+        conv_->ResetReceiveBuffer();
+        conv_->SendEot();
+        if (conv_->Running())
+            conv_->Finish();
+    } else if (first == Link::ACK) {
+        // Every block goes now, 1 ms apart, without waiting for answers:
+        // the scale's answer to the last block decides.
+        SendBlock(comm.m_nCurrentCount + 1);
+    } else if (first == Link::NAK) {
+        conv_->ResetReceiveBuffer();
+        conv_->SendEot();
+        m_bNak = true;
+        conv_->Fail(Ending::GaveUp);
+    } else {
+        conv_->ResetReceiveBuffer();
+        conv_->Resend();
+    }
+}
+
+void frmLabelSendTCP::SendBlock(int block)
+{
+    clsComm& comm = conv_->Comm();
+    const int total = comm.m_nTotalCount;
+    comm.m_nCurrentCount = block;
+    const int n = MakeLabelDataTCP(m_fileBytes, static_cast<int16_t>(total), static_cast<int16_t>(block));
+    if (n < 1) {
+        ShowErrorMessage(LastBuildError());
+        m_bBuildFailed = true;
+        conv_->Fail(Ending::GaveUp);
+        return;
+    }
+    conv_->SendFrame(SendBuffer.left(n));
+    if (conv_->Running() && block < total)
+        conv_->Pause(kBlockGapMs, [this, block] { SendBlock(block + 1); });
+}
+
+void frmLabelSendTCP::OnEnded(Ending ending)
+{
+    QString status = lblComStatus->text();
+    QString text;
+    switch (ending) {
+    case Ending::Completed:
+        status = text = QStringLiteral("Transmission is completed.");
+        break;
+    case Ending::ConnectFailed: status = text = QStringLiteral("Connection Fail"); break;
+    case Ending::TimedOut: text = TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")); break;
+    case Ending::SocketError:
+        status = QStringLiteral("Transmission Fail(Socket)");
+        text = QStringLiteral(" Transmission Fail(Socket) ");
+        break;
+    case Ending::StartFailed:
+    case Ending::GaveUp:
+        text = QStringLiteral("Transmission is incomplete");
+        if (m_bNak)
+            status = text = QStringLiteral("Transmission Fail(NAK)");
+        break;
+    }
+    lblComStatus->setText(status);
+    EndReady();
+    MsgBox(text);
+}
+
+// Every end leaves Send off: a new send starts with a new choice of file.
+void frmLabelSendTCP::EndReady()
+{
+    cmdSend->setEnabled(false);
+    cmdFileOpen->setEnabled(true);
+    SetMainMenusEnabled(true);
+}

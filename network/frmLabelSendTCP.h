@@ -1,0 +1,44 @@
+#pragma once
+// Send Label Format over TCP/IP: sends one label format file to the chosen
+// networked scale in blocks of 1400 bytes.
+#include "network/NetworkWindow.h"
+
+#include <QByteArray>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class frmLabelSendTCP : public NetworkTransferWindow {
+    Q_OBJECT
+public:
+    explicit frmLabelSendTCP(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void cmdFileOpen_Click();
+    void OpenLabelFile();
+    void cmdSend_Click();
+    void ShowScaleName();
+    void SendBlock(int block);
+    void EndReady();
+    void OnStart() override;
+    void OnReply(const QByteArray& bytes) override;
+    void OnEnded(Ending ending) override;
+
+    QPushButton* cmdFileOpen;
+    QPushButton* cmdSend;
+    QPushButton* cmdCancel;
+    QLabel* Label3;
+    QComboBox* cbocIPAddre;
+    QLabel* lblcScaleNa;
+    QLabel* lblFMTName;
+    QLabel* lblFMTdescription;
+    QLabel* lblComStatus;
+    QLabel* Label1;
+    QByteArray m_fileBytes;   // the file as read when it was chosen
+    bool m_bNak = false;      // the scale refused a block
+    bool m_bBuildFailed = false;
+};

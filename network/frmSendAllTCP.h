@@ -1,0 +1,31 @@
+#pragma once
+// Send Data(PC => Scale) options over TCP/IP: which kinds of master data go
+// to the networked scales and, for the PLU items, all or a PLU range. Send
+// stores the choices in SendOptions and opens the send engine window.
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class frmSendAllTCP : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSendAllTCP(QWidget* parent = nullptr);
+
+private:
+    void cboItemMaster_Click();
+    void cmdSend_Click();
+    void cmdCancel_Click();
+
+    QPushButton* cmdSend;
+    QPushButton* cmdCancel;
+    QCheckBox* chkItemMaster;
+    QCheckBox* chkShopName;
+    QCheckBox* chkGroupName;
+    QCheckBox* chkOperator;
+    QComboBox* cboItemMaster;
+    QLineEdit* mskStart;
+    QLineEdit* mskEnd;
+};

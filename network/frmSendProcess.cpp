@@ -1,0 +1,86 @@
+#include "network/frmSendProcess.h"
+
+#include "core/mdlADODB.h"
+#include "network/SendOptions.h"
+#include "protocol/Builders.h"
+#include "serial/SerialWindow.h"
+
+SendOptionsT SendOptions;
+
+namespace {
+
+int RowsOf(const std::unique_ptr<Recordset>& rs)
+{
+    return rs ? rs->RecordCount() : 0;
+}
+
+} // namespace
+
+frmSendProcess::frmSendProcess(QWidget* parent)
+    : SendProcessWindow(parent, QStringLiteral("frmSendProcess"), QStringLiteral("Send Data(PC => Scale)"),
+                        {QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("IP Address"),
+                         QStringLiteral("Operation"), QStringLiteral("Progress")},
+                        4, 5,
+                        {QStringLiteral("Transmission is incomplete"), QStringLiteral("Connect Error"),
+                         QStringLiteral("Transmission is incomplete(Socket)"),
+                         QStringLiteral("Transmission is incomplete")})
+{
+}
+
+frmSendProcess::~frmSendProcess() = default;
+
+QString frmSendProcess::NoDepartmentText() const
+{
+    return TwoLines(QStringLiteral("Department is not registered.  "),
+                    QStringLiteral("Please make sure that it is registered."));
+}
+
+QString frmSendProcess::NoScaleText() const
+{
+    return TwoLines(QStringLiteral("There is no scale to transmit."), QStringLiteral("Please Check."));
+}
+
+QString frmSendProcess::ItemQuery(long department) const
+{
+    if (!SendOptions.plu)
+        return QString();
+    const QString d = QString::number(department);
+    const QString range = QStringLiteral("(Val(cPluNumb) >= %1 AND Val(cPluNumb) <= %2)")
+                              .arg(SendOptions.pluFrom)
+                              .arg(SendOptions.pluTo);
+    QString where;
+    if (SendOptions.pluMode != 0)
+        where = department == 0 ? QStringLiteral(" WHERE ") + range
+                                : QStringLiteral(" WHERE (Val(cDepartC) = ") + d + QStringLiteral(" OR Val(cDepartC) = 0) AND ") + range;
+    else if (department != 0)
+        where = QStringLiteral(" WHERE (Val(cDepartC) = ") + d + QStringLiteral(" OR Val(cDepartC) = 0)");
+    return where + QStringLiteral(" ORDER BY cPluNumb ");
+}
+
+std::vector<SendEngine::RecordKind> frmSendProcess::Kinds()
+{
+    if (SendOptions.shopName)
+        store_ = OpenRecordset(QStringLiteral(" SELECT  cShopNa1, cShopNa2, cShopNa3 FROM ShopName "));
+    if (SendOptions.group)
+        groups_ = OpenRecordset(QStringLiteral(" SELECT  cGroupCo, cGroupNa FROM GroupName ORDER BY cGroupCo "));
+    if (SendOptions.oper)
+        operators_ = OpenRecordset(QStringLiteral(" SELECT  cOperaCo, cOperaNa FROM OperatorName ORDER BY cOperaCo "));
+    const int storeCount = RowsOf(store_) > 0 ? 1 : 0;  // only the first row is sent
+    const int groupCount = RowsOf(groups_);
+    const int operatorCount = RowsOf(operators_);
+
+    std::vector<SendEngine::RecordKind> kinds;
+    kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
+                     [this](int pos, int k) {
+                         return MakePluDataTCP(*DepartmentItems(pos), static_cast<int16_t>(pos + 1), k);
+                     }});
+    kinds.push_back({QStringLiteral("Store Name"), [storeCount](int) { return storeCount; },
+                     [this](int pos, int k) { return MakeShopNameDataTCP(*store_, static_cast<int16_t>(pos + 1), k); }});
+    kinds.push_back({QStringLiteral("Group Name"), [groupCount](int) { return groupCount; },
+                     [this](int pos, int k) { return MakeGroupDataTCP(*groups_, static_cast<int16_t>(pos + 1), k); }});
+    kinds.push_back({QStringLiteral("Operator"), [operatorCount](int) { return operatorCount; },
+                     [this](int pos, int k) {
+                         return MakeOperatorDataTCP(*operators_, static_cast<int16_t>(pos + 1), k);
+                     }});
+    return kinds;
+}

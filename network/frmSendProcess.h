@@ -1,0 +1,21 @@
+#pragma once
+// Send Data(PC => Scale): sends the kinds chosen in the send options (PLU
+// items of each scale's department within the range, store name, groups,
+// operators) to every selected networked scale at once.
+#include "network/SendProcessWindow.h"
+
+class frmSendProcess : public SendProcessWindow {
+    Q_OBJECT
+public:
+    explicit frmSendProcess(QWidget* parent = nullptr);
+    ~frmSendProcess() override;
+
+protected:
+    QString ItemQuery(long department) const override;
+    std::vector<SendEngine::RecordKind> Kinds() override;
+    QString NoDepartmentText() const override;
+    QString NoScaleText() const override;
+
+private:
+    std::unique_ptr<Recordset> store_, groups_, operators_;
+};

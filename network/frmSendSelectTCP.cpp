@@ -1,0 +1,107 @@
+#include "network/frmSendSelectTCP.h"
+
+#include "core/mdlADODB.h"
+#include "core/mdlFUNC.h"
+#include "core/mdlSPREAD.h"
+#include "serial/SerialWindow.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString kItemQuery = QStringLiteral(
+    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
+    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
+    "cIngre08, cIngre09, cIngre10, cSelectF FROM ItemMaster ");
+
+QVariant Scaled(const QVariant& value, double divisor)
+{
+    return QVariant(static_cast<double>(ValOf(value.toString())) / divisor);
+}
+
+std::vector<GridColumnSource> ItemColumns()
+{
+    std::vector<GridColumnSource> columns{
+        {QStringLiteral("cSelectF"), QString(), {}},
+        {QStringLiteral("cPluNumb"), QString(), {}},
+        {QStringLiteral("cItmNam1"), QStringLiteral(" "), {}},
+        {QStringLiteral("cItmNam2"), QStringLiteral(" "), {}},
+        {QStringLiteral("cGroupCo"), QString(), {}},
+        {QStringLiteral("cItmCode"), QString(), {}},
+        {QStringLiteral("cUnitPri"), QString(), [](const QVariant& v) { return Scaled(v, 100.0); }},
+        {QStringLiteral("cShelfDt"), QString(), {}},
+        {QStringLiteral("cTareWei"), QString(), [](const QVariant& v) { return Scaled(v, 1000.0); }},
+    };
+    for (int i = 1; i <= 10; ++i)
+        columns.push_back({QStringLiteral("cIngre%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral(" "), {}});
+    return columns;
+}
+
+} // namespace
+
+frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
+    : MarkListWindow(parent, QStringLiteral("frmSendSelectTCP"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
+                     {{QStringLiteral("All Select"), QStringLiteral("Select the All data at list for transmission")},
+                      {QStringLiteral("All Clear"), QStringLiteral("Cancel the All data at list")},
+                      {QStringLiteral("Select"), QStringLiteral("Select the data for transmission")},
+                      {QStringLiteral("Clear"), QStringLiteral("Cancel the selected data.")}},
+                     {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")})
+{
+    auto* cmdSend = MakeButton(CommandBar(), QStringLiteral("cmdSend"), QStringLiteral("Send"),
+                               QStringLiteral("Send the selected data to scale."));
+    auto* cmdCancel = MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+                                 QStringLiteral("Cancel"));
+    AddCommandButton(cmdSend);
+    AddCommandButton(cmdCancel);
+    connect(cmdSend, &QPushButton::clicked, this, [] { OpenChildForm(30111); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
+
+    vaItemList->SetMaxCols(19);
+    QStringList titles{QStringLiteral("Selected"),   QStringLiteral("PLU No."),    QStringLiteral("Commodity-1"),
+                       QStringLiteral("Commodity-2"), QStringLiteral("Group Code"), QStringLiteral("Item Code"),
+                       QStringLiteral("Unit Price"),  QStringLiteral("Vailid Day"), QStringLiteral("Tare")};
+    for (int i = 1; i <= 10; ++i)
+        titles << QStringLiteral("Text-%1").arg(i);
+    GridModel* model = vaItemList->Model();
+    model->SetColumnTitles(titles);
+    model->SetColumnFormat(7, {GridColumnFormat::Kind::Number, 2});
+    model->SetColumnFormat(9, {GridColumnFormat::Kind::Number, 3});
+    const double widths[] = {7.87, 7.87, 28.5, 28.25, 10.58, 9.5, 9.0,  9.25,  0,    40.35,
+                             40.25, 40.85, 40.5, 40.6, 40.35, 40.5, 24.12, 43.1, 44.5};
+    for (int col = 1; col <= 19; ++col)
+        if (widths[col - 1] > 0)
+            vaItemList->SetColWidth(col, widths[col - 1]);
+    Fill();
+}
+
+void frmSendSelectTCP::Fill()
+{
+    static const QStringList orders{QStringLiteral("ORDER BY cPluNumb "), QStringLiteral("ORDER BY cItmNam1 "),
+                                    QStringLiteral("ORDER BY cItmCode ")};
+    auto rs = OpenRecordset(kItemQuery + orders.value(ChosenOrder(), orders[0]));
+    if (!rs || rs->RecordCount() < 1)
+        return;
+    SetRowCount(rs->RecordCount());
+    vaItemList->Model()->LoadRecordset(*rs, ItemColumns());
+}
+
+void frmSendSelectTCP::SetMark(const QString& key, bool on)
+{
+    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
+               {on ? QStringLiteral("O") : QStringLiteral(" "), qlonglong(ValOf(key))});
+}
+
+void frmSendSelectTCP::SetAllMarks(bool on)
+{
+    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ?"), {on ? QStringLiteral("O") : QStringLiteral(" ")});
+}
+
+void frmSendSelectTCP::ToggleMark(const QString& key)
+{
+    const qlonglong plu = ValOf(key);
+    auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
+    if (!rs || rs->RecordCount() < 1)
+        return;
+    rs->MoveFirst();
+    SetMark(key, rs->Text(QStringLiteral("cSelectF")) != QLatin1String("O"));
+}

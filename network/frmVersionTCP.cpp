@@ -1,0 +1,188 @@
+#include "network/frmVersionTCP.h"
+
+#include "core/AppError.h"
+#include "core/Seam.h"
+#include "core/Settings.h"
+#include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
+#include "network/NetworkWindow.h"
+#include "protocol/Builders.h"
+#include "protocol/SendBuffer.h"
+#include "protocol/clsComm.h"
+#include "serial/SerialWindow.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString kVersionPrefix = QStringLiteral("Version : ");
+const QString kIncomplete = QStringLiteral("Transmission is incomplete");
+const QString kOld = QStringLiteral("OLD");
+}
+
+frmVersionTCP::frmVersionTCP(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmVersionTCP"));
+    setWindowTitle(QStringLiteral("Scale Version Check"));
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Scale"));
+    cbocIPAddre = new QComboBox(this);
+    cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
+    lblcScaleNa = MakeLabel(this, QStringLiteral("lblcScaleNa"), QString());
+    lblcScaleNa->setFrameShape(QFrame::Panel);
+    lblcScaleNa->setFrameShadow(QFrame::Sunken);
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), kVersionPrefix + ScaleVersion);
+    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
+                         QStringLiteral("The version is checked by communicating with the connected electronic scale."));
+    cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
+    cmdSave->setAutoDefault(false);
+    cmdExit->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label3, 0, 0);
+    grid->addWidget(cbocIPAddre, 0, 1);
+    grid->addWidget(lblcScaleNa, 0, 2);
+    grid->addWidget(Label1, 1, 0, 1, 3);
+    grid->addWidget(Label2, 2, 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExit);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+
+    conv_ = new ScaleConversation(this, *this);
+    FillScaleAddressBox(*cbocIPAddre, false);
+    ShowScaleName();
+    connect(cbocIPAddre, &QComboBox::activated, this, &frmVersionTCP::ShowScaleName);
+    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &frmVersionTCP::ShowScaleName);
+    connect(cmdSave, &QPushButton::clicked, this, &frmVersionTCP::cmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmVersionTCP::cmdExit_Click);
+}
+
+frmVersionTCP::~frmVersionTCP()
+{
+    if (conv_->Running())
+        SetMainMenusEnabled(true);
+    conv_->Stop();
+}
+
+void frmVersionTCP::reject()
+{
+    cmdExit_Click();
+}
+
+void frmVersionTCP::cmdExit_Click()
+{
+    conv_->Stop();
+    SetMainMenusEnabled(true);
+    QDialog::reject();
+}
+
+void frmVersionTCP::ShowScaleName()
+{
+    lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
+}
+
+void frmVersionTCP::cmdSave_Click()
+{
+    const QString ip = cbocIPAddre->currentText();
+    if (ip.isEmpty()) {
+        MsgBox(QStringLiteral("Choose the scale receiving."), MsgButtons::OkOnly, MsgIcon::Information);
+        return;
+    }
+    cmdSave->setEnabled(false);
+    SetMainMenusEnabled(false);
+    Label2->setText(kVersionPrefix);
+    m_bRefused = false;
+    QString problem;
+    if (!conv_->Start(ip, GetScalePort(ip), problem)) {
+        RecordVersion(kOld);
+        cmdSave->setEnabled(true);
+        SetMainMenusEnabled(true);
+        MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
+    }
+}
+
+void frmVersionTCP::OnReply(const QByteArray& bytes)
+{
+    clsComm& comm = conv_->Comm();
+    const char first = bytes.at(0);
+    if (first == Link::ACK) {
+        if (comm.m_nProcessNumber == 0) {
+            const int n = MakeVersionRequestTCP();
+            if (n < 1) {
+                ShowErrorMessage(LastBuildError());
+                conv_->Fail(Ending::GaveUp);
+                return;
+            }
+            comm.m_nProcessNumber = 1;
+            conv_->SendFrame(SendBuffer.left(n));
+        } else {
+            conv_->ResetReceiveBuffer();
+            conv_->SendEot();
+            if (conv_->Running())
+                conv_->Finish();
+        }
+    } else if (first == Link::EOT) {
+        // The scale refuses: the version stays as it was.
+        m_bRefused = true;
+        conv_->Finish();
+    } else if (first == Link::STX) {
+        // A frame ends at an ETX with at least one byte behind it.
+        for (int e = FindEtx(bytes, 0, bytes.size() - 2); e >= 0; e = FindEtx(bytes, e + 1, bytes.size() - 2)) {
+            if (CheckVersionFrame(bytes, 0, e) && SaveVersion(bytes)) {
+                conv_->SendAck();
+                return;
+            }
+            conv_->SendNak();
+            if (!conv_->Running())
+                return;
+        }
+    } else {
+        conv_->ResetReceiveBuffer();
+        conv_->Resend();
+    }
+}
+
+bool frmVersionTCP::SaveVersion(const QByteArray& bytes)
+{
+    try {
+        RecordVersion(BytesToText(bytes, 6, 25));
+        return true;
+    } catch (const AppError& err) {
+        ShowErrorMessage(err);
+        return false;
+    }
+}
+
+void frmVersionTCP::RecordVersion(const QString& version)
+{
+    ScaleVersion = version;
+    Label2->setText(kVersionPrefix + ScaleVersion);
+    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
+    ShowScaleVersionInStatusBar(ScaleVersion);
+}
+
+void frmVersionTCP::OnEnded(Ending ending)
+{
+    QString text;
+    switch (ending) {
+    case Ending::Completed:
+        text = m_bRefused ? kIncomplete : QStringLiteral("Transmission is completed.");
+        break;
+    case Ending::ConnectFailed: text = QStringLiteral("Connect Error"); break;
+    case Ending::SocketError: text = QStringLiteral("Transmission is incomplete(Socket)"); break;
+    case Ending::StartFailed:
+    case Ending::TimedOut:
+    case Ending::GaveUp: text = kIncomplete; break;
+    }
+    if (ending != Ending::Completed)
+        RecordVersion(kOld);
+    cmdSave->setEnabled(true);
+    SetMainMenusEnabled(true);
+    MsgBox(text);
+}

@@ -1,0 +1,188 @@
+// Label format send over TCP/IP: blocks of 1400 bytes, a NAK, silence, a
+// refused connection, no scale, Cancel in the middle.
+#include "NetworkTestSupport.h"
+
+#include "network/frmLabelSendTCP.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+
+using simscale::Fault;
+using simscale::FrameRule;
+using simscale::Kind;
+
+namespace {
+
+// A label format file of exactly `bytes` bytes whose description is MILK:
+// n values, the first two giving n, values 6 to 35 the description.
+QByteArray MilkFormat(int bytes)
+{
+    for (int n = 40;; ++n) {
+        QByteArray head = QByteArray::number(n % 256) + ',' + QByteArray::number(n / 256) + ",0,0,0,0,77,73,76,75,";
+        for (int i = 10; i <= 35; ++i)
+            head += "32,";
+        const int fillers = n - 36;
+        const int least = head.size() + 2 * fillers;
+        if (least > bytes)
+            continue;
+        int extra = bytes - least;
+        if (extra > 2 * fillers)
+            continue;
+        QByteArray text = head;
+        for (int i = 0; i < fillers; ++i) {
+            const int widen = std::min(extra, 2);
+            extra -= widen;
+            text += QByteArray(1 + widen, '1') + ',';
+        }
+        return text;
+    }
+}
+
+class LabelSendTest : public NetworkWindowTest {
+protected:
+    frmLabelSendTCP* OpenWithFile(const QByteArray& bytes)
+    {
+        QDir().mkpath(env.home() + "/DATA");
+        const QString path = env.home() + "/DATA/LABEL.FMT";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        auto* w = OpenChild<frmLabelSendTCP>(3031);
+        EXPECT_NE(w, nullptr);
+        env.seam().pushFile(path);
+        w->findChild<QPushButton*>("cmdFileOpen")->click();
+        EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+        // The address box is filled once the window has loaded.
+        EXPECT_TRUE(WaitUntil([&] { return w->findChild<QComboBox*>("cbocIPAddre")->count() > 0; }));
+        return w;
+    }
+    static void Send(frmLabelSendTCP* w) { w->findChild<QPushButton*>("cmdSend")->click(); }
+    static QString Status(frmLabelSendTCP* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
+};
+
+TEST_F(LabelSendTest, AFileGoesInBlocksOf1400Bytes)
+{
+    NetScale& s = AddScale("  1", true, "LABELS");
+    const QByteArray file = MilkFormat(2801);
+    ASSERT_EQ(file.size(), 2801);
+    frmLabelSendTCP* w = OpenWithFile(file);
+    EXPECT_EQ(w->windowTitle(), "Send Label Format ");
+    EXPECT_EQ(w->findChild<QComboBox*>("cbocIPAddre")->currentText(), s.ip);  // the first is chosen
+    EXPECT_EQ(w->findChild<QLabel*>("lblcScaleNa")->text(), "LABELS");
+    EXPECT_EQ(w->findChild<QLabel*>("lblFMTdescription")->text(), "MILK");
+    EXPECT_TRUE(QFileInfo(w->findChild<QLabel*>("lblFMTName")->text()).fileName() == "LABEL_MILK.FMT");
+    Send(w);
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(Status(w), "Transmission is completed.");
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdFileOpen")->isEnabled());
+
+    const auto blocks = s.sim->received(Kind::LabelBlock);
+    ASSERT_EQ(blocks.size(), 3);
+    QByteArray sent;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(blocks[i].raw("blockCount"), "3");
+        EXPECT_EQ(blocks[i].raw("blockNumber"), QByteArray::number(i + 1));
+        sent += blocks[i].raw("file");
+        if (i > 0)  // the scale is given at least 1 ms between two blocks
+            EXPECT_GE(blocks[i].atMs - blocks[i - 1].atMs, 1);
+    }
+    EXPECT_EQ(blocks[2].number("blockLength"), 1);
+    EXPECT_EQ(sent, file);
+    EXPECT_TRUE(WaitUntil([&] { return s.sim->bytesFrom(simscale::From::Program).endsWith(kEot); }));
+}
+
+struct LabelFailure {
+    const char* name;
+    std::function<void(NetScale&)> arrange;
+    const char* message;
+    const char* status;
+};
+
+class LabelFailureTest : public LabelSendTest, public ::testing::WithParamInterface<LabelFailure> {};
+
+TEST_P(LabelFailureTest, EndsWithItsTextsAndTheMenusBack)
+{
+    NetScale& s = AddScale("  1");
+    GetParam().arrange(s);
+    frmLabelSendTCP* w = OpenWithFile(MilkFormat(3000));
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), GetParam().message);
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(Status(w), GetParam().status);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelFailureTest,
+    ::testing::Values(
+        LabelFailure{"NakForTheLastBlock",
+                     [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 2, .fault = Fault::Nak}); },
+                     "Transmission Fail(NAK)", "Transmission Fail(NAK)"},
+        LabelFailure{"SilentAfterTheBlocks",
+                     [](NetScale& s) {
+                         s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 0, .fault = Fault::Silent, .times = -1});
+                     },
+                     "Transmission fail\r\nTime over", " Transmission start "},
+        LabelFailure{"EotForEveryEnq",
+                     [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Refuse, .times = -1}); },
+                     "Transmission is incomplete", " Transmission start "},
+        LabelFailure{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
+                     " Transmission Fail(Socket) ", "Transmission Fail(Socket)"},
+        LabelFailure{"NeverConnects",
+                     [](NetScale& s) {
+                         s.tcp->ignoreConnections();
+                         ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
+                     },
+                     "Connection Fail", "Connection Fail"}),
+    [](const ::testing::TestParamInfo<LabelFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(LabelSendTest, ACorruptedFileIsRefusedWhenChosen)
+{
+    AddScale("  1");
+    auto* w = OpenChild<frmLabelSendTCP>(3031);
+    QDir().mkpath(env.home() + "/DATA");
+    QFile f(env.home() + "/DATA/BAD.FMT");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1,2,3,");
+    f.close();
+    env.seam().pushFile(f.fileName());
+    w->findChild<QPushButton*>("cmdFileOpen")->click();
+    EXPECT_EQ(LastMessage(), "It isn't the label format or a corrupted file.");
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+}
+
+TEST_F(LabelSendTest, NoScaleRegisteredIsTold)
+{
+    frmLabelSendTCP* w = OpenWithFile(MilkFormat(200));
+    Send(w);
+    EXPECT_EQ(LastMessage(), "The registered scale is empty.\r\nPlease check");
+    EXPECT_TRUE(MenusEnabled());
+}
+
+TEST_F(LabelSendTest, CancelMidRunStopsTheLinkAndGivesTheMenusBack)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 0, .fault = Fault::Silent, .times = -1});
+    frmLabelSendTCP* w = OpenWithFile(MilkFormat(500));
+    Send(w);
+    ASSERT_TRUE(WaitUntil([&] { return !s.sim->frames().isEmpty() && s.sim->frames().back().kind == Kind::LabelBlock; }));
+    w->findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr && !s.tcp->isConnected(); }));
+    WaitUntil([] { return false; }, kTestTimeoutMs + 200);
+    EXPECT_EQ(MessageCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The scale selection and item marking windows: order, the walking Select
+// and Clear, All Select and All Clear, the double click.
+#include "NetworkTestSupport.h"
+
+#include "core/mdlADODB.h"
+#include "core/mdlSPREAD.h"
+#include "network/frmSelScale.h"
+#include "network/frmSendSelectTCP.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class ListWindowTest : public NetworkWindowTest {
+protected:
+    QStringList Selected()
+    {
+        QStringList flags;
+        auto rs = OpenRecordset("SELECT cSelectS FROM ScaleName ORDER BY cIPAddre");
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            flags << rs->Text("cSelectS");
+        return flags;
+    }
+    static void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
+    static QString Cell(MarkListWindow* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
+};
+
+TEST_F(ListWindowTest, ScalesAreListedByDepartmentOrAddressAndMarkedOneByOne)
+{
+    AddDepartment("  1", "MEAT");
+    AddScaleRow("127.0.0.3", "5000", "  2", false);
+    AddScaleRow("127.0.0.2", "5000", "  1", true);
+    AddScaleRow("127.0.0.4", "5000", "  1", false);
+    auto* w = OpenChild<frmSelScale>(107);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Select Scale");
+    EXPECT_EQ(w->RowCount(), 3);
+    EXPECT_EQ(Cell(w, 1, 3), "127.0.0.2");
+    EXPECT_EQ(Cell(w, 1, 2), "MEAT");
+    EXPECT_EQ(Cell(w, 1, 4), "Communication");
+    EXPECT_EQ(Cell(w, 2, 3), "127.0.0.4");
+    EXPECT_EQ(Cell(w, 3, 2), "");  // department 2 is not registered
+    EXPECT_EQ(Cell(w, 3, 4), "Not Communication");
+
+    w->findChild<QRadioButton*>("optOrder_1")->setChecked(true);
+    EXPECT_EQ(Cell(w, 2, 3), "127.0.0.3");
+
+    // Select walks down and stays on the last row.
+    Click(w, "cmdYMark");
+    Click(w, "cmdYMark");
+    Click(w, "cmdYMark");
+    Click(w, "cmdNMark");
+    EXPECT_EQ(w->CurrentRow(), 3);
+    EXPECT_EQ(Selected(), (QStringList{"1", "1", "0"}));
+
+    emit w->Grid().DblClick(1, 2);
+    EXPECT_EQ(Selected(), (QStringList{"1", "0", "0"}));
+    emit w->Grid().DblClick(1, 2);
+    EXPECT_EQ(Selected(), (QStringList{"1", "1", "0"}));
+    emit w->Grid().DblClick(1, 0);  // the title row changes nothing
+    EXPECT_EQ(Selected(), (QStringList{"1", "1", "0"}));
+
+    Click(w, "cmdAllYMark");
+    EXPECT_EQ(Selected(), (QStringList{"1", "1", "1"}));
+    Click(w, "cmdAllNMark");
+    EXPECT_EQ(Selected(), (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(Cell(w, 1, 4), "Not Communication");
+    Click(w, "cmdCancel");
+    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+}
+
+TEST_F(ListWindowTest, ItemsAreListedAndMarkedAndSendOpensTheMarkedSend)
+{
+    InsertItem(3, "PEAR", "  0", " ");
+    InsertItem(1, "APPLE", "  0", " ");
+    InsertItem(2, "FIG", "  0", "X");
+    auto* w = OpenChild<frmSendSelectTCP>(3011);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->RowCount(), 3);
+    EXPECT_EQ(Cell(w, 1, 3), "APPLE");
+    EXPECT_EQ(Cell(w, 1, 7), "1.50");
+    EXPECT_EQ(Cell(w, 1, 9), "0.005");
+    EXPECT_EQ(Cell(w, 1, 4), " ");
+
+    w->findChild<QRadioButton*>("optOrder_1")->setChecked(true);
+    EXPECT_EQ(Cell(w, 1, 3), "APPLE");
+    EXPECT_EQ(Cell(w, 2, 3), "FIG");
+    w->findChild<QRadioButton*>("optOrder_0")->setChecked(true);
+
+    Click(w, "cmdYMark");
+    EXPECT_EQ(w->CurrentRow(), 2);
+    EXPECT_EQ(Marks(), (QStringList{"O", "X", " "}));
+    emit w->Grid().DblClick(1, 2);  // any mark but "O" becomes "O"
+    EXPECT_EQ(Marks(), (QStringList{"O", "O", " "}));
+    emit w->Grid().DblClick(1, 2);
+    EXPECT_EQ(Marks(), (QStringList{"O", " ", " "}));
+    Click(w, "cmdAllYMark");
+    EXPECT_EQ(Marks(), (QStringList{"O", "O", "O"}));
+    Click(w, "cmdAllNMark");
+    EXPECT_EQ(Marks(), (QStringList{" ", " ", " "}));
+    EXPECT_EQ(Cell(w, 1, 1), " ");
+
+    Click(w, "cmdSend");
+    EXPECT_EQ(main->ChildWindow()->objectName(), "frmSendSelProcess");
+}
+
+} // namespace

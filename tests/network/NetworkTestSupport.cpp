@@ -1,0 +1,145 @@
+#include "NetworkTestSupport.h"
+
+#include "core/Settings.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "network/NetworkForms.h"
+
+#include <QAction>
+
+namespace {
+const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu_Trans_Item_Select",
+                                       "mnu_Trans_All", "mnu_Trans_Label", "mnu_Receive_Data"};
+}
+
+QList<qint64> NetScale::Plus() const
+{
+    QList<qint64> plus;
+    for (const auto& rec : sim->received(simscale::Kind::Plu))
+        plus << rec.number("plu");
+    return plus;
+}
+
+void NetworkWindowTest::SetUp()
+{
+    SetTimeout(kTestTimeoutMs);
+    SaveSetting("V50", "ResendLimit", "3");
+    CommunicationType = "TCP/IP";
+    ScaleVersion = "OLD";
+    RegisterNetworkForms();
+    main = std::make_unique<frmMAIN>();
+    MainForm = main.get();
+    main->ApplyCommunicationType();
+    env.seam().pushFile(env.home() + "/DATA/network.mdb");
+    OpenDatabase(false);
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+}
+
+void NetworkWindowTest::TearDown()
+{
+    for (const SeamCall& m : env.seam().messages())
+        EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
+    if (main)
+        main->CloseChildWindow();
+    WaitUntil([] { return false; }, 20);
+    scales.clear();
+    CloseDatabase();
+    DbOpen = false;
+    main.reset();
+    MainForm = nullptr;
+}
+
+void NetworkWindowTest::SetTimeout(int ms)
+{
+    SaveSetting("V50", "ErrorTime", QString::number(ms));
+    TransferTimeout = ms;
+}
+
+NetScale& NetworkWindowTest::AddScale(const QString& department, bool selected, const QString& name)
+{
+    auto s = std::make_unique<NetScale>();
+    s->sim = std::make_unique<simscale::SimScale>();
+    s->tcp = std::make_unique<simscale::TcpSimScale>(*s->sim);
+    EXPECT_TRUE(s->tcp->isListening()) << s->tcp->errorString().toStdString();
+    s->ip = s->tcp->address();
+    Exec("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) VALUES (?, ?, '', ?, ?, ?)",
+         {name, s->ip, QString::number(s->tcp->port()), department, selected ? "1" : "0"});
+    ReloadLists();
+    scales.push_back(std::move(s));
+    return *scales.back();
+}
+
+void NetworkWindowTest::AddScaleRow(const QString& ip, const QString& port, const QString& department, bool selected)
+{
+    Exec("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) VALUES ('ROW', ?, '', ?, ?, ?)",
+         {ip, port, department, selected ? "1" : "0"});
+    ReloadLists();
+}
+
+void NetworkWindowTest::AddDepartment(const QString& code, const QString& name)
+{
+    Exec("INSERT OR REPLACE INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, '')", {code, name});
+    ReloadLists();
+}
+
+void NetworkWindowTest::ReloadLists()
+{
+    LoadDepartmentList();
+    LoadScaleList();
+}
+
+void NetworkWindowTest::InsertItem(int plu, const QString& name1, const QString& department, const QString& mark)
+{
+    Exec("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, "
+         "cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cDepartC, cSelectF) "
+         "VALUES (?, ?, NULL, ' 1', '   123', '   150', '  3', '  0', '    5', ' 0', ' 0', '0', ' 0', ?, ?)",
+         {QString::number(plu).rightJustified(5, ' '), name1, department, mark});
+}
+
+void NetworkWindowTest::Exec(const QString& sql, const QVariantList& params)
+{
+    ASSERT_TRUE(ExecuteSql(sql, params)) << sql.toStdString();
+}
+
+bool NetworkWindowTest::WaitForMessage(int timeoutMs)
+{
+    return WaitUntil([this] { return !env.seam().messages().empty(); }, timeoutMs);
+}
+
+QString NetworkWindowTest::LastMessage() const
+{
+    const auto messages = const_cast<TestEnv&>(env).seam().messages();
+    return messages.empty() ? QString() : messages.back().text;
+}
+
+int NetworkWindowTest::MessageCount() const
+{
+    return int(const_cast<TestEnv&>(env).seam().messages().size());
+}
+
+bool NetworkWindowTest::MenusEnabled() const
+{
+    for (const char* name : kLockedCommands)
+        if (!main->MenuAction(name)->isEnabled())
+            return false;
+    return true;
+}
+
+bool NetworkWindowTest::MenusDisabled() const
+{
+    for (const char* name : kLockedCommands)
+        if (main->MenuAction(name)->isEnabled())
+            return false;
+    return true;
+}
+
+QStringList NetworkWindowTest::Marks()
+{
+    QStringList marks;
+    auto rs = OpenRecordset("SELECT cSelectF FROM ItemMaster ORDER BY cPluNumb");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        marks << rs->Text("cSelectF");
+    return marks;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Fixture of the network window tests: a fresh program folder and settings
+// store, the main window in TCP/IP mode, an open database, and simulated
+// scales on loopback addresses registered in the scale table.
+#include "support/TestSupport.h"
+#include "simscale/SimScale.h"
+#include "simscale/TcpSimScale.h"
+
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+class frmMAIN;
+
+// Readable texts in GoogleTest failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// One simulated scale on the network and its row in the scale table.
+struct NetScale {
+    std::unique_ptr<simscale::SimScale> sim;
+    std::unique_ptr<simscale::TcpSimScale> tcp;  // destroyed before its scale
+    QString ip;
+    // PLU numbers of the items the scale accepted, in order.
+    QList<qint64> Plus() const;
+};
+
+class NetworkWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A simulated scale registered with its department; selected for sends.
+    NetScale& AddScale(const QString& department, bool selected = true, const QString& name = "SCALE");
+    // A scale row without a listening scale behind it (its address and port).
+    void AddScaleRow(const QString& ip, const QString& port, const QString& department, bool selected = true);
+    void AddDepartment(const QString& code, const QString& name);
+    void InsertItem(int plu, const QString& name1, const QString& department = "  0", const QString& mark = "O");
+    void Exec(const QString& sql, const QVariantList& params = {});
+    // The lists of the open database built again (as the editors do).
+    void ReloadLists();
+
+    template <class W>
+    W* OpenChild(int code);
+
+    bool WaitForMessage(int timeoutMs = 15000);
+    QString LastMessage() const;
+    int MessageCount() const;
+    bool MenusEnabled() const;
+    bool MenusDisabled() const;
+    void SetTimeout(int ms);
+    QStringList Marks();   // cSelectF by PLU order
+
+    TestEnv env;
+    std::vector<std::unique_ptr<NetScale>> scales;
+    std::unique_ptr<frmMAIN> main;
+};
+
+// A transfer time-out far beyond any answer of the simulated scale.
+constexpr int kTestTimeoutMs = 2000;
+
+inline const QByteArray kEnq("\x05", 1);
+inline const QByteArray kAck("\x06", 1);
+inline const QByteArray kEot("\x04", 1);
+inline const QByteArray kNak("\x15", 1);
+
+#include "core/frmMAIN.h"
+#include "core/mdlFUNC.h"
+
+template <class W>
+W* NetworkWindowTest::OpenChild(int code)
+{
+    EXPECT_TRUE(OpenChildForm(code));
+    return qobject_cast<W*>(main->ChildWindow());
+}

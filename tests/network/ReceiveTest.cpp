@@ -1,0 +1,223 @@
+// Item receive over TCP/IP: good items, hostile records, refusals, silence,
+// a frame that never completes, the department taken at the start, Cancel.
+#include "NetworkTestSupport.h"
+
+#include "core/mdlADODB.h"
+#include "network/frmReceiveAllTCP.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+
+using simscale::Fault;
+using simscale::FrameRule;
+using simscale::Kind;
+using simscale::ScaleItem;
+
+namespace {
+
+class ReceiveTest : public NetworkWindowTest {
+protected:
+    frmReceiveAllTCP* Open()
+    {
+        auto* w = OpenChild<frmReceiveAllTCP>(4011);
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static void Choose(frmReceiveAllTCP* w, const QString& ip)
+    {
+        auto* box = w->findChild<QComboBox*>("cbocIPAddre");
+        box->setCurrentIndex(box->findText(ip));
+    }
+    static void Receive(frmReceiveAllTCP* w, const QString& ip)
+    {
+        Choose(w, ip);
+        w->findChild<QPushButton*>("cmdBackup")->click();
+    }
+    // Column values of the stored item, "" when it is missing.
+    QString Stored(int plu, const QString& column)
+    {
+        auto rs = OpenRecordset("SELECT " + column + " FROM ItemMaster WHERE Val(cPluNumb) = ?", {qlonglong(plu)});
+        if (!rs || rs->RecordCount() == 0)
+            return QString();
+        rs->MoveFirst();
+        return rs->Text(column);
+    }
+    int ItemCount()
+    {
+        auto rs = OpenRecordset("SELECT cPluNumb FROM ItemMaster");
+        return rs ? rs->RecordCount() : -1;
+    }
+};
+
+TEST_F(ReceiveTest, EveryItemIsStoredWithTheScalesDepartmentAndMarked)
+{
+    InsertItem(12, "OLD NAME", "  9", " ");
+    NetScale& s = AddScale("  3", true, "DELI");
+    s.sim->setUploadItems({ScaleItem{.plu = 12, .price = 150, .group = 4, .itemCode = 77, .shelfLife = 5, .tare = 20,
+                                     .name1 = "APPLE", .name2 = "GREEN", .ingredients = {"SUGAR", "", "SALT"}},
+                           ScaleItem{.plu = 30, .price = 990, .name1 = "PEAR"}});
+    auto* w = Open();
+    EXPECT_EQ(w->windowTitle(), "Receive Data(Scale => PC)");
+    Receive(w, s.ip);
+    EXPECT_EQ(w->findChild<QLabel*>("lblcScaleNa")->text(), "DELI");
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_TRUE(MenusEnabled());
+
+    EXPECT_EQ(ItemCount(), 2);
+    EXPECT_EQ(Stored(12, "cPluNumb"), "   12");  // an updated item keeps its own text
+    EXPECT_EQ(Stored(30, "cPluNumb"), "00030");  // a new one as the scale wrote it
+    EXPECT_EQ(Stored(12, "cItmNam1"), "APPLE");
+    EXPECT_EQ(Stored(12, "cItmNam2"), "GREEN");
+    EXPECT_EQ(Stored(12, "cUnitPri"), "000150");
+    EXPECT_EQ(Stored(12, "cIngre01"), "SUGAR");
+    EXPECT_EQ(Stored(12, "cIngre02"), "");
+    EXPECT_EQ(Stored(12, "cIngre03"), "SALT");
+    // The line after the last sent one is present and empty, the rest one blank.
+    EXPECT_EQ(Stored(12, "cIngre04"), "");
+    EXPECT_EQ(Stored(12, "cIngre05"), " ");
+    EXPECT_EQ(Stored(12, "cDepartC"), "  3");
+    EXPECT_EQ(Stored(12, "cSelectF"), "O");
+    EXPECT_EQ(Stored(30, "cItmNam1"), "PEAR");
+    EXPECT_EQ(Stored(30, "cDepartC"), "  3");
+    // What the reply does not carry gets the values of a new item.
+    EXPECT_EQ(Stored(30, "cNativeC"), "  0");
+    EXPECT_EQ(Stored(30, "cTitleNo"), " 0");
+    EXPECT_EQ(Stored(30, "cShelfTm"), " 0");
+    EXPECT_EQ(Stored(30, "cDatePrn"), "0");
+    EXPECT_EQ(Stored(30, "cImageNo"), " 0");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Progress : [PLU Data] Receiveing...  [00030]");
+
+    // The conversation: ENQ, the request for 0 to 99999, an ACK per item,
+    // EOT answered with EOT, the scale's ACK.
+    const QByteArray request = simscale::SimScale::networkFrame("16", "00       0   99999");
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + request + kAck + kAck + kEot);
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<void(QByteArray&)> spoil;  // the data of the second record
+    bool stored;
+    const char* message;
+};
+
+class HostileRecordTest : public ReceiveTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileRecordTest, IsStoredSafelyOrRefused)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "FIRST"},
+                           ScaleItem{.plu = 2, .name1 = "SECOND", .ingredients = {"A", "B", "C", "D", "E", "F", "G",
+                                                                                  "H", "I", "J"}}});
+    QByteArray second = s.sim->uploadData(Kind::PluReply, 1);
+    GetParam().spoil(second);
+    s.sim->setUploadRecords(Kind::PluReply, {s.sim->uploadData(Kind::PluReply, 0), second});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), GetParam().message);
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(Stored(1, "cItmNam1"), "FIRST");  // stored before the hostile one stays
+    EXPECT_EQ(ItemCount(), GetParam().stored ? 2 : 1);
+    EXPECT_TRUE(MenusEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileRecordTest,
+    ::testing::Values(
+        HostileCase{"AQuoteInTheName", [](QByteArray& d) { d[42] = '\''; }, true, "Transmission is completed. "},
+        HostileCase{"AnOverLongLastText", [](QByteArray& d) { d = d.left(602) + QByteArray(70, 'Z'); }, true,
+                    "Transmission is completed. "},
+        HostileCase{"PluZero", [](QByteArray& d) { d.replace(2, 8, "   00000"); }, false,
+                    "Transmission is incomplete."},
+        HostileCase{"Plu100000", [](QByteArray& d) { d.replace(2, 8, "  100000"); }, false,
+                    "Transmission is incomplete."},
+        HostileCase{"EndsBeforeItsNumbers", [](QByteArray& d) { d = d.left(30); }, false,
+                    "Transmission is incomplete."}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiveTest, HostileTextsLandAsTheyCameCutToTheirColumns)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 2, .name1 = "X", .ingredients = {"A", "B", "C", "D", "E", "F", "G",
+                                                                              "H", "I", "J"}}});
+    QByteArray data = s.sim->uploadData(Kind::PluReply, 0);
+    data[42] = '\'';
+    data = data.left(602) + QByteArray(70, 'Z');
+    s.sim->setUploadRecords(Kind::PluReply, {data});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(Stored(2, "cItmNam1"), "'");
+    EXPECT_EQ(Stored(2, "cIngre10"), QString(56, 'Z'));
+}
+
+TEST_F(ReceiveTest, ABrokenFrameIsRefusedAndTheOneSentAgainTaken)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 7, .name1 = "SEVEN"}});
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 0, .fault = Fault::BadLength});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_TRUE(s.sim->bytesFrom(simscale::From::Program).contains(kNak));
+    EXPECT_EQ(Stored(7, "cItmNam1"), "SEVEN");
+}
+
+TEST_F(ReceiveTest, TheDepartmentIsTheOneOfTheScaleTheReceiveStartedWith)
+{
+    NetScale& s = AddScale("  4");
+    NetScale& other = AddScale("  8");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}, ScaleItem{.plu = 2, .name1 = "B"}});
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 0, .fault = Fault::Late, .times = -1, .ms = 100});
+    auto* w = Open();
+    Receive(w, s.ip);
+    ASSERT_TRUE(WaitUntil([&] { return s.sim->count(Kind::PluRequest) == 1; }));
+    Choose(w, other.ip);  // the operator picks another scale meanwhile
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_EQ(Stored(1, "cDepartC"), "  4");
+    EXPECT_EQ(Stored(2, "cDepartC"), "  4");
+    EXPECT_EQ(other.tcp->connectionCount(), 0);
+}
+
+TEST_F(ReceiveTest, AFrameThatNeverCompletesEndsByTheTimeOut)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}});
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 0, .fault = Fault::Split, .ms = 60000, .pieces = 2});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage(8000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(ItemCount(), 0);
+    EXPECT_TRUE(MenusEnabled());
+}
+
+TEST_F(ReceiveTest, CancelMidRunKeepsWhatWasStored)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}, ScaleItem{.plu = 2, .name1 = "B"}});
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 1, .fault = Fault::Silent});
+    auto* w = Open();
+    Receive(w, s.ip);
+    ASSERT_TRUE(WaitUntil([&] { return ItemCount() == 1; }));
+    w->findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return !s.tcp->isConnected(); }));
+    EXPECT_EQ(Stored(1, "cItmNam1"), "A");
+    WaitUntil([] { return false; }, kTestTimeoutMs + 200);
+    EXPECT_EQ(MessageCount(), 0);
+}
+
+TEST_F(ReceiveTest, NoAddressChosenAsksForOne)
+{
+    AddScale("  1");
+    auto* w = Open();
+    w->findChild<QPushButton*>("cmdBackup")->click();
+    EXPECT_EQ(LastMessage(), "Choose the scale receiving.");
+    EXPECT_TRUE(MenusEnabled());
+}
+
+} // namespace

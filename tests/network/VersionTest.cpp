@@ -1,0 +1,188 @@
+// Version query over TCP/IP: a reply, a refusal, silence, refusals without
+// end, a refused and an unanswered connection, no address.
+#include "NetworkTestSupport.h"
+
+#include "core/Settings.h"
+#include "core/mdlDEC.h"
+#include "network/frmVersionTCP.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+
+using simscale::Fault;
+using simscale::FrameRule;
+using simscale::Kind;
+using simscale::SimScale;
+
+namespace {
+
+class VersionTest : public NetworkWindowTest {
+protected:
+    static void Confirm(frmVersionTCP& dialog, const QString& ip)
+    {
+        auto* box = dialog.findChild<QComboBox*>("cbocIPAddre");
+        box->setCurrentIndex(box->findText(ip));
+        dialog.findChild<QPushButton*>("cmdSave")->click();
+    }
+    static QByteArray Reply(const QByteArray& text) { return SimScale::networkFrame("99", text.leftJustified(20, ' ')); }
+    const QByteArray kRequest = SimScale::networkFrame("99", "       0");
+};
+
+TEST_F(VersionTest, AReplyIsRecordedEverywhere)
+{
+    NetScale& s = AddScale("  1", true, "COUNTER");
+    s.sim->setVersionText(QByteArray("TEVRA LS V2.10"));
+    frmVersionTCP dialog(main.get());
+    EXPECT_EQ(dialog.windowTitle(), "Scale Version Check");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cmdSave")->toolTip(),
+              "The version is checked by communicating with the connected electronic scale.");
+    Confirm(dialog, s.ip);
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblcScaleNa")->text(), "COUNTER");
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+
+    const QString version = "TEVRA LS V2.10      ";  // trailing blanks stay
+    EXPECT_EQ(ScaleVersion, version);
+    EXPECT_EQ(GetSetting("V50", "Version"), version);
+    EXPECT_EQ(main->PanelText(3), version);
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(), "Version : " + version);
+    EXPECT_TRUE(WaitUntil([&] { return s.sim->conversation().size() == 7; }));
+    EXPECT_EQ(s.sim->conversation(), (simscale::Turns{{simscale::From::Program, kEnq},
+                                                      {simscale::From::Scale, kAck},
+                                                      {simscale::From::Program, kRequest},
+                                                      {simscale::From::Scale, Reply("TEVRA LS V2.10")},
+                                                      {simscale::From::Program, kAck},
+                                                      {simscale::From::Scale, kAck},
+                                                      {simscale::From::Program, kEot}}));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
+}
+
+TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setVersionText(QByteArray("V9"));
+    s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
+    frmVersionTCP dialog(main.get());
+    Confirm(dialog, s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(ScaleVersion.trimmed(), "V9");
+
+    env.seam().clear();
+    ScaleVersion = "KEPT";
+    s.sim->clearMisbehaviour();
+    s.sim->clearTranscript();
+    s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadLength});
+    Confirm(dialog, s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    // The broken reply is refused and the one the scale sends again taken.
+    EXPECT_TRUE(s.sim->bytesFrom(simscale::From::Program).contains(kNak));
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(ScaleVersion.trimmed(), "V9");
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(NetScale&)> arrange;
+    const char* message;
+    const char* version;  // recorded afterwards
+};
+
+class VersionFailureTest : public VersionTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setVersionText(QByteArray("NEW"));
+    ScaleVersion = "V1";
+    main->SetPanelText(3, "V1");
+    GetParam().arrange(s);
+    frmVersionTCP dialog(main.get());
+    Confirm(dialog, s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), GetParam().message);
+    EXPECT_EQ(MessageCount(), 1);  // no completed box after a give-up
+    EXPECT_EQ(ScaleVersion, GetParam().version);
+    EXPECT_EQ(main->PanelText(3), GetParam().version);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionFailureTest,
+    ::testing::Values(
+        FailureCase{"RefusedWithEot",
+                    [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Refuse}); },
+                    "Transmission is incomplete", "V1"},
+        FailureCase{"Silent",
+                    [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent}); },
+                    "Transmission is incomplete", "OLD"},
+        FailureCase{"NakWithoutEnd",
+                    [](NetScale& s) {
+                        s.sim->misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Nak, .times = -1});
+                    },
+                    "Transmission is incomplete", "OLD"},
+        FailureCase{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
+                    "Transmission is incomplete(Socket)", "OLD"},
+        FailureCase{"NeverConnects",
+                    [](NetScale& s) {
+                        s.tcp->ignoreConnections();
+                        ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
+                    },
+                    "Connect Error", "OLD"},
+        FailureCase{"HangsUpAfterTheRequest",
+                    [](NetScale& s) {
+                        s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
+                        QObject::connect(s.sim.get(), &SimScale::heard, s.tcp.get(), [&s](const simscale::ScaleRecord& r) {
+                            if (r.kind == Kind::VersionRequest)
+                                s.tcp->closeConnection();
+                        });
+                    },
+                    "Transmission is incomplete", "OLD"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VersionTest, NoAddressChosenAsksForOne)
+{
+    AddScale("  1");
+    frmVersionTCP dialog(main.get());
+    EXPECT_EQ(dialog.findChild<QComboBox*>("cbocIPAddre")->currentText(), "");
+    dialog.findChild<QPushButton*>("cmdSave")->click();
+    ASSERT_EQ(MessageCount(), 1);
+    EXPECT_EQ(LastMessage(), "Choose the scale receiving.");
+    EXPECT_EQ(env.seam().messages().back().icon, MsgIcon::Information);
+    EXPECT_TRUE(MenusEnabled());
+}
+
+TEST_F(VersionTest, APortThatIsNoNumberIsNamedAndNothingConnects)
+{
+    AddScaleRow("127.0.0.9", "ABCD", "  1");
+    frmVersionTCP dialog(main.get());
+    Confirm(dialog, "127.0.0.9");
+    ASSERT_EQ(MessageCount(), 1);
+    EXPECT_EQ(LastMessage(), "Port is not a number 1-9999");
+    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_TRUE(MenusEnabled());
+}
+
+TEST_F(VersionTest, ClosingTheDialogMidRunStopsTheLinkAndGivesTheMenusBack)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
+    {
+        frmVersionTCP dialog(main.get());
+        Confirm(dialog, s.ip);
+        ASSERT_TRUE(WaitUntil([&] { return s.sim->count(Kind::VersionRequest) == 0 && !s.sim->frames().isEmpty() &&
+                                           s.sim->frames().back().kind == Kind::VersionRequest; }));
+        EXPECT_TRUE(MenusDisabled());
+        dialog.findChild<QPushButton*>("cmdExit")->click();
+    }
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return !s.tcp->isConnected(); }));
+    EXPECT_EQ(MessageCount(), 0);
+}
+
+} // namespace
