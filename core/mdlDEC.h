@@ -21,7 +21,6 @@ extern bool DbOpen;                // DbConnection is connected to DbPath
 extern QStringList LabelFmtFields;
 extern int LabelFmtLength;
 
-
 // Departments and registered scales, loaded when the database opens.
 struct DepartmentListT {
     QStringList codes;

@@ -1,0 +1,107 @@
+#include "keysheet/KeyStyleDialog.h"
+
+#include "core/KeySheetVars.h"
+#include "core/mdlFUNC.h"
+#include "keysheet/KeySheetWindow.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+constexpr int kBarHeight = 975;
+constexpr int kButtonTop = 30;
+constexpr int kButtonHeight = 870;
+constexpr int kRightOfKey = 70;
+constexpr int kBelowKeyTop = 320;
+} // namespace
+
+KeySheetWindow* KeyStyleDialog::TargetSheet(int keyCount)
+{
+    const bool network = !SheetScaleAddress.trimmed().isEmpty();
+    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount, network);
+    if (!sheet || SelectedKeyIndex < 0 || SelectedKeyIndex >= keyCount)
+        return nullptr;
+    return sheet;
+}
+
+KeyStyleDialog::KeyStyleDialog(KeySheetWindow& sheet, const QString& caption, int clientWidth, int clientHeight)
+    : QDialog(nullptr), sheet_(sheet), keyIndex_(SelectedKeyIndex)
+{
+    setWindowTitle(caption);
+    setFixedSize(TwipsToPixels(clientWidth, this), TwipsToPixels(clientHeight, this));
+    buttonBar_ = new QWidget(this);
+    buttonBar_->setObjectName(QStringLiteral("picCmdBotton"));
+    placeTwips(buttonBar_, 0, 0, clientWidth, kBarHeight);
+    placeBesideKey();
+}
+
+const SheetKey& KeyStyleDialog::selectedKey() const
+{
+    return sheet_.Key(keyIndex_);
+}
+
+bool KeyStyleDialog::allKeys() const
+{
+    return optAll && optAll->isChecked();
+}
+
+void KeyStyleDialog::placeTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left, this), TwipsToPixels(top, this), TwipsToPixels(width, this),
+                        TwipsToPixels(height, this));
+}
+
+QToolButton* KeyStyleDialog::addBarButton(const QString& name, const QString& caption, const QString& tip,
+                                          QStyle::StandardPixmap icon, int left, int width)
+{
+    auto* button = new QToolButton(buttonBar_);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(tip);
+    button->setIcon(QApplication::style()->standardIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    placeTwips(button, left, kButtonTop, width, kButtonHeight);
+    return button;
+}
+
+QGroupBox* KeyStyleDialog::addChangeFrame(int left, int top, int width, int height, int cellOptionWidth)
+{
+    auto* frame = new QGroupBox(QStringLiteral("Change"), this);
+    frame->setObjectName(QStringLiteral("SSFrame1"));
+    placeTwips(frame, left, top, width, height);
+    optAll = new QRadioButton(QStringLiteral("All"), frame);
+    optAll->setObjectName(QStringLiteral("optAll"));
+    placeTwips(optAll, 150, 330, 930, 300);
+    optShell = new QRadioButton(QStringLiteral("[ %1 ] Cell").arg(keyIndex_ + 1), frame);
+    optShell->setObjectName(QStringLiteral("optShell"));
+    placeTwips(optShell, 150, 630, cellOptionWidth, 270);
+    optShell->setChecked(true);
+    return frame;
+}
+
+void KeyStyleDialog::changeKeys(const std::function<void(SheetKey&)>& change)
+{
+    auto changeOne = [&](int index) {
+        SheetKey key = sheet_.Key(index);
+        change(key);
+        sheet_.SetKey(index, key);
+    };
+    if (!allKeys()) {
+        changeOne(keyIndex_);
+        return;
+    }
+    for (SelectedKeyIndex = 0; SelectedKeyIndex < sheet_.KeyCount(); ++SelectedKeyIndex)
+        changeOne(SelectedKeyIndex);
+}
+
+void KeyStyleDialog::placeBesideKey()
+{
+    // Just right of the key, at about the height of its top edge; a key at
+    // the right edge may put the dialog partly off the screen, as it always did.
+    const QRect key = sheet_.KeyGeometry(keyIndex_);
+    move(sheet_.x() + key.x() + key.width() + TwipsToPixels(kRightOfKey, this),
+         sheet_.y() + key.y() + TwipsToPixels(kBelowKeyTop, this));
+}

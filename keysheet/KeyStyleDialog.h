@@ -1,0 +1,65 @@
+#pragma once
+// What the font and the colour dialog of a key sheet share: they act on the
+// open sheet of their size (the key-database sheet when SheetScaleAddress
+// holds more than blanks, else the main-database sheet), on the key of
+// SelectedKeyIndex or, with "All" chosen, on every key; they open just right
+// of that key; they carry a bar of picture buttons along the top and the
+// frame "Change" with the options "All" and "[ n ] Cell". They change the
+// sheet's keys in memory only; the sheet stores them when it closes.
+#include "keysheet/KeyLook.h"
+
+#include <QDialog>
+#include <QStyle>
+#include <functional>
+
+class KeySheetWindow;
+class QGroupBox;
+class QRadioButton;
+class QToolButton;
+
+class KeyStyleDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The sheet a dialog for sheets of keyCount keys acts on now; nullptr
+    // when no such sheet is open or no key of it is selected.
+    static KeySheetWindow* TargetSheet(int keyCount);
+
+protected:
+    KeyStyleDialog(KeySheetWindow& sheet, const QString& caption, int clientWidth, int clientHeight);
+
+    KeySheetWindow& sheet() const { return sheet_; }
+    int keyIndex() const { return keyIndex_; }
+    const SheetKey& selectedKey() const;
+    bool allKeys() const;
+
+    // Rectangles in twips inside their container.
+    void placeTwips(QWidget* widget, int left, int top, int width, int height);
+    QToolButton* addBarButton(const QString& name, const QString& caption, const QString& tip,
+                              QStyle::StandardPixmap icon, int left, int width);
+    // The frame "Change" with the two options; the one key is chosen.
+    QGroupBox* addChangeFrame(int left, int top, int width, int height, int cellOptionWidth);
+
+    // Changes every key when "All" is chosen, else the selected key. The
+    // walk over every key runs on SelectedKeyIndex, which it leaves at the
+    // key count, as the sheets' other users expect.
+    void changeKeys(const std::function<void(SheetKey&)>& change);
+
+    QRadioButton* optAll = nullptr;
+    QRadioButton* optShell = nullptr;
+
+private:
+    void placeBesideKey();
+
+    KeySheetWindow& sheet_;
+    int keyIndex_;
+    QWidget* buttonBar_ = nullptr;
+};
+
+// A dialog for sheets of keyCount keys, or nullptr when there is nothing
+// to act on.
+template <class Dialog>
+QDialog* MakeKeyStyleDialog(int keyCount)
+{
+    KeySheetWindow* sheet = KeyStyleDialog::TargetSheet(keyCount);
+    return sheet ? new Dialog(*sheet) : nullptr;
+}

@@ -1,0 +1,135 @@
+#include "keysheet/frmFont.h"
+
+#include "core/Seam.h"
+#include "core/mdlFUNC.h"
+#include "keysheet/KeySheetPainter.h"
+#include "keysheet/KeySheetWindow.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QToolButton>
+
+KeyPreview::KeyPreview(QWidget* parent) : QWidget(parent) {}
+
+void KeyPreview::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    update();
+}
+
+void KeyPreview::setLook(const KeyLook& look)
+{
+    look_ = look;
+    update();
+}
+
+void KeyPreview::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintKeyLabel(painter, QRectF(rect()), caption_, look_, logicalDpiY() / 1440.0);
+}
+
+frmFont::frmFont(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip)
+    : KeyStyleDialog(sheet, QStringLiteral("Font"), clientWidth, clientHeight)
+{
+    QToolButton* cmdFont = addBarButton(QStringLiteral("cmdFont"), QStringLiteral("Font"),
+                                        QStringLiteral("Change the Font "), QStyle::SP_FileDialogContentsView, 60, 1020);
+    QToolButton* cmdCancel = addBarButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+                                          QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton, 1080, 1020);
+    QToolButton* cmdSave = addBarButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), saveTip,
+                                        QStyle::SP_DialogSaveButton, 2100, 1020);
+
+    auto* view = new QGroupBox(QStringLiteral("View"), this);
+    view->setObjectName(QStringLiteral("SSFrame2"));
+    placeTwips(view, 0, 960, 1365, 1425);
+    const SheetKey& key = selectedKey();
+    const QSize keySize = sheet.KeyGeometry(keyIndex()).size();
+    lblFont1 = new KeyPreview(view);
+    lblFont1->setObjectName(QStringLiteral("lblFont1"));
+    lblFont2 = new KeyPreview(view);
+    lblFont2->setObjectName(QStringLiteral("lblFont2"));
+    for (KeyPreview* preview : {lblFont1, lblFont2}) {
+        preview->setGeometry(QRect(QPoint(TwipsToPixels(150, this), TwipsToPixels(270, this)), keySize));
+        preview->setLook(key.look);
+    }
+    lblFont1->setCaption(QStringLiteral("All"));
+    lblFont2->setCaption(key.caption);
+    lblFont2->raise(); // the key preview lies over the all-keys one, as the chosen option says
+
+    QGroupBox* change = addChangeFrame(1410, 960, 3405, 1425, 3120);
+    txtText = new QLineEdit(key.caption, change);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    placeTwips(txtText, 150, 960, 3105, 345);
+
+    connect(optAll, &QRadioButton::toggled, this, [this] { showPreviewOfOption(); });
+    connect(txtText, &QLineEdit::textChanged, this, [this](const QString& text) { currentPreview()->setCaption(text); });
+    connect(cmdFont, &QToolButton::clicked, this, &frmFont::ChooseFont);
+    connect(cmdSave, &QToolButton::clicked, this, &frmFont::Save);
+    connect(cmdCancel, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+KeyPreview* frmFont::currentPreview() const
+{
+    return allKeys() ? lblFont1 : lblFont2;
+}
+
+void frmFont::showPreviewOfOption()
+{
+    lblFont1->setVisible(allKeys());
+    lblFont2->setVisible(!allKeys());
+}
+
+void frmFont::ChooseFont()
+{
+    KeyPreview* preview = currentPreview();
+    KeyLook look = preview->look();
+    QFont font(look.fontName);
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
+    font.setPointSizeF(look.fontSize);
+    // Cancel leaves the preview as it was and says nothing.
+    if (!Seam().chooseFont(font, QStringLiteral("Font")))
+        return;
+    look.fontName = font.family();
+    look.bold = font.bold();
+    look.italic = font.italic();
+    if (font.pointSizeF() > 0)
+        look.fontSize = font.pointSizeF();
+    preview->setLook(look);
+}
+
+void frmFont::Save()
+{
+    if (allKeys()) {
+        const KeyLook all = lblFont1->look();
+        changeKeys([&all](SheetKey& key) {
+            key.look.fontName = all.fontName;
+            key.look.bold = all.bold;
+            key.look.italic = all.italic;
+            key.look.fontSize = all.fontSize;
+            key.look.textColor = all.textColor;
+        });
+    } else {
+        const KeyLook one = lblFont2->look();
+        const QString caption = lblFont2->caption();
+        changeKeys([&](SheetKey& key) {
+            key.caption = caption;
+            const int back = key.look.backColor;
+            key.look = one;
+            key.look.backColor = back;
+        });
+    }
+    accept();
+}
+
+frmFont60::frmFont60(KeySheetWindow& sheet) : frmFont(sheet, 4860, 2475, QStringLiteral("Save your change."))
+{
+    setObjectName(QStringLiteral("frmFont60"));
+}
+
+frmFont120::frmFont120(KeySheetWindow& sheet) : frmFont(sheet, 4890, 2445, QStringLiteral("Save your change"))
+{
+    setObjectName(QStringLiteral("frmFont120"));
+}

@@ -1,0 +1,128 @@
+#pragma once
+// A fresh database with the key sheet windows registered, and helpers to
+// open a sheet by name, fill and read a key table and look into a rendered
+// sheet.
+#include "core/ChildForms.h"
+#include "core/KeySheetVars.h"
+#include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "keysheet/KeySheetForms.h"
+#include "keysheet/KeySheetPainter.h"
+#include "keysheet/KeySheetWindow.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+
+class KeySheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterKeySheetForms();
+        IniPath = env.home() + "/Qel.ini";
+        DbOpen = false;
+        DbPath.clear();
+        KeyDbPath.clear();
+        SpeedKeyFormatIndex = 0;
+        SheetScaleAddress.clear();
+        SelectedKeyIndex = 0;
+        QDir().mkpath(dataDir());
+        env.seam().pushFile(dataDir() + "/shop.mdb");
+        OpenDatabase(true);
+        ASSERT_TRUE(DbOpen);
+        env.seam().clear();
+    }
+    void TearDown() override
+    {
+        delete MainForm;
+        MainForm = nullptr;
+        if (DbOpen)
+            CloseDatabase();
+        DbOpen = false;
+    }
+
+    QString dataDir() const { return env.home() + "/DATA"; }
+
+    // The main window, for the popup menus of the sheets.
+    void makeMainWindow()
+    {
+        MainForm = new frmMAIN;
+        MainForm->Load();
+    }
+
+    // A scale key database in use, as the network key editor leaves it.
+    void useKeyDatabase(const QString& ip)
+    {
+        SheetScaleAddress = ip;
+        KeyDbPath = GetKeyDatabasePath(ip);
+        CreateKeyDatabase(KeyDbPath);
+        // Statements of the key database run on the connection of the last read.
+        ASSERT_NE(OpenKeyRecordset("SELECT cPreKeyN FROM SpeedKey"), nullptr);
+    }
+
+    static std::unique_ptr<KeySheetWindow> openSheet(const QString& name)
+    {
+        return std::unique_ptr<KeySheetWindow>(qobject_cast<KeySheetWindow*>(CreateModalForm(name, nullptr)));
+    }
+
+    static void trigger(QWidget* window, const char* action)
+    {
+        QAction* a = window->findChild<QAction*>(action);
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+
+    // Rows as lists of their eleven texts, in key order.
+    static std::vector<QStringList> rowsOf(const QString& table, bool keyDatabase = false)
+    {
+        const QString sql = "SELECT cPreKeyN, cPrePluN, cPreItmN, cPreback, cPrefont, cPrebold, cPreitalic, "
+                            "cPresize, cPrestrike, cPrecolor, cPreline FROM " + table + " ORDER BY cPreKeyN";
+        std::unique_ptr<Recordset> rs = keyDatabase ? OpenKeyRecordset(sql) : OpenRecordset(sql);
+        std::vector<QStringList> rows;
+        if (!rs)
+            return rows;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < rs->FieldCount(); ++c)
+                row << rs->Field(c).toString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // One key row with its look: key number, caption, back and text colour.
+    static void insertKey(const QString& table, int key, const QString& caption, int back = 16777215, int text = 0,
+                          const QString& plu = "     0", bool keyDatabase = false)
+    {
+        const QString sql = "INSERT INTO " + table + " (cPreKeyN, cPrePluN, cPreItmN, cPreback, cPrecolor, cPrefont) "
+                                                     "VALUES (?, ?, ?, ?, ?, 'Arial')";
+        const QVariantList values{QString("%1").arg(key, 3), plu, caption, QString::number(back), QString::number(text)};
+        ASSERT_TRUE(keyDatabase ? ExecuteKeySql(sql, values) : ExecuteSql(sql, values));
+    }
+
+    // Pixels of the sheet's image inside a rectangle of twips that have the
+    // colour (within a small tolerance).
+    static int pixelsOf(const QImage& image, const QRectF& twips, const QColor& color, double scale)
+    {
+        const QRect r = QRectF(twips.x() * scale, twips.y() * scale, twips.width() * scale, twips.height() * scale)
+                            .toRect()
+                            .adjusted(2, 2, -2, -2);
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (std::abs(p.red() - color.red()) < 40 && std::abs(p.green() - color.green()) < 40
+                    && std::abs(p.blue() - color.blue()) < 40)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    TestEnv env;
+};
