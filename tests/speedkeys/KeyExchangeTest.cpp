@@ -195,7 +195,8 @@ TEST_F(KeyExchangeTest, SendPutsTheStoredLayoutOnTheScaleBlockByBlock)
 }
 
 // A refused block is sent again, but only ResendLimit times: a scale that
-// keeps refusing ends the send as incomplete.
+// keeps refusing ends the send as incomplete, and so does one that falls
+// silent.
 TEST_F(KeyExchangeTest, RefusedBlocksAreSentAgainAtMostResendLimitTimes)
 {
     struct Case {
@@ -210,7 +211,9 @@ TEST_F(KeyExchangeTest, RefusedBlocksAreSentAgainAtMostResendLimitTimes)
         {"two NAKs", Fault::Nak, 2, "Transmission is completed", 3, 6},
         {"NAK without end", Fault::Nak, -1, "Transmission is incomplete", 1 + kResendLimit, 2},
         {"EOT without end", Fault::Refuse, -1, "Transmission is incomplete", 1 + kResendLimit, 2},
+        {"silence", Fault::Silent, -1, "Transmission is incomplete\r\nTime-Out", 1, 2},
     };
+    TransferTimeout = kShortTimeoutMs;
     SeedStoredLayout();
     Open();
     for (const Case& c : cases) {
