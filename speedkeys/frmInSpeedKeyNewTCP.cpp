@@ -6,6 +6,7 @@
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "serial/SerialWindow.h"
+#include "speedkeys/SpeedKeyExchange.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -274,11 +275,44 @@ void frmInSpeedKeyNewTCP::cmdBackup_Click()
     StartReceiveExchange(Request());
 }
 
-void frmInSpeedKeyNewTCP::StartSendExchange(const SpeedKeyExchangeRequest& /*request*/) {}
+SpeedKeyExchange& frmInSpeedKeyNewTCP::Exchange()
+{
+    if (!exchange_) {
+        exchange_ = new SpeedKeyExchange(this);
+        connect(exchange_, &SpeedKeyExchange::ended, this,
+                [this](SpeedKeyExchange::Direction direction, bool completed) {
+                    ExchangeEnded(direction == SpeedKeyExchange::Direction::Receive, completed);
+                });
+    }
+    return *exchange_;
+}
 
-void frmInSpeedKeyNewTCP::StartReceiveExchange(const SpeedKeyExchangeRequest& /*request*/) {}
+void frmInSpeedKeyNewTCP::StartSendExchange(const SpeedKeyExchangeRequest& request)
+{
+    if (Exchange().StartSend(request))
+        SetExchangeRunning(true);
+}
 
-void frmInSpeedKeyNewTCP::StopExchange() {}
+void frmInSpeedKeyNewTCP::StartReceiveExchange(const SpeedKeyExchangeRequest& request)
+{
+    if (Exchange().StartReceive(request))
+        SetExchangeRunning(true);
+}
+
+void frmInSpeedKeyNewTCP::StopExchange()
+{
+    if (exchange_)
+        exchange_->Stop();
+}
+
+void frmInSpeedKeyNewTCP::ExchangeEnded(bool receive, bool completed)
+{
+    SetExchangeRunning(false);
+    if (receive && completed) {
+        OpenKeyDatabase(false);
+        LoadSpeedKeys();
+    }
+}
 
 void frmInSpeedKeyNewTCP::closeEvent(QCloseEvent* event)
 {

@@ -14,6 +14,7 @@
 #include "speedkeys/SpeedKeyEditor.h"
 
 class QComboBox;
+class SpeedKeyExchange;
 
 // What an exchange works with, fixed when the command starts it.
 struct SpeedKeyExchangeRequest {
@@ -61,8 +62,8 @@ public:
     bool ExchangeRunning() const { return exchangeRunning_; }
 
 protected:
-    // The start points of the exchanges with the scale. Nothing happens here
-    // yet: the exchange over the network is plugged in by overriding them.
+    // The start points of the exchanges with the scale (SpeedKeyExchange);
+    // a test may put recorders in their place.
     virtual void StartSendExchange(const SpeedKeyExchangeRequest& request);
     virtual void StartReceiveExchange(const SpeedKeyExchangeRequest& request);
     // Stops a running exchange when the window closes.
@@ -90,6 +91,11 @@ private:
     QPushButton* cmdSend;
     QPushButton* cmdBackup;
 
+    // The exchange's end: the window back, the received layout shown.
+    void ExchangeEnded(bool receive, bool completed);
+    SpeedKeyExchange& Exchange();
+
+    SpeedKeyExchange* exchange_ = nullptr;
     bool hasScales_ = false;
     bool exchangeRunning_ = false;
     QString scaleDepartCode_;

@@ -1,0 +1,77 @@
+#include "speedkeys/SpeedKeyBlockFrame.h"
+
+namespace {
+
+constexpr char kStx = 0x02;
+constexpr char kEtx = 0x03;
+// The ETX stands this far behind the data length: STX, length (3), command
+// (2) before the data, four places of the scale's check behind it.
+constexpr int kFrameOverhead = 10;
+constexpr int kBlockAt = 6;
+constexpr int kBlockWidth = 2;
+constexpr int kFirstPluAt = 8;
+constexpr int kPluWidth = 5;
+// Bytes 0 to 57 must be there: the last PLU field ends at index 57.
+constexpr int kLastFieldByte = kFirstPluAt + kSpeedKeyBlockKeys * kPluWidth - 1;
+
+// Byte 0 STX, command "35" and a length field that puts the ETX at etx.
+bool FrameEndsAt(const QByteArray& bytes, int etx)
+{
+    if (bytes.size() < kBlockAt || bytes.at(0) != kStx || bytes.at(4) != '3' || bytes.at(5) != '5')
+        return false;
+    qint64 length = 0;
+    return ReadDigitField(bytes, 1, 3, length) && length == etx - kFrameOverhead;
+}
+
+} // namespace
+
+bool ReadDigitField(const QByteArray& bytes, int start, int width, qint64& value)
+{
+    if (start < 0 || width < 1 || start + width > bytes.size())
+        return false;
+    int at = start;
+    const int end = start + width;
+    while (at < end && bytes.at(at) == ' ')
+        ++at;
+    if (at == end)
+        return false;
+    qint64 number = 0;
+    for (; at < end; ++at) {
+        const char c = bytes.at(at);
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0'); // at most 18 digits fit; fields are 5
+    }
+    value = number;
+    return true;
+}
+
+SpeedKeyBlockFrame ReadSpeedKeyBlockFrame(const QByteArray& bytes)
+{
+    SpeedKeyBlockFrame frame;
+    bool sawEtx = false;
+    for (int e = bytes.indexOf(kEtx); e >= 0; e = bytes.indexOf(kEtx, e + 1)) {
+        sawEtx = true;
+        if (FrameEndsAt(bytes, e)) {
+            frame.etxIndex = e;
+            break;
+        }
+    }
+    if (frame.etxIndex < 0) {
+        frame.verdict = sawEtx ? SpeedKeyBlockFrame::Verdict::Refused : SpeedKeyBlockFrame::Verdict::Incomplete;
+        return frame;
+    }
+    frame.verdict = SpeedKeyBlockFrame::Verdict::Refused;
+    if (frame.etxIndex <= kLastFieldByte)
+        return frame; // too short to hold the ten PLU fields
+    qint64 block = 0;
+    if (!ReadDigitField(bytes, kBlockAt, kBlockWidth, block))
+        return frame;
+    frame.block = int(block);
+    for (int k = 0; k < kSpeedKeyBlockKeys; ++k) {
+        if (!ReadDigitField(bytes, kFirstPluAt + k * kPluWidth, kPluWidth, frame.plus[k]))
+            return frame;
+    }
+    frame.verdict = SpeedKeyBlockFrame::Verdict::Accepted;
+    return frame;
+}

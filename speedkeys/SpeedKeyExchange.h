@@ -1,0 +1,69 @@
+#pragma once
+// The two exchanges of a scale's key layout with the networked scale: Send
+// puts the layout on the scale block by block ("05", ten keys a block),
+// Receive asks the scale for its layout ("35") and takes its blocks.
+//
+// Each runs on a conversation of its own (connect, ENQ, the reply step on
+// every batch of bytes, the connect and reply time-outs) and keeps the
+// scale's address, port and key database it was started with, whatever the
+// window shows meanwhile.
+//
+// Why a receive stages the blocks: the scale's layout replaces the stored
+// one only after the scale's final ACK, in one transaction, so a refusal,
+// silence, a dropped line or a frame refused too often leaves the stored
+// layout and the looks of its keys as they were. The staged layout holds
+// exactly the keys the scale sent, as a fresh key table would.
+//
+// A failure is never reported as completed: every ending shows its own
+// message after ended() has given the window back.
+#include "network/ScaleConversation.h"
+#include "speedkeys/frmInSpeedKeyNewTCP.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+class SpeedKeyExchange : public QObject, private ScaleConversationClient {
+    Q_OBJECT
+public:
+    enum class Direction { Send, Receive };
+
+    explicit SpeedKeyExchange(QObject* parent = nullptr);
+    ~SpeedKeyExchange() override;
+
+    // False when the exchange could not start (the reason already shown):
+    // nothing was sent and ended() does not follow.
+    bool StartSend(const SpeedKeyExchangeRequest& request);
+    bool StartReceive(const SpeedKeyExchangeRequest& request);
+    // Ends a running exchange without a message and without ended() (the
+    // window closes). The stored layout is left as it was.
+    void Stop();
+    bool Running() const { return conversation_->Running(); }
+
+signals:
+    // The exchange has ended; completed: a send got the scale's last ACK,
+    // a receive has replaced the stored layout. The ending's message box
+    // follows.
+    void ended(SpeedKeyExchange::Direction direction, bool completed);
+
+private:
+    bool Start(Direction direction, const SpeedKeyExchangeRequest& request);
+    bool BuildBlocks(int blockCount);
+
+    void OnStart() override;
+    void OnReply(const QByteArray& bytes) override;
+    void OnEnded(Ending ending) override;
+
+    void SendStep(const QByteArray& bytes);
+    void ReceiveStep(const QByteArray& bytes);
+    void TakeBlockFrame(const QByteArray& bytes);
+    bool ReplaceStoredLayout();
+    QString EndingText(Ending ending) const;
+
+    ScaleConversation* conversation_;
+    Direction direction_ = Direction::Send;
+    SpeedKeyExchangeRequest request_;
+    QList<QByteArray> blocks_;       // send: every block frame, built at the start
+    QMap<int, qint64> stagedKeys_;   // receive: key number -> PLU number
+};

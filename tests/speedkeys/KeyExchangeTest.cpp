@@ -1,0 +1,458 @@
+// The exchange of a scale's key layout with a simulated scale on the
+// network, through the key editor of that scale: Send and Receive byte for
+// byte, and every way an exchange can fail leaving the stored layout as it
+// was.
+#include "SpeedKeyTestSupport.h"
+
+#include "core/Settings.h"
+#include "core/SqlDb.h"
+#include "core/mdlDBC.h"
+#include "core/mdlDEC.h"
+#include "simscale/SimScale.h"
+#include "simscale/TcpSimScale.h"
+#include "speedkeys/frmInSpeedKeyNewTCP.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace simscale;
+
+namespace {
+
+const char* const kButtons[] = {"cmdSend", "cmdBackup", "cmdSave", "cmdPrint"};
+
+// A transfer time-out far beyond any answer of the simulated scale, and a
+// short one for the tests that wait for it.
+constexpr int kLongTimeoutMs = 3000;
+constexpr int kShortTimeoutMs = 400;
+constexpr int kResendLimit = 3;
+
+// The stored layout as rows of key, PLU, caption and back colour.
+using Layout = QList<QStringList>;
+
+QByteArray Field(qint64 value, int width)
+{
+    return QByteArray::number(value).rightJustified(width, ' ');
+}
+
+// The key block frame as the scale expects it: "05", the block number and
+// ten PLU numbers, the XOR of the data in three places.
+QByteArray ExpectedBlockFrame(int block, const std::function<qint64(int key)>& pluOfKey)
+{
+    QByteArray data = Field(block, 2);
+    for (int k = 1; k <= 10; ++k)
+        data += Field(pluOfKey(block * 10 + k), 5);
+    return SimScale::networkFrame("05", data);
+}
+
+// The data of a scale's key block "35": block number and ten PLU fields.
+QByteArray BlockData(const QByteArray& block, const QList<QByteArray>& plus)
+{
+    QByteArray data = block;
+    for (const QByteArray& plu : plus)
+        data += plu;
+    return data;
+}
+
+qint64 SeededPlu(int key) { return 1000 + key; }
+
+} // namespace
+
+class KeyExchangeTest : public SpeedKeyTest {
+protected:
+    void SetUp() override
+    {
+        SpeedKeyTest::SetUp();
+        CommunicationType = "TCP/IP";
+        SaveSetting("V50", "ResendLimit", QString::number(kResendLimit));
+        TransferTimeout = kLongTimeoutMs;
+        sim = std::make_unique<SimScale>();
+        tcp = std::make_unique<TcpSimScale>(*sim);
+        ASSERT_TRUE(tcp->isListening()) << tcp->errorString().toStdString();
+        AddScale(tcp->address(), "Deli", "0", QString::number(tcp->port()));
+        LoadScaleList();
+        keyDb = GetKeyDatabasePath(tcp->address());
+        AddItem(12, "APPLE", 1);
+        AddItem(345, "PEAR", 2);
+    }
+
+    void TearDown() override
+    {
+        SpeedKeyTest::TearDown();
+        tcp.reset();
+        sim.reset();
+        TransferTimeout = 30000;
+    }
+
+    // 120 keys, key k on PLU 1000 + k, each key with a back colour of its
+    // own that no exchange may lose by failing.
+    void SeedStoredLayout()
+    {
+        CreateKeyDatabase(keyDb);
+        sqldb::Connection db(keyDb, sqldb::Connection::OpenMode::Existing);
+        for (int key = 1; key <= 120; ++key)
+            db.execute("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN, cPreback) VALUES (?, ?, ?, ?)",
+                       {QString::number(key).rightJustified(3), QString::number(SeededPlu(key)).rightJustified(6),
+                        "KEY " + QString::number(key), "255"});
+    }
+
+    Layout StoredLayout() const
+    {
+        sqldb::Connection db(keyDb, sqldb::Connection::OpenMode::Existing);
+        auto rows = sqldb::Snapshot(db, "SELECT cPreKeyN, cPrePluN, cPreItmN, cPreback FROM SpeedKey "
+                                        "ORDER BY cPreKeyN");
+        Layout layout;
+        for (rows->MoveFirst(); rows->RecordCount() > 0 && !rows->Eof(); rows->MoveNext())
+            layout << QStringList{rows->Text("cPreKeyN"), rows->Text("cPrePluN"), rows->Text("cPreItmN"),
+                                  rows->Text("cPreback")};
+        return layout;
+    }
+
+    frmInSpeedKeyNewTCP* Open()
+    {
+        window = OpenEditor<frmInSpeedKeyNewTCP>(2022);
+        return window;
+    }
+
+    // Starts an exchange with its button and waits for its ending message.
+    void RunExchange(const char* button)
+    {
+        env.seam().clear();
+        Click(button);
+        ASSERT_TRUE(window->ExchangeRunning()) << LastMessage().toStdString();
+        ASSERT_TRUE(WaitUntil([this] { return !window->ExchangeRunning() && !Messages().isEmpty(); }, 20000))
+            << sim->transcriptText().toStdString();
+    }
+
+    bool MenusEnabled() const { return main->MenuAction("mnu_File_Open")->isEnabled(); }
+
+    void ExpectWindowGivenBack()
+    {
+        EXPECT_TRUE(MenusEnabled());
+        EXPECT_TRUE(Control<QComboBox>("cbocIPAddre")->isEnabled());
+        for (const char* button : kButtons)
+            EXPECT_TRUE(Control<QPushButton>(button)->isEnabled()) << button;
+    }
+
+    // The frames of the program's key blocks, in the order they were heard.
+    QList<QByteArray> BlockFramesHeard() const
+    {
+        QList<QByteArray> frames;
+        for (const ScaleRecord& rec : sim->frames())
+            if (rec.kind == Kind::SpeedKeyBlock)
+                frames << rec.frame;
+        return frames;
+    }
+
+    std::unique_ptr<SimScale> sim;
+    std::unique_ptr<TcpSimScale> tcp;
+    QString keyDb;
+    frmInSpeedKeyNewTCP* window = nullptr;
+};
+
+// ------------------------------------------------------------------ send
+
+TEST_F(KeyExchangeTest, SendPutsTheStoredLayoutOnTheScaleBlockByBlock)
+{
+    struct Case {
+        const char* countOption;
+        int blocks;
+    };
+    for (const Case& c : {Case{"optCnt_0", 6}, Case{"optCnt_1", 12}}) {
+        SCOPED_TRACE(c.countOption);
+        SeedStoredLayout();
+        Open();
+        Click(c.countOption);
+        sim->clearTranscript();
+        sim->clearReceived();
+
+        env.seam().clear();
+        Click("cmdSend");
+        ASSERT_TRUE(window->ExchangeRunning());
+        // While it runs: menus, scale list and the four buttons are locked.
+        EXPECT_FALSE(MenusEnabled());
+        EXPECT_FALSE(Control<QComboBox>("cbocIPAddre")->isEnabled());
+        for (const char* button : kButtons)
+            EXPECT_FALSE(Control<QPushButton>(button)->isEnabled()) << button;
+        ASSERT_TRUE(WaitUntil([this] { return !window->ExchangeRunning() && !Messages().isEmpty(); }, 20000));
+
+        EXPECT_EQ(Messages(), QStringList{"Transmission is completed"});
+        const auto blocks = sim->received(Kind::SpeedKeyBlock);
+        ASSERT_EQ(blocks.size(), c.blocks) << sim->transcriptText().toStdString();
+        for (int b = 0; b < c.blocks; ++b)
+            EXPECT_EQ(blocks[b].frame, ExpectedBlockFrame(b, SeededPlu)) << b;
+        // The closing EOT goes out as the message shows; the scale hears it
+        // a moment later.
+        EXPECT_TRUE(WaitUntil([this] { return sim->conversation().last() == Turn{From::Program, "\x04"}; }))
+            << sim->transcriptText().toStdString();
+        EXPECT_EQ(sim->conversation().first(), (Turn{From::Program, "\x05"}));
+        ExpectWindowGivenBack();
+        CloseEditor();
+        DeleteDatabaseFile(keyDb);
+    }
+}
+
+// A refused block is sent again, but only ResendLimit times: a scale that
+// keeps refusing ends the send as incomplete, and so does one that falls
+// silent.
+TEST_F(KeyExchangeTest, RefusedBlocksAreSentAgainAtMostResendLimitTimes)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        int times;
+        QString message;
+        int framesOfBlock2;
+        int blocksTaken;
+    };
+    const Case cases[] = {
+        {"two NAKs", Fault::Nak, 2, "Transmission is completed", 3, 6},
+        {"NAK without end", Fault::Nak, -1, "Transmission is incomplete", 1 + kResendLimit, 2},
+        {"EOT without end", Fault::Refuse, -1, "Transmission is incomplete", 1 + kResendLimit, 2},
+        {"silence", Fault::Silent, -1, "Transmission is incomplete\r\nTime-Out", 1, 2},
+    };
+    TransferTimeout = kShortTimeoutMs;
+    SeedStoredLayout();
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearMisbehaviour();
+        sim->clearTranscript();
+        sim->clearReceived();
+        sim->misbehave(FrameRule{.on = Kind::SpeedKeyBlock, .nth = 2, .fault = c.fault, .times = c.times});
+        RunExchange("cmdSend");
+        EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_EQ(BlockFramesHeard().count(ExpectedBlockFrame(2, SeededPlu)), c.framesOfBlock2);
+        EXPECT_EQ(sim->count(Kind::SpeedKeyBlock), c.blocksTaken);
+        ExpectWindowGivenBack();
+    }
+}
+
+TEST_F(KeyExchangeTest, SendOfAnEmptyOrShortKeyTableSendsNothing)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        const char* countOption;
+    };
+    for (const Case& c : {Case{"empty table", 0, "optCnt_0"}, Case{"60 rows under 120 keys", 60, "optCnt_1"}}) {
+        SCOPED_TRACE(c.name);
+        CreateKeyDatabase(keyDb);
+        {
+            sqldb::Connection db(keyDb, sqldb::Connection::OpenMode::Existing);
+            for (int key = 1; key <= c.rows; ++key)
+                db.execute("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, '')",
+                           {QString::number(key).rightJustified(3), QString::number(key).rightJustified(6)});
+        }
+        Open();
+        Click(c.countOption);
+        env.seam().clear();
+        Click("cmdSend");
+        EXPECT_FALSE(window->ExchangeRunning());
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(Messages()[0].startsWith("<Error>")) << Messages()[0].toStdString();
+        EXPECT_EQ(tcp->connectionCount(), 0);
+        EXPECT_TRUE(MenusEnabled());
+        CloseEditor();
+        DeleteDatabaseFile(keyDb);
+    }
+}
+
+// ---------------------------------------------------------------- receive
+
+TEST_F(KeyExchangeTest, ReceiveReplacesTheStoredLayoutWithTheScaleLayout)
+{
+    SeedStoredLayout();
+    QList<ScaleKey> keys;
+    for (int key = 1; key <= 60; ++key)
+        keys << ScaleKey{key, key == 1 ? 12 : key == 2 ? 345 : key == 3 ? 777 : 0};
+    sim->setUploadSpeedKeys(keys);
+    Open();
+    EXPECT_EQ(Caption(1), "KEY 1");
+
+    RunExchange("cmdBackup");
+
+    EXPECT_EQ(Messages(), QStringList{"Transmission is completed."});
+    const auto requests = sim->received(Kind::SpeedKeyRequest);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].frame, SimScale::networkFrame("35", "       0"));
+    const Turns turns = sim->conversation();
+    ASSERT_GE(turns.size(), 4);
+    EXPECT_EQ(turns.first(), (Turn{From::Program, "\x05"}));
+    EXPECT_EQ(turns.last(), (Turn{From::Scale, "\x06"})); // the scale's ACK to our EOT
+    EXPECT_EQ(turns[turns.size() - 2], (Turn{From::Program, "\x04"}));
+
+    // Keys 1 to 60 exactly as the scale holds them, with the looks of a new
+    // key; keys 61 to 120 are gone with the old layout.
+    const Layout stored = StoredLayout();
+    ASSERT_EQ(stored.size(), 60);
+    EXPECT_EQ(stored[0], (QStringList{"  1", "    12", "APPLE", "16777215"}));
+    EXPECT_EQ(stored[1], (QStringList{"  2", "   345", "PEAR", "16777215"}));
+    EXPECT_EQ(stored[2], (QStringList{"  3", "   777", "", "16777215"})); // no such item
+    EXPECT_EQ(stored[59], (QStringList{" 60", "     0", "", "16777215"}));
+    // The editor shows the received layout.
+    EXPECT_EQ(Caption(1), "APPLE");
+    EXPECT_EQ(Caption(2), "PEAR");
+    EXPECT_EQ(Caption(61), "");
+    ExpectWindowGivenBack();
+}
+
+// The scale's frames as they may come: each case gives the scale's blocks
+// and what the stored layout then holds.
+TEST_F(KeyExchangeTest, ReceiveAnswersEveryBlockAndStoresOnlyKeysOfTheLayout)
+{
+    const QByteArray zero = "    0";
+    const QList<QByteArray> tenZeros(10, zero);
+    QList<QByteArray> firstTwelve = tenZeros;
+    firstTwelve[0] = "   12";
+    QList<QByteArray> padded = tenZeros;
+    padded[1] = "00345";
+    SeedStoredLayout();
+    sim->setUploadRecords(Kind::SpeedKeyReply,
+                          {BlockData(" 0", firstTwelve), BlockData("12", firstTwelve), BlockData(" 1", padded)});
+    Open();
+
+    RunExchange("cmdBackup");
+
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    // Block 12 has no keys in a layout of 120: answered, not stored.
+    EXPECT_EQ(sim->bytesFrom(From::Program).count('\x15'), 0);
+    const Layout stored = StoredLayout();
+    ASSERT_EQ(stored.size(), 20);
+    EXPECT_EQ(stored[0], (QStringList{"  1", "    12", "APPLE", "16777215"}));
+    EXPECT_EQ(stored[11], (QStringList{" 12", "   345", "PEAR", "16777215"}));
+    EXPECT_EQ(stored[19][0], " 20");
+}
+
+// Whatever ends a receive before the scale's final answer, the stored
+// layout and the looks of its keys stay as they were.
+TEST_F(KeyExchangeTest, AFailedReceiveKeepsTheStoredLayout)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimScale&, TcpSimScale&, QObject& context)> arrange;
+        QString message;
+        // The line may drop before or after the program's answer went out:
+        // the program then gives up at once or waits for its time-out.
+        bool either = false;
+    };
+    const QString timeOut = "Transmission is incomplete\r\nTime-Out";
+    const QList<Case> cases = {
+        {"the scale refuses the request",
+         [](SimScale& s, TcpSimScale&, QObject&) {
+             s.misbehave(FrameRule{.on = Kind::SpeedKeyRequest, .fault = Fault::Refuse, .times = -1});
+         },
+         timeOut},
+        {"the scale falls silent after two blocks",
+         [](SimScale& s, TcpSimScale&, QObject&) {
+             s.misbehave(FrameRule{.on = Kind::SpeedKeyReply, .nth = 2, .fault = Fault::Silent, .times = -1});
+         },
+         timeOut},
+        {"the scale NAKs the request again and again",
+         [](SimScale& s, TcpSimScale&, QObject&) {
+             s.misbehave(FrameRule{.on = Kind::SpeedKeyRequest, .fault = Fault::Nak, .times = -1});
+         },
+         "Transmission is incomplete"},
+        {"every block has a wrong length field",
+         [](SimScale& s, TcpSimScale&, QObject&) {
+             s.misbehave(FrameRule{.on = Kind::SpeedKeyReply, .nth = 1, .fault = Fault::BadLength, .times = -1});
+         },
+         "Transmission is incomplete"},
+        {"a PLU field that is not a number",
+         [](SimScale& s, TcpSimScale&, QObject&) {
+             QList<QByteArray> plus(10, "    0");
+             plus[4] = "  1x3";
+             s.setUploadRecords(Kind::SpeedKeyReply, {BlockData(" 0", plus)});
+         },
+         "Transmission is incomplete"},
+        {"the scale drops the line after two blocks",
+         [](SimScale& s, TcpSimScale& t, QObject& context) {
+             auto blocks = std::make_shared<int>(0);
+             QObject::connect(&s, &SimScale::sent, &context, [&t, blocks](Link, const QByteArray& bytes) {
+                 if (bytes.startsWith('\x02') && ++*blocks == 2)
+                     t.closeConnection();
+             });
+         },
+         "Transmission is incomplete", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferTimeout = kShortTimeoutMs;
+        SeedStoredLayout();
+        const Layout before = StoredLayout();
+        QList<ScaleKey> keys;
+        for (int key = 1; key <= 60; ++key)
+            keys << ScaleKey{key, 12};
+        sim->setUploadSpeedKeys(keys);
+        QObject context;
+        c.arrange(*sim, *tcp, context);
+        Open();
+
+        RunExchange("cmdBackup");
+
+        if (c.either)
+            EXPECT_TRUE(LastMessage().startsWith(c.message)) << LastMessage().toStdString();
+        else
+            EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_EQ(StoredLayout(), before);
+        EXPECT_EQ(Caption(1), "KEY 1");
+        ExpectWindowGivenBack();
+
+        CloseEditor();
+        DeleteDatabaseFile(keyDb);
+        sim->clearMisbehaviour();
+        sim->setUploadRecords(Kind::SpeedKeyReply, {});
+    }
+}
+
+// The reply time-out counts from the last bytes that arrived: a block that
+// comes in slow pieces, each within the time-out but all together longer,
+// is taken.
+TEST_F(KeyExchangeTest, TheReplyTimeOutCountsFromNewBytes)
+{
+    TransferTimeout = kShortTimeoutMs;
+    SeedStoredLayout();
+    sim->setUploadSpeedKeys({ScaleKey{1, 12}, ScaleKey{10, 345}});
+    sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::Split, .times = 1, .ms = kShortTimeoutMs / 2,
+                             .pieces = 4});
+    Open();
+
+    RunExchange("cmdBackup");
+
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    const Layout stored = StoredLayout();
+    ASSERT_EQ(stored.size(), 10);
+    EXPECT_EQ(stored[9], (QStringList{" 10", "   345", "PEAR", "16777215"}));
+}
+
+TEST_F(KeyExchangeTest, ClosingTheEditorMidExchangeStopsItAndGivesTheMenusBack)
+{
+    SeedStoredLayout();
+    const Layout before = StoredLayout();
+    sim->setUploadSpeedKeys({ScaleKey{1, 12}});
+    sim->misbehave(FrameRule{.on = Kind::SpeedKeyRequest, .fault = Fault::Silent, .times = -1});
+    Open();
+    env.seam().clear();
+    Click("cmdBackup");
+    ASSERT_TRUE(WaitUntil([this] {
+        for (const ScaleRecord& rec : sim->frames())
+            if (rec.kind == Kind::SpeedKeyRequest)
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(window->ExchangeRunning());
+    EXPECT_FALSE(MenusEnabled());
+    const QPointer<frmInSpeedKeyNewTCP> closing(window);
+
+    CloseEditor();
+
+    EXPECT_TRUE(MenusEnabled());
+    // The exchange went with the window: its timers can show nothing later,
+    // and the scale sees the line closed.
+    EXPECT_TRUE(WaitUntil([&closing] { return closing.isNull(); }));
+    EXPECT_TRUE(WaitUntil([this] { return !tcp->isConnected(); }));
+    EXPECT_TRUE(Messages().isEmpty()) << LastMessage().toStdString();
+    EXPECT_EQ(StoredLayout(), before);
+}
