@@ -12,6 +12,7 @@
 #include "import/SheetCellsFormat.h"
 
 #include <QString>
+#include <cmath>
 #include <cstdio>
 #include <freexl.h>
 #include <sys/resource.h>
@@ -62,6 +63,11 @@ std::string CellText(const void* book, unsigned row, unsigned short col)
         std::snprintf(number, sizeof number, "%d", cell.value.int_value);
         return number;
     case FREEXL_CELL_DOUBLE:
+        // As the program always wrote numbers: no "-0", one kind of NaN.
+        if (cell.value.double_value == 0)
+            return "0";
+        if (std::isnan(cell.value.double_value))
+            return "nan";
         std::snprintf(number, sizeof number, "%.15g", cell.value.double_value);
         return number;
     case FREEXL_CELL_TEXT:
