@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +29,12 @@ int& TimeoutMs()
     return ms;
 }
 
+qsizetype& OutputBound()
+{
+    static qsizetype bytes = qsizetype(sheetcells::kMaxStreamBytes);
+    return bytes;
+}
+
 } // namespace
 
 QString XlsReaderProgram()
@@ -43,6 +50,11 @@ QString XlsReaderProgram()
 void SetXlsReaderProgram(const QString& program) { ProgramOverride() = program; }
 
 void SetXlsReadTimeout(int milliseconds) { TimeoutMs() = milliseconds > 0 ? milliseconds : kDefaultTimeoutMs; }
+
+void SetXlsReadOutputBound(qsizetype bytes)
+{
+    OutputBound() = bytes > 0 ? std::min(bytes, qsizetype(sheetcells::kMaxStreamBytes)) : qsizetype(sheetcells::kMaxStreamBytes);
+}
 
 XlsReadProcess::XlsReadProcess(const QString& path, const QString& sheetName, QObject* parent)
     : QObject(parent), path_(path), sheetName_(sheetName), process_(new QProcess(this)), timeout_(new QTimer(this))
@@ -78,7 +90,7 @@ void XlsReadProcess::Start()
 void XlsReadProcess::onOutput()
 {
     output_ += process_->readAllStandardOutput();
-    if (output_.size() > qsizetype(sheetcells::kMaxStreamBytes) && !overflowed_) {
+    if (output_.size() > OutputBound() && !overflowed_) {
         overflowed_ = true;
         process_->kill();
     }

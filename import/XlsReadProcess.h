@@ -58,6 +58,8 @@ private:
 // The reader program: the one set for tests, else qel51-xlsread beside the
 // program, else the one of the build tree (for tests and benchmarks).
 QString XlsReaderProgram();
-// For tests: another reader program (empty: the usual one) and time-out.
+// For tests: another reader program (empty: the usual one), time-out and
+// output bound (0: the usual ones).
 void SetXlsReaderProgram(const QString& program);
 void SetXlsReadTimeout(int milliseconds);
+void SetXlsReadOutputBound(qsizetype bytes);

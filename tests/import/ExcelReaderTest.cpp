@@ -109,6 +109,7 @@ protected:
     {
         SetXlsReaderProgram(QString());
         SetXlsReadTimeout(0);
+        SetXlsReadOutputBound(0);
         ImportTest::TearDown();
     }
     ImportWindow* OpenWindow()
@@ -163,20 +164,23 @@ TEST_F(ExcelReaderTest, ReaderThatFailsGivesAClearMessageAndImportsNothing)
     struct Case {
         const char* file;
         QString message;
+        int timeoutMs = 0; // 0: the usual one
     };
     const QString stopped = "The Excel file could not be read: its reader stopped on it. Nothing was imported: ";
     const std::vector<Case> cases = {
-        {"hang.xls", "The Excel file could not be read in 0.3 seconds. Nothing was imported: "},
+        {"hang.xls", "The Excel file could not be read in 0.3 seconds. Nothing was imported: ", 300},
         {"crash.xls", stopped},
         {"garbage.xls", stopped},
         {"truncated.xls", stopped},
         {"exit7.xls", stopped},
+        {"flood.xls", "The Excel file is too large to be read. Nothing was imported: "},
     };
     ImportWindow* w = OpenWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         SetXlsReaderProgram(QStringLiteral(XLSREAD_STUB));
-        SetXlsReadTimeout(300);
+        SetXlsReadTimeout(c.timeoutMs);
+        SetXlsReadOutputBound(1 << 20);
         const QString book = env.home() + "/DATA/" + c.file;
         ChooseFile(w, book);
         env.seam().clear();

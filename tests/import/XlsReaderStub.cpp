@@ -1,7 +1,8 @@
 // A stand-in for the workbook reader that misbehaves on demand, chosen by
 // the workbook's file name: "hang" blocks until killed, "crash" aborts,
 // "garbage" writes what is no cell stream, "truncated" stops in the middle
-// of a cell, "exit7" ends with an unknown code. The file is never opened.
+// of a cell, "flood" writes cells without end, "exit7" ends with an
+// unknown code. The file is never opened.
 #include "import/SheetCellsFormat.h"
 
 #include <cstdio>
@@ -36,6 +37,18 @@ int main(int argc, char** argv)
         out.resize(out.size() - 3);
         std::fwrite(out.data(), 1, out.size(), stdout);
         return sheetcells::kExitOk;
+    }
+    if (starts("flood")) {
+        std::string out;
+        sheetcells::AppendHeader(out, sheetcells::kMaxRows, sheetcells::kMaxCols);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        const std::string cell(4096, 'x');
+        for (unsigned row = 0;; row = (row + 1) % sheetcells::kMaxRows) {
+            out.clear();
+            sheetcells::AppendCell(out, row, 0, cell);
+            if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size())
+                return 1; // the program has gone
+        }
     }
     return 7;
 }
