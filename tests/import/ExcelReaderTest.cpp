@@ -127,6 +127,8 @@ protected:
         EXPECT_TRUE(Find<QPushButton>(w, "cmdExcelForm")->isEnabled());
         EXPECT_TRUE(main->MenuAction("mnu_File_Open")->isEnabled());
         SetXlsReaderProgram(QString());
+        SetXlsReadTimeout(0);
+        SetXlsReadOutputBound(0);
         ChooseFile(w, Fixture("items.xls"));
         env.seam().clear();
         RunImport(w);
