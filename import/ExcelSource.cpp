@@ -4,68 +4,8 @@
 #include "core/ColumnTitles.h"
 #include "core/mdlSPREAD.h"
 
-#include <QFile>
-#include <freexl.h>
-
 namespace {
-constexpr int kCannotOpen = 3274;    // the engine's "external table is not in the expected format"
-constexpr int kNotFound = 3265;      // "item not found in this collection"
-}
-
-XlsSheet::XlsSheet(const QString& path, const QString& sheetName)
-{
-    if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_) {
-        handle_ = nullptr;
-        throw AppError(kCannotOpen, QStringLiteral("The file is not an Excel workbook that can be read: ") + path);
-    }
-    unsigned int sheets = 0;
-    freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &sheets);
-    for (unsigned int i = 0; i < sheets && i < 0xFFFF; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name ||
-            QString::fromUtf8(name).compare(sheetName, Qt::CaseInsensitive) != 0)
-            continue;
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(i)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            break;
-        rows_ = rows > 0x7FFFFFFF ? 0x7FFFFFFF : int(rows);
-        cols_ = cols;
-        return;
-    }
-    freexl_close(handle_);
-    handle_ = nullptr;
-    throw AppError(kNotFound, QStringLiteral("The workbook has no worksheet [%1]: ").arg(sheetName) + path);
-}
-
-XlsSheet::~XlsSheet()
-{
-    if (handle_)
-        freexl_close(handle_);
-}
-
-QString XlsSheet::Cell(int row, int col) const
-{
-    if (row < 0 || col < 0 || row >= rows_ || col >= cols_)
-        return QString();
-    FreeXL_CellValue cell;
-    if (freexl_get_cell_value(handle_, unsigned(row), static_cast<unsigned short>(col), &cell) != FREEXL_OK)
-        return QString();
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return QString::number(cell.value.double_value, 'g', 15);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    default:
-        return QString();
-    }
+constexpr int kNotFound = 3265; // "item not found in this collection"
 }
 
 std::array<int, ImportField::Count> ExcelColumnLayout(const std::array<QString, 20>& excelFields)
@@ -82,8 +22,8 @@ std::array<int, ImportField::Count> ExcelColumnLayout(const std::array<QString, 
     return columns;
 }
 
-ExcelSource::ExcelSource(const QString& path, const std::array<int, ImportField::Count>& columns)
-    : sheet_(path, QStringLiteral("Sheet1")), columns_(columns)
+ExcelSource::ExcelSource(XlsSheet sheet, const std::array<int, ImportField::Count>& columns)
+    : sheet_(std::move(sheet)), columns_(columns)
 {
     if (Total() == 0)
         return;

@@ -1,33 +1,28 @@
 #pragma once
 // The Excel import's source: the worksheet "Sheet1" of an .xls workbook,
-// read with FreeXL. The first worksheet row holds the titles; data rows
-// follow, and a field's value is the cell of the column that the stored
-// layout gives it.
+// read beforehand by the workbook reader (XlsReadProcess.h). The first
+// worksheet row holds the titles; data rows follow, and a field's value is
+// the cell of the column that the stored layout gives it.
 #include "import/ItemImport.h"
+#include "import/SheetCells.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 
 // One worksheet of a workbook, its cells as texts (a number cell as its
-// decimal text with "." as the point). Throws AppError when the file is no
-// readable workbook or has no worksheet of that name.
+// decimal text with "." as the point), as the workbook reader sent them.
 class XlsSheet {
 public:
-    XlsSheet(const QString& path, const QString& sheetName);
-    ~XlsSheet();
-    XlsSheet(const XlsSheet&) = delete;
-    XlsSheet& operator=(const XlsSheet&) = delete;
+    explicit XlsSheet(SheetCells cells) : cells_(std::move(cells)) {}
 
-    int Rows() const { return rows_; }
-    int Cols() const { return cols_; }
+    int Rows() const { return cells_.rows; }
+    int Cols() const { return cells_.cols; }
     // Rows and columns from 0; an empty cell, or one outside the sheet, is "".
-    QString Cell(int row, int col) const;
+    QString Cell(int row, int col) const { return cells_.Cell(row, col); }
 
 private:
-    const void* handle_ = nullptr;
-    int rows_ = 0;
-    int cols_ = 0;
+    SheetCells cells_;
 };
 
 // For every import field the worksheet column (0 = A) that feeds it, or -1.
@@ -37,7 +32,9 @@ std::array<int, ImportField::Count> ExcelColumnLayout(const std::array<QString, 
 
 class ExcelSource : public ImportSource {
 public:
-    ExcelSource(const QString& path, const std::array<int, ImportField::Count>& columns);
+    // The worksheet "Sheet1"; throws AppError when a column of the layout
+    // lies beyond the worksheet's columns.
+    ExcelSource(XlsSheet sheet, const std::array<int, ImportField::Count>& columns);
     int Total() const override;
     bool Next(ImportRow& row) override;
 

@@ -100,7 +100,7 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
 
 ImportWindow::~ImportWindow()
 {
-    if (import_)
+    if (Busy())
         EnableMainMenus(true); // closed in the middle of an import
 }
 
@@ -212,8 +212,25 @@ void ImportWindow::onOpen()
 
 void ImportWindow::onImport()
 {
-    if (import_)
+    if (Busy() || !PreCheck())
         return;
+    if (StartReading()) {
+        reading_ = true;
+        lock(true);
+        return;
+    }
+    startImport();
+}
+
+void ImportWindow::ReadingDone()
+{
+    reading_ = false;
+    lock(false);
+    startImport();
+}
+
+void ImportWindow::startImport()
+{
     std::unique_ptr<ItemImport> run;
     try {
         std::unique_ptr<ImportSource> source = MakeSource();

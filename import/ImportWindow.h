@@ -6,7 +6,9 @@
 //
 // While an import runs, the window's buttons and the main window's
 // commands are locked; the import itself runs in slices from the event
-// loop (ItemImport), so the window repaints and its progress moves.
+// loop (ItemImport), so the window repaints and its progress moves. A
+// window whose file must first be read elsewhere (the workbook reader)
+// stays locked the same way until the read has ended; nothing waits.
 #include "import/ItemImport.h"
 
 #include <QString>
@@ -26,6 +28,8 @@ public:
 
     // The import that runs now, or nullptr.
     ItemImport* RunningImport() const { return import_; }
+    // Reading the file or importing it.
+    bool Busy() const { return reading_ || import_; }
 
 protected:
     struct FileChoice {
@@ -38,8 +42,15 @@ protected:
                  const QString& formCaption, const QString& formTip, const QString& fileLabelName,
                  const QString& fileLabelCaption, const ImportRules& rules, FileChoice choice);
 
-    // The rows of the chosen file; nullptr when a pre-check refused the
-    // import (its message shown). Throws AppError when the file fails.
+    // Checks before anything is read; false (its message shown) refuses.
+    virtual bool PreCheck() { return true; }
+    // Starts reading the chosen file when that cannot be done at once;
+    // true when it started: ReadingDone() is called when it has ended.
+    virtual bool StartReading() { return false; }
+    void ReadingDone();
+    // The rows of the chosen file (after its reading); nullptr when a
+    // pre-check refused the import (its message shown). Throws AppError
+    // when the file fails.
     virtual std::unique_ptr<ImportSource> MakeSource() = 0;
     // Shows the layout window; the instructions are composed afterwards.
     virtual void OpenLayoutWindow() = 0;
@@ -57,6 +68,7 @@ protected:
 private:
     void onOpen();
     void onImport();
+    void startImport();
     void onLayout();
     void onProgress(int row, int total);
     void onFinished(ItemImport::Outcome outcome);
@@ -79,5 +91,6 @@ private:
     QProgressBar* ProgressBar1_;
     std::array<QLabel*, 6> Label2_{};
     ItemImport* import_ = nullptr;
+    bool reading_ = false;
     bool activationHooked_ = false;
 };

@@ -5,9 +5,11 @@
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "import/ExcelSource.h"
+#include "import/XlsReadProcess.h"
 #include "import/frmSetExcel.h"
 
 #include <QStringList>
+#include <utility>
 
 frmExcelImport::frmExcelImport(QWidget* parent)
     : ImportWindow(QStringLiteral("frmExcelImport"), QStringLiteral("Excel File Import"),
@@ -24,18 +26,32 @@ frmExcelImport::frmExcelImport(QWidget* parent)
 
 void frmExcelImport::ReloadLayout() { LoadExcelFormat(); }
 
-std::unique_ptr<ImportSource> frmExcelImport::MakeSource()
+bool frmExcelImport::PreCheck()
 {
-    const std::array<int, ImportField::Count> columns = ExcelColumnLayout(ExcelFields);
-    if (columns[ImportField::PluNo] < 0) {
+    if (ExcelColumnLayout(ExcelFields)[ImportField::PluNo] < 0) {
         MsgBox(QStringLiteral("Can not proceed. The PLU is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
-        return nullptr;
+        return false;
     }
     if (FileName().isEmpty()) {
         MsgBox(QStringLiteral("You did not select the [Excel File]."), MsgButtons::OkOnly, MsgIcon::Question);
-        return nullptr;
+        return false;
     }
-    return std::make_unique<ExcelSource>(FileName(), columns);
+    return true;
+}
+
+bool frmExcelImport::StartReading()
+{
+    read_ = new XlsReadProcess(FileName(), QStringLiteral("Sheet1"), this);
+    connect(read_, &XlsReadProcess::finished, this, &frmExcelImport::ReadingDone);
+    read_->Start();
+    return true;
+}
+
+std::unique_ptr<ImportSource> frmExcelImport::MakeSource()
+{
+    XlsReadProcess* read = std::exchange(read_, nullptr);
+    read->deleteLater(); // its finished() is still being delivered
+    return std::make_unique<ExcelSource>(read->TakeSheet(), ExcelColumnLayout(ExcelFields));
 }
 
 void frmExcelImport::OpenLayoutWindow()

@@ -1,7 +1,11 @@
 #pragma once
 // Item import from the worksheet "Sheet1" of an Excel workbook (.xls),
-// its columns mapped to the item fields by the stored Excel layout.
+// its columns mapped to the item fields by the stored Excel layout. The
+// workbook is read by the workbook reader, a process of its own
+// (XlsReadProcess.h); the import starts when it has ended.
 #include "import/ImportWindow.h"
+
+class XlsReadProcess;
 
 class frmExcelImport : public ImportWindow {
     Q_OBJECT
@@ -9,10 +13,15 @@ public:
     explicit frmExcelImport(QWidget* parent = nullptr);
 
 protected:
+    bool PreCheck() override;
+    bool StartReading() override;
     std::unique_ptr<ImportSource> MakeSource() override;
     void OpenLayoutWindow() override;
     QString Instructions(bool afterLayoutWindow) const override;
     void ReloadLayout() override;
+
+private:
+    XlsReadProcess* read_ = nullptr;
 };
 
 // The four lines of the instructions that list what columns A to T feed.

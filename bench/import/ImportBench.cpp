@@ -1,5 +1,6 @@
 // Figures of the item import: 10,000 items through the engine (forming,
-// checks, look-up, store, log) from an .xls workbook and from a fixed-width
+// checks, look-up, store, log) from an .xls workbook (read by the workbook
+// reader process, as the window does, within the time) and from a fixed-width
 // text file, into an empty database (inserts) and over the same items again
 // (updates). Goal: each import of 10,000 items under 0.5 s.
 #include "core/ColumnTitles.h"
@@ -11,6 +12,7 @@
 #include "import/ExcelSource.h"
 #include "import/ItemImport.h"
 #include "import/TextSource.h"
+#include "import/XlsReadProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,7 +108,12 @@ void ImportInto(benchmark::State& state, const ImportRules& rules, const SourceM
 
 std::unique_ptr<ImportSource> XlsSource()
 {
-    return std::make_unique<ExcelSource>(IMPORT_BENCH_DATA "/items10000.xls", ExcelColumnLayout(ImportColTitles));
+    XlsReadProcess read(IMPORT_BENCH_DATA "/items10000.xls", QStringLiteral("Sheet1"));
+    QEventLoop loop;
+    QObject::connect(&read, &XlsReadProcess::finished, &loop, &QEventLoop::quit);
+    read.Start();
+    loop.exec();
+    return std::make_unique<ExcelSource>(read.TakeSheet(), ExcelColumnLayout(ImportColTitles));
 }
 
 std::unique_ptr<ImportSource> TxtSource() { return std::make_unique<TextSource>(IMPORT_BENCH_DATA "/items10000.txt"); }

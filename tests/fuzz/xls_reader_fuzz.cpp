@@ -1,20 +1,26 @@
-// libFuzzer target: the .xls reader of the Excel import (XlsSheet through
-// FreeXL, and the import's source over it) on arbitrary workbook bytes.
-// Link with the import and core libraries; FreeXL only reads files, so each
-// input is written to a temporary file first. Every outcome must be a
-// readable sheet or an AppError, never a crash or a hang.
+// libFuzzer target: the program's side of the Excel import's workbook
+// reading, i.e. the parser of the cell stream that the workbook reader
+// (qel51-xlsread) writes (ParseSheetCells), and the import's source over
+// the cells it accepts. Link with the import and core libraries (no FreeXL
+// is called). Every outcome must be cells or a refusal, never a crash or
+// a hang; the import over accepted cells must end.
 //
-// Known: xls_reader_freexl_crash.xls (found by this target in its first
-// minute) makes FreeXL 1.0.6 itself overrun a stack buffer inside
-// freexl_open (its text conversion through iconv), before any of our code
-// sees a cell. It stays here as the reproducer until FreeXL is replaced or
-// updated.
+// FreeXL itself is no longer fuzzed here. xls_reader_freexl_crash.xls
+// (found by the former in-process target on workbook bytes) makes FreeXL
+// 1.0.6 overrun a stack buffer inside freexl_open (its text conversion
+// through iconv), before a cell is read. That fault is in Debian's FreeXL,
+// so an in-process target on it would stop at that file every run. The
+// program now runs FreeXL only in the reader process, limited in memory,
+// CPU time and output, and trusts nothing of what the reader writes: this
+// target covers that trust boundary, and the import tests run the file
+// through the real window (a clear message, nothing stored). To fuzz FreeXL
+// anew, fuzz the reader program on workbook files out of process.
 #include "core/AppError.h"
 #include "core/ColumnTitles.h"
 #include "import/ExcelSource.h"
+#include "import/SheetCells.h"
 
-#include <QFile>
-#include <QTemporaryFile>
+#include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,13 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool titles = (InitImportColumnTitles(), true);
     (void)titles;
-    QTemporaryFile file;
-    if (!file.open())
+    std::optional<SheetCells> cells = ParseSheetCells(QByteArrayView(data, qsizetype(size)));
+    if (!cells)
         return 0;
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
     try {
-        ExcelSource source(file.fileName(), ExcelColumnLayout(ImportColTitles));
+        ExcelSource source(XlsSheet(std::move(*cells)), ExcelColumnLayout(ImportColTitles));
         ImportRow row;
         for (int n = 0; n < 1000 && source.Next(row); ++n)
             row = ImportRow();

@@ -68,7 +68,7 @@ void ImportTest::ChooseFile(ImportWindow* window, const QString& path)
 void ImportTest::RunImport(ImportWindow* window)
 {
     Find<QPushButton>(window, "cmdImport")->click();
-    ASSERT_TRUE(WaitUntil([window] { return window->RunningImport() == nullptr; }));
+    ASSERT_TRUE(WaitUntil([window] { return !window->Busy(); }));
 }
 
 std::map<QString, std::map<QString, QString>> ImportTest::Items()
