@@ -77,9 +77,12 @@ QString DescriptionChar(const QString& token)
     const double value = token.trimmed().toDouble(&ok);
     if (!ok)
         throw AppError(kErrTypeMismatch, QStringLiteral("Type mismatch"));
-    const long long code = qRound64(value);
-    if (code < 0 || code > 255)
+    // Tested before rounding: rounding a value beyond the 64-bit range (1e20,
+    // inf, nan) to an integer is undefined. These are the values that
+    // round outside 0..255.
+    if (!(value > -0.5 && value < 255.5))
         throw AppError(kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    const long long code = qRound64(value);
     if (code == 0)
         return QString(QChar(0));
     return FromAnsi(QByteArray(1, char(code)));

@@ -269,3 +269,24 @@ TEST_F(LabelFormatTest, RenameOfAFileWithoutFolderKeepsItRelative)
 }
 
 } // namespace
+
+// A description value that rounds outside 0..255 is refused, those beyond
+// the range of a 64-bit integer included (rounding them was undefined).
+TEST_F(LabelFormatTest, DescriptionValueOutOfRangeIsAnInvalidArgument)
+{
+    for (const char* value : {"256", "-1", "255.5", "-0.5", "1e20", "-1e20", "1e300", "inf", "-inf", "nan"}) {
+        QByteArray bytes = FmtText(40, "AB");
+        bytes.replace(",65,66,", QByteArray(",65,") + value + ",");
+        ASSERT_TRUE(LoadLabelFormatFile(write("BIG.FMT", bytes))) << value;
+        try {
+            LabelFmtDescription();
+            ADD_FAILURE() << value << ": no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 5) << value;
+        }
+    }
+    QByteArray bytes = FmtText(40, "AB");
+    bytes.replace(",65,66,", ",65,66.4,");
+    ASSERT_TRUE(LoadLabelFormatFile(write("NEAR.FMT", bytes)));
+    EXPECT_EQ(LabelFmtDescription(), "AB");
+}
