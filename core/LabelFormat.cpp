@@ -78,12 +78,12 @@ QString DescriptionChar(const QString& token)
     const double value = token.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         throw AppError(kErrTypeMismatch, QStringLiteral("Type mismatch"));
-    // Rounded only inside the range of a code: a huge value has no integer.
-    if (value < -1.0 || value > 256.0)
+    // Tested before rounding: rounding a value beyond the 64-bit range (1e20,
+    // inf, nan) to an integer is undefined. These are the values that
+    // round outside 0..255.
+    if (!(value > -0.5 && value < 255.5))
         throw AppError(kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
     const long long code = qRound64(value);
-    if (code < 0 || code > 255)
-        throw AppError(kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
     if (code == 0)
         return QString(QChar(0));
     return FromAnsi(QByteArray(1, char(code)));

@@ -220,27 +220,40 @@ void Connection::open(OpenMode mode)
     if (mode == OpenMode::CreateNew && fi.exists())
         throw EngineError("Database already exists.");
 
+    // A file the sqlcipher tool made with its defaults has the engine's own
+    // page size; the administrator's copies and repairs open as well.
+    int rc = openKeyed(mode, kPageSize);
+    if (mode == OpenMode::Existing && (rc & 0xff) == SQLITE_NOTADB) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        rc = openKeyed(mode, kToolPageSize);
+    }
+    if (rc != SQLITE_OK)
+        throw error(rc);
+    execute("PRAGMA journal_mode=DELETE");
+    execute("PRAGMA synchronous=FULL");
+    registerFunctions();
+}
+
+int Connection::openKeyed(OpenMode mode, int pageSize)
+{
     // A connection is only ever used from the thread of the windows: no lock
     // around every value read (millions of them in a list of 100,000 items).
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK)
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK)
         throw EngineError(mode == OpenMode::CreateNew ? "Could not create file '" + path_ + "'."
                                                       : "Could not open file '" + path_ + "'.");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    // 4096-byte pages: a quarter of the cipher work of the engine's default
-    // per byte stored. Also the default of a database attached with a key.
-    execute("PRAGMA cipher_default_page_size = 4096");
+    // The program's page size is also the default of a database attached
+    // with a key (the compacted copy).
+    execute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(kPageSize));
     QByteArray pw = Password();
     sqlite3_key(db_, pw.constData(), int(pw.size()));
     pw.fill('\0');
-    execute("PRAGMA cipher_page_size = 4096");
-    // The first read derives the key and proves it.
-    execute("SELECT count(*) FROM sqlite_master");
-    execute("PRAGMA journal_mode=DELETE");
-    execute("PRAGMA synchronous=FULL");
-    registerFunctions();
+    execute(QStringLiteral("PRAGMA cipher_page_size = %1").arg(pageSize));
+    // The first read derives the key and proves it, and the page size with it.
+    return sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
 void Connection::registerFunctions()

@@ -7,7 +7,8 @@
 // Every connection is keyed with the database password, proves the key with a
 // read, keeps a rollback journal (journal_mode=DELETE, synchronous=FULL: one
 // file the shop can copy) and carries the SQL functions Val and Str. Pages
-// are 4096 bytes (cipher_page_size), set on every open.
+// are 4096 bytes (cipher_page_size), set on every open; a file with the
+// engine's default pages (made by the sqlcipher tool) opens as well.
 //
 // Widths: before an INSERT or UPDATE runs, every value that is a parameter or
 // a literal is held to its column's width in bytes of the code page (the
@@ -29,6 +30,13 @@ struct sqlite3_stmt;
 struct DbTable;
 
 namespace sqldb {
+
+// Page sizes of the files: the program's own, 4096 bytes (a quarter of the
+// cipher work per byte stored of the engine's default), and the engine's
+// default, which the sqlcipher tool gives a file it makes. The tool opens the
+// program's files after "PRAGMA cipher_page_size = 4096".
+constexpr int kPageSize = 4096;
+constexpr int kToolPageSize = 1024;
 
 // The number of every error the database engine reports.
 constexpr int kDbEngineError = -2147467259;
@@ -67,6 +75,9 @@ public:
 
 private:
     void open(OpenMode mode);
+    // Opens the file keyed with the password and pages of pageSize bytes;
+    // the result of the first read, which proves both.
+    int openKeyed(OpenMode mode, int pageSize);
     void registerFunctions();
 
     QString path_;

@@ -129,6 +129,12 @@ void SyncFolder(const QString& folder)
     }
 }
 
+// The copy written beside the database before it replaces it, and the
+// compacted copy in the program folder: each as large as the database, and
+// left behind when the program is stopped in the middle of a compaction.
+const QString kStagedPrefix = QStringLiteral(".qel_compact_");
+QString TempCopyPath() { return ProgramFolder() + "/temp.mdb"; }
+
 // Replaces target by a copy of source in one rename: the copy is first
 // written and synced beside target, so this holds across file systems too.
 void ReplaceAtomically(const QString& source, const QString& target)
@@ -138,7 +144,7 @@ void ReplaceAtomically(const QString& source, const QString& target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         ThrowCompactFailed("the copy cannot be read.");
-    QTemporaryFile staged(folder + "/.qel_compact_XXXXXX");
+    QTemporaryFile staged(folder + "/" + kStagedPrefix + "XXXXXX");
     if (!staged.open())
         ThrowCompactFailed("no file can be written beside " + target + ".");
     staged.setPermissions(QFile::permissions(target));
@@ -275,11 +281,21 @@ bool CheckDBStructure()
     }
 }
 
+void RemoveCompactionLeftovers(const QString& databaseFolder)
+{
+    RemoveQuietly(TempCopyPath());
+    // QTemporaryFile puts six characters in place of the XXXXXX.
+    QDir folder(databaseFolder);
+    for (const QString& name : folder.entryList({kStagedPrefix + "??????"}, QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
+}
+
 void CompactDatabase()
 {
     const QString source = QFileInfo(DbPath).exists() ? QFileInfo(DbPath).canonicalFilePath() : DbPath;
-    const QString temp = ProgramFolder() + "/temp.mdb";
+    const QString temp = TempCopyPath();
     try {
+        RemoveCompactionLeftovers(QFileInfo(source).absolutePath());
         sqldb::RemoveDatabaseFile(temp);
         if (sqldb::IsInUse(source))
             throw AppError(sqldb::kFileInUse, "Could not use '" + DbPath + "'; file already in use.");

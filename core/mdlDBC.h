@@ -10,6 +10,10 @@ void OpenDatabase(bool createNew);
 bool CheckDBStructure();
 // Throws AppError on failure (the caller reports it).
 void CompactDatabase();
+// Removes what a compaction that was stopped halfway leaves behind: the
+// compacted copy in the program folder with its journal, and the copies
+// staged beside a database in databaseFolder. Nothing else.
+void RemoveCompactionLeftovers(const QString& databaseFolder);
 // Rebuild the in-memory lists (also called when their editors close).
 void LoadDepartmentList();
 void LoadScaleList();

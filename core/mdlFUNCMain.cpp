@@ -163,6 +163,7 @@ bool Main()
         if (!QDir::setCurrent(home + QStringLiteral("/DATA")))
             throw AppError(ErrNo::PathNotFound, QStringLiteral("Path not found: ") + home + QStringLiteral("/DATA"));
 
+        RemoveCompactionLeftovers(QDir::currentPath());
         DbPath.clear();
         IniPath = home + QStringLiteral("/Qel.ini");
         DbOpen = false;

@@ -21,6 +21,7 @@ int DumpPluRecord(Link& link, int record, std::string& reply, int* sendResult)
     if (sendResult)
         *sendResult = sent;
     bool resendDue = false;
+    int readyResends = 0;
     SilenceTimer silence(link.Times().silenceMs);
     for (;;) {
         bool gotMessage = false;
@@ -37,6 +38,8 @@ int DumpPluRecord(Link& link, int record, std::string& reply, int* sendResult)
                 resendDue = true;
             silence.Reset();
         } else if (resendDue) {
+            if (readyResends++ == kMaxReadyResends)
+                return kBusy;
             link.Resend(command);
             resendDue = false;
         } else {

@@ -272,6 +272,7 @@ int Link::Exchange(const std::string& command, std::string_view expected, Varian
         return lastSend;
 
     int erroCount = 0;
+    int readyResends = 0;
     bool resendDue = false;
     SilenceTimer silence(m_timing.silenceMs);
     for (;;) {
@@ -281,6 +282,8 @@ int Link::Exchange(const std::string& command, std::string_view expected, Varian
         if (!gotMessage) {
             reply.clear();
             if (resendDue) {
+                if (readyResends++ == kMaxReadyResends)
+                    return kBusy;
                 lastSend = Resend(command);
                 resendDue = false;
             }

@@ -77,6 +77,11 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+// Re-sends of one command on a ready status, at most: a register that
+// answers every command with its ready status ends the export with kBusy
+// instead of holding it for ever.
+inline constexpr int kMaxReadyResends = 50;
+
 bool StartsWith(std::string_view text, std::string_view prefix);
 
 // The register's error number in an "ERRO,C<n>,..." message; -1 when it is

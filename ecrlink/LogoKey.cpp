@@ -79,13 +79,19 @@ int LoadLogoLines(Link& link, const char* fileName)
     const auto lines = ReadLines(fileName);
     if (!lines)
         return kBadReply;
+    // Every line is checked before the first is sent: a refused line must
+    // not leave the register holding the top of a logo.
+    for (const std::string& line : *lines) {
+        if (line.empty())
+            break;
+        if (CheckText(line.c_str(), 1, kMaxLogoLine) != kOk)
+            return kBadText;
+    }
     bool resentOnError = false;
     int row = 1;
     for (const std::string& line : *lines) {
         if (line.empty())
             return resentOnError ? kBusy : kBadReply;
-        if (CheckText(line.c_str(), 1, kMaxLogoLine) != kOk)
-            return kBadText;
         std::string reply;
         const int rc = link.Exchange(LoadLogoCommand(row, line), "RLOA", Variant::Load, reply);
         resentOnError = resentOnError || link.LastExchangeResentOnError();

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
+#include <array>
 #include <mutex>
+#include <type_traits>
 #include <string>
 
 #include <fcntl.h>
@@ -27,25 +27,40 @@ struct PortState {
     slw::FrameDecoder decoder;
 };
 
-// Never destroyed: the register link library closes its port from its own
-// static destructor at unload, which may run after ours would have.
+// Both tables are constant-initialised and have nothing to destroy: the
+// register link library closes its port from its own static destructor at
+// unload, which may run after ours would have. Nothing is allocated for
+// them either, so no load and unload of the library leaves memory behind;
+// a port's state exists only while the port is set up.
+std::mutex gLock;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::array<PortState*, kMaxPort + 1> gPorts{};
+
 std::mutex& Lock()
 {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-
-std::map<int, std::unique_ptr<PortState>>& Ports()
-{
-    static auto* ports = new std::map<int, std::unique_ptr<PortState>>;
-    return *ports;
+    return gLock;
 }
 
 PortState* Find(int port)
 {
-    auto& ports = Ports();
-    auto it = ports.find(port);
-    return it == ports.end() ? nullptr : it->second.get();
+    return gPorts[static_cast<std::size_t>(port)];
+}
+
+// The port's state, made when the port has none; the caller holds Lock().
+PortState& Slot(int port)
+{
+    PortState*& state = gPorts[static_cast<std::size_t>(port)];
+    if (!state)
+        state = new PortState;
+    return *state;
+}
+
+// Drops the port's state (its device is closed); the caller holds Lock().
+void Forget(int port)
+{
+    PortState*& state = gPorts[static_cast<std::size_t>(port)];
+    delete state;
+    state = nullptr;
 }
 
 // The port, when SLW32Open has opened it and it has not been closed since;
@@ -193,19 +208,20 @@ std::int16_t SLW32InitCom(std::int32_t port, std::int32_t baud, std::int32_t par
         return kSlwBadSettings;
 
     std::lock_guard guard(Lock());
-    auto& slot = Ports()[port];
-    if (!slot)
-        slot = std::make_unique<PortState>();
-    CloseFd(*slot);
+    PortState& slot = Slot(port);
+    CloseFd(slot);
 
     const int fd = ::open(DevicePath(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        Forget(port);
         return kSlwCannotOpen;
+    }
     if (!isatty(fd) || !ConfigureLine(fd, speed, bits, parity, stopBits)) {
         ::close(fd);
+        Forget(port);
         return kSlwNotSerial;
     }
-    slot->fd = fd;
+    slot.fd = fd;
     return 0;
 }
 
@@ -232,6 +248,7 @@ std::int16_t SLW32Close(std::int32_t port)
     if (!state)
         return kSlwNotOpen;
     CloseFd(*state);
+    Forget(port);
     return 0;
 }
 

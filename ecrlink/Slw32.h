@@ -16,34 +16,39 @@
 // the caller's 100-byte buffer, or kSlwNothingWaiting when no whole message
 // has arrived (the buffer is then left untouched).
 //
-// Result codes of our own stay at 1000 and above, apart from the -10 the
-// register link library expects for "nothing waiting":
-//   1001 port number out of range (1..255)
-//   1002 line settings not supported (speed, parity, data or stop bits)
-//   1003 the device cannot be opened
-//   1004 the device cannot be set up as a serial line (not a terminal)
-//   1005 the port was not initialised by SLW32InitCom
-//   1006 the port is not open
-//   1007 the message cannot travel: empty, longer than 99 bytes, a byte
+// Result codes of our own are -101 to -109, apart from the -10 the register
+// link library expects for "nothing waiting". The library passes them on to
+// its host, whose other results are the library's own small codes and the
+// register's error numbers (always positive), so they are chosen to meet
+// neither; ravelink.h lists them for the host:
+//   -101 port number out of range (1..255)
+//   -102 line settings not supported (speed, parity, data or stop bits)
+//   -103 the device cannot be opened
+//   -104 the device cannot be set up as a serial line (not a terminal)
+//   -105 the port was not initialised by SLW32InitCom
+//   -106 the port is not open
+//   -107 the message cannot travel: empty, longer than 99 bytes, a byte
 //        below 0x20, or a null pointer
-//   1008 writing to the device failed or timed out
-//   1009 reading from the device failed (e.g. the line hung up)
+//   -108 writing to the device failed or timed out
+//   -109 reading from the device failed (e.g. the line hung up)
 //
 // All functions are thread-safe; every port has its own state.
 #pragma once
 
+#include "ecrlink/ravelink.h"
+
 #include <cstdint>
 
 inline constexpr std::int16_t kSlwNothingWaiting = -10;
-inline constexpr std::int16_t kSlwBadPort = 1001;
-inline constexpr std::int16_t kSlwBadSettings = 1002;
-inline constexpr std::int16_t kSlwCannotOpen = 1003;
-inline constexpr std::int16_t kSlwNotSerial = 1004;
-inline constexpr std::int16_t kSlwNotInitialised = 1005;
-inline constexpr std::int16_t kSlwNotOpen = 1006;
-inline constexpr std::int16_t kSlwBadMessage = 1007;
-inline constexpr std::int16_t kSlwWriteFailed = 1008;
-inline constexpr std::int16_t kSlwReadFailed = 1009;
+inline constexpr std::int16_t kSlwBadPort = RAVELINK_LINK_BAD_PORT;
+inline constexpr std::int16_t kSlwBadSettings = RAVELINK_LINK_BAD_SETTINGS;
+inline constexpr std::int16_t kSlwCannotOpen = RAVELINK_LINK_CANNOT_OPEN;
+inline constexpr std::int16_t kSlwNotSerial = RAVELINK_LINK_NOT_SERIAL;
+inline constexpr std::int16_t kSlwNotInitialised = RAVELINK_LINK_NOT_INITIALISED;
+inline constexpr std::int16_t kSlwNotOpen = RAVELINK_LINK_NOT_OPEN;
+inline constexpr std::int16_t kSlwBadMessage = RAVELINK_LINK_BAD_MESSAGE;
+inline constexpr std::int16_t kSlwWriteFailed = RAVELINK_LINK_WRITE_FAILED;
+inline constexpr std::int16_t kSlwReadFailed = RAVELINK_LINK_READ_FAILED;
 
 // Size of the buffer SLW32Read fills (a message of at most 99 bytes and its
 // terminating zero).

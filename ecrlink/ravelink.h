@@ -17,9 +17,11 @@
  * a retry limit reached, or no message from the register for 5 s (30 s while
  * a report is collected); -21 PLU to delete unknown; -22 key switch not in
  * the position the report needs; -23 register busy (ConnectionTest);
- * -24 no connection (ConnectionTest); 130 unlock step failed; any other
- * value: the register's error number from an ERRO message, or a result code
- * of the serial-link layer passed through (-10, 1001..1009; see slw32).
+ * -24 no connection (ConnectionTest); 130 unlock step failed; -101..-109 a
+ * failure of the serial-link layer (RAVELINK_LINK_* below); -10 nothing
+ * arrived from the register; any other value, always positive: the
+ * register's error number from an ERRO message. The three sets never meet,
+ * so a host can tell a failing line from a register that refused.
  *
  * Texts are zero-terminated 8-bit texts in Windows code page 1254 (Turkish);
  * numbers use '.' as the decimal point whatever the locale. The library
@@ -45,6 +47,17 @@
 #else
 #define RAVELINK_API
 #endif
+
+/* Failures of the serial-link layer, passed through by the exports. */
+#define RAVELINK_LINK_BAD_PORT        (-101) /* port number out of range (1..255) */
+#define RAVELINK_LINK_BAD_SETTINGS    (-102) /* speed, parity, data or stop bits not supported */
+#define RAVELINK_LINK_CANNOT_OPEN     (-103) /* the device cannot be opened */
+#define RAVELINK_LINK_NOT_SERIAL      (-104) /* the device is not a serial line (not a terminal) */
+#define RAVELINK_LINK_NOT_INITIALISED (-105) /* the port was not set up before it was opened */
+#define RAVELINK_LINK_NOT_OPEN        (-106) /* the port is not open */
+#define RAVELINK_LINK_BAD_MESSAGE     (-107) /* empty, over 99 bytes, a control byte, or a null pointer */
+#define RAVELINK_LINK_WRITE_FAILED    (-108) /* writing to the device failed or timed out */
+#define RAVELINK_LINK_READ_FAILED     (-109) /* reading from the device failed (e.g. the line hung up) */
 
 #ifdef __cplusplus
 extern "C" {

@@ -2,6 +2,7 @@
 // command written is recorded and answered by a script.
 #include "ecrlink/Exports.h"
 #include "ecrlink/LinkCore.h"
+#include "ecrlink/Slw32.h"
 
 #include <gtest/gtest.h>
 
@@ -86,16 +87,16 @@ TEST_F(LinkCoreTest, OpenTwiceAndCloseTwice)
     EXPECT_EQ(link.OpenCom(1), kAlreadyOpen);
     EXPECT_EQ(link.CloseCom(1), 0);
     EXPECT_EQ(link.CloseCom(1), kNotOpen);
-    port.initResult = 1003;
-    EXPECT_EQ(link.OpenCom(1), 1003);
+    port.initResult = kSlwCannotOpen;
+    EXPECT_EQ(link.OpenCom(1), kSlwCannotOpen);
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(LoadPlu(link, "1", "A", 1, 1), kNotOpen);
 }
 
 TEST_F(LinkCoreTest, FailedCloseLeavesThePortOpen)
 {
-    port.closeResult = 1006;
-    EXPECT_EQ(link.CloseCom(1), 1006);
+    port.closeResult = kSlwNotOpen;
+    EXPECT_EQ(link.CloseCom(1), kSlwNotOpen);
     EXPECT_TRUE(link.IsOpen());
 }
 

@@ -26,14 +26,23 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
-// A stand-in child window that counts how often a code was opened.
+// A stand-in child window that counts how often a code was opened. Its
+// factories go with it: the registry outlives the test.
 struct ChildCounter {
     std::map<int, int> opened;
+    std::vector<int> registered;
+    ~ChildCounter()
+    {
+        for (int code : registered)
+            RegisterChildForm(code, nullptr);
+    }
     void registerCode(int code)
     {
+        registered.push_back(code);
         RegisterChildForm(code, [this, code] {
             ++opened[code];
             auto* w = new QWidget;

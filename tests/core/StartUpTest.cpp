@@ -159,6 +159,27 @@ TEST_F(StartUp, SerialValuesKeepTheirBlanksUnlessAllBlank)
     EXPECT_EQ(ReadIni("Qel", "CommType", ini()), "RS232C");
 }
 
+// A compaction stopped halfway (the program killed) leaves database-sized
+// copies; the next start removes them and nothing that only looks alike.
+TEST_F(StartUp, StartRemovesWhatAnInterruptedCompactionLeft)
+{
+    WriteIni("Qel", "CommType", "RS232C", ini());
+    QDir().mkpath(env.home() + "/DATA");
+    const QStringList leftovers = {"temp.mdb", "temp.mdb-journal", "DATA/.qel_compact_Ab12Cd"};
+    const QStringList keepers = {"DATA/shop.mdb", "DATA/temp.mdb", "DATA/.qel_compact_notes", "DATA/qel_compact_Ab12Cd",
+                                 "other.mdb"};
+    for (const QString& name : leftovers + keepers) {
+        QFile f(env.home() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("data");
+    }
+    ASSERT_TRUE(Main());
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(env.home() + "/" + name)) << name.toStdString();
+    for (const QString& name : keepers)
+        EXPECT_TRUE(QFile::exists(env.home() + "/" + name)) << name.toStdString();
+}
+
 TEST_F(StartUp, AnyTypeOtherThanRS232CIsNetwork)
 {
     WriteIni("Qel", "CommType", "rs232c", ini());

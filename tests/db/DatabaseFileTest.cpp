@@ -14,8 +14,54 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
+#include <sqlite3.h>
 
 namespace {
+
+// The page size a fresh process of the Debian sqlcipher tool (SQLCipher 3)
+// starts with. Within this process the program's connections have made
+// their own size the engine's default, so the tool's is set back first.
+constexpr int kToolsDefaultPageSize = 1024;
+
+// What the sqlcipher tool does with a file: opens it, gives the key and the
+// settings, runs sql.
+int ToolRun(const QString& path, const QByteArray& key, const QByteArray& settings, const char* sql,
+            int (*row)(void*, int, char**, char**), void* out)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(QFile::encodeName(path).constData(), &db);
+    const QByteArray fresh = "PRAGMA cipher_default_page_size = " + QByteArray::number(kToolsDefaultPageSize);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, fresh.constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+    if (rc == SQLITE_OK && !settings.isEmpty())
+        rc = sqlite3_exec(db, settings.constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, sql, row, out, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+void ToolExec(const QString& path, const QByteArray& key, const QByteArray& settings, const char* sql)
+{
+    ASSERT_EQ(ToolRun(path, key, settings, sql, nullptr, nullptr), SQLITE_OK);
+}
+
+// The page size the tool reads the file with; -1 when it cannot read it.
+int ToolPageSize(const QString& path, const QByteArray& key, const QByteArray& settings)
+{
+    int size = -1;
+    auto row = [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
+        return 0;
+    };
+    if (ToolRun(path, key, settings, "SELECT count(*) FROM sqlite_master", nullptr, nullptr) != SQLITE_OK)
+        return -1;
+    ToolRun(path, key, settings, "PRAGMA cipher_page_size", row, &size);
+    return size;
+}
 
 const QString kStructureMessage =
     QStringLiteral("The file, which is you have tried to open is different file structure.  ");
@@ -368,6 +414,54 @@ TEST_F(DbTest, StaleTempFileIsReplacedByCompaction)
     CompactDatabase();
     EXPECT_TRUE(DbOpen);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
+}
+
+// The copy an interrupted compaction staged beside the database goes with
+// the next compaction; files that only look alike stay.
+TEST_F(DbTest, CompactionRemovesTheCopiesAnInterruptedOneLeft)
+{
+    openDb("shop");
+    CloseDatabase();
+    const QStringList leftovers = {dataDir() + "/.qel_compact_Xy7Q2a", env.home() + "/temp.mdb-journal"};
+    const QStringList keepers = {dataDir() + "/.qel_compact_", dataDir() + "/.qel_compact_Xy7Q2a.bak",
+                                 dataDir() + "/notes.txt"};
+    for (const QString& path : leftovers + keepers) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("left over");
+    }
+    CompactDatabase();
+    EXPECT_TRUE(DbOpen);
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : keepers)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// Files made by the sqlcipher tool with its defaults and the password open
+// like the program's own; the program's open in the tool with the one
+// setting README gives.
+TEST_F(DbTest, FilesOfTheSqlcipherToolOpenBothWays)
+{
+    QDir().mkpath(dataDir());
+    const QString toolFile = dataDir() + "/tool.db";
+    const QByteArray pw = sqldb::Password();
+    ToolExec(toolFile, pw, {}, "CREATE TABLE GroupName(cGroupCo TEXT(2) NOT Null PRIMARY KEY, cGroupNa TEXT(20));"
+                               "INSERT INTO GroupName VALUES (' 1', 'Meat')");
+    EXPECT_EQ(rawQuery(toolFile, "SELECT cGroupNa FROM GroupName")->Text("cGroupNa"), "Meat");
+    rawExec(toolFile, "UPDATE GroupName SET cGroupNa = 'Fish'");
+    EXPECT_EQ(ToolPageSize(toolFile, pw, {}), kToolsDefaultPageSize) << "still the tool's file";
+
+    const QString path = openDb("shop");
+    ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 2", "Milk"}));
+    CloseDatabase();
+    EXPECT_EQ(ToolPageSize(path, pw, {}), -1) << "the tool's defaults alone";
+    EXPECT_EQ(ToolPageSize(path, pw, "PRAGMA cipher_page_size = 4096;"), sqldb::kPageSize);
+
+    // A wrong password is still refused, after both tries.
+    SaveSetting("V50", "DbPassword", "wrong");
+    EXPECT_THROW(rawQuery(toolFile, "SELECT * FROM GroupName"), AppError);
+    EXPECT_THROW(rawQuery(path, "SELECT * FROM GroupName"), AppError);
 }
 
 TEST_F(DbTest, HalfCreatedDatabaseIsRemoved)

@@ -2,7 +2,9 @@
 // display, and the command exchange against a register that misbehaves.
 #include "HostFixture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -253,4 +255,29 @@ TEST_F(HostTest, ExchangeKeepsGoingWhileTheRegisterTalks)
     reg.AddRule(Rule{"LOAD,@O", 3, {}, false, {}});
     EXPECT_EQ(api.LoadOperator(1, "ali"), 0);
     EXPECT_GE(Sent().size(), 4u);
+}
+
+// A register that answers a command with nothing but its ready status gets
+// that command 50 more times, then the export gives up with -20 (it used to
+// re-send for as long as the register kept answering).
+TEST_F(HostTest, ReadyStatusAsTheOnlyAnswerEndsAfterFiftyResends)
+{
+    struct Case {
+        const char* what;
+        std::string prefix;
+        std::function<int(const Api&)> call;
+    } const cases[] = {
+        {"load", "LOAD,@O", [](const Api& a) { return a.LoadOperator(1, "ali"); }},
+        {"PLU export", "DUMP,@B", [this](const Api& a) { return a.GetPlu(Path("plu.txt").c_str()); }},
+    };
+    Open();
+    for (const Case& c : cases) {
+        reg.ClearCommands();
+        reg.AddRule(Rule{c.prefix, 60, {Msg("SYNA")}, false, {}});
+        EXPECT_EQ(c.call(api), -20) << c.what;
+        const auto sent = Sent();
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [&](const std::string& s) { return s.rfind(c.prefix, 0) == 0; }),
+                  51)
+            << c.what;
+    }
 }

@@ -38,8 +38,8 @@ void HostTest::Load()
 {
     lib = dlopen(RAVELINK_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
-#define RAVELINK_RESOLVE(name, type)                                   \
-    api.name = reinterpret_cast<type>(dlsym(lib, #name));              \
+#define RAVELINK_RESOLVE(name)                                         \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name)); \
     ASSERT_NE(api.name, nullptr) << "export missing: " #name;
     RAVELINK_EXPORTS(RAVELINK_RESOLVE)
 #undef RAVELINK_RESOLVE

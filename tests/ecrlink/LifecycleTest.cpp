@@ -50,6 +50,39 @@ TEST_F(HostTest, PortThatCannotOpenPassesItsCodeAndStaysClosed)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A failing line gives the header's codes, which a register's error number
+// (always positive) or a library code never equals.
+TEST_F(HostTest, LineFailuresGiveTheHeadersLinkCodes)
+{
+    WriteFile(Path("plain.txt"), "not a terminal");
+    struct Case {
+        const char* what;
+        int port;
+        const char* device;
+        int code;
+    } const cases[] = {
+        {"port 0", 0, nullptr, RAVELINK_LINK_BAD_PORT},
+        {"port 256", 256, nullptr, RAVELINK_LINK_BAD_PORT},
+        {"missing device", 2, "/nonexistent/ttyQEL", RAVELINK_LINK_CANNOT_OPEN},
+        {"plain file", 3, "plain.txt", RAVELINK_LINK_NOT_SERIAL},
+    };
+    for (const Case& c : cases) {
+        if (c.device) {
+            const std::string device = c.device[0] == '/' ? c.device : Path(c.device);
+            setenv(("RAVELINK_PORT" + std::to_string(c.port)).c_str(), device.c_str(), 1);
+        }
+        const int code = api.OpenCom(c.port);
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_LE(code, -101) << c.what;
+        EXPECT_GE(code, -109) << c.what;
+    }
+    Open();
+    EXPECT_EQ(api.CloseCom(2), RAVELINK_LINK_NOT_OPEN);
+    // The register's own error number 1001 comes back unchanged, apart from them.
+    reg.AddRule(simreg::ErrorReply("LOAD,@O", 1001, 5));
+    EXPECT_EQ(api.LoadOperator(1, "ALI"), 1001);
+}
+
 TEST_F(HostTest, FailedCloseLeavesTheLibraryOpen)
 {
     Open();

@@ -12,7 +12,8 @@ TEST_F(HostTest, LoadPluSendsRoundedPriceEncodedNameBarcodeAndDepartment)
     const std::string barcode14(14, '9');
     EXPECT_EQ(api.LoadPLU("123", "s\xFCt", 250, 3), 0);
     EXPECT_EQ(api.LoadPLU("124", "\xE7" "ay \xFE" "eker", 1.5, 1), 0);
-    EXPECT_EQ(api.LoadPLU("125", "a", 2.5, 266), 0);   // only the low byte of a byte counts
+    const int hostDepartment = 266;   // a host's int reaches the byte argument as its low byte
+    EXPECT_EQ(api.LoadPLU("125", "a", 2.5, static_cast<std::uint8_t>(hostDepartment)), 0);
     EXPECT_EQ(api.LoadPLU("", "bo\xFE", 3.5, 10), 0);
     EXPECT_EQ(api.LoadPLU(barcode14.c_str(), name16.c_str(), 1, 1), 0);
     EXPECT_EQ(Sent(), (Strings{

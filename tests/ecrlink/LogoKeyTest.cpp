@@ -136,6 +136,33 @@ TEST_F(HostTest, LogoLineWithACommaOrControlByteIsRefused)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A bad line anywhere before the first empty one is refused before the
+// first line goes out; one after the empty line is never looked at.
+TEST_F(HostTest, BadLogoLineLaterInTheFileSendsNothing)
+{
+    Open();
+    const std::string good = "0100000000000000\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int code;
+    } cases[] = {
+        {"comma on line 2", good + "01,K1\r\n", -16},
+        {"too long on line 2", good + std::string(84, '0') + "\r\n", -16},
+        {"control byte on line 3", good + good + "0\x01" "0\r\n", -16},
+        {"bad line after the empty one", good + "\r\n01,K1\r\n", -1},
+    };
+    for (const auto& c : cases) {
+        reg.ClearCommands();
+        WriteFile(Path("code.txt"), c.text);
+        EXPECT_EQ(api.LoadLogoFromCode(Path("code.txt").c_str()), c.code) << c.what;
+        if (c.code == -16)
+            EXPECT_TRUE(Sent().empty()) << c.what;
+        else
+            EXPECT_EQ(Sent(), Strings{"LOAD,@f,N1,:0100000000000000"}) << c.what;
+    }
+}
+
 TEST_F(HostTest, SetKeyPosMovesTheSwitchAndUnlocks)
 {
     Open();

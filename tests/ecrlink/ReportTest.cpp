@@ -112,9 +112,10 @@ TEST_F(HostTest, FiscalReportByNumbersDropsReceiptNumberLines)
     EXPECT_STREQ(text, "MAL\xDD BELLEK\rTOPLAM 10\r");
     EXPECT_EQ(WithoutAnswer(Sent()), KeyReadThen({"FUNC,N193", "FUNC,N0005", "FUNC,N0012"}));
     EXPECT_EQ(reg.FiscalRange(), (Strings{"0005", "0012"}));
-    // Only the low 16 bits of a word count.
+    // A host's int reaches the word argument as its low 16 bits.
     reg.ClearCommands();
-    EXPECT_EQ(api.GetFiscalRepWithNo(0, &text, 65536 + 5, 9999), 0);
+    const int hostFirst = 65536 + 5;
+    EXPECT_EQ(api.GetFiscalRepWithNo(0, &text, static_cast<std::uint16_t>(hostFirst), 9999), 0);
     EXPECT_EQ(WithoutAnswer(Sent()), KeyReadThen({"FUNC,N193", "FUNC,N0005", "FUNC,N9999"}));
 }
 

@@ -187,6 +187,7 @@ TEST_F(LabelFormatTest, DescriptionValueBeyondAnyIntegerIsRefusedLikeAnyBadValue
         const char* value;
         int error;
     } cases[] = {
+        {"256", 5}, {"-1", 5}, {"255.5", 5}, {"-0.5", 5},
         {"1e20", 5}, {"-1e20", 5}, {"1e300", 5}, {"9223372036854775808", 5}, {"256.6", 5},
         {"inf", 13}, {"-inf", 13}, {"nan", 13},
     };
@@ -201,6 +202,10 @@ TEST_F(LabelFormatTest, DescriptionValueBeyondAnyIntegerIsRefusedLikeAnyBadValue
             EXPECT_EQ(e.number(), c.error) << c.value;
         }
     }
+    QByteArray bytes = FmtText(40, "AB");
+    bytes.replace(",65,66,", ",65,66.4,");
+    ASSERT_TRUE(LoadLabelFormatFile(write("NEAR.FMT", bytes)));
+    EXPECT_EQ(LabelFmtDescription(), "AB");
 }
 
 TEST_F(LabelFormatTest, SizeLimitsOfTheTwoLinks)
