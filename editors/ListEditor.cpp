@@ -247,6 +247,15 @@ std::unique_ptr<Recordset> ListEditor::QueryKey(const QString& select, const QSt
     return Query(select + QStringLiteral("WHERE Val(") + column + QStringLiteral(") = ?"), {number});
 }
 
+std::unique_ptr<Recordset> ListEditor::QueryCellKey(const QString& select, const QString& column,
+                                                    const QString& keyCell, int width)
+{
+    std::unique_ptr<Recordset> rs = Query(select + QStringLiteral("WHERE ") + column + QStringLiteral(" = ?"), {keyCell});
+    if (rs->RecordCount() > 0)
+        return rs;
+    return QueryKey(select, column, DigitsValue(keyCell), width);
+}
+
 bool ListEditor::Guarded(const std::function<void()>& body)
 {
     try {

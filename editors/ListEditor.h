@@ -101,6 +101,11 @@ protected:
     // key index finds at once, and by value only when that finds nothing.
     static std::unique_ptr<Recordset> QueryKey(const QString& select, const QString& column, long long number,
                                                int width);
+    // The rows of a grid cell's key: the cell holds the key as stored, which
+    // the key index finds at once whatever its padding ("00000" is not
+    // "    0"); by its number as QueryKey does only when that finds nothing.
+    static std::unique_ptr<Recordset> QueryCellKey(const QString& select, const QString& column,
+                                                   const QString& keyCell, int width);
     // Runs a flow's body; run-time errors end it with the error box.
     // False when it did not run to its end.
     static bool Guarded(const std::function<void()>& body);

@@ -71,7 +71,7 @@ void frmInDepart::showDepartment(const Recordset& rs)
 
 void frmInDepart::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = QueryKey(kSelect, QStringLiteral("cDepartC"), DigitsValue(keyCell), 3);
+    auto rs = QueryCellKey(kSelect, QStringLiteral("cDepartC"), keyCell, 3);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();

@@ -99,7 +99,7 @@ void CodeNameEditor::ShowEmptyEntry()
 
 void CodeNameEditor::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = QueryKey(select(), t_.codeColumn, DigitsValue(keyCell), 2);
+    auto rs = QueryCellKey(select(), t_.codeColumn, keyCell, 2);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();

@@ -189,7 +189,7 @@ void frmInItemMaster::showItem(const Recordset& rs)
 
 void frmInItemMaster::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = QueryKey(kItemSelect, QStringLiteral("cPluNumb"), DigitsValue(keyCell), 5);
+    auto rs = QueryCellKey(kItemSelect, QStringLiteral("cPluNumb"), keyCell, 5);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();

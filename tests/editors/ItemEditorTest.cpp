@@ -235,6 +235,22 @@ TEST_F(ItemEditorTest, SavingAStoredItemUpdatesItsColumnsAndMarksItAgain)
     EXPECT_EQ(Column("SELECT count(*) FROM ItemMaster"), QStringList{"2"});
 }
 
+// Keys of the same number stored with other padding (a file from elsewhere):
+// a row shows its own item, not the first of its number.
+TEST_F(ItemEditorTest, AClickShowsTheItemOfTheRowsOwnStoredKey)
+{
+    StoreItem(12, "Apple");
+    Exec("UPDATE ItemMaster SET cPluNumb = '00012', cItmNam1 = 'Pear' WHERE cPluNumb = '   12'");
+    StoreItem(12, "Apple");
+    OpenEditor("mnu_Input_Item");
+    ASSERT_EQ(GridColumn(4), (QStringList{"Apple", "Pear"}));
+    emit Editor()->Grid()->Click(1, 2);
+    EXPECT_EQ(Box("txtcItmNam1")->text(), "Pear");
+    EXPECT_EQ(Box("mskcPluNumb")->text(), "00012");
+    emit Editor()->Grid()->Click(1, 1);
+    EXPECT_EQ(Box("txtcItmNam1")->text(), "Apple");
+}
+
 TEST_F(ItemEditorTest, ADoubleClickShowsTheRowAndStartsTheEdit)
 {
     StoreItem(12, "Apple");
