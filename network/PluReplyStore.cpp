@@ -38,20 +38,9 @@ PluStoreResult SavePluReply(const QByteArray& frame, const QString& department, 
     if (found->RecordCount() > 0) {
         QVariantList update = values.mid(1);
         update << qlonglong(n);
-        ok = ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cItmNam1 = ?, cItmNam2 = ?, cGroupCo = ?, "
-                                       "cItmCode = ?, cUnitPri = ?, cShelfDt = ?, cNativeC = ?, cTareWei = ?, "
-                                       "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
-                                       "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
-                                       "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
-                                       "cSelectF = ? WHERE Val(cPluNumb) = ?"),
-                        update);
+        ok = ExecuteSql(kReceivedItemUpdateSql, update);
     } else {
-        ok = ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
-                                       "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
-                                       "cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, "
-                                       "cIngre07, cIngre08, cIngre09, cIngre10, cDepartC, cSelectF) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        values);
+        ok = ExecuteSql(kReceivedItemInsertSql, values);
     }
     return ok ? PluStoreResult::Stored : PluStoreResult::NotStored;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/LabelFileChoice.h"
 #include "core/LabelFormat.h"
 #include "core/Seam.h"
 #include "core/mdlFUNC.h"
@@ -11,8 +12,6 @@
 #include "serial/SerialWindow.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -112,47 +111,22 @@ void frmLabelSendTCP::cmdFileOpen_Click()
 
 void frmLabelSendTCP::OpenLabelFile()
 {
-    const QString dataFolder = ProgramFolder() + QStringLiteral("/DATA");
-    try {
-        if (QDir(dataFolder).exists())
-            QDir::setCurrent(dataFolder);
-        FileDialogRequest request;
-        request.title = QStringLiteral("Open Label Format");
-        request.initialDir = dataFolder;
-        request.fileName = QStringLiteral("*.FMT");
-        request.filter = QStringLiteral("Ulmar Label Format File(*.FMT) (*.FMT)");
-        QString name = Seam().openFileName(request);
-        if (name.isEmpty())
-            return;
-        if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
-            name += QStringLiteral(".FMT");
-        if (name == QLatin1String("*.FMT") || name.size() <= 4) {
-            cmdSend->setEnabled(false);
-            return;
-        }
-        if (!LoadLabelFormatFile(name)) {
-            MsgBox(QStringLiteral("It isn't the label format or a corrupted file."), MsgButtons::OkOnly,
-                   MsgIcon::Information);
-            cmdSend->setEnabled(false);
-            return;
-        }
-        const QByteArray bytes = LabelFmtBytes;
-        const QString tooLarge = LabelFmtSizeMessage(kLabelFmtNetworkMaxBytes);
-        if (!tooLarge.isEmpty()) {
-            MsgBox(tooLarge, MsgButtons::OkOnly, MsgIcon::Information);
-            cmdSend->setEnabled(false);
-            return;
-        }
-        const QString description = LabelFmtDescription();
-        lblFMTdescription->setText(description);
-        lblFMTName->setText(RenameLabelFormatFile(name, description));
-        m_fileBytes = bytes;
+    const LabelFileChoice choice = ChooseLabelFile(QStringLiteral("Open Label Format"), kLabelFmtNetworkMaxBytes,
+                                                   {lblFMTName, lblFMTdescription});
+    switch (choice.outcome) {
+    case LabelFileChoice::Outcome::Chosen:
+        m_fileBytes = choice.bytes;
         lblComStatus->clear();
         cmdSend->setEnabled(true);
-    } catch (const AppError& err) {
+        break;
+    case LabelFileChoice::Outcome::Refused:
+        cmdSend->setEnabled(false);
+        break;
+    case LabelFileChoice::Outcome::Failed:
         m_fileBytes.clear();
-        if (err.number() != ErrNo::CancelError)
-            ShowErrorMessage(err);
+        break;
+    case LabelFileChoice::Outcome::Cancelled:
+        break;
     }
 }
 

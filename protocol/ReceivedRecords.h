@@ -53,3 +53,19 @@ ReceivedPlu ParsePluReplyRecord(const QByteArray& frame);
 // columns no record carries at the values of a new item, the department
 // given and the send mark "O".
 QVariantList ReceivedItemValues(const ReceivedPlu& plu, const QString& department);
+
+// The statements that store those values: the insert binds all 25, the
+// update every column but the number and then the number, which finds the row.
+inline const QString kReceivedItemInsertSql =
+    QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
+                   "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
+                   "cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, "
+                   "cIngre07, cIngre08, cIngre09, cIngre10, cDepartC, cSelectF) VALUES "
+                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+inline const QString kReceivedItemUpdateSql =
+    QStringLiteral("UPDATE ItemMaster SET cItmNam1 = ?, cItmNam2 = ?, cGroupCo = ?, "
+                   "cItmCode = ?, cUnitPri = ?, cShelfDt = ?, cNativeC = ?, cTareWei = ?, "
+                   "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
+                   "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
+                   "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
+                   "cSelectF = ? WHERE Val(cPluNumb) = ?");

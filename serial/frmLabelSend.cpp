@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/CodePage.h"
+#include "core/LabelFileChoice.h"
 #include "core/LabelFormat.h"
 #include "core/Seam.h"
 #include "core/mdlDEC.h"
@@ -12,8 +13,6 @@
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,53 +96,16 @@ void frmLabelSend::cmdFileOpen_Click()
 
 void frmLabelSend::OpenLabelFile()
 {
-    const QString dataFolder = ProgramFolder() + QStringLiteral("/DATA");
-    try {
-        if (QDir(dataFolder).exists())
-            QDir::setCurrent(dataFolder);
-        FileDialogRequest request;
-        request.title = QStringLiteral("Open Label format");
-        request.initialDir = dataFolder;
-        request.fileName = QStringLiteral("*.FMT");
-        request.filter = kLabelFmtFileFilter;
-        QString name = Seam().openFileName(request);
-        if (name.isEmpty() || name == QLatin1String("*.FMT")) {
-            cmdSend->setEnabled(false);
-            return;
-        }
-        if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
-            name += QStringLiteral(".FMT");
-        if (name.size() <= 4) {
-            cmdSend->setEnabled(false);
-            return;
-        }
-        if (!LoadLabelFormatFile(name)) {
-            MsgBox(QStringLiteral("It isn't the label format or a corrupted file."), MsgButtons::OkOnly,
-                   MsgIcon::Information);
-            cmdSend->setEnabled(false);
-            return;
-        }
-        // The bytes that go to the scale are the ones the reader just read.
-        const QByteArray bytes = LabelFmtBytes;
-        const QString tooLarge = LabelFmtSizeMessage(kLabelFmtSerialMaxBytes);
-        if (!tooLarge.isEmpty()) {
-            MsgBox(tooLarge, MsgButtons::OkOnly, MsgIcon::Information);
-            cmdSend->setEnabled(false);
-            return;
-        }
-        const QString description = LabelFmtDescription();
-        lblFMTdescription->setText(description);
-        const QString path = RenameLabelFormatFile(name, description);
-        lblFMTName->setText(path);
-        m_sPath = path;
-        m_fileBytes = bytes;
-        lblComStatus->clear();
-        cmdSend->setEnabled(true);
-    } catch (const AppError& err) {
+    const LabelFileChoice choice = ChooseLabelFile(QStringLiteral("Open Label format"), kLabelFmtSerialMaxBytes,
+                                                   {lblFMTName, lblFMTdescription});
+    if (choice.outcome != LabelFileChoice::Outcome::Chosen) {
         cmdSend->setEnabled(false);
-        if (err.number() != ErrNo::CancelError)
-            ShowErrorMessage(err);
+        return;
     }
+    m_sPath = choice.path;
+    m_fileBytes = choice.bytes;
+    lblComStatus->clear();
+    cmdSend->setEnabled(true);
 }
 
 void frmLabelSend::cmdSend_Click()

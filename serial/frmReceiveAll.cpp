@@ -359,40 +359,17 @@ bool frmReceiveAll::SavePluRecord(const QByteArray& record)
 {
     const ReceivedPlu plu = ParseSerialPluRecord(record);
     const qlonglong n = KeyNumber(plu.pluNumber);
-    QVariantList values{plu.pluNumber,
-                        FitColumn(plu.name1, 28),
-                        FitColumn(plu.name2, 28),
-                        plu.groupCode,
-                        plu.itemCode,
-                        plu.unitPrice,
-                        plu.shelfLife,
-                        QStringLiteral("  0"),
-                        plu.tare,
-                        QStringLiteral(" 0"),
-                        QStringLiteral(" 0"),
-                        QStringLiteral("0"),
-                        QStringLiteral(" 0")};
-    for (const QString& line : plu.ingredients)
-        values << FitColumn(line, 56);
-    values << QStringLiteral("  0") << QStringLiteral("O");
+    // The serial PLU record carries no department.
+    const QVariantList values = ReceivedItemValues(plu, QStringLiteral("  0"));
     // The update sets every column but the number, which finds the row.
     QVariantList updateValues = values.mid(1);
     updateValues << n;
 
     if (!InsertOrUpdate(
             QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {n},
-            QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
-                           "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
-                           "cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, "
-                           "cIngre07, cIngre08, cIngre09, cIngre10, cDepartC, cSelectF) VALUES "
-                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            kReceivedItemInsertSql,
             values,
-            QStringLiteral("UPDATE ItemMaster SET cItmNam1 = ?, cItmNam2 = ?, cGroupCo = ?, "
-                           "cItmCode = ?, cUnitPri = ?, cShelfDt = ?, cNativeC = ?, cTareWei = ?, "
-                           "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
-                           "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
-                           "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
-                           "cSelectF = ? WHERE Val(cPluNumb) = ?"),
+            kReceivedItemUpdateSql,
             updateValues))
         return false;
     ShowStoredProgress(plu.pluNumber);

@@ -13,6 +13,7 @@
 #include "core/mdlDBC.h"
 #include "core/mdlSPREAD.h"
 #include "serial/frmSendSelect.h"
+#include "support/BenchSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -191,12 +192,5 @@ BENCHMARK(BM_AllSelectAllClear)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qel51"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "network/frmSendProcess.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
+#include "support/BenchSupport.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -41,37 +42,6 @@ constexpr int kRecords = kItems + 1 + kGroups + kOperators;
 constexpr int kProbeMs = 10;
 
 std::map<int, double> g_wallMs;  // by scale count, for the ratio to one scale
-
-QString Right(qint64 n, int width)
-{
-    return QString::number(n).rightJustified(width, QLatin1Char(' '));
-}
-
-void FillDatabase()
-{
-    constexpr int kChunk = 100;
-    for (int from = 1; from <= kItems; from += kChunk) {
-        QStringList rows;
-        QVariantList values;
-        for (int plu = from; plu < from + kChunk && plu <= kItems; ++plu) {
-            rows << QStringLiteral("(?, ?, ?, ' 1', ?, ?, '  3', '  0', '    5', ' 0', ' 0', '0', ' 0', ?, '  0', 'O')");
-            values << Right(plu, 5) << QStringLiteral("ITEM NAME %1").arg(plu) << QStringLiteral("SECOND LINE")
-                   << Right(plu, 6) << Right(100 + plu, 6) << QStringLiteral("INGREDIENTS OF %1").arg(plu);
-        }
-        ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, "
-                                  "cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cIngre01, "
-                                  "cDepartC, cSelectF) VALUES ") +
-                       rows.join(QStringLiteral(", ")),
-                   values);
-    }
-    for (int code = 1; code <= kGroups; ++code)
-        ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"),
-                   {Right(code, 2), QStringLiteral("GROUP %1").arg(code)});
-    for (int code = 1; code <= kOperators; ++code)
-        ExecuteSql(QStringLiteral("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)"),
-                   {Right(code, 2), QStringLiteral("OPER %1").arg(code)});
-    ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES ('SHOP', 'STREET', '')"));
-}
 
 double CpuSeconds()
 {
@@ -108,7 +78,7 @@ void BM_SendAllToScales(benchmark::State& state)
     MainForm = &main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
-    FillDatabase();
+    FillShop({kItems, 0, kGroups, kOperators});
     std::vector<std::unique_ptr<QThread>> threads;
     std::vector<std::unique_ptr<QObject>> homes;
     for (int t = 0; t < std::min(count, kScaleThreads); ++t) {
@@ -232,12 +202,5 @@ BENCHMARK(BM_SendAllToScales)->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qel51"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "serial/frmSendAll.h"
 #include "simscale/PtySimScale.h"
 #include "simscale/SimScale.h"
+#include "support/BenchSupport.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -60,40 +61,6 @@ private:
     std::function<void()> onArrival_;
 };
 
-QString Right(qint64 n, int width)
-{
-    return QString::number(n).rightJustified(width, QLatin1Char(' '));
-}
-
-void FillDatabase()
-{
-    constexpr int kChunk = 100;
-    for (int from = 1; from <= kItems; from += kChunk) {
-        QStringList rows;
-        QVariantList values;
-        for (int plu = from; plu < from + kChunk && plu <= kItems; ++plu) {
-            rows << QStringLiteral("(?, ?, ?, ' 1', ?, ?, '  3', '  0', '    5', ' 0', ' 0', '0', ' 0', ?, '  0', 'O')");
-            values << Right(plu, 5) << QStringLiteral("ITEM NAME %1").arg(plu) << QStringLiteral("SECOND LINE")
-                   << Right(plu, 6) << Right(100 + plu, 6) << QStringLiteral("INGREDIENTS OF %1").arg(plu);
-        }
-        ExecuteSql(QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, "
-                                  "cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cIngre01, "
-                                  "cDepartC, cSelectF) VALUES ") +
-                       rows.join(QStringLiteral(", ")),
-                   values);
-    }
-    for (int key = 1; key <= kKeys; ++key)
-        ExecuteSql(QStringLiteral("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
-                   {Right(key, 3), Right(key, 6), QStringLiteral("KEY")});
-    for (int code = 1; code <= kGroups; ++code)
-        ExecuteSql(QStringLiteral("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)"),
-                   {Right(code, 2), QStringLiteral("GROUP %1").arg(code)});
-    for (int code = 1; code <= kOperators; ++code)
-        ExecuteSql(QStringLiteral("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)"),
-                   {Right(code, 2), QStringLiteral("OPER %1").arg(code)});
-    ExecuteSql(QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES ('SHOP', 'STREET', '')"));
-}
-
 void BM_SendAllToPty(benchmark::State& state)
 {
     TestEnv env;
@@ -109,7 +76,7 @@ void BM_SendAllToPty(benchmark::State& state)
     MainForm = &main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
-    FillDatabase();
+    FillShop({kItems, kKeys, kGroups, kOperators});
 
     double ownNs = 0;
     double scaleNs = 0;
@@ -171,12 +138,5 @@ BENCHMARK(BM_SendAllToPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRea
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qel51"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }
