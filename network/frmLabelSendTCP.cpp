@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -166,7 +167,16 @@ void frmLabelSendTCP::OnStart()
 void frmLabelSendTCP::OnReply(const QByteArray& bytes)
 {
     clsComm& comm = conv_->Comm();
-    const char first = bytes.at(0);
+    char first = bytes.at(0);
+    if (comm.m_nCurrentCount >= comm.m_nTotalCount) {
+        // Every block is out. A slow step can find answers to earlier
+        // blocks still ahead of the last one's: only the last one decides.
+        const int last = std::max(0, comm.m_nTotalCount - 1 - m_answersBeforeLast);
+        if (last >= bytes.size())
+            return; // left in the buffer until the last answer is there
+        first = bytes.at(last);
+        m_answersBeforeLast = comm.m_nTotalCount - 1; // a resent last block is answered first
+    }
     if (first == Link::ACK && comm.m_nCurrentCount >= comm.m_nTotalCount) {
         conv_->ResetReceiveBuffer();
         conv_->SendEot();
@@ -199,6 +209,9 @@ void frmLabelSendTCP::SendBlock(int block)
         conv_->Fail(Ending::GaveUp);
         return;
     }
+    // Writing a block empties the receive buffer: what it held were answers
+    // to the blocks before (the first block follows the answer to the ENQ).
+    m_answersBeforeLast = block == 1 ? 0 : m_answersBeforeLast + comm.m_nGetDataCount;
     conv_->SendFrame(SendBuffer.left(n));
     if (conv_->Running() && block < total)
         conv_->Pause(kBlockGapMs, [this, block] { SendBlock(block + 1); });

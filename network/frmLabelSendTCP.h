@@ -40,5 +40,8 @@ private:
     QLabel* Label1;
     QByteArray m_fileBytes;   // the file as read when it was chosen
     bool m_bNak = false;      // the scale refused a block
+    // Answers to the blocks before the last that came in while the blocks
+    // were streamed: the answer to the last block is the one after them.
+    int m_answersBeforeLast = 0;
     bool m_bBuildFailed = false;
 };

@@ -130,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         LabelFailure{"NakForTheLastBlock",
                      [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 2, .fault = Fault::Nak}); },
                      "Transmission Fail(NAK)", "Transmission Fail(NAK)"},
+        // Answers to the first blocks still on their way when the last one
+        // is out: the last block's own answer decides.
+        LabelFailure{"NakForTheLastBlockOfASlowScale",
+                     [](NetScale& s) {
+                         s.sim->setAnswerDelay(30);
+                         s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 2, .fault = Fault::Nak});
+                     },
+                     "Transmission Fail(NAK)", "Transmission Fail(NAK)"},
         LabelFailure{"SilentAfterTheBlocks",
                      [](NetScale& s) {
                          s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 0, .fault = Fault::Silent, .times = -1});
