@@ -10,9 +10,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <limits>
+#include <sqlite3.h>
 #include <sys/mman.h>
 
 QString KeyDbPath;
@@ -142,7 +144,13 @@ struct RecordsetStore {
         }
     }
 
-    QVariant value(size_t index) const
+    // A value where it is stored: its kind, bytes and size.
+    struct Raw {
+        Kind kind;
+        const char* data;
+        size_t size;
+    };
+    Raw raw(size_t index) const
     {
         const RowStart& start = rows[index / width];
         const char* p = bytes[start.block]->data() + start.offset;
@@ -156,9 +164,15 @@ struct RecordsetStore {
                 size = length;
             }
             if (skip == 0)
-                return decode(Kind(header >> kLengthBits), p, size);
+                return {Kind(header >> kLengthBits), p, size};
             p += size;
         }
+    }
+
+    QVariant value(size_t index) const
+    {
+        const Raw cell = raw(index);
+        return decode(cell.kind, cell.data, cell.size);
     }
 
     static QVariant decode(Kind kind, const char* data, size_t size)
@@ -183,6 +197,119 @@ struct RecordsetStore {
         }
     }
 };
+
+namespace {
+
+using RawValue = RecordsetStore::Raw;
+
+// Where a kind of value stands in SQL's order: Null, numbers, texts, blobs.
+int rankOf(RecordsetStore::Kind kind)
+{
+    switch (kind) {
+    case RecordsetStore::Null:
+        return 0;
+    case RecordsetStore::Integer:
+    case RecordsetStore::Real:
+        return 1;
+    case RecordsetStore::Text:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+template <class T>
+T storedNumber(const RawValue& v)
+{
+    T n;
+    std::memcpy(&n, v.data, sizeof n);
+    return n;
+}
+
+template <class T>
+int threeWay(T a, T b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// An integer against a real as the engine compares them: exactly, also
+// where the real cannot hold the integer.
+int compareIntegerReal(qint64 i, double r)
+{
+    if (r < -9223372036854775808.0)
+        return 1;
+    if (r >= 9223372036854775808.0)
+        return -1;
+    if (const int c = threeWay(i, qint64(r)))
+        return c;
+    return threeWay(double(i), r);
+}
+
+int compareNumbers(const RawValue& a, const RawValue& b)
+{
+    const bool aInt = a.kind == RecordsetStore::Integer;
+    const bool bInt = b.kind == RecordsetStore::Integer;
+    if (aInt && bInt)
+        return threeWay(storedNumber<qint64>(a), storedNumber<qint64>(b));
+    if (aInt)
+        return compareIntegerReal(storedNumber<qint64>(a), storedNumber<double>(b));
+    if (bInt)
+        return -compareIntegerReal(storedNumber<qint64>(b), storedNumber<double>(a));
+    return threeWay(storedNumber<double>(a), storedNumber<double>(b));
+}
+
+// Texts (the BINARY collation) and blobs: bytes, then the shorter first.
+int compareBytes(const RawValue& a, const RawValue& b)
+{
+    const size_t common = std::min(a.size, b.size);
+    if (common > 0)
+        if (const int c = std::memcmp(a.data, b.data, common))
+            return c < 0 ? -1 : 1;
+    return threeWay(a.size, b.size);
+}
+
+int compareSqlValues(const RawValue& a, const RawValue& b)
+{
+    const int rank = rankOf(a.kind);
+    if (const int c = threeWay(rank, rankOf(b.kind)))
+        return c;
+    if (rank == 0)
+        return 0;
+    return rank == 1 ? compareNumbers(a, b) : compareBytes(a, b);
+}
+
+// A value of a record set filled with QVariants, as the store keeps it; the
+// bytes live in holder.
+RawValue rawOf(const QVariant& value, QByteArray& holder)
+{
+    if (value.isNull())
+        return {RecordsetStore::Null, nullptr, 0};
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: {
+        const qint64 n = value.toLongLong();
+        holder = QByteArray(reinterpret_cast<const char*>(&n), sizeof n);
+        return {RecordsetStore::Integer, holder.constData(), size_t(holder.size())};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double n = value.toDouble();
+        holder = QByteArray(reinterpret_cast<const char*>(&n), sizeof n);
+        return {RecordsetStore::Real, holder.constData(), size_t(holder.size())};
+    }
+    case QMetaType::QByteArray:
+        holder = value.toByteArray();
+        return {RecordsetStore::Blob, holder.constData(), size_t(holder.size())};
+    default:
+        holder = value.toString().toUtf8();
+        return {RecordsetStore::Text, holder.constData(), size_t(holder.size())};
+    }
+}
+
+} // namespace
 
 Recordset::Builder::Builder(QStringList columns)
     : columns_(std::move(columns)), store_(std::make_shared<RecordsetStore>(size_t(columns_.size())))
@@ -263,6 +390,36 @@ std::shared_ptr<const Recordset> Recordset::Share() const
         shared->rowCount_ = rowCount_;
     }
     return shared;
+}
+
+std::vector<int> Recordset::OrderedRows(const std::vector<int>& columns) const
+{
+    for (int column : columns)
+        if (column < 0 || column >= columns_.size())
+            ThrowItemNotFound();
+    // The sort keys side by side, read once: a comparison only compares.
+    const size_t width = columns.size();
+    std::vector<RawValue> keys(size_t(rowCount_) * width);
+    std::vector<QByteArray> holders(store_ ? 0 : keys.size());
+    for (int r = 0; r < rowCount_; ++r) {
+        for (size_t k = 0; k < width; ++k) {
+            const size_t at = size_t(r) * width + k;
+            keys[at] = store_ ? store_->raw(size_t(r) * size_t(columns_.size()) + size_t(columns[k]))
+                              : rawOf((*rows_)[size_t(r)][size_t(columns[k])], holders[at]);
+        }
+    }
+    std::vector<int> order(static_cast<size_t>(rowCount_));
+    for (int r = 0; r < rowCount_; ++r)
+        order[size_t(r)] = r;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const RawValue* ka = &keys[size_t(a) * width];
+        const RawValue* kb = &keys[size_t(b) * width];
+        for (size_t k = 0; k < width; ++k)
+            if (const int c = compareSqlValues(ka[k], kb[k]))
+                return c < 0;
+        return false;
+    });
+    return order;
 }
 
 int Recordset::RecordCount() const { return rowCount_; }
@@ -473,6 +630,38 @@ bool ExecuteSql(const QString& sql, const QVariantList& params)
 std::shared_ptr<sqldb::Connection> MainDbConnection()
 {
     return DbConnection.connected ? sqldb::Cached(DbConnection.path) : nullptr;
+}
+
+bool DbChangeStamp::SameAs(const DbChangeStamp& later) const
+{
+    const auto earlier = connection.lock();
+    return earlier && earlier == later.connection.lock() && version >= 0 && changes == later.changes &&
+           version == later.version;
+}
+
+DbChangeStamp MainDbChangeStamp()
+{
+    DbChangeStamp stamp;
+    const std::shared_ptr<sqldb::Connection> db = MainDbConnection();
+    if (!db)
+        return stamp;
+    stamp.connection = db;
+    stamp.changes = sqlite3_total_changes(db->handle());
+    // Asked each time: it reads the file's header, where another
+    // connection's commit shows.
+    try {
+        // A snapshot holds texts as UTF-8, which sorts as the database does
+        // only in a UTF-8 file: another file's stamps match none.
+        sqldb::Statement encoding(*db, QStringLiteral("PRAGMA encoding"));
+        if (!encoding.step() || encoding.value(0).toString() != QLatin1String("UTF-8"))
+            return stamp;
+        sqldb::Statement version(*db, QStringLiteral("PRAGMA data_version"));
+        if (version.step())
+            stamp.version = version.value(0).toLongLong();
+    } catch (const std::exception&) {
+        // Unknown: the stamp matches none, and callers read anew.
+    }
+    return stamp;
 }
 
 bool IsDatabaseInUse(const QString& path) { return sqldb::IsInUse(path); }

@@ -54,6 +54,13 @@ public:
     // A second record set on the same values: nothing is copied, and the
     // values live as long as either set does (a grid keeps its rows so).
     std::shared_ptr<const Recordset> Share() const;
+    // The row numbers (from 0) in the order "ORDER BY" on these columns
+    // gives when no column has a collation of its own: Null first, then
+    // numbers by value, then texts byte by byte of their UTF-8 (a text
+    // before a longer one it starts), then blobs the same way. Rows equal in
+    // every column keep their order here, so callers that need one order
+    // name a key column last, as their statement does.
+    std::vector<int> OrderedRows(const std::vector<int>& columns) const;
 
     // Fills a snapshot value by value, row by row, in one compact block of
     // memory instead of a QVariant per value; fields become QVariants only
@@ -88,6 +95,18 @@ private:
     int rowCount_ = 0;
     int pos_ = 0; // 0-based; -1 BOF, rowCount_ EOF
 };
+
+// What the main database's rows were at one moment: two equal stamps mean
+// that nothing was written in between, by this program or another, and the
+// same database is open, so what was read then is what a query reads now,
+// and the database orders texts as their UTF-8 bytes (see OrderedRows).
+struct DbChangeStamp {
+    std::weak_ptr<const sqldb::Connection> connection;
+    qint64 changes = -1; // rows written through the connection
+    qint64 version = -1; // commits of other connections seen
+    bool SameAs(const DbChangeStamp& later) const;
+};
+DbChangeStamp MainDbChangeStamp();
 
 // Main database (DbPath, DbOpen of mdlDEC).
 QString ConnectDatabase();   // "T" or "F" (failure already reported)

@@ -433,6 +433,43 @@ void GridModel::LoadRecordset(const Recordset& rs, const std::vector<GridColumnS
     loadSource(rs.Share(), columns);
 }
 
+bool GridModel::OrderRows(const QStringList& fields)
+{
+    if (!source_ || fields.isEmpty())
+        return false;
+    std::vector<int> fieldIndexes;
+    const QStringList& names = source_->Columns();
+    for (const QString& field : fields) {
+        const auto found = std::find_if(names.begin(), names.end(), [&](const QString& name) {
+            return name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (found == names.end())
+            return false;
+        fieldIndexes.push_back(int(found - names.begin()));
+    }
+    const std::vector<int> order = source_->OrderedRows(fieldIndexes);
+
+    // The grid row of each record (rows may have been inserted or deleted
+    // since the load); -1 for a record no row holds.
+    std::vector<qint32> rowOfRecord(order.size(), -1);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].source >= 0 && std::size_t(rows_[r].source) < order.size())
+            rowOfRecord[std::size_t(rows_[r].source)] = qint32(r);
+    std::vector<RowSlot> ordered;
+    ordered.reserve(rows_.size());
+    for (int record : order)
+        if (const qint32 r = rowOfRecord[std::size_t(record)]; r >= 0)
+            ordered.push_back(rows_[std::size_t(r)]);
+    for (const RowSlot& slot : rows_)
+        if (slot.source < 0)
+            ordered.push_back(slot);
+
+    beginResetModel();
+    rows_ = std::move(ordered);
+    endResetModel();
+    return true;
+}
+
 void GridModel::loadSource(std::shared_ptr<const Recordset> source, const std::vector<GridColumnSource>& columns)
 {
     if (int(columns.size()) > cols_)

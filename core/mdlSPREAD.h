@@ -107,6 +107,12 @@ public:
     // The same from a record set: the grid shares its values (see
     // Recordset::Share), so the record set may go once this returns.
     void LoadRecordset(const Recordset& rs, const std::vector<GridColumnSource>& columns);
+    // Puts the loaded rows in the order "ORDER BY fields" of the loaded
+    // record set gives (see Recordset::OrderedRows), without a query: a
+    // list changes its order at once. Written cells move with their rows;
+    // rows that hold no loaded record follow in their order. False, and
+    // nothing moves, when nothing is loaded or a field is not loaded.
+    bool OrderRows(const QStringList& fields);
 
     // The letter name of a column: A .. Z, AA, AB, ...
     static QString ColumnLetters(int col);

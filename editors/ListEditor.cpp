@@ -170,7 +170,7 @@ void ListEditor::buildWindow(const Design& design)
             option->setObjectName(QStringLiteral("optOrder_%1").arg(i));
             order->addWidget(option);
             optOrder_ << option;
-            connect(option, &QRadioButton::clicked, this, [this] { Guarded([&] { LoadList(); }); });
+            connect(option, &QRadioButton::clicked, this, [this] { Guarded([&] { orderChosen(); }); });
         }
         order->addStretch();
         body->addWidget(panOrder_);
@@ -305,8 +305,14 @@ void ListEditor::SetEditButtons()
 
 // ---------------------------------------------------------------- the list
 
+QString ListEditor::OrderBy(const QStringList& columns)
+{
+    return QStringLiteral("ORDER BY ") + columns.join(QStringLiteral(", "));
+}
+
 void ListEditor::LoadList()
 {
+    listRead_ = MainDbChangeStamp();
     std::unique_ptr<Recordset> rs = Query(ListStatement(ChosenOrder()));
     if (rs->RecordCount() == 0) {
         grid_->SetMaxRows(0);
@@ -317,6 +323,25 @@ void ListEditor::LoadList()
     }
     listIntoGrid(*rs);
     rs.reset(); // the grid holds the rows now
+    showCurrentRow();
+}
+
+// Sorting the rows at hand is much quicker than reading and sorting the
+// whole table again, and shows the same while nothing was written since
+// they were read; otherwise the list is read anew.
+void ListEditor::orderChosen()
+{
+    const QStringList columns = OrderColumns(ChosenOrder());
+    if (rowCount_ > 0 && !columns.isEmpty() && listRead_.SameAs(MainDbChangeStamp()) &&
+        grid_->Model()->OrderRows(columns)) {
+        showCurrentRow();
+        return;
+    }
+    LoadList();
+}
+
+void ListEditor::showCurrentRow()
+{
     if (const int keyed = RowOfEnteredKey())
         currentRow_ = keyed;
     if (rowCount_ < currentRow_)

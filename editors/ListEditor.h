@@ -114,6 +114,11 @@ protected:
 
     // ---- What each editor supplies ----
     virtual QString ListStatement(int order) const { Q_UNUSED(order); return {}; }
+    // The columns the list statement of an order option sorts by, its key
+    // last so that rows of equal names keep one order: a change of order
+    // sorts the rows already shown by them instead of reading them again.
+    virtual QStringList OrderColumns(int order) const { Q_UNUSED(order); return {}; }
+    static QString OrderBy(const QStringList& columns);
     virtual std::vector<GridColumnSource> ListColumns() const { return {}; }
     // Sets up the grid's columns (titles, widths, formats) once.
     virtual void DesignGrid(SpreadGrid& grid) { Q_UNUSED(grid); }
@@ -152,6 +157,8 @@ private:
     QToolButton* makeButton(const QString& name, const QString& caption, const QString& toolTip);
     void buildWindow(const Design& design);
     void listIntoGrid(Recordset& rs);
+    void orderChosen();
+    void showCurrentRow();
 
     Design design_;
     QWidget* picCmdBotton_ = nullptr;
@@ -167,6 +174,7 @@ private:
     QToolButton* cmdCancel_ = nullptr;
     QToolButton* cmdSave_ = nullptr;
     QList<QToolButton*> browseOnly_; // Excel, Print and added buttons
+    DbChangeStamp listRead_; // when the rows in the grid were read
     int rowCount_ = 0;
     int currentRow_ = 1;
     bool editing_ = false;

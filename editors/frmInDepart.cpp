@@ -30,7 +30,13 @@ frmInDepart::frmInDepart(QWidget* parent)
 
 QString frmInDepart::ListStatement(int order) const
 {
-    return kSelect + (order == 1 ? QStringLiteral("ORDER BY cDepName") : QStringLiteral("ORDER BY cDepartC"));
+    return kSelect + OrderBy(OrderColumns(order));
+}
+
+QStringList frmInDepart::OrderColumns(int order) const
+{
+    const QString key = QStringLiteral("cDepartC");
+    return order == 1 ? QStringList{QStringLiteral("cDepName"), key} : QStringList{key};
 }
 
 std::vector<GridColumnSource> frmInDepart::ListColumns() const

@@ -15,6 +15,7 @@ public:
 
 protected:
     QString ListStatement(int order) const override;
+    QStringList OrderColumns(int order) const override;
     std::vector<GridColumnSource> ListColumns() const override;
     void DesignGrid(SpreadGrid& grid) override;
     int RowOfEnteredKey() const override;

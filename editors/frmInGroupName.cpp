@@ -69,7 +69,12 @@ QString CodeNameEditor::select() const
 
 QString CodeNameEditor::ListStatement(int order) const
 {
-    return select() + QStringLiteral("ORDER BY ") + (order == 1 ? t_.nameColumn : t_.codeColumn);
+    return select() + OrderBy(OrderColumns(order));
+}
+
+QStringList CodeNameEditor::OrderColumns(int order) const
+{
+    return order == 1 ? QStringList{t_.nameColumn, t_.codeColumn} : QStringList{t_.codeColumn};
 }
 
 std::vector<GridColumnSource> CodeNameEditor::ListColumns() const

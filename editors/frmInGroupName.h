@@ -27,6 +27,7 @@ protected:
     CodeNameEditor(const CodeNameTable& table, QWidget* parent);
 
     QString ListStatement(int order) const override;
+    QStringList OrderColumns(int order) const override;
     std::vector<GridColumnSource> ListColumns() const override;
     void DesignGrid(SpreadGrid& grid) override;
     int RowOfEnteredKey() const override;

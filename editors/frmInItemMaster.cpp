@@ -107,8 +107,20 @@ void frmInItemMaster::buildBoxes()
 
 QString frmInItemMaster::ListStatement(int order) const
 {
-    static const char* const kOrders[] = {"cPluNumb", "cItmNam1", "cItmCode"};
-    return kListSelect + QStringLiteral("ORDER BY ") + QString::fromLatin1(kOrders[order >= 0 && order < 3 ? order : 0]);
+    return kListSelect + OrderBy(OrderColumns(order));
+}
+
+QStringList frmInItemMaster::OrderColumns(int order) const
+{
+    const QString key = QStringLiteral("cPluNumb");
+    switch (order) {
+    case 1:
+        return {QStringLiteral("cItmNam1"), key};
+    case 2:
+        return {QStringLiteral("cItmCode"), key};
+    default:
+        return {key};
+    }
 }
 
 std::vector<GridColumnSource> frmInItemMaster::ListColumns() const

@@ -27,6 +27,7 @@ public:
 
 protected:
     QString ListStatement(int order) const override;
+    QStringList OrderColumns(int order) const override;
     std::vector<GridColumnSource> ListColumns() const override;
     void DesignGrid(SpreadGrid& grid) override;
     int KeyColumn() const override { return 3; }

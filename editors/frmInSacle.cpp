@@ -73,7 +73,13 @@ bool frmInSacle::eventFilter(QObject* watched, QEvent* event)
 
 QString frmInSacle::ListStatement(int order) const
 {
-    return kSelect + (order == 1 ? QStringLiteral("ORDER BY cIPAddre") : QStringLiteral("ORDER BY cScaleNa"));
+    return kSelect + OrderBy(OrderColumns(order));
+}
+
+QStringList frmInSacle::OrderColumns(int order) const
+{
+    const QString key = QStringLiteral("cIPAddre");
+    return order == 1 ? QStringList{key} : QStringList{QStringLiteral("cScaleNa"), key};
 }
 
 std::vector<GridColumnSource> frmInSacle::ListColumns() const

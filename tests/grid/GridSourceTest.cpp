@@ -134,4 +134,69 @@ TEST_F(GridSourceTest, ReadingOutsideTheRecordSetIsRefused)
     EXPECT_EQ(shared->Value(0, 1).toString(), "ITEM 1");
 }
 
+// A change of order sorts the loaded rows as the database's ORDER BY does
+// on a column without a collation of its own: Null, numbers by value,
+// texts byte by byte of their UTF-8 (the shorter first), blobs; rows with
+// equal values keep their order. Both kinds of record set: a database
+// snapshot and one of values.
+TEST_F(GridSourceTest, OrderedRowsFollowTheDatabaseOrderOfValues)
+{
+    struct Value {
+        const char* label;
+        QVariant value;
+    };
+    const std::vector<Value> scrambled = {
+        {"Çay", "Çay"},     {"blob", QByteArray("\0", 1)}, {"3", qint64(3)},     {"a", "a"},
+        {"empty", ""},      {"null", QVariant()},           {"ı", "ı"},           {"max", qint64(9223372036854775807LL)},
+        {"2.5", 2.5},       {"Ç", "Ç"},                     {"blank", " "},       {"3.0", 3.0},
+        {"İ", "İ"},         {"9", "9"},                      {"-7", qint64(-7)},  {"A", "A"},
+        {"9.3e18", 9.3e18}, {"a ", "a "},                   {"null2", QVariant()}};
+    const QStringList expected = {"null", "null2", "-7", "2.5", "3", "3.0", "max", "9.3e18", "empty", "blank",
+                                  "9", "A", "a", "a ", "Ç", "Çay", "İ", "ı", "blob"};
+
+    Recordset::Builder builder({"label", "v"});
+    std::vector<std::vector<QVariant>> rows;
+    for (const Value& v : scrambled) {
+        const QByteArray label = QByteArray(v.label);
+        builder.addText(label.constData(), int(label.size()));
+        if (v.value.isNull())
+            builder.addNull();
+        else if (v.value.typeId() == QMetaType::LongLong)
+            builder.addInteger(v.value.toLongLong());
+        else if (v.value.typeId() == QMetaType::Double)
+            builder.addReal(v.value.toDouble());
+        else if (v.value.typeId() == QMetaType::QByteArray)
+            builder.addBlob(v.value.toByteArray().constData(), int(v.value.toByteArray().size()));
+        else
+            builder.addText(v.value.toString().toUtf8().constData(), int(v.value.toString().toUtf8().size()));
+        rows.push_back({QString::fromUtf8(v.label), v.value});
+    }
+    const std::unique_ptr<Recordset> snapshot = builder.finish();
+    const Recordset values({"label", "v"}, rows);
+    for (const Recordset* rs : std::initializer_list<const Recordset*>{snapshot.get(), &values}) {
+        model().LoadRecordset(*rs, {{"label", "", {}}});
+        ASSERT_TRUE(model().OrderRows({"V"}));
+        EXPECT_EQ(Column(1), expected);
+    }
+}
+
+TEST_F(GridSourceTest, OrderedRowsTakeTheirWrittenCellsAlong)
+{
+    Load(*Items(4));
+    model().SetCellText(2, 2, "PEAR");
+    model().InsertRows(1, 1); // the last item leaves the grid
+    ASSERT_TRUE(model().OrderRows({"cItmNam1", "cPluNumb"}));
+    // Null first; the row without an item stays last.
+    EXPECT_EQ(Column(1), QStringList({"    3", "    1", "    2", ""}));
+    EXPECT_EQ(Column(2), QStringList({" ", "ITEM 1", "PEAR", ""}));
+}
+
+TEST_F(GridSourceTest, AnOrderByAFieldNotLoadedMovesNothing)
+{
+    EXPECT_FALSE(model().OrderRows({"cPluNumb"})); // nothing loaded
+    Load(*Items(3));
+    EXPECT_FALSE(model().OrderRows({"cItmNam1", "cShelfDt"}));
+    EXPECT_EQ(Column(1), QStringList({"    1", "    2", "    3"}));
+}
+
 } // namespace
