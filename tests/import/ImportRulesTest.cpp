@@ -193,7 +193,7 @@ TEST_F(ImportRulesTest, AFailureKeepsTheRowsBeforeItAndSaysWhereItStopped)
     EXPECT_EQ(run.State(), ItemImport::Outcome::Failed);
     EXPECT_EQ(Items().size(), 2u);
     ASSERT_EQ(env.seam().messages().size(), 1u);
-    const SeamCall& box = env.seam().messages()[0];
+    const SeamCall box = env.seam().messages()[0];
     EXPECT_EQ(box.icon, MsgIcon::Critical);
     EXPECT_EQ(box.text, "<Error>\r\nType mismatch: the Unit Price \"12ab\" of line 3 is not a number.\r\n"
                         "The import stopped at line 3; the lines before it are stored.\r\nNumber : 13");
