@@ -2,10 +2,17 @@
 // Any bytes must give a verdict without reading outside the buffer, and an
 // accepted frame must hold what the frame's own bytes say.
 #include "speedkeys/SpeedKeyBlockFrame.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::InitEnvironment();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,16 +6,22 @@
 #include "core/AppError.h"
 #include "core/CodePage.h"
 #include "import/TextSource.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <QByteArray>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::InitEnvironment();
+    SetCodePageName(QStringLiteral("WINDOWS-1254"));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool page = (SetCodePageName(QStringLiteral("WINDOWS-1254")), true);
-    (void)page;
     constexpr std::size_t kLayoutBytes = 19 * 2;
     if (size < kLayoutBytes)
         return 0;

@@ -19,15 +19,21 @@
 #include "core/ColumnTitles.h"
 #include "import/ExcelSource.h"
 #include "import/SheetCells.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::InitEnvironment();
+    InitImportColumnTitles();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool titles = (InitImportColumnTitles(), true);
-    (void)titles;
     std::optional<SheetCells> cells = ParseSheetCells(QByteArrayView(data, qsizetype(size)));
     if (!cells)
         return 0;
