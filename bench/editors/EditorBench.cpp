@@ -5,10 +5,7 @@
 //   scroll   to the last row and paint it;
 //   reorder  by "Commodity-1" and back to "PLU No." (goal 0.3 s each);
 //   look-up  of one item by its PLU number, as leaving the PLU box runs it.
-#include "core/DbSchema.h"
 #include "core/ColumnTitles.h"
-#include "core/Seam.h"
-#include "core/SqlDb.h"
 #include "core/frmMAIN.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
@@ -16,12 +13,12 @@
 #include "core/mdlFUNC.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
+#include "support/BenchSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <malloc.h>
@@ -33,28 +30,6 @@ constexpr int kItems = 100000;
 constexpr double kOpenGoalSeconds = 0.3;
 constexpr double kReorderGoalSeconds = 0.3;
 constexpr double kExtraMemoryGoalMB = 50;
-
-class SilentSeam : public DialogSeam {
-public:
-    int messageBox(const QString& text, MsgButtons, MsgIcon, const QString&) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return vbOK;
-    }
-    QString openFileName(const FileDialogRequest&) override { return {}; }
-    QString saveFileName(const FileDialogRequest&) override { return {}; }
-    bool chooseColor(QColor&, const QString&) override { return false; }
-    bool chooseFont(QFont&, const QString&) override { return false; }
-    bool choosePrinter(QPrinter&) override { return false; }
-    int execModal(QDialog&) override { return 0; }
-    void beep() override {}
-};
-
-QTemporaryDir& Home()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 double ResidentMB()
 {
@@ -70,15 +45,7 @@ double ResidentMB()
 
 void FillItems()
 {
-    auto db = MainDbConnection();
-    sqldb::Transaction transaction(*db);
-    QString sql = "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, "
-                  "cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo";
-    for (int i = 1; i <= 10; ++i)
-        sql += QStringLiteral(", cIngre%1").arg(i, 2, 10, QChar('0'));
-    sql += ", cDepartC, cSelectF) VALUES (?" + QString(", ?").repeated(24) + ")";
-    sqldb::Statement insert(*db, sql);
-    for (int i = 1; i <= kItems; ++i) {
+    InsertItemRows(kItems, [](int i) {
         const QString plu = QString::number(i).rightJustified(5).right(5);
         // Names in another order than the numbers, so the re-order moves rows.
         QVariantList row{plu, QStringLiteral("Item %1").arg((i * 7919) % kItems, 6, 10, QChar('0')), "Tam yağlı", " 1",
@@ -86,11 +53,8 @@ void FillItems()
         for (int k = 0; k < 10; ++k)
             row << QStringLiteral("Un, şeker, tuz, maya, su ve katkı maddeleri");
         row << "  0" << " ";
-        insert.bind(row);
-        insert.step();
-        insert.reset();
-    }
-    transaction.commit();
+        return row;
+    });
 }
 
 frmMAIN* MainWindow()
@@ -201,20 +165,15 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QEL51_HOME", Home().path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (Home().path() + "/config").toLocal8Bit());
+    UseBenchHome();
     QApplication app(argc, argv);
-    QDir().mkpath(Home().path() + "/DATA");
-    SilentSeam seam;
+    SilentSeam seam(SilentSeam::Print::Everything);
     SetSeam(&seam);
     InitImportColumnTitles();
     CommunicationType = "TCP/IP";
     RegisterEditorForms();
 
-    DbPath = Home().path() + "/DATA/items.mdb";
-    sqldb::CreateDatabaseFile(DbPath, MainDbTables());
-    if (ConnectDatabase() != "T")
-        return 1;
+    NewOpenDatabase("items.mdb");
     FillItems();
 
     benchmark::Initialize(&argc, argv);

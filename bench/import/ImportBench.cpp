@@ -4,64 +4,25 @@
 // text file, into an empty database (inserts) and over the same items again
 // (updates). Goal: each import of 10,000 items under 0.5 s.
 #include "core/ColumnTitles.h"
-#include "core/DbSchema.h"
-#include "core/Seam.h"
-#include "core/SqlDb.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "import/ExcelSource.h"
 #include "import/ItemImport.h"
 #include "import/TextSource.h"
 #include "import/XlsReadProcess.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 namespace {
 
 constexpr int kItems = 10000;
 constexpr double kGoalSeconds = 0.5;
-
-// Answers every box with OK and shows nothing; an error box is printed.
-class SilentSeam : public DialogSeam {
-public:
-    int messageBox(const QString& text, MsgButtons, MsgIcon, const QString&) override
-    {
-        if (text.startsWith("<Error>"))
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-        return vbOK;
-    }
-    QString openFileName(const FileDialogRequest&) override { return {}; }
-    QString saveFileName(const FileDialogRequest&) override { return {}; }
-    bool chooseColor(QColor&, const QString&) override { return false; }
-    bool chooseFont(QFont&, const QString&) override { return false; }
-    bool choosePrinter(QPrinter&) override { return false; }
-    int execModal(QDialog&) override { return 0; }
-    void beep() override {}
-};
-
-QTemporaryDir& Home()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void NewOpenDatabase()
-{
-    if (DbOpen)
-        CloseDatabase();
-    DbPath = Home().path() + "/DATA/import.mdb";
-    sqldb::RemoveDatabaseFile(DbPath);
-    sqldb::CreateDatabaseFile(DbPath, MainDbTables());
-    if (ConnectDatabase() != "T")
-        std::abort();
-}
 
 // The layout of the benchmark's text file (see make-fixtures.js).
 void SetTextLayout()
@@ -96,7 +57,7 @@ void ImportInto(benchmark::State& state, const ImportRules& rules, const SourceM
 {
     for (auto _ : state) {
         state.PauseTiming();
-        NewOpenDatabase();
+        NewOpenDatabase("import.mdb");
         if (overExisting && RunImport(rules, source()) != kItems)
             state.SkipWithError("first import incomplete");
         state.ResumeTiming();
@@ -134,21 +95,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qputenv("QEL51_HOME", Home().path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (Home().path() + "/config").toLocal8Bit());
-    QDir().mkpath(Home().path() + "/DATA");
-    QDir().mkpath(Home().path() + "/ErrLog");
+    UseBenchHome();
+    QDir().mkpath(BenchHome().path() + "/ErrLog");
     InitImportColumnTitles();
     SetTextLayout();
     SilentSeam seam;
     SetSeam(&seam);
     std::printf("Goal: %d items in under %.1f s each, that is over %.0f items/s.\n", kItems, kGoalSeconds,
                 kItems / kGoalSeconds);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (DbOpen)
-        CloseDatabase();
+    RunBenchmarksAndCloseDatabase(argc, argv);
     SetSeam(nullptr);
     return 0;
 }

@@ -1,11 +1,17 @@
 #include "support/BenchSupport.h"
 
+#include "core/DbSchema.h"
+#include "core/SqlDb.h"
 #include "core/mdlADODB.h"
+#include "core/mdlDEC.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <QVariantList>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +43,66 @@ void FillItems(int items)
 }
 
 } // namespace
+
+int SilentSeam::messageBox(const QString& text, MsgButtons, MsgIcon, const QString&)
+{
+    if (print_ == Print::Everything)
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    else if (text.startsWith(QStringLiteral("<Error>")))
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    return vbOK;
+}
+
+QTemporaryDir& BenchHome()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void UseBenchHome()
+{
+    qputenv("QEL51_HOME", BenchHome().path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (BenchHome().path() + "/config").toLocal8Bit());
+    QDir().mkpath(BenchHome().path() + "/DATA");
+}
+
+void NewOpenDatabase(const QString& name)
+{
+    if (DbOpen)
+        CloseDatabase();
+    DbPath = BenchHome().path() + "/DATA/" + name;
+    sqldb::RemoveDatabaseFile(DbPath);
+    sqldb::CreateDatabaseFile(DbPath, MainDbTables());
+    if (ConnectDatabase() != "T")
+        std::abort();
+}
+
+void InsertItemRows(int count, const std::function<QVariantList(int)>& row)
+{
+    auto db = MainDbConnection();
+    sqldb::Transaction transaction(*db);
+    QString sql = "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, "
+                  "cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo";
+    for (int i = 1; i <= 10; ++i)
+        sql += QStringLiteral(", cIngre%1").arg(i, 2, 10, QChar('0'));
+    sql += ", cDepartC, cSelectF) VALUES (?" + QString(", ?").repeated(24) + ")";
+    sqldb::Statement insert(*db, sql);
+    for (int i = 1; i <= count; ++i) {
+        insert.bind(row(i));
+        insert.step();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+void RunBenchmarksAndCloseDatabase(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (DbOpen)
+        CloseDatabase();
+}
 
 void FillShop(const ShopSize& size)
 {

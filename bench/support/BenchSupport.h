@@ -1,7 +1,54 @@
 #pragma once
-// What the window benchmarks share: a shop's database filled with made-up
-// records, and a main() that runs the benchmarks headless.
+// What the benchmarks share: a quiet seam, a temporary program folder, a
+// new open database, a shop's database filled with made-up records, and a
+// main() that runs the window benchmarks headless.
+#include "core/Seam.h"
+
 #include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <functional>
+
+// Answers every box with OK and shows nothing, so no benchmark waits on a
+// window. The boxes it prints to stderr tell why a figure is off.
+class SilentSeam : public DialogSeam {
+public:
+    enum class Print { Errors, Everything };
+    explicit SilentSeam(Print print = Print::Errors) : print_(print) {}
+
+    int messageBox(const QString& text, MsgButtons, MsgIcon, const QString&) override;
+    QString openFileName(const FileDialogRequest&) override { return {}; }
+    QString saveFileName(const FileDialogRequest&) override { return {}; }
+    bool chooseColor(QColor&, const QString&) override { return false; }
+    bool chooseFont(QFont&, const QString&) override { return false; }
+    bool choosePrinter(QPrinter&) override { return false; }
+    int execModal(QDialog&) override { return 0; }
+    void beep() override {}
+
+private:
+    Print print_;
+};
+
+// The benchmark's program folder: temporary, removed at exit.
+QTemporaryDir& BenchHome();
+
+// Makes BenchHome() the program folder ($QEL51_HOME, with its "DATA"
+// folder) and keeps the settings of the run inside it.
+void UseBenchHome();
+
+// A new, empty database file of that name in the program's "DATA" folder,
+// connected as the open database; aborts when it cannot be opened, as no
+// figure means anything then.
+void NewOpenDatabase(const QString& name);
+
+// Inserts items 1 to count into ItemMaster through one prepared statement in
+// one transaction. row(i) gives item i's 25 values: cPluNumb to cImageNo,
+// the ten cIngre, cDepartC and cSelectF.
+void InsertItemRows(int count, const std::function<QVariantList(int)>& row);
+
+// Runs the benchmarks the command line chooses, then closes the database
+// they left open.
+void RunBenchmarksAndCloseDatabase(int& argc, char** argv);
 
 // How much of each kind of record FillShop stores.
 struct ShopSize {

@@ -5,6 +5,7 @@
 #include "core/mdlDEC.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QAction>
 #include <QProcess>
@@ -26,23 +27,14 @@ void EditorTest::SetUp()
     main->Load();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    env.seam().pushFile(env.home() + "/DATA/editors.mdb");
-    OpenDatabase(false);
+    OpenTestDatabase(env, env.home() + "/DATA/editors.mdb");
     ASSERT_TRUE(DbOpen);
-    env.seam().clear();
 }
 
 void EditorTest::TearDown()
 {
-    for (const SeamCall& m : env.seam().messages())
-        EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
-    if (main)
-        main->CloseChildWindow();
-    WaitUntil([] { return false; }, 20); // deferred deletes of the child
-    CloseDatabase();
-    DbOpen = false;
-    main.reset();
-    MainForm = nullptr;
+    ExpectAppBoxTitles(env.seam());
+    CloseMainWindow(main);
 }
 
 ListEditor* EditorTest::OpenEditor(const char* menuEntry)
@@ -131,18 +123,12 @@ QStringList EditorTest::Messages() const
 
 bool EditorTest::MenusEnabled() const
 {
-    for (const char* name : kLockedCommands)
-        if (!main->MenuAction(name)->isEnabled())
-            return false;
-    return true;
+    return MenuCommandsAre(*main, kLockedCommands, true);
 }
 
 bool EditorTest::MenusDisabled() const
 {
-    for (const char* name : kLockedCommands)
-        if (main->MenuAction(name)->isEnabled())
-            return false;
-    return true;
+    return MenuCommandsAre(*main, kLockedCommands, false);
 }
 
 bool EditorTest::InBrowseState() const

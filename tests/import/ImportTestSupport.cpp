@@ -9,6 +9,7 @@
 #include "core/mdlFUNC.h"
 #include "import/ImportForms.h"
 #include "import/ImportWindow.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,23 +27,14 @@ void ImportTest::SetUp()
     main = std::make_unique<frmMAIN>();
     MainForm = main.get();
     main->show(); // child windows are shown, activated and resized as in use
-    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
-    OpenDatabase(false);
+    OpenTestDatabase(env, env.home() + "/DATA/shop.mdb");
     ASSERT_TRUE(DbOpen);
-    env.seam().clear();
 }
 
 void ImportTest::TearDown()
 {
-    for (const SeamCall& m : env.seam().messages())
-        EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
-    if (main)
-        main->CloseChildWindow();
-    WaitUntil([] { return false; }, 20); // deferred deletes of the child
-    CloseDatabase();
-    DbOpen = false;
-    main.reset();
-    MainForm = nullptr;
+    ExpectAppBoxTitles(env.seam());
+    CloseMainWindow(main);
 }
 
 QString ImportTest::Fixture(const QString& name)

@@ -5,6 +5,7 @@
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
 #include "serial/SerialForms.h"
+#include "support/MainWindowSupport.h"
 
 namespace {
 const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu_Trans_Item_Select",
@@ -28,10 +29,8 @@ void SerialWindowTest::SetUp()
     main = std::make_unique<frmMAIN>();
     MainForm = main.get();
 
-    env.seam().pushFile(env.home() + "/DATA/serial.mdb");
-    OpenDatabase(false);
+    OpenTestDatabase(env, env.home() + "/DATA/serial.mdb");
     ASSERT_TRUE(DbOpen);
-    env.seam().clear();
 }
 
 void SerialWindowTest::TearDown()
@@ -41,13 +40,7 @@ void SerialWindowTest::TearDown()
         EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
         EXPECT_EQ(m.buttons, MsgButtons::OkOnly) << m.text.toStdString();
     }
-    if (main)
-        main->CloseChildWindow();
-    WaitUntil([] { return false; }, 20); // deferred deletes of the child
-    CloseDatabase();
-    DbOpen = false;
-    main.reset();
-    MainForm = nullptr;
+    CloseMainWindow(main);
 }
 
 void SerialWindowTest::SetTimeout(int ms)
@@ -87,18 +80,12 @@ MsgIcon SerialWindowTest::LastIcon() const
 
 bool SerialWindowTest::MenusEnabled() const
 {
-    for (const char* name : kLockedCommands)
-        if (!main->MenuAction(name)->isEnabled())
-            return false;
-    return true;
+    return MenuCommandsAre(*main, kLockedCommands, true);
 }
 
 bool SerialWindowTest::MenusDisabled() const
 {
-    for (const char* name : kLockedCommands)
-        if (main->MenuAction(name)->isEnabled())
-            return false;
-    return true;
+    return MenuCommandsAre(*main, kLockedCommands, false);
 }
 
 void SerialWindowTest::ExpectStoppedQuietly()

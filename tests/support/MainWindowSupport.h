@@ -1,0 +1,26 @@
+#pragma once
+// What the window test fixtures share around the main window: opening the
+// test's database as the user does, closing everything after the test, and
+// asking whether the commands a window locks are locked.
+#include "core/frmMAIN.h"
+#include "tests/support/TestSupport.h"
+
+#include <QString>
+#include <memory>
+#include <span>
+
+// Opens the database file at path through File > Open, the file dialog
+// answered by the test's seam, then forgets the seam's calls so a test sees
+// only its own boxes. DbOpen tells whether it opened.
+void OpenTestDatabase(TestEnv& env, const QString& path);
+
+// Every box the test saw carries the program's title.
+void ExpectAppBoxTitles(const ScriptedSeam& seam);
+
+// Closes the child window (its deferred deletion runs before the database
+// goes), the database and the main window.
+void CloseMainWindow(std::unique_ptr<frmMAIN>& main);
+
+// Whether every menu command of names is enabled (enabled true) or every
+// one is disabled (enabled false).
+bool MenuCommandsAre(const frmMAIN& main, std::span<const char* const> names, bool enabled);
