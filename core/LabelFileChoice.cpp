@@ -76,3 +76,13 @@ LabelFileChoice ChooseLabelFile(const QString& dialogTitle, int maxBytes, const 
         return Ended(Outcome::Failed);
     }
 }
+
+QString LabelSendUsageText()
+{
+    const QString br = QStringLiteral("\r\n");
+    return br.repeated(4) + QStringLiteral("     **** How to transmit label format **** ") + br.repeated(2) +
+           QStringLiteral("    1. Click the Open File Button and Select the file to transmit.") + br.repeated(2) +
+           QStringLiteral("       If label format file is selected, it shows the File Name. ") + br.repeated(3) +
+           QStringLiteral("    2. Select the scale") + br.repeated(3) + QStringLiteral("    3. Click the Send Button.") +
+           br.repeated(2) + QStringLiteral("       Transmission result appear message box");
+}

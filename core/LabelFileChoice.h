@@ -28,3 +28,6 @@ struct LabelFileLabels {
 };
 
 LabelFileChoice ChooseLabelFile(const QString& dialogTitle, int maxBytes, const LabelFileLabels& labels);
+
+// The instructions both label send windows show beside their buttons.
+QString LabelSendUsageText();

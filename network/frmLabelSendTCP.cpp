@@ -26,16 +26,6 @@ namespace {
 // The scale is given at least this long between two blocks.
 constexpr int kBlockGapMs = 1;
 
-QString UsageText()
-{
-    const QString br = QStringLiteral("\r\n");
-    return br.repeated(4) + QStringLiteral("     **** How to transmit label format **** ") + br.repeated(2) +
-           QStringLiteral("    1. Click the Open File Button and Select the file to transmit.") + br.repeated(2) +
-           QStringLiteral("       If label format file is selected, it shows the File Name. ") + br.repeated(3) +
-           QStringLiteral("    2. Select the scale") + br.repeated(3) + QStringLiteral("    3. Click the Send Button.") +
-           br.repeated(2) + QStringLiteral("       Transmission result appear message box");
-}
-
 } // namespace
 
 frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
@@ -71,7 +61,7 @@ frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
     grid->addWidget(Label4, 3, 0);
     grid->addWidget(lblComStatus, 3, 1, 1, 2);
     grid->setColumnStretch(2, 1);
-    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), UsageText(), Label1);
+    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), LabelSendUsageText(), Label1);
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(panExcel);
     panels->addWidget(panDiscription, 1);

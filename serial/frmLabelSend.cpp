@@ -24,16 +24,6 @@ namespace {
 
 const QString kPortLine2 = QStringLiteral("Please check the port setting.");
 
-QString UsageText()
-{
-    const QString br = QStringLiteral("\r\n");
-    return br.repeated(4) + QStringLiteral("     **** How to transmit label format **** ") + br.repeated(2) +
-           QStringLiteral("    1. Click the Open File Button and Select the file to transmit.") + br.repeated(2) +
-           QStringLiteral("       If label format file is selected, it shows the File Name. ") + br.repeated(3) +
-           QStringLiteral("    2. Select the scale") + br.repeated(3) + QStringLiteral("    3. Click the Send Button.") +
-           br.repeated(2) + QStringLiteral("       Transmission result appear message box");
-}
-
 } // namespace
 
 frmLabelSend::frmLabelSend(QWidget* parent)
@@ -61,7 +51,7 @@ frmLabelSend::frmLabelSend(QWidget* parent)
     grid->addWidget(Label4, 2, 0);
     grid->addWidget(lblComStatus, 2, 1);
     grid->setColumnStretch(1, 1);
-    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), UsageText(), Label1);
+    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), LabelSendUsageText(), Label1);
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(panExcel);
     panels->addWidget(panDiscription, 1);
