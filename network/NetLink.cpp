@@ -8,8 +8,8 @@
 #include <QTimer>
 
 namespace {
-// The step runs this long after the answer that started it.
-constexpr int kStepAfterAnswerMs = 1;
+// The least time between two frames to one scale.
+constexpr int kFrameGapMs = 1;
 }
 
 bool ParseScaleAddress(const QString& ip, const QString& portText, ScaleAddress& out, QString& problem)
@@ -53,14 +53,18 @@ NetLink::NetLink(QObject* parent)
     : QObject(parent)
     , socket_(new QTcpSocket(this))
     , stepTimer_(new QTimer(this))
+    , frameGapTimer_(new QTimer(this))
     , pauseTimer_(new QTimer(this))
 {
     socket_->setObjectName(QStringLiteral("tcpMain"));
-    for (QTimer* t : {stepTimer_, pauseTimer_}) {
+    for (QTimer* t : {stepTimer_, frameGapTimer_, pauseTimer_}) {
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
     }
-    stepTimer_->setInterval(kStepAfterAnswerMs);
+    // The step runs from the event loop, after the other sockets' events
+    // already queued, so one busy scale never holds up the rest.
+    stepTimer_->setInterval(0);
+    frameGapTimer_->setInterval(kFrameGapMs);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // Records go out one by one and wait for their answer: no batching.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -71,6 +75,10 @@ NetLink::NetLink(QObject* parent)
     connect(stepTimer_, &QTimer::timeout, this, [this] {
         if (active_ && !Pausing())
             emit stepDue();
+    });
+    connect(frameGapTimer_, &QTimer::timeout, this, [this] {
+        if (answerWaiting_)
+            StepSoon();
     });
     connect(pauseTimer_, &QTimer::timeout, this, [this] {
         auto then = std::move(afterPause_);
@@ -100,6 +108,8 @@ void NetLink::Close()
 {
     active_ = false;
     stepTimer_->stop();
+    frameGapTimer_->stop();
+    answerWaiting_ = false;
     pauseTimer_->stop();
     afterPause_ = nullptr;
     if (socket_->state() != QAbstractSocket::UnconnectedState) {
@@ -127,6 +137,9 @@ bool NetLink::SendToScale(const QByteArray& frame)
     if (socket_->write(frame) != frame.size())
         return false;
     comm_->ResetGetBufferValue();
+    answerWaiting_ = false;
+    sinceFrame_.start();
+    frameGapTimer_->start();
     return true;
 }
 
@@ -165,6 +178,17 @@ void NetLink::OnReadyRead()
         return;
     comm_->SetGetBufferValue(bytes);
     emit bytesArrived();
+    // The clock decides, not the gap timer: under load its time-out can be
+    // queued well after the millisecond is over.
+    if (frameGapTimer_->isActive() && sinceFrame_.nsecsElapsed() < kFrameGapMs * 1000000LL)
+        answerWaiting_ = true;
+    else
+        StepSoon();
+}
+
+void NetLink::StepSoon()
+{
+    answerWaiting_ = false;
     if (!stepTimer_->isActive())
         stepTimer_->start();
 }

@@ -5,12 +5,15 @@
 // waits: a send is queued on the socket at once.
 //
 // The owner's step runs on the arrival of bytes, never on a poll of every
-// link: bytes that arrive start the link's step timer, and the step (signal
-// stepDue) runs 1 ms after the answer that started it, so two frames to one
-// scale are always at least 1 ms apart, timed from the scale's answer.
+// link: the step (signal stepDue) runs as soon as the answer is in, but never
+// sooner than 1 ms after the frame before it went out, so two frames to one
+// scale are always at least 1 ms apart. A scale slower than that is served
+// the moment it answers; one that answers at once waits out the rest of the
+// millisecond, not a millisecond more.
 // Pauses inside a conversation (10 ms between EOT and ENQ, 1 ms between two
 // label blocks) are timed states of the link (Pause), never waits.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -71,7 +74,8 @@ signals:
     void connected();
     // New bytes are in the link object's receive buffer.
     void bytesArrived();
-    // 1 ms after bytes arrived: the owner judges the receive buffer.
+    // Bytes arrived and the last frame is at least 1 ms old: the owner
+    // judges the receive buffer.
     void stepDue();
     // The scale closed the connection; the socket is closed too. The
     // conversation goes on until its time-out ends it.
@@ -82,11 +86,17 @@ signals:
 private:
     void OnReadyRead();
     void OnError();
+    void StepSoon();
 
     QTcpSocket* socket_;
     QTimer* stepTimer_;
+    // Runs for 1 ms after each frame sent.
+    QTimer* frameGapTimer_;
+    QElapsedTimer sinceFrame_;
     QTimer* pauseTimer_;
     std::unique_ptr<clsComm> comm_;
     std::function<void()> afterPause_;
     bool active_ = false;
+    // Bytes came while the last frame was younger than 1 ms.
+    bool answerWaiting_ = false;
 };

@@ -50,7 +50,8 @@ double CpuSeconds()
     return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
-constexpr int kScaleThreads = 4;
+// The scales answer side by side, as separate devices do: a worker per core.
+constexpr int kScaleThreads = 8;
 
 // A simulated scale living on one of the worker threads; every use of it
 // runs there.
