@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/DbSchema.h"
+#include "core/PendingItemMarks.h"
 #include "core/Seam.h"
 #include "core/SqlDb.h"
 #include "core/mdlDEC.h"
@@ -583,6 +584,8 @@ AppError AsAppError(const std::exception& e)
 
 QString ConnectDatabase()
 {
+    // Marks still to be stored belong to the database open now.
+    PendingItemMarks::FlushAll();
     try {
         Connect(DbConnection, DbPath);
         DbOpen = true;
@@ -596,6 +599,7 @@ QString ConnectDatabase()
 
 QString CloseDatabase()
 {
+    PendingItemMarks::FlushAll();
     try {
         OpenAndClose(DbConnection, DbPath);
     } catch (const std::exception& e) {

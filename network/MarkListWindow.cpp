@@ -52,8 +52,8 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
     layout->addWidget(picCmdBotton_);
     layout->addWidget(SSPanel1, 1);
 
-    connect(made[0], &QPushButton::clicked, this, [this] { SetAllMarks(true); Fill(); });
-    connect(made[1], &QPushButton::clicked, this, [this] { SetAllMarks(false); Fill(); });
+    connect(made[0], &QPushButton::clicked, this, [this] { SetAllMarks(true); });
+    connect(made[1], &QPushButton::clicked, this, [this] { SetAllMarks(false); });
     connect(made[2], &QPushButton::clicked, this, [this] { MarkCurrentRow(true); });
     connect(made[3], &QPushButton::clicked, this, [this] { MarkCurrentRow(false); });
     connect(vaItemList, &SpreadGrid::Click, this, [this](int, int row) { m_nCurrentRow = row; });

@@ -33,7 +33,7 @@ protected:
 
     int ChosenOrder() const;
     // The row's key column (the address or the PLU number) and what the
-    // buttons write for it; on: marked.
+    // buttons write for it; on: marked. SetAllMarks shows the marks too.
     virtual int KeyColumn() const = 0;
     virtual void SetMark(const QString& key, bool on) = 0;
     virtual void SetAllMarks(bool on) = 0;

@@ -63,6 +63,7 @@ void frmSelScale::SetMark(const QString& key, bool on)
 void frmSelScale::SetAllMarks(bool on)
 {
     ExecuteSql(QStringLiteral("UPDATE ScaleName SET cSelectS = ?"), {on ? QStringLiteral("1") : QStringLiteral("0")});
+    Fill();
 }
 
 void frmSelScale::ToggleMark(const QString& key)

@@ -1,5 +1,6 @@
 #include "network/frmSendSelectTCP.h"
 
+#include "core/PendingItemMarks.h"
 #include "core/mdlADODB.h"
 #include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
@@ -53,7 +54,13 @@ frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
                                  QStringLiteral("Cancel"));
     AddCommandButton(cmdSend);
     AddCommandButton(cmdCancel);
-    connect(cmdSend, &QPushButton::clicked, this, [] { OpenChildForm(30111); });
+    m_marks = new PendingItemMarks(this);
+    // A failed store leaves marks the list does not show: it shows the stored ones.
+    connect(m_marks, &PendingItemMarks::Failed, this, &frmSendSelectTCP::Fill);
+    connect(cmdSend, &QPushButton::clicked, this, [this] {
+        m_marks->Flush();
+        OpenChildForm(30111);
+    });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 
     vaItemList->SetMaxCols(19);
@@ -76,6 +83,7 @@ frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
 
 void frmSendSelectTCP::Fill()
 {
+    m_marks->Flush();
     static const QStringList orders{QStringLiteral("ORDER BY cPluNumb "), QStringLiteral("ORDER BY cItmNam1 "),
                                     QStringLiteral("ORDER BY cItmCode ")};
     auto rs = OpenRecordset(kItemQuery + orders.value(ChosenOrder(), orders[0]));
@@ -87,17 +95,27 @@ void frmSendSelectTCP::Fill()
 
 void frmSendSelectTCP::SetMark(const QString& key, bool on)
 {
+    m_marks->Flush();
     ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
                {on ? QStringLiteral("O") : QStringLiteral(" "), qlonglong(ValOf(key))});
 }
 
+// The list already holds every item: only its mark column changes, and the
+// database gets the marks in slices after the click.
 void frmSendSelectTCP::SetAllMarks(bool on)
 {
-    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ?"), {on ? QStringLiteral("O") : QStringLiteral(" ")});
+    const QString mark = on ? QStringLiteral("O") : QStringLiteral(" ");
+    if (!m_marks->Start(mark))
+        return;
+    if (RowCount() > 0)
+        vaItemList->Model()->SetColumnText(1, mark);
+    else
+        Fill();
 }
 
 void frmSendSelectTCP::ToggleMark(const QString& key)
 {
+    m_marks->Flush();
     const qlonglong plu = ValOf(key);
     auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
     if (!rs || rs->RecordCount() < 1)

@@ -4,6 +4,8 @@
 // marked items send engine.
 #include "network/MarkListWindow.h"
 
+class PendingItemMarks;
+
 class frmSendSelectTCP : public MarkListWindow {
     Q_OBJECT
 public:
@@ -15,4 +17,7 @@ protected:
     void SetMark(const QString& key, bool on) override;
     void SetAllMarks(bool on) override;
     void ToggleMark(const QString& key) override;
+
+private:
+    PendingItemMarks* m_marks; // All Select and All Clear, stored after the click
 };

@@ -1,5 +1,6 @@
 #include "serial/frmSendSelect.h"
 
+#include "core/PendingItemMarks.h"
 #include "core/Seam.h"
 #include "core/mdlADODB.h"
 #include "core/mdlFUNC.h"
@@ -137,6 +138,9 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     connect(cmdNMark, &QPushButton::clicked, this, &frmSendSelect::cmdNMark_Click);
     connect(cmdSend, &QPushButton::clicked, this, &frmSendSelect::cmdSend_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSendSelect::cmdCancel_Click);
+    m_marks = new PendingItemMarks(this);
+    // A failed store leaves marks the list does not show: it shows the stored ones.
+    connect(m_marks, &PendingItemMarks::Failed, this, &frmSendSelect::LoadItemList);
     connect(vaItemList, &SpreadGrid::Click, this, &frmSendSelect::vaItemList_Click);
     connect(vaItemList, &SpreadGrid::DblClick, this, &frmSendSelect::vaItemList_DblClick);
     connect(vaItemList, &SpreadGrid::KeyUp, this, [this] {
@@ -179,6 +183,7 @@ void frmSendSelect::showEvent(QShowEvent* event)
 
 void frmSendSelect::LoadItemList()
 {
+    m_marks->Flush();
     QString sql = ListQuery();
     if (optOrder[2]->isChecked())
         sql += QStringLiteral("ORDER BY cItmCode ");
@@ -200,6 +205,7 @@ long frmSendSelect::PluOfRow(int row) const
 
 void frmSendSelect::MarkCurrentRow(const QString& mark)
 {
+    m_marks->Flush();
     ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
                {mark, QVariant::fromValue<qlonglong>(PluOfRow(m_nCurrentRow))});
     m_nCurrentRow = qMin(m_nCurrentRow + 1, qMax(m_nRowCount, 1));
@@ -229,11 +235,11 @@ void frmSendSelect::cmdAllNMark_Click()
 
 // Every item gets the mark. The list already holds every item in its order,
 // so only the mark column changes: one text for the whole column instead of
-// reading 100,000 items again.
+// reading 100,000 items again. The database gets the marks in slices after
+// the click.
 void frmSendSelect::MarkEveryItem(const QString& mark)
 {
-    // Items that already carry the mark are left as they are.
-    if (!ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE cSelectF IS NOT ?"), {mark, mark}))
+    if (!m_marks->Start(mark))
         return;
     if (m_nRowCount > 0)
         vaItemList->Model()->SetColumnText(1, mark);
@@ -253,6 +259,7 @@ void frmSendSelect::vaItemList_DblClick(int /*col*/, int row)
     m_nCurrentRow = row;
     if (row < 1 || row > m_nRowCount)
         return;
+    m_marks->Flush();
     const qlonglong plu = PluOfRow(row);
     auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
     if (!rs || rs->RecordCount() < 1)
@@ -269,6 +276,7 @@ void frmSendSelect::vaItemList_DblClick(int /*col*/, int row)
 // Cancel is off while a send runs, so the commands are not locked here.
 void frmSendSelect::cmdCancel_Click()
 {
+    m_marks->Flush();
     conv_->Stop();
     UnloadWindow(this);
 }
@@ -294,6 +302,7 @@ void frmSendSelect::EndReady()
 
 void frmSendSelect::cmdSend_Click()
 {
+    m_marks->Flush();
     SetBrowsing(false);
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {

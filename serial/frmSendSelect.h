@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class PendingItemMarks;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -63,6 +64,7 @@ private:
     QPushButton* cmdSend;
     QPushButton* cmdCancel;
     SpreadGrid* vaItemList;
+    PendingItemMarks* m_marks; // All Select and All Clear, stored after the click
     std::array<QRadioButton*, 3> optOrder{};
     QProgressBar* ProgressBar1;
     std::array<QLabel*, 6> Label2{};

@@ -2,9 +2,12 @@
 // window: the time from the window's making to its first drawn list, and
 // the memory the open window holds beyond what the program held before
 // (resident set, and its peak while opening); then All Select and All Clear,
-// each turning the mark of every item, from the click to the drawn list,
-// and beside them the database's own share: the same UPDATE run alone.
+// each turning the mark of every item, from the click to the drawn list
+// (the window answers again), and from the click until every mark is stored
+// (the slices after the click), and beside them one UPDATE of every item run
+// alone.
 // Each figure is printed beside its goal.
+#include "core/PendingItemMarks.h"
 #include "core/Settings.h"
 #include "core/SqlDb.h"
 #include "core/mdlDEC.h"
@@ -147,6 +150,26 @@ void BM_OpenSelectList(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSelectList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The time until every mark is stored: the slices run from the window's
+// timer, so the event loop runs until the writer has none left. The longest
+// stretch between two turns of the loop is the longest the window did not
+// answer meanwhile (a slice).
+double StoredAfter(const QElapsedTimer& clock, PendingItemMarks* writer, benchmark::State& state, double& longestGap)
+{
+    qint64 lastTurn = clock.nsecsElapsed();
+    const bool stored = WaitUntil(
+        [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestGap = std::max(longestGap, (now - lastTurn) / 1e9);
+            lastTurn = now;
+            return !writer->Pending();
+        },
+        60000);
+    if (!stored)
+        state.SkipWithError("the marks were not stored");
+    return clock.nsecsElapsed() / 1e9;
+}
+
 void BM_AllSelectAllClear(benchmark::State& state)
 {
     TheShop();
@@ -156,27 +179,42 @@ void BM_AllSelectAllClear(benchmark::State& state)
     w->grab();
     auto* allSelect = w->findChild<QPushButton*>(QStringLiteral("cmdAllYMark"));
     auto* allClear = w->findChild<QPushButton*>(QStringLiteral("cmdAllNMark"));
-    double select = 0, clear = 0;
+    auto* writer = w->findChild<PendingItemMarks*>();
+    auto stored = [](const char* mark) {
+        auto rs = OpenRecordset(QStringLiteral("SELECT count(*) FROM ItemMaster WHERE cSelectF = ?"), {mark});
+        return rs && rs->RecordCount() == 1 && (rs->MoveFirst(), rs->Field(0).toInt() == kItems);
+    };
+    double select = 0, clear = 0, storedSelect = 0, storedClear = 0, slice = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         allSelect->click();
         w->grab();
         select = std::max(select, clock.nsecsElapsed() / 1e9);
-        if (w->Grid().Model()->CellText(kItems, 1) != QLatin1String("O"))
+        storedSelect = std::max(storedSelect, StoredAfter(clock, writer, state, slice));
+        state.PauseTiming();
+        if (w->Grid().Model()->CellText(kItems, 1) != QLatin1String("O") || !stored("O"))
             state.SkipWithError("All Select left an item unmarked");
+        state.ResumeTiming();
         clock.restart();
         allClear->click();
         w->grab();
         clear = std::max(clear, clock.nsecsElapsed() / 1e9);
-        if (w->Grid().Model()->CellText(1, 1) != QLatin1String(" "))
+        storedClear = std::max(storedClear, StoredAfter(clock, writer, state, slice));
+        state.PauseTiming();
+        if (w->Grid().Model()->CellText(1, 1) != QLatin1String(" ") || !stored(" "))
             state.SkipWithError("All Clear left an item marked");
+        state.ResumeTiming();
     }
     state.counters["all_select_s"] = select;
     state.counters["all_clear_s"] = clear;
     state.counters["goal_s"] = kMarkAllGoalS;
     state.counters["all_select_of_goal"] = select / kMarkAllGoalS;
     state.counters["all_clear_of_goal"] = clear / kMarkAllGoalS;
+    state.counters["stored_select_s"] = storedSelect;
+    state.counters["stored_clear_s"] = storedClear;
+    state.counters["stored_s"] = std::max(storedSelect, storedClear);
+    state.counters["slice_max_s"] = slice;
     double update = 0;
     for (const char* mark : {"O", " "}) {
         QElapsedTimer clock;
