@@ -98,10 +98,10 @@ void PendingItemMarks::Drop()
 bool PendingItemMarks::RunSlice(qint64 upTo)
 {
     const std::shared_ptr<sqldb::Connection> database = MainDbConnection();
-    // The marks belong to the database they were set in; another one (or
-    // none) gets none of them.
-    const bool sameDatabase = database && database == database_.lock();
-    if (!sameDatabase ||
+    // The marks belong to the database they were set in: another one gets
+    // none of them. No database at all is the closed database's error.
+    const bool another = database && database != database_.lock();
+    if (another ||
         !ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE rowid > ? AND rowid <= ? AND "
                                    "cSelectF IS NOT ?"),
                     {mark_, next_, upTo, mark_})) {

@@ -58,8 +58,10 @@ frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
     // A failed store leaves marks the list does not show: it shows the stored ones.
     connect(m_marks, &PendingItemMarks::Failed, this, &frmSendSelectTCP::Fill);
     connect(cmdSend, &QPushButton::clicked, this, [this] {
-        m_marks->Flush();
-        OpenChildForm(30111);
+        // Marks that could not be stored: the list now shows what is, and
+        // the operator decides again.
+        if (m_marks->Flush())
+            OpenChildForm(30111);
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 

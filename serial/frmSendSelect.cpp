@@ -276,7 +276,6 @@ void frmSendSelect::vaItemList_DblClick(int /*col*/, int row)
 // Cancel is off while a send runs, so the commands are not locked here.
 void frmSendSelect::cmdCancel_Click()
 {
-    m_marks->Flush();
     conv_->Stop();
     UnloadWindow(this);
 }
@@ -302,7 +301,10 @@ void frmSendSelect::EndReady()
 
 void frmSendSelect::cmdSend_Click()
 {
-    m_marks->Flush();
+    // Marks that could not be stored: the list now shows what is, and the
+    // operator decides again.
+    if (!m_marks->Flush())
+        return;
     SetBrowsing(false);
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {

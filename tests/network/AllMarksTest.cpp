@@ -116,4 +116,21 @@ TEST_F(AllMarksTest, ARefusedSliceIsReportedAndTheListShowsWhatIsStored)
     EXPECT_EQ(Shown(w), Expected("O", unmarked));
 }
 
+TEST_F(AllMarksTest, SendAfterARefusedStoreStaysInTheList)
+{
+    Exec("CREATE TRIGGER RefuseMarks BEFORE UPDATE OF cSelectF ON ItemMaster WHEN OLD.rowid > 100 "
+         "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
+    frmSendSelectTCP* w = OpenList();
+    ClickAll(w, "cmdAllYMark");
+    Click(w, "cmdSend"); // the rest of the marks go in one statement, which fails
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_TRUE(LastMessage().contains("marks refused")) << LastMessage().toStdString();
+    EXPECT_EQ(main->ChildWindow(), w);
+    std::map<int, QString> unmarked;
+    for (int plu = kSliceRows + 1; plu <= kItems; ++plu) // only the click's slice is stored
+        unmarked[plu] = " ";
+    EXPECT_EQ(Marks(), Expected("O", unmarked));
+    EXPECT_EQ(Shown(w), Expected("O", unmarked));
+}
+
 } // namespace

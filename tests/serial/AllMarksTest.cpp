@@ -221,4 +221,24 @@ TEST_F(AllMarksTest, ARefusedSliceIsReportedAndTheListShowsWhatIsStored)
     EXPECT_EQ(ShownMarks(w), Marks("O", unmarked));
 }
 
+TEST_F(AllMarksTest, SendAfterARefusedStoreSendsNothing)
+{
+    InsertItems(" ");
+    Exec("CREATE TRIGGER RefuseMarks BEFORE UPDATE OF cSelectF ON ItemMaster WHEN OLD.rowid > 100 "
+         "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
+    frmSendSelect* w = Open();
+    ClickAll(w, "cmdAllYMark");
+    Click(w, "cmdSend"); // the rest of the marks go in one statement, which fails
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_TRUE(LastMessage().contains("marks refused")) << LastMessage().toStdString();
+    std::map<int, QString> unmarked;
+    for (int plu = kSliceRows + 1; plu <= kItems; ++plu) // only the click's slice is stored
+        unmarked[plu] = " ";
+    EXPECT_EQ(StoredMarks(), Marks("O", unmarked));
+    EXPECT_EQ(ShownMarks(w), Marks("O", unmarked));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath())); // the port was never opened
+}
+
 } // namespace
