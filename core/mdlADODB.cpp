@@ -752,6 +752,8 @@ QVariant LateReader::value(const Recordset& rs, int row, int column)
             rows.push_back(r);
         read(rs, std::move(rows));
         found = find(row);
+        if (!found.block)
+            return QVariant();
     }
     found.block->lastUse = ++clock_;
     return found.block->values[size_t(found.place) * size_t(width_) + size_t(column)];
