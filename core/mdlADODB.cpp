@@ -199,6 +199,46 @@ struct RecordsetStore {
     }
 };
 
+// The late columns of one list (see LateColumns) and the blocks of their
+// values read so far. A block is the rows read by one statement: their
+// record numbers in order, each with its place in values (Nulls for a row
+// the table no longer holds).
+class LateReader {
+public:
+    LateReader(const LateColumns& late, std::weak_ptr<sqldb::Connection> connection, int keyColumn,
+               int checkColumn);
+
+    QVariant value(const Recordset& rs, int row, int column);
+    bool holds(int row) const { return find(row).block != nullptr; }
+    void read(const Recordset& rs, std::vector<int> rows);
+    int rowsHeld() const;
+    int blockRows() const { return blockRows_; }
+
+private:
+    struct Block {
+        std::vector<std::pair<int, int>> rows; // record number, its place in values
+        std::vector<QVariant> values;          // row after row, width_ each
+        quint64 lastUse = 0;
+    };
+    struct Found {
+        Block* block = nullptr;
+        int place = 0;
+    };
+    Found find(int row) const;
+    Block& newBlock();
+    void fill(const Recordset& rs, Block& block);
+
+    std::weak_ptr<sqldb::Connection> connection_;
+    QString select_; // up to "IN (": the placeholders follow
+    int width_;
+    int keyColumn_;
+    int checkColumn_; // -1: none
+    int blockRows_;
+    size_t heldBlocks_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    quint64 clock_ = 0;
+};
+
 namespace {
 
 using RawValue = RecordsetStore::Raw;
@@ -343,14 +383,17 @@ Recordset::Recordset(QStringList columns, std::vector<std::vector<QVariant>> row
     : columns_(std::move(columns))
     , rows_(std::make_shared<std::vector<std::vector<QVariant>>>(std::move(rows)))
     , rowCount_(int(rows_->size()))
+    , earlyColumns_(int(columns_.size()))
 {
 }
 
 Recordset::Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> store)
     : columns_(std::move(columns)), store_(std::move(store))
 {
-    const size_t width = size_t(columns_.size());
-    rowCount_ = store_ && width ? int(store_->cellCount / width) : 0;
+    // The store's width: late columns, named after its own, are not in it.
+    const size_t width = store_ ? store_->width : 0;
+    rowCount_ = width ? int(store_->cellCount / width) : 0;
+    earlyColumns_ = int(width);
 }
 
 const std::vector<std::vector<QVariant>>& Recordset::Rows() const
@@ -371,8 +414,10 @@ const std::vector<std::vector<QVariant>>& Recordset::Rows() const
 
 QVariant Recordset::value(int row, int column) const
 {
+    if (column >= earlyColumns_)
+        return late_->value(*this, row, column - earlyColumns_);
     if (store_)
-        return store_->value(size_t(row) * size_t(columns_.size()) + size_t(column));
+        return store_->value(size_t(row) * store_->width + size_t(column));
     return (*rows_)[size_t(row)][size_t(column)];
 }
 
@@ -390,14 +435,19 @@ std::shared_ptr<const Recordset> Recordset::Share() const
         shared->rows_ = rows_;
         shared->rowCount_ = rowCount_;
     }
+    shared->late_ = late_;
+    shared->earlyColumns_ = earlyColumns_;
     return shared;
 }
 
 std::vector<int> Recordset::OrderedRows(const std::vector<int>& columns) const
 {
-    for (int column : columns)
+    for (int column : columns) {
         if (column < 0 || column >= columns_.size())
             ThrowItemNotFound();
+        if (IsLateColumn(column))
+            return {};
+    }
     // The sort keys side by side, read once: a comparison only compares.
     const size_t width = columns.size();
     std::vector<RawValue> keys(size_t(rowCount_) * width);
@@ -405,7 +455,7 @@ std::vector<int> Recordset::OrderedRows(const std::vector<int>& columns) const
     for (int r = 0; r < rowCount_; ++r) {
         for (size_t k = 0; k < width; ++k) {
             const size_t at = size_t(r) * width + k;
-            keys[at] = store_ ? store_->raw(size_t(r) * size_t(columns_.size()) + size_t(columns[k]))
+            keys[at] = store_ ? store_->raw(size_t(r) * store_->width + size_t(columns[k]))
                               : rawOf((*rows_)[size_t(r)][size_t(columns[k])], holders[at]);
         }
     }
@@ -421,6 +471,20 @@ std::vector<int> Recordset::OrderedRows(const std::vector<int>& columns) const
         return false;
     });
     return order;
+}
+
+bool Recordset::IsLateColumn(int column) const { return late_ && column >= earlyColumns_; }
+
+bool Recordset::HoldsLate(int row) const { return late_ && late_->holds(row); }
+
+int Recordset::LateRowsHeld() const { return late_ ? late_->rowsHeld() : 0; }
+
+int Recordset::LateBlockRows() const { return late_ ? late_->blockRows() : 0; }
+
+void Recordset::ReadLate(const std::vector<int>& rows) const
+{
+    if (late_)
+        late_->read(*this, rows);
 }
 
 int Recordset::RecordCount() const { return rowCount_; }
@@ -634,6 +698,152 @@ bool ExecuteSql(const QString& sql, const QVariantList& params)
 std::shared_ptr<sqldb::Connection> MainDbConnection()
 {
     return DbConnection.connected ? sqldb::Cached(DbConnection.path) : nullptr;
+}
+
+std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params, const LateColumns& late)
+{
+    if (late.columns.isEmpty())
+        return OpenRecordset(sql, params);
+    try {
+        auto connection = ForRecordset(DbConnection);
+        std::unique_ptr<Recordset> rs = sqldb::Snapshot(*connection, sql, params);
+        const int key = rs->columnIndex(late.key);
+        const int check = late.check.isEmpty() ? -1 : rs->columnIndex(late.check);
+        rs->late_ = std::make_shared<LateReader>(late, connection, key, check);
+        rs->columns_ += late.columns;
+        return rs;
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e);
+        return nullptr;
+    }
+}
+
+LateReader::LateReader(const LateColumns& late, std::weak_ptr<sqldb::Connection> connection, int keyColumn,
+                       int checkColumn)
+    : connection_(std::move(connection))
+    , width_(int(late.columns.size()))
+    , keyColumn_(keyColumn)
+    , checkColumn_(checkColumn)
+    , blockRows_(std::clamp(late.blockRows, 1, 999))
+    , heldBlocks_(size_t(std::max(1, late.heldBlocks)))
+{
+    QStringList selected{QStringLiteral("rowid")};
+    if (checkColumn_ >= 0)
+        selected << late.check;
+    selected += late.columns;
+    select_ = QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + late.table +
+              QStringLiteral(" WHERE rowid IN (");
+}
+
+LateReader::Found LateReader::find(int row) const
+{
+    for (const auto& block : blocks_) {
+        const auto at = std::lower_bound(block->rows.begin(), block->rows.end(), std::make_pair(row, 0));
+        if (at != block->rows.end() && at->first == row)
+            return {block.get(), at->second};
+    }
+    return {};
+}
+
+QVariant LateReader::value(const Recordset& rs, int row, int column)
+{
+    Found found = find(row);
+    if (!found.block) {
+        // The rows around it, as a list shows them before it is reordered.
+        const int first = row / blockRows_ * blockRows_;
+        std::vector<int> rows;
+        for (int r = first; r < std::min(first + blockRows_, rs.RecordCount()); ++r)
+            rows.push_back(r);
+        read(rs, std::move(rows));
+        found = find(row);
+        if (!found.block)
+            return QVariant();
+    }
+    found.block->lastUse = ++clock_;
+    return found.block->values[size_t(found.place) * size_t(width_) + size_t(column)];
+}
+
+void LateReader::read(const Recordset& rs, std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](int r) { return r < 0 || r >= rs.RecordCount() || holds(r); }),
+               rows.end());
+    if (rows.size() > size_t(blockRows_))
+        rows.resize(size_t(blockRows_));
+    if (rows.empty())
+        return;
+    Block& block = newBlock();
+    block.rows.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        block.rows.emplace_back(rows[i], int(i));
+    block.values.assign(rows.size() * size_t(width_), QVariant());
+    block.lastUse = ++clock_;
+    try {
+        fill(rs, block);
+    } catch (const std::exception&) {
+        // Drawing a list asks for its cells again and again: what cannot be
+        // read stays Null rather than raising a box per cell.
+        std::fill(block.values.begin(), block.values.end(), QVariant());
+    }
+}
+
+LateReader::Block& LateReader::newBlock()
+{
+    if (blocks_.size() >= heldBlocks_) {
+        auto oldest = std::min_element(blocks_.begin(), blocks_.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        blocks_.erase(oldest);
+    }
+    blocks_.push_back(std::make_unique<Block>());
+    return *blocks_.back();
+}
+
+// Reads the block's rows by their rowids. Only through the connection the
+// list was read from while it is still the open database: a closed or
+// another database leaves the values Null.
+void LateReader::fill(const Recordset& rs, Block& block)
+{
+    const std::shared_ptr<sqldb::Connection> db = connection_.lock();
+    if (!db || db != MainDbConnection())
+        return;
+    QVariantList rowids;
+    std::vector<std::pair<qint64, int>> placeOf; // rowid, place
+    for (const auto& [row, place] : block.rows) {
+        const QVariant rowid = rs.Value(row, keyColumn_);
+        if (rowid.isNull())
+            continue;
+        rowids << rowid;
+        placeOf.emplace_back(rowid.toLongLong(), place);
+    }
+    if (rowids.isEmpty())
+        return;
+    std::sort(placeOf.begin(), placeOf.end());
+    const QString sql =
+        select_ + QStringLiteral("?, ").repeated(int(rowids.size()) - 1) + QStringLiteral("?)");
+    sqldb::Statement st(*db, sql);
+    st.bind(rowids);
+    const int first = checkColumn_ >= 0 ? 2 : 1;
+    while (st.step()) {
+        const qint64 rowid = st.value(0).toLongLong();
+        auto at = std::lower_bound(placeOf.begin(), placeOf.end(), std::make_pair(rowid, 0));
+        for (; at != placeOf.end() && at->first == rowid; ++at) {
+            const int row = block.rows[size_t(at->second)].first; // places follow the sorted rows
+            if (checkColumn_ >= 0 && st.value(1) != rs.Value(row, checkColumn_))
+                continue; // the rowid holds another row now
+            for (int c = 0; c < width_; ++c)
+                block.values[size_t(at->second) * size_t(width_) + size_t(c)] = st.value(first + c);
+        }
+    }
+}
+
+int LateReader::rowsHeld() const
+{
+    int held = 0;
+    for (const auto& block : blocks_)
+        held += int(block->rows.size());
+    return held;
 }
 
 bool DbChangeStamp::SameAs(const DbChangeStamp& later) const

@@ -17,6 +17,26 @@ class Connection;
 }
 
 struct RecordsetStore;
+class LateReader;
+
+// Columns of a list that are read only when one of their values is asked
+// for: a list of a whole table keeps its few short columns and reads its
+// long texts by the rows' rowids, a block of rows at a time, holding a few
+// blocks. The list's statement selects the rows' rowid (named by key).
+// Rowids change when the table is compacted, so such a list is read anew
+// after anything that writes; until then a rowid that no longer holds the
+// row (deleted, or taken by another row: see check) reads as Null, and
+// nothing can be read once the database is closed or another one opened.
+struct LateColumns {
+    QString table;       // the table the statement lists
+    QStringList columns; // read late; they follow the statement's own columns
+    QString key = QStringLiteral("rowid"); // the statement's column of rowids
+    // A column of the statement (its key) that must still hold the same
+    // value in the table for the late values to count ("" none).
+    QString check;
+    int blockRows = 256; // rows read together; far below the engine's 999 parameters
+    int heldBlocks = 8;  // blocks held at once; the least recently used goes
+};
 
 // A static, in-memory snapshot of a SELECT. Null is kept apart from "".
 // Moving past EOF/BOF and reading a field at EOF/BOF throws
@@ -60,7 +80,19 @@ public:
     // before a longer one it starts), then blobs the same way. Rows equal in
     // every column keep their order here, so callers that need one order
     // name a key column last, as their statement does.
+    // A late column (see LateColumns) cannot be ordered here: an empty list.
     std::vector<int> OrderedRows(const std::vector<int>& columns) const;
+
+    // Late columns: whether a column is one, whether a row's late values
+    // are held now, and how many rows' are. Reading a late value that is
+    // not held reads the block of rows around it; a caller that knows which
+    // rows are shown together reads them as one block (at most blockRows)
+    // with ReadLate first.
+    bool IsLateColumn(int column) const;
+    bool HoldsLate(int row) const;
+    int LateRowsHeld() const;
+    int LateBlockRows() const;
+    void ReadLate(const std::vector<int>& rows) const;
 
     // Fills a snapshot value by value, row by row, in one compact block of
     // memory instead of a QVariant per value; fields become QVariants only
@@ -83,6 +115,7 @@ public:
 
 private:
     friend class Builder;
+    friend std::unique_ptr<Recordset> OpenRecordset(const QString&, const QVariantList&, const LateColumns&);
     Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> store);
     int columnIndex(const QString& name) const;
     int currentIndex() const;            // the current row; throws at BOF/EOF
@@ -94,6 +127,9 @@ private:
     mutable std::shared_ptr<std::vector<std::vector<QVariant>>> rows_;
     int rowCount_ = 0;
     int pos_ = 0; // 0-based; -1 BOF, rowCount_ EOF
+    // Late columns: columns_ from earlyColumns_ on are read by late_.
+    std::shared_ptr<LateReader> late_;
+    int earlyColumns_ = 0;
 };
 
 // What the main database's rows were at one moment: two equal stamps mean
@@ -113,6 +149,9 @@ QString ConnectDatabase();   // "T" or "F" (failure already reported)
 QString CloseDatabase();     // always ""
 // nullptr after a failure (already reported).
 std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
+// The same with late columns (none: as above). Reading them later reports
+// no error: what cannot be read reads as Null.
+std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params, const LateColumns& late);
 // One statement in a transaction of its own; false after a failure (reported).
 bool ExecuteSql(const QString& sql, const QVariantList& params = {});
 

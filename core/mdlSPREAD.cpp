@@ -259,7 +259,27 @@ QString GridModel::CellValue(int row, int col) const
     if (at < columnTexts_.size() && columnTexts_[at])
         return *columnTexts_[at];
     const qint32 source = rows_[std::size_t(row - 1)].source;
-    return source >= 0 ? sourceValue(source, col) : QString();
+    if (source < 0)
+        return QString();
+    if (at < sourceFields_.size() && source_->IsLateColumn(sourceFields_[at]) && !source_->HoldsLate(source))
+        readLateAround(row);
+    return sourceValue(source, col);
+}
+
+// Late values are read for the rows around a grid row as the grid shows
+// them, so that drawing, printing or exporting a list in any order reads
+// each block of rows once.
+void GridModel::readLateAround(int row) const
+{
+    const int block = source_->LateBlockRows();
+    const int first = (row - 1) / block * block;
+    const int end = std::min(first + block, MaxRows());
+    std::vector<int> records;
+    records.reserve(std::size_t(end - first));
+    for (int r = first; r < end; ++r)
+        if (rows_[std::size_t(r)].source >= 0)
+            records.push_back(rows_[std::size_t(r)].source);
+    source_->ReadLate(records);
 }
 
 QString GridModel::CellText(int row, int col) const
@@ -443,7 +463,7 @@ bool GridModel::OrderRows(const QStringList& fields)
         const auto found = std::find_if(names.begin(), names.end(), [&](const QString& name) {
             return name.compare(field, Qt::CaseInsensitive) == 0;
         });
-        if (found == names.end())
+        if (found == names.end() || source_->IsLateColumn(int(found - names.begin())))
             return false;
         fieldIndexes.push_back(int(found - names.begin()));
     }

@@ -11,7 +11,9 @@
 // printed, exported or read. A written cell is stored by itself on top of
 // them, and a whole column can be given one text (SetColumnText) without
 // touching a row, so a list of 100,000 items opens, marks and reloads
-// without delay and without a second copy of its data.
+// without delay and without a second copy of its data. The late columns of
+// a record set (see LateColumns) are read when a cell of theirs is needed,
+// for the block of rows around it as the grid shows them.
 #include "core/mdlADODB.h"
 
 #include <QAbstractTableModel>
@@ -111,7 +113,8 @@ public:
     // record set gives (see Recordset::OrderedRows), without a query: a
     // list changes its order at once. Written cells move with their rows;
     // rows that hold no loaded record follow in their order. False, and
-    // nothing moves, when nothing is loaded or a field is not loaded.
+    // nothing moves, when nothing is loaded or a field is not loaded or is
+    // a late column (see LateColumns): the caller reads the list again.
     bool OrderRows(const QStringList& fields);
 
     // The letter name of a column: A .. Z, AA, AB, ...
@@ -135,6 +138,7 @@ private:
     };
     void loadSource(std::shared_ptr<const Recordset> source, const std::vector<GridColumnSource>& columns);
     QString sourceValue(int sourceRow, int col) const;
+    void readLateAround(int row) const;
     const RowEdits* editsOf(int row) const;
     RowEdits& writableEditsOf(int row);
     void releaseEdits(RowSlot& slot);

@@ -313,7 +313,9 @@ QString ListEditor::OrderBy(const QStringList& columns)
 void ListEditor::LoadList()
 {
     listRead_ = MainDbChangeStamp();
-    std::unique_ptr<Recordset> rs = Query(ListStatement(ChosenOrder()));
+    std::unique_ptr<Recordset> rs = OpenRecordset(ListStatement(ChosenOrder()), {}, ListLateColumns());
+    if (!rs)
+        throw AlreadyReported{};
     if (rs->RecordCount() == 0) {
         grid_->SetMaxRows(0);
         rowCount_ = 0;

@@ -120,6 +120,9 @@ protected:
     virtual QStringList OrderColumns(int order) const { Q_UNUSED(order); return {}; }
     static QString OrderBy(const QStringList& columns);
     virtual std::vector<GridColumnSource> ListColumns() const { return {}; }
+    // Columns of the list read only for the rows shown, printed or
+    // exported (none: the statement reads every column).
+    virtual LateColumns ListLateColumns() const { return {}; }
     // Sets up the grid's columns (titles, widths, formats) once.
     virtual void DesignGrid(SpreadGrid& grid) { Q_UNUSED(grid); }
     // The grid column whose cell selects the entry of a row.

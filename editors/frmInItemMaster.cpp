@@ -22,11 +22,11 @@ const QString kItemColumns = QStringLiteral(
     "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF ");
 const QString kItemSelect = QStringLiteral("SELECT ") + kItemColumns + QStringLiteral("FROM ItemMaster ");
 // The list reads only the columns that the grid shows: a shop's whole table
-// is listed at once.
+// is listed at once. Its ten text lines are most of an item's bytes, so they
+// are read by rowid for the rows shown (see ListLateColumns).
 const QString kListSelect = QStringLiteral(
-    "SELECT cSelectF, cDepartC, cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cTareWei, "
-    "cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, cIngre08, cIngre09, cIngre10 "
-    "FROM ItemMaster ");
+    "SELECT rowid, cSelectF, cDepartC, cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, "
+    "cTareWei FROM ItemMaster ");
 
 const QString kEmptyPrice = QStringLiteral("   0.00");
 const QString kEmptyTare = QStringLiteral(" 0.000");
@@ -140,6 +140,16 @@ std::vector<GridColumnSource> frmInItemMaster::ListColumns() const
     for (int k = 1; k <= 10; ++k)
         columns.push_back({ingredientColumn(k), QString(), {}});
     return columns;
+}
+
+LateColumns frmInItemMaster::ListLateColumns() const
+{
+    LateColumns late;
+    late.table = QStringLiteral("ItemMaster");
+    for (int k = 1; k <= 10; ++k)
+        late.columns << ingredientColumn(k);
+    late.check = QStringLiteral("cPluNumb");
+    return late;
 }
 
 void frmInItemMaster::DesignGrid(SpreadGrid& grid)

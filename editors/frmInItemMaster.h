@@ -29,6 +29,7 @@ protected:
     QString ListStatement(int order) const override;
     QStringList OrderColumns(int order) const override;
     std::vector<GridColumnSource> ListColumns() const override;
+    LateColumns ListLateColumns() const override;
     void DesignGrid(SpreadGrid& grid) override;
     int KeyColumn() const override { return 3; }
     int RowOfEnteredKey() const override;
