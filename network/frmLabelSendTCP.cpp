@@ -9,7 +9,7 @@
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
-#include "serial/SerialWindow.h"
+#include "core/WindowParts.h"
 
 #include <QComboBox>
 #include <QFrame>

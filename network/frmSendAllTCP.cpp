@@ -2,7 +2,7 @@
 
 #include "core/mdlFUNC.h"
 #include "network/SendOptions.h"
-#include "serial/SerialWindow.h"
+#include "core/WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
