@@ -2,14 +2,13 @@
 // Send Data(PC => Scale) options over TCP/IP: which kinds of master data go
 // to the networked scales and, for the PLU items, all or a PLU range. Send
 // stores the choices in SendOptions and opens the send engine window.
+#include "core/SendDataChoices.h"
+
 #include <QWidget>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
-class frmSendAllTCP : public QWidget {
+class frmSendAllTCP : public QWidget, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
     explicit frmSendAllTCP(QWidget* parent = nullptr);
@@ -21,11 +20,4 @@ private:
 
     QPushButton* cmdSend;
     QPushButton* cmdCancel;
-    QCheckBox* chkItemMaster;
-    QCheckBox* chkShopName;
-    QCheckBox* chkGroupName;
-    QCheckBox* chkOperator;
-    QComboBox* cboItemMaster;
-    QLineEdit* mskStart;
-    QLineEdit* mskEnd;
 };
