@@ -11,9 +11,11 @@ class QPushButton;
 class QWidget;
 
 struct LabelSendControls {
+    // in the command bar
     QPushButton* cmdFileOpen = nullptr;
     QPushButton* cmdSend = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // in the main panel
     QFrame* panExcel = nullptr;
     QGridLayout* grid = nullptr; // of panExcel: rows above firstRow are the window's own
     QLabel* lblFMTName = nullptr;

@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kPluDigits = 5;
 
-QCheckBox* MakeCheck(QWidget* panel, const QString& name, const QString& caption)
-{
-    auto* check = new QCheckBox(caption, panel);
-    check->setObjectName(name);
-    return check;
-}
-
 QLineEdit* MakePluBox(QWidget* panel, const QString& name, const QString& text)
 {
     auto* box = new QLineEdit(text, panel);
@@ -35,7 +28,7 @@ QLineEdit* MakePluBox(QWidget* panel, const QString& name, const QString& text)
 PluRangeChoice MakePluRangeChoice(QWidget* panel)
 {
     PluRangeChoice c;
-    c.chkItemMaster = MakeCheck(panel, QStringLiteral("chkItemMaster"), QStringLiteral("PLU Data"));
+    c.chkItemMaster = MakeCaptioned<QCheckBox>(panel, QStringLiteral("chkItemMaster"), QStringLiteral("PLU Data"));
     c.cboItemMaster = new QComboBox(panel);
     c.cboItemMaster->setObjectName(QStringLiteral("cboItemMaster"));
     c.cboItemMaster->addItems({QStringLiteral("All Data"), QStringLiteral("Select Data")});
@@ -63,9 +56,9 @@ void EnableRangeForMode(const PluRangeChoice& choice)
 
 NameKindChoice MakeNameKindChoice(QWidget* panel)
 {
-    return {MakeCheck(panel, QStringLiteral("chkShopName"), QStringLiteral("Store Name")),
-            MakeCheck(panel, QStringLiteral("chkGroupName"), QStringLiteral("Group Name")),
-            MakeCheck(panel, QStringLiteral("chkOperator"), QStringLiteral("Operator"))};
+    return {MakeCaptioned<QCheckBox>(panel, QStringLiteral("chkShopName"), QStringLiteral("Store Name")),
+            MakeCaptioned<QCheckBox>(panel, QStringLiteral("chkGroupName"), QStringLiteral("Group Name")),
+            MakeCaptioned<QCheckBox>(panel, QStringLiteral("chkOperator"), QStringLiteral("Operator"))};
 }
 
 void LayOutNameKindChoice(QGridLayout* grid, int row, const NameKindChoice& choice)

@@ -14,11 +14,11 @@ class QWidget;
 // "mskStart" ~ "mskEnd": five digit places each, "    1" and "99999" at
 // first, taking input only while "Select Data" is chosen.
 struct PluRangeChoice {
-    QCheckBox* chkItemMaster = nullptr;
-    QComboBox* cboItemMaster = nullptr;
-    QLineEdit* mskStart = nullptr;
-    QLineEdit* mskEnd = nullptr;
-    QLabel* Label1 = nullptr; // the "~" between the two
+    QCheckBox* chkItemMaster{};
+    QComboBox* cboItemMaster{};
+    QLineEdit* mskStart{};
+    QLineEdit* mskEnd{};
+    QLabel* Label1{}; // the "~" between the two
 };
 PluRangeChoice MakePluRangeChoice(QWidget* panel);
 // The five in one row of the grid, from column 0 on.
@@ -28,9 +28,9 @@ void EnableRangeForMode(const PluRangeChoice& choice);
 
 // "Store Name", "Group Name" and "Operator".
 struct NameKindChoice {
-    QCheckBox* chkShopName = nullptr;
-    QCheckBox* chkGroupName = nullptr;
-    QCheckBox* chkOperator = nullptr;
+    QCheckBox* chkShopName{};
+    QCheckBox* chkGroupName{};
+    QCheckBox* chkOperator{};
 };
 NameKindChoice MakeNameKindChoice(QWidget* panel);
 // The three one below the other in column 0 of the grid, from row on.

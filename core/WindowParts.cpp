@@ -12,17 +12,14 @@
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    auto* button = MakeCaptioned<QPushButton>(parent, name, caption);
     button->setToolTip(toolTip);
     return button;
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
+    return MakeCaptioned<QLabel>(parent, name, caption);
 }
 
 QFrame* MakePanel(QWidget* parent, const QString& name)

@@ -4,11 +4,21 @@
 // does to the main window (its commands, its status bar) and to itself when
 // it closes.
 #include <QString>
+#include <QWidget>
 
 class QFrame;
 class QLabel;
 class QPushButton;
-class QWidget;
+
+// A widget made of its caption, named (a label, a check box, an option, a
+// group box).
+template <class Widget>
+Widget* MakeCaptioned(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* widget = new Widget(caption, parent);
+    widget->setObjectName(name);
+    return widget;
+}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& toolTip = QString());

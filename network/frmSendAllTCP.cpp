@@ -10,11 +10,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -30,23 +28,13 @@ void RightAlignPlu(QLineEdit* box)
 } // namespace
 
 frmSendAllTCP::frmSendAllTCP(QWidget* parent)
-    : QWidget(parent)
+    : CommandBarWindow(parent, QStringLiteral("frmSendAllTCP"), QStringLiteral("Send Data(PC => Scale)"))
 {
-    setObjectName(QStringLiteral("frmSendAllTCP"));
-    setWindowTitle(QStringLiteral("Send Data(PC => Scale)"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
-    cmdSend = MakeButton(picCmdBotton, QStringLiteral("cmdSend"), QStringLiteral("Send"),
-                         QStringLiteral("Send the checked data to scale."));
-    cmdCancel = MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    auto* bar = new QHBoxLayout(picCmdBotton);
-    bar->addWidget(cmdSend);
-    bar->addWidget(cmdCancel);
-    bar->addStretch();
+    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
+                                QStringLiteral("Send the checked data to scale."));
+    cmdCancel = MakeCancelButton();
 
-    auto* SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    QFrame* SSPanel1 = MakeMainPanel();
     PluRangeChoice::operator=(MakePluRangeChoice(SSPanel1));
     NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
     // Tab goes down the kinds before it reaches the PLU mode and range.
@@ -60,9 +48,7 @@ frmSendAllTCP::frmSendAllTCP(QWidget* parent)
     LayOutNameKindChoice(grid, 1, *this);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(4, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton);
-    layout->addWidget(SSPanel1, 1);
+    LayOutWindow({cmdSend, cmdCancel}, SSPanel1);
 
     connect(cboItemMaster, &QComboBox::currentIndexChanged, this, &frmSendAllTCP::cboItemMaster_Click);
     for (QLineEdit* box : {mskStart, mskEnd})

@@ -2,13 +2,12 @@
 // Send Data(PC => Scale) options over TCP/IP: which kinds of master data go
 // to the networked scales and, for the PLU items, all or a PLU range. Send
 // stores the choices in SendOptions and opens the send engine window.
+#include "core/CommandBarWindow.h"
 #include "core/SendDataChoices.h"
-
-#include <QWidget>
 
 class QPushButton;
 
-class frmSendAllTCP : public QWidget, private PluRangeChoice, private NameKindChoice {
+class frmSendAllTCP : public CommandBarWindow, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
     explicit frmSendAllTCP(QWidget* parent = nullptr);
