@@ -127,6 +127,18 @@ void DeleteSetting(const QString& section, const QString& key)
     store().remove(keyPath(section, key));
 }
 
+int ResendLimit()
+{
+    constexpr int kDefault = 10;
+    bool ok = false;
+    int limit = GetSetting(QStringLiteral("V50"), QStringLiteral("ResendLimit")).trimmed().toInt(&ok);
+    if (!ok || limit < 0) {
+        limit = kDefault;
+        SaveSetting(QStringLiteral("V50"), QStringLiteral("ResendLimit"), QString::number(limit));
+    }
+    return limit;
+}
+
 void FlushSettings()
 {
     QMutexLocker lock(&storeMutex());

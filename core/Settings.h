@@ -12,6 +12,10 @@ bool HasSetting(const QString& section, const QString& key);
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);
 
+// The most times in a row a frame is sent again to a scale that does not
+// accept it (setting "ResendLimit" of section "V50"; 10 when missing).
+int ResendLimit();
+
 // Changes reach the file within half a second (and when the program ends);
 // reads see them at once. FlushSettings writes them now; CloseSettings also
 // lets go of the file (each test environment calls it before it goes).

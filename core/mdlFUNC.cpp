@@ -164,6 +164,26 @@ QString ByteMid(const QString& text, int start, int length)
     return FromAnsi(out);
 }
 
+long ValOf(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    int start = i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    while (i < text.size() && text.at(i).isDigit())
+        ++i;
+    bool ok = false;
+    const long value = text.mid(start, i - start).toLong(&ok);
+    return ok ? value : 0;
+}
+
+QString TwoLines(const QString& first, const QString& second)
+{
+    return first + QStringLiteral("\r\n") + second;
+}
+
 QString RemoveSpaces(const QString& text)
 {
     QString out;

@@ -28,6 +28,11 @@ QString RemoveSpaces(const QString& text);
 QString TrimBlanks(const QString& text);
 QString SqueezeRightAlign(const QString& text);
 QString DotsToUnderscores(const QString& text);
+// A text read as a number the way the windows read entries and cells:
+// leading blanks skipped, then an optional sign and digits; 0 without any.
+long ValOf(const QString& text);
+// The two lines of one message box, CR LF between them.
+QString TwoLines(const QString& first, const QString& second);
 
 // Waits while window events keep running. Never used by transfer code,
 // which is driven by timers instead.

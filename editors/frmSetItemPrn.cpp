@@ -2,6 +2,7 @@
 
 #include "core/ColumnTitles.h"
 #include "core/Settings.h"
+#include "core/WindowParts.h"
 #include "editors/frmInItemMaster.h"
 
 #include <QFrame>
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(toolTip);
-    return button;
-}
 
 QListWidget* makeList(QWidget* parent, const QString& name)
 {
@@ -50,10 +43,10 @@ frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("picCmdBotton"));
     auto* barLayout = new QHBoxLayout(bar);
-    QPushButton* save = makeButton(bar, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+    QPushButton* save = MakeButton(bar, QStringLiteral("cmdSave"), QStringLiteral("Save"),
                                    QStringLiteral("Save the PLU data print setting"));
     save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QPushButton* cancel = makeButton(bar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    QPushButton* cancel = MakeButton(bar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     barLayout->addWidget(save);
     barLayout->addWidget(cancel);
@@ -64,9 +57,9 @@ frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
     body->setFrameStyle(QFrame::Panel | QFrame::Raised);
     lstPermit_ = makeList(body, QStringLiteral("lstPermit"));
     lstDisPermit_ = makeList(body, QStringLiteral("lstDisPermit"));
-    QPushButton* permit = makeButton(body, QStringLiteral("cmdPermit"), QString(), QStringLiteral("Print"));
+    QPushButton* permit = MakeButton(body, QStringLiteral("cmdPermit"), QString(), QStringLiteral("Print"));
     permit->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    QPushButton* disPermit = makeButton(body, QStringLiteral("cmdDisPermit"), QString(), QStringLiteral("Not Print"));
+    QPushButton* disPermit = MakeButton(body, QStringLiteral("cmdDisPermit"), QString(), QStringLiteral("Not Print"));
     disPermit->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     auto* grid = new QGridLayout(body);
     grid->addWidget(makeHeading(body, QStringLiteral("Print")), 0, 0);

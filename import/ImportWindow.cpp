@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/Seam.h"
+#include "core/WindowParts.h"
 #include "core/mdlFUNC.h"
 
 #include <QDir>
@@ -25,20 +26,13 @@ constexpr int kBarHeight = 300;
 constexpr int kTotalRowTop = 540;
 constexpr int kCurrentRowTop = 840;
 
-QFrame* MakePanel(QWidget* parent, const QString& name)
+QFrame* MakeRaisedPanel(QWidget* parent, const QString& name)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     return panel;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
 }
 
 int Px(double twips, const QWidget* w) { return TwipsToPixels(twips, w); }
@@ -67,10 +61,10 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
     cmdImport_ = makeButton(QStringLiteral("cmdImport"), QStringLiteral("Import"), QStringLiteral("Import"));
     cmdExcelForm_ = makeButton(QStringLiteral("cmdExcelForm"), formCaption, formTip);
 
-    SSPanel1_ = MakePanel(this, QStringLiteral("SSPanel1"));
-    panExcel_ = MakePanel(SSPanel1_, QStringLiteral("panExcel"));
-    panDiscription_ = MakePanel(SSPanel1_, QStringLiteral("panDiscription"));
-    panProgress_ = MakePanel(SSPanel1_, QStringLiteral("panProgress"));
+    SSPanel1_ = MakeRaisedPanel(this, QStringLiteral("SSPanel1"));
+    panExcel_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panExcel"));
+    panDiscription_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panDiscription"));
+    panProgress_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panProgress"));
     lblName_ = MakeLabel(panExcel_, QStringLiteral("lblName"), fileLabelCaption);
     lblFileName_ = MakeLabel(panExcel_, fileLabelName, QString());
     lblFileName_->setTextInteractionFlags(Qt::TextSelectableByMouse);

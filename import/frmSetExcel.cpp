@@ -6,7 +6,6 @@
 #include "core/mdlINIFile.h"
 #include "core/mdlSPREAD.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,62 +17,25 @@ const QString kSection = QStringLiteral("Excel Format");
 constexpr int kRows = 20;
 
 QString FieldKey(int index) { return QStringLiteral("Field%1").arg(index, 2, 10, QChar('0')); }
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip = {})
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    if (!tip.isEmpty())
-        button->setToolTip(tip);
-    return button;
-}
 } // namespace
 
-frmSetExcel::frmSetExcel(QWidget* parent) : QDialog(parent)
+frmSetExcel::frmSetExcel(QWidget* parent)
+    : ImportLayoutEditor(parent, QStringLiteral("frmSetExcel"), QStringLiteral("Excel Format Setting"),
+                         QStringLiteral("Save the Format Setting"), QString(),
+                         {QStringLiteral("Field"), QStringLiteral("Item")}, kRows)
 {
-    setObjectName(QStringLiteral("frmSetExcel"));
-    setWindowTitle(QStringLiteral("Excel Format Setting"));
-
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
-    auto* strip = new QHBoxLayout(picCmdBotton);
-    QPushButton* cmdSave = MakeButton(picCmdBotton, QStringLiteral("cmdSave"), QStringLiteral("Save"),
-                                      QStringLiteral("Save the Format Setting"));
-    QPushButton* cmdCancel = MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
-    strip->addWidget(cmdSave);
-    strip->addWidget(cmdCancel);
-    strip->addStretch();
-
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("SSPanel1"));
-    panel->setFrameShape(QFrame::Panel);
-    vaItemList_ = new SpreadGrid(panel);
-    vaItemList_->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList_->SetMaxCols(2);
-    vaItemList_->Model()->SetColumnTitles({QStringLiteral("Field"), QStringLiteral("Item")});
-    lstItem_ = new QListWidget(panel);
+    lstItem_ = new QListWidget(Panel());
     lstItem_->setObjectName(QStringLiteral("lstItem"));
-    QPushButton* cmdSelect = MakeButton(panel, QStringLiteral("cmdSelect"), QStringLiteral("Insert"));
-    QPushButton* cmdUnSelect = MakeButton(panel, QStringLiteral("cmdUnSelect"), QStringLiteral("Clear"));
-    QPushButton* cmdClear = MakeButton(panel, QStringLiteral("cmdClear"), QStringLiteral("Clear All"));
+    const EditButtons edit = MakeEditButtons(Panel());
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdSelect);
-    buttons->addWidget(cmdUnSelect);
-    buttons->addWidget(cmdClear);
+    buttons->addWidget(edit.cmdSelect);
+    buttons->addWidget(edit.cmdUnSelect);
+    buttons->addWidget(edit.cmdClear);
     buttons->addStretch();
-    auto* body = new QHBoxLayout(panel);
+    auto* body = new QHBoxLayout(Panel());
     body->addWidget(vaItemList_, 2);
     body->addLayout(buttons);
     body->addWidget(lstItem_, 1);
-    auto* window = new QVBoxLayout(this);
-    window->addWidget(picCmdBotton);
-    window->addWidget(panel, 1);
-
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSetExcel::onInsert);
-    connect(cmdUnSelect, &QPushButton::clicked, this, &frmSetExcel::onClear);
-    connect(cmdClear, &QPushButton::clicked, this, &frmSetExcel::onClearAll);
-    connect(cmdSave, &QPushButton::clicked, this, &frmSetExcel::onSave);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Every opening starts from the file: unsaved changes die with the window.
     for (int i = 0; i < kRows; ++i)
@@ -115,11 +77,6 @@ bool frmSetExcel::FindFieldInExcelGrid(const QString& name) const
         if (vaItemList_->Model()->CellValue(r, 2) == name)
             return true;
     return false;
-}
-
-void frmSetExcel::moveToNextRow()
-{
-    vaItemList_->SetActiveCell(2, std::min(kRows, vaItemList_->ActiveRow() + 1));
 }
 
 void frmSetExcel::onInsert()

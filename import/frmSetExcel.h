@@ -1,14 +1,13 @@
 #pragma once
 // The Excel layout window: which item field each worksheet column A to T
 // feeds, stored in section "Excel Format" of Qel.ini.
-#include <QDialog>
+#include "import/ImportLayoutEditor.h"
+
 #include <functional>
 
 class QListWidget;
-class QPushButton;
-class SpreadGrid;
 
-class frmSetExcel : public QDialog {
+class frmSetExcel : public ImportLayoutEditor {
     Q_OBJECT
 public:
     explicit frmSetExcel(QWidget* parent = nullptr);
@@ -19,14 +18,11 @@ public:
     bool FindFieldInExcelGrid(const QString& name) const;
 
 private:
-    void onInsert();
-    void onClear();
-    void onClearAll();
-    void onSave();
-    // Column 2 of the row after the active one (at most row 20) becomes active.
-    void moveToNextRow();
+    void onInsert() override;
+    void onClear() override;
+    void onClearAll() override;
+    void onSave() override;
     void fillList(const std::function<bool(const QString&)>& assigned);
 
-    SpreadGrid* vaItemList_;
     QListWidget* lstItem_;
 };

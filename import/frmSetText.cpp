@@ -32,15 +32,6 @@ QString Plain(const QString& text) { return QString::number(LeadingNumber(text),
 
 QString Key(const QString& name, int row) { return name + QStringLiteral("%1").arg(row - 1, 2, 10, QChar('0')); }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip = {})
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    if (!tip.isEmpty())
-        button->setToolTip(tip);
-    return button;
-}
-
 QLineEdit* MakePositionBox(QWidget* parent, const QString& name)
 {
     auto* box = new QLineEdit(parent);
@@ -51,32 +42,14 @@ QLineEdit* MakePositionBox(QWidget* parent, const QString& name)
 }
 } // namespace
 
-frmSetText::frmSetText(QWidget* parent) : QDialog(parent)
+frmSetText::frmSetText(QWidget* parent)
+    : ImportLayoutEditor(parent, QStringLiteral("frmSetText"), QStringLiteral("Text Format Setting"),
+                         QStringLiteral("Save the Text Format Setting"), QStringLiteral("Cancel"),
+                         {QStringLiteral("Item"), QStringLiteral("Start"), QStringLiteral("End"),
+                          QStringLiteral("Length")},
+                         kRows)
 {
-    setObjectName(QStringLiteral("frmSetText"));
-    setWindowTitle(QStringLiteral("Text Format Setting"));
-
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
-    auto* strip = new QHBoxLayout(picCmdBotton);
-    QPushButton* cmdSave = MakeButton(picCmdBotton, QStringLiteral("cmdSave"), QStringLiteral("Save"),
-                                      QStringLiteral("Save the Text Format Setting"));
-    QPushButton* cmdCancel =
-        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    strip->addWidget(cmdSave);
-    strip->addWidget(cmdCancel);
-    strip->addStretch();
-
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("SSPanel1"));
-    panel->setFrameShape(QFrame::Panel);
-    vaItemList_ = new SpreadGrid(panel);
-    vaItemList_->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList_->SetMaxCols(4);
-    vaItemList_->Model()->SetColumnTitles(
-        {QStringLiteral("Item"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Length")});
-
-    auto* edit = new QFrame(panel);
+    auto* edit = new QFrame(Panel());
     edit->setFrameShape(QFrame::Box);
     Label4_ = new QLabel(edit);
     Label4_->setObjectName(QStringLiteral("Label4"));
@@ -90,9 +63,7 @@ frmSetText::frmSetText(QWidget* parent) : QDialog(parent)
     mskEnd_ = MakePositionBox(edit, QStringLiteral("mskEnd"));
     lblLength_ = new QLabel(edit);
     lblLength_->setObjectName(QStringLiteral("lblLength"));
-    QPushButton* cmdSelect = MakeButton(edit, QStringLiteral("cmdSelect"), QStringLiteral("Insert"));
-    QPushButton* cmdUnSelect = MakeButton(edit, QStringLiteral("cmdUnSelect"), QStringLiteral("Clear"));
-    QPushButton* cmdClear = MakeButton(edit, QStringLiteral("cmdClear"), QStringLiteral("Clear All"));
+    const EditButtons buttons = MakeEditButtons(edit);
     auto* form = new QGridLayout(edit);
     form->addWidget(Label4_, 0, 0, 1, 2);
     form->addWidget(label1, 1, 0);
@@ -101,16 +72,13 @@ frmSetText::frmSetText(QWidget* parent) : QDialog(parent)
     form->addWidget(mskEnd_, 2, 1);
     form->addWidget(label3, 3, 0);
     form->addWidget(lblLength_, 3, 1);
-    form->addWidget(cmdSelect, 4, 0, 1, 2);
-    form->addWidget(cmdUnSelect, 5, 0, 1, 2);
-    form->addWidget(cmdClear, 6, 0, 1, 2);
+    form->addWidget(buttons.cmdSelect, 4, 0, 1, 2);
+    form->addWidget(buttons.cmdUnSelect, 5, 0, 1, 2);
+    form->addWidget(buttons.cmdClear, 6, 0, 1, 2);
     form->setRowStretch(7, 1);
-    auto* body = new QHBoxLayout(panel);
+    auto* body = new QHBoxLayout(Panel());
     body->addWidget(vaItemList_, 1);
     body->addWidget(edit);
-    auto* window = new QVBoxLayout(this);
-    window->addWidget(picCmdBotton);
-    window->addWidget(panel, 1);
 
     for (QLineEdit* box : {mskStart_, mskEnd_}) {
         box->installEventFilter(this);
@@ -120,11 +88,6 @@ frmSetText::frmSetText(QWidget* parent) : QDialog(parent)
         if (row >= 1)
             LoadSelectedRow();
     });
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSetText::onInsert);
-    connect(cmdUnSelect, &QPushButton::clicked, this, &frmSetText::onClear);
-    connect(cmdClear, &QPushButton::clicked, this, &frmSetText::onClearAll);
-    connect(cmdSave, &QPushButton::clicked, this, &frmSetText::onSave);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadTextFormat();
     FillTextLayoutGrid();
@@ -211,11 +174,6 @@ void frmSetText::recomputeLength()
     const double end = LeadingNumber(mskEnd_->text());
     if (end >= start)
         lblLength_->setText(NumberText(end - start + 1));
-}
-
-void frmSetText::moveToNextRow()
-{
-    vaItemList_->SetActiveCell(2, std::min(kRows, vaItemList_->ActiveRow() + 1));
 }
 
 void frmSetText::onInsert()

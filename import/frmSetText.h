@@ -2,13 +2,13 @@
 // The text layout editor: start and end byte positions of the 19 fields of
 // a text import line, stored with their lengths in section "Text Format"
 // of Qel.ini.
-#include <QDialog>
+#include "import/ImportLayoutEditor.h"
+
 
 class QLabel;
 class QLineEdit;
-class SpreadGrid;
 
-class frmSetText : public QDialog {
+class frmSetText : public ImportLayoutEditor {
     Q_OBJECT
 public:
     explicit frmSetText(QWidget* parent = nullptr);
@@ -24,13 +24,11 @@ private:
     void onStartLeft();
     void onEndLeft();
     void recomputeLength();
-    void onInsert();
-    void onClear();
-    void onClearAll();
-    void onSave();
-    void moveToNextRow();
+    void onInsert() override;
+    void onClear() override;
+    void onClearAll() override;
+    void onSave() override;
 
-    SpreadGrid* vaItemList_;
     QLabel* Label4_;
     QLineEdit* mskStart_;
     QLineEdit* mskEnd_;

@@ -1,9 +1,10 @@
 #include "network/NetworkWindow.h"
 
+#include "core/WindowParts.h"
 #include "core/mdlDEC.h"
+#include "core/mdlFUNC.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "serial/SerialWindow.h"
 
 #include <QComboBox>
 
@@ -81,19 +82,9 @@ QString GetDepartName(const QString& code)
     return QString();
 }
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 NetworkTransferWindow::NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title)
-    : QWidget(parent)
+    : TransferWindowFrame(parent, name, title)
 {
-    setObjectName(name);
-    setWindowTitle(title);
-    setAttribute(Qt::WA_DeleteOnClose);
-    picCmdBotton_ = new QWidget(this);
-    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
     conv_ = new ScaleConversation(this, static_cast<ScaleConversationClient&>(*this));
 }
 
@@ -102,37 +93,4 @@ NetworkTransferWindow::~NetworkTransferWindow()
     if (conv_->Running())
         SetMainMenusEnabled(true);
     conv_->Stop();
-}
-
-void NetworkTransferWindow::closeEvent(QCloseEvent* event)
-{
-    if (conv_->Running()) {
-        conv_->Stop();
-        SetMainMenusEnabled(true);
-    }
-    event->accept();
-}
-
-void NetworkTransferWindow::CancelAndUnload()
-{
-    conv_->Stop();
-    SetMainMenusEnabled(true);
-    UnloadWindow(this);
-}
-
-QPushButton* NetworkTransferWindow::MakeCommandButton(const QString& name, const QString& caption,
-                                                      const QString& toolTip)
-{
-    return MakeButton(picCmdBotton_, name, caption, toolTip);
-}
-
-void NetworkTransferWindow::LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* panel)
-{
-    auto* bar = new QHBoxLayout(picCmdBotton_);
-    for (QWidget* w : barWidgets)
-        bar->addWidget(w);
-    bar->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton_);
-    layout->addWidget(panel, 1);
 }

@@ -27,18 +27,13 @@ int FindEtx(const QByteArray& bytes, int from, int to);
 // none matches.
 QString GetDepartName(const QString& code);
 
-// A single-scale network child window: it owns the conversation and the
-// command bar "picCmdBotton"; closed or destroyed in the middle of a
-// conversation it stops the link and gives the main window's commands back.
+// A single-scale network child window: the transfer frame with the
+// conversation it owns; closed or destroyed in the middle of a conversation
+// it stops the link and gives the main window's commands back.
+#include "core/TransferWindowFrame.h"
 #include "network/ScaleConversation.h"
 
-#include <QWidget>
-
-class QCloseEvent;
-class QFrame;
-class QPushButton;
-
-class NetworkTransferWindow : public QWidget, protected ScaleConversationClient {
+class NetworkTransferWindow : public TransferWindowFrame, protected ScaleConversationClient {
     Q_OBJECT
 public:
     ~NetworkTransferWindow() override;
@@ -46,17 +41,9 @@ public:
 
 protected:
     NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title);
-    void closeEvent(QCloseEvent* event) override;
 
-    // Cancel: stops the conversation, gives the commands back, closes.
-    void CancelAndUnload();
-    QPushButton* MakeCommandButton(const QString& name, const QString& caption, const QString& toolTip);
-    QWidget* CommandBar() const { return picCmdBotton_; }
-    // The command bar (buttons, then extra widgets) over the panel.
-    void LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* panel);
+    bool TransferUnderWay() const override { return conv_->Running(); }
+    void StopTransfer() override { conv_->Stop(); }
 
     ScaleConversation* conv_;
-
-private:
-    QWidget* picCmdBotton_;
 };

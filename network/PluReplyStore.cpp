@@ -5,7 +5,6 @@
 #include "core/mdlFUNC.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "serial/SerialWindow.h"
 
 #include <QVariantList>
 

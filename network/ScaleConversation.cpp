@@ -1,8 +1,8 @@
 #include "network/ScaleConversation.h"
 
+#include "core/Settings.h"
 #include "core/mdlDEC.h"
 #include "protocol/clsComm.h"
-#include "serial/SerialConversation.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
 #include "network/SendEngine.h"
 
+#include "core/Settings.h"
 #include "core/mdlDEC.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
-#include "serial/SerialConversation.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

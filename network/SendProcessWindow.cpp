@@ -1,12 +1,12 @@
 #include "network/SendProcessWindow.h"
 
 #include "core/Seam.h"
+#include "core/WindowParts.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
 #include "network/NetworkWindow.h"
-#include "serial/SerialWindow.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -4,12 +4,13 @@
 #include "core/AppPaths.h"
 #include "core/LabelFileChoice.h"
 #include "core/LabelFormat.h"
+#include "core/LabelSendControls.h"
 #include "core/Seam.h"
+#include "core/WindowParts.h"
 #include "core/mdlFUNC.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
-#include "serial/SerialWindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -31,40 +31,16 @@ constexpr int kBlockGapMs = 1;
 frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
     : NetworkTransferWindow(parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
 {
-    cmdFileOpen = MakeCommandButton(QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
-                                    QStringLiteral("Open a Label format fmt file"));
-    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
-                                QStringLiteral("Send the label format"));
-    cmdCancel = MakeCommandButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-
-    auto* SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
+    QFrame* SSPanel1 = MakeMainPanel();
+    LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 1, 2));
+    // The scale to send to, above the file.
     Label3 = MakeLabel(panExcel, QStringLiteral("Label3"), QStringLiteral("Selecte Scale"));
     cbocIPAddre = new QComboBox(panExcel);
     cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
     lblcScaleNa = MakeLabel(panExcel, QStringLiteral("lblcScaleNa"), QString());
-    auto* lblName = MakeLabel(panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
-    lblFMTName = MakeLabel(panExcel, QStringLiteral("lblFMTName"), QString());
-    auto* Label2 = MakeLabel(panExcel, QStringLiteral("Label2"), QStringLiteral("Label Format Name :"));
-    lblFMTdescription = MakeLabel(panExcel, QStringLiteral("lblFMTdescription"), QString());
-    auto* Label4 = MakeLabel(panExcel, QStringLiteral("Label4"), QStringLiteral("Transmission State :"));
-    lblComStatus = MakeLabel(panExcel, QStringLiteral("lblComStatus"), QString());
-    auto* grid = new QGridLayout(panExcel);
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(cbocIPAddre, 0, 1);
     grid->addWidget(lblcScaleNa, 0, 2);
-    grid->addWidget(lblName, 1, 0);
-    grid->addWidget(lblFMTName, 1, 1, 1, 2);
-    grid->addWidget(Label2, 2, 0);
-    grid->addWidget(lblFMTdescription, 2, 1, 1, 2);
-    grid->addWidget(Label4, 3, 0);
-    grid->addWidget(lblComStatus, 3, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
-    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), LabelSendUsageText(), Label1);
-    auto* panels = new QVBoxLayout(SSPanel1);
-    panels->addWidget(panExcel);
-    panels->addWidget(panDiscription, 1);
     LayOutWindow({cmdFileOpen, cmdSend, cmdCancel}, SSPanel1);
 
     connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSendTCP::cmdFileOpen_Click);

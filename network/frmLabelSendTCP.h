@@ -1,15 +1,15 @@
 #pragma once
 // Send Label Format over TCP/IP: sends one label format file to the chosen
 // networked scale in blocks of 1400 bytes.
+#include "core/LabelSendControls.h"
 #include "network/NetworkWindow.h"
 
 #include <QByteArray>
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
-class frmLabelSendTCP : public NetworkTransferWindow {
+class frmLabelSendTCP : public NetworkTransferWindow, private LabelSendControls {
     Q_OBJECT
 public:
     explicit frmLabelSendTCP(QWidget* parent = nullptr);
@@ -28,16 +28,9 @@ private:
     void OnReply(const QByteArray& bytes) override;
     void OnEnded(Ending ending) override;
 
-    QPushButton* cmdFileOpen;
-    QPushButton* cmdSend;
-    QPushButton* cmdCancel;
     QLabel* Label3;
     QComboBox* cbocIPAddre;
     QLabel* lblcScaleNa;
-    QLabel* lblFMTName;
-    QLabel* lblFMTdescription;
-    QLabel* lblComStatus;
-    QLabel* Label1;
     QByteArray m_fileBytes;   // the file as read when it was chosen
     bool m_bNak = false;      // the scale refused a block
     // Answers to the blocks before the last that came in while the blocks

@@ -1,12 +1,12 @@
 #include "network/frmReceiveAllTCP.h"
 
 #include "core/Seam.h"
+#include "core/WindowParts.h"
 #include "core/mdlFUNC.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
-#include "serial/SerialWindow.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,9 +1,10 @@
 #include "network/frmSelScale.h"
 
+#include "core/WindowParts.h"
 #include "core/mdlADODB.h"
+#include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
 #include "network/NetworkWindow.h"
-#include "serial/SerialWindow.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -2,14 +2,12 @@
 // Send Data(PC => Scale) options over TCP/IP: which kinds of master data go
 // to the networked scales and, for the PLU items, all or a PLU range. Send
 // stores the choices in SendOptions and opens the send engine window.
-#include <QWidget>
+#include "core/CommandBarWindow.h"
+#include "core/SendDataChoices.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
-class frmSendAllTCP : public QWidget {
+class frmSendAllTCP : public CommandBarWindow, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
     explicit frmSendAllTCP(QWidget* parent = nullptr);
@@ -21,11 +19,4 @@ private:
 
     QPushButton* cmdSend;
     QPushButton* cmdCancel;
-    QCheckBox* chkItemMaster;
-    QCheckBox* chkShopName;
-    QCheckBox* chkGroupName;
-    QCheckBox* chkOperator;
-    QComboBox* cboItemMaster;
-    QLineEdit* mskStart;
-    QLineEdit* mskEnd;
 };

@@ -1,9 +1,9 @@
 #include "network/frmSendProcess.h"
 
 #include "core/mdlADODB.h"
+#include "core/mdlFUNC.h"
 #include "network/SendOptions.h"
 #include "protocol/Builders.h"
-#include "serial/SerialWindow.h"
 
 SendOptionsT SendOptions;
 

@@ -1,8 +1,8 @@
 #include "network/frmSendSelProcess.h"
 
+#include "core/ItemMarks.h"
 #include "core/mdlADODB.h"
 #include "protocol/Builders.h"
-#include "serial/SerialWindow.h"
 
 namespace {
 const QString kPluColumn = QStringLiteral("cPluNumb");

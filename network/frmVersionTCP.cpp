@@ -1,15 +1,15 @@
 #include "network/frmVersionTCP.h"
 
 #include "core/AppError.h"
+#include "core/ScaleVersionRecord.h"
 #include "core/Seam.h"
-#include "core/Settings.h"
+#include "core/WindowParts.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
-#include "serial/SerialWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,7 +18,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kVersionPrefix = QStringLiteral("Version : ");
 const QString kIncomplete = QStringLiteral("Transmission is incomplete");
 const QString kOld = QStringLiteral("OLD");
 }
@@ -35,9 +34,9 @@ frmVersionTCP::frmVersionTCP(QWidget* owner)
     lblcScaleNa->setFrameShape(QFrame::Panel);
     lblcScaleNa->setFrameShadow(QFrame::Sunken);
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), kVersionPrefix + ScaleVersion);
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(ScaleVersion));
     cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
-                         QStringLiteral("The version is checked by communicating with the connected electronic scale."));
+                         kVersionConfirmToolTip);
     cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
     cmdSave->setAutoDefault(false);
     cmdExit->setAutoDefault(false);
@@ -96,11 +95,11 @@ void frmVersionTCP::cmdSave_Click()
     }
     cmdSave->setEnabled(false);
     SetMainMenusEnabled(false);
-    Label2->setText(kVersionPrefix);
+    Label2->setText(VersionCaption(QString()));
     m_bRefused = false;
     QString problem;
     if (!conv_->Start(ip, GetScalePort(ip), problem)) {
-        RecordVersion(kOld);
+        RecordScaleVersion(kOld, *Label2);
         cmdSave->setEnabled(true);
         SetMainMenusEnabled(true);
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
@@ -134,7 +133,8 @@ void frmVersionTCP::OnReply(const QByteArray& bytes)
     } else if (first == Link::STX) {
         // A frame ends at an ETX with at least one byte behind it.
         for (int e = FindEtx(bytes, 0, bytes.size() - 2); e >= 0; e = FindEtx(bytes, e + 1, bytes.size() - 2)) {
-            if (CheckVersionFrame(bytes, 0, e) && SaveVersion(bytes)) {
+            if (CheckVersionFrame(bytes, 0, e) &&
+                SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2)) {
                 conv_->SendAck();
                 return;
             }
@@ -146,25 +146,6 @@ void frmVersionTCP::OnReply(const QByteArray& bytes)
         conv_->ResetReceiveBuffer();
         conv_->Resend();
     }
-}
-
-bool frmVersionTCP::SaveVersion(const QByteArray& bytes)
-{
-    try {
-        RecordVersion(BytesToText(bytes, 6, 25));
-        return true;
-    } catch (const AppError& err) {
-        ShowErrorMessage(err);
-        return false;
-    }
-}
-
-void frmVersionTCP::RecordVersion(const QString& version)
-{
-    ScaleVersion = version;
-    Label2->setText(kVersionPrefix + ScaleVersion);
-    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
-    ShowScaleVersionInStatusBar(ScaleVersion);
 }
 
 void frmVersionTCP::OnEnded(Ending ending)
@@ -181,7 +162,7 @@ void frmVersionTCP::OnEnded(Ending ending)
     case Ending::GaveUp: text = kIncomplete; break;
     }
     if (ending != Ending::Completed)
-        RecordVersion(kOld);
+        RecordScaleVersion(kOld, *Label2);
     cmdSave->setEnabled(true);
     SetMainMenusEnabled(true);
     MsgBox(text);

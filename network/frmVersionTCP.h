@@ -25,8 +25,6 @@ private:
     void cmdSave_Click();
     void cmdExit_Click();
     void ShowScaleName();
-    bool SaveVersion(const QByteArray& bytes);
-    void RecordVersion(const QString& version);
     void OnReply(const QByteArray& bytes) override;
     void OnEnded(Ending ending) override;
 

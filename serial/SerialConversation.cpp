@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kEotGapMs = 10;
-constexpr int kDefaultResendLimit = 10;
 
 bool ParseInt(const QString& text, int& out)
 {
@@ -29,16 +28,6 @@ bool ParseInt(const QString& text, int& out)
 void LoadSerialPortSettings()
 {
     LoadSerialSettings(QStringLiteral("115200"));
-}
-
-int ResendLimit()
-{
-    int limit = 0;
-    if (!ParseInt(GetSetting("V50", "ResendLimit", QString()), limit) || limit < 0) {
-        limit = kDefaultResendLimit;
-        SaveSetting("V50", "ResendLimit", QString::number(limit));
-    }
-    return limit;
 }
 
 SerialConversation::SerialConversation(QWidget* window, SerialConversationClient& client, int timeoutEots)

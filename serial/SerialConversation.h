@@ -31,10 +31,6 @@ class clsComm;
 // an empty (or blank) value becomes its default and is written back.
 void LoadSerialPortSettings();
 
-// The most times in a row a frame is sent again to a scale that does not
-// accept it (setting "ResendLimit" of section "V50"; 10 when missing).
-int ResendLimit();
-
 class SerialConversationClient {
 public:
     virtual ~SerialConversationClient() = default;

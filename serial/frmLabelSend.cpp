@@ -5,6 +5,7 @@
 #include "core/CodePage.h"
 #include "core/LabelFileChoice.h"
 #include "core/LabelFormat.h"
+#include "core/LabelSendControls.h"
 #include "core/Seam.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
@@ -14,11 +15,8 @@
 #include "serial/SerialWindow.h"
 
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,33 +27,8 @@ const QString kPortLine2 = QStringLiteral("Please check the port setting.");
 frmLabelSend::frmLabelSend(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"), 2)
 {
-    cmdFileOpen = MakeCommandButton(QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
-                                    QStringLiteral("Open a Label format fmt file"));
-    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
-                                QStringLiteral("Send the label format"));
-    cmdCancel = MakeCancelButton();
-
     QFrame* SSPanel1 = MakeMainPanel();
-    QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
-    auto* lblName = MakeLabel(panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
-    lblFMTName = MakeLabel(panExcel, QStringLiteral("lblFMTName"), QString());
-    auto* Label2 = MakeLabel(panExcel, QStringLiteral("Label2"), QStringLiteral("Label Format Name :"));
-    lblFMTdescription = MakeLabel(panExcel, QStringLiteral("lblFMTdescription"), QString());
-    auto* Label4 = MakeLabel(panExcel, QStringLiteral("Label4"), QStringLiteral("Transmission State :"));
-    lblComStatus = MakeLabel(panExcel, QStringLiteral("lblComStatus"), QString());
-    auto* grid = new QGridLayout(panExcel);
-    grid->addWidget(lblName, 0, 0);
-    grid->addWidget(lblFMTName, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(lblFMTdescription, 1, 1);
-    grid->addWidget(Label4, 2, 0);
-    grid->addWidget(lblComStatus, 2, 1);
-    grid->setColumnStretch(1, 1);
-    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("Label1"), LabelSendUsageText(), Label1);
-    auto* panels = new QVBoxLayout(SSPanel1);
-    panels->addWidget(panExcel);
-    panels->addWidget(panDiscription, 1);
-
+    LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 0, 1));
     LayOutWindow({cmdFileOpen, cmdSend, cmdCancel}, SSPanel1);
 
     connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSend::cmdFileOpen_Click);

@@ -2,15 +2,13 @@
 // Send Label Format: sends one label format file (".FMT") to the scale on
 // the serial port as one record. The file is checked, renamed after its
 // description and read once when it is chosen; the send uses those bytes.
+#include "core/LabelSendControls.h"
 #include "serial/SerialWindow.h"
 
 #include <QByteArray>
 #include <QString>
 
-class QLabel;
-class QPushButton;
-
-class frmLabelSend : public SerialTransferWindow {
+class frmLabelSend : public SerialTransferWindow, private LabelSendControls {
     Q_OBJECT
 public:
     explicit frmLabelSend(QWidget* parent = nullptr);
@@ -31,13 +29,6 @@ private:
     void OnFinished() override;
     void OnTimedOut() override;
 
-    QPushButton* cmdFileOpen;
-    QPushButton* cmdSend;
-    QPushButton* cmdCancel;
-    QLabel* lblFMTName;
-    QLabel* lblFMTdescription;
-    QLabel* lblComStatus;
-    QLabel* Label1;
     QString m_sPath;
     QByteArray m_fileBytes;
 };

@@ -1,6 +1,7 @@
 #include "serial/frmSendAll.h"
 
 #include "core/Seam.h"
+#include "core/SendDataChoices.h"
 #include "core/mdlADODB.h"
 #include "core/mdlFUNC.h"
 #include "protocol/Builders.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -35,16 +35,6 @@ QString SpeedKeyTable(int formatIndex)
     return QStringLiteral("SpeedKey%1").arg(formatIndex + 1, 2, 10, QLatin1Char('0'));
 }
 
-QLineEdit* MakeRangeEdit(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(5);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,5}")), edit));
-    edit->setEnabled(false);
-    return edit;
-}
-
 } // namespace
 
 frmSendAll::frmSendAll(QWidget* parent)
@@ -57,26 +47,14 @@ frmSendAll::frmSendAll(QWidget* parent)
 
     auto* SSPanel1 = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    chkItemMaster = new QCheckBox(QStringLiteral("PLU Data"), SSPanel1);
-    chkItemMaster->setObjectName(QStringLiteral("chkItemMaster"));
-    cboItemMaster = new QComboBox(SSPanel1);
-    cboItemMaster->setObjectName(QStringLiteral("cboItemMaster"));
-    cboItemMaster->addItems({QStringLiteral("All Data"), QStringLiteral("Select Data")});
-    mskStart = MakeRangeEdit(SSPanel1, QStringLiteral("mskStart"), QStringLiteral("    1"));
-    mskEnd = MakeRangeEdit(SSPanel1, QStringLiteral("mskEnd"), QStringLiteral("99999"));
-    auto* Label1 = MakeLabel(SSPanel1, QStringLiteral("Label1"), QStringLiteral("~"));
+    PluRangeChoice::operator=(MakePluRangeChoice(SSPanel1));
     chkSpeedKey = new QCheckBox(QStringLiteral("Speed Key"), SSPanel1);
     chkSpeedKey->setObjectName(QStringLiteral("chkSpeedKey"));
     cboFormatNum = new QComboBox(SSPanel1);
     cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= 10; ++i)
         cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
-    chkShopName = new QCheckBox(QStringLiteral("Store Name"), SSPanel1);
-    chkShopName->setObjectName(QStringLiteral("chkShopName"));
-    chkGroupName = new QCheckBox(QStringLiteral("Group Name"), SSPanel1);
-    chkGroupName->setObjectName(QStringLiteral("chkGroupName"));
-    chkOperator = new QCheckBox(QStringLiteral("Operator"), SSPanel1);
-    chkOperator->setObjectName(QStringLiteral("chkOperator"));
+    NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
 
     QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
     Label3 = MakeLabel(panProgress, QStringLiteral("Label3"), QString());
@@ -94,16 +72,10 @@ frmSendAll::frmSendAll(QWidget* parent)
     LayOutProgress(progress, 1, ProgressBar1, Label2);
 
     auto* options = new QGridLayout(SSPanel1);
-    options->addWidget(chkItemMaster, 0, 0);
-    options->addWidget(cboItemMaster, 0, 1);
-    options->addWidget(mskStart, 0, 2);
-    options->addWidget(Label1, 0, 3);
-    options->addWidget(mskEnd, 0, 4);
+    LayOutPluRangeChoice(options, 0, *this);
     options->addWidget(chkSpeedKey, 1, 0);
     options->addWidget(cboFormatNum, 1, 1);
-    options->addWidget(chkShopName, 2, 0);
-    options->addWidget(chkGroupName, 3, 0);
-    options->addWidget(chkOperator, 4, 0);
+    LayOutNameKindChoice(options, 2, *this);
     options->addWidget(panProgress, 5, 0, 1, 5);
     options->setRowStretch(6, 1);
 
@@ -140,9 +112,7 @@ bool frmSendAll::eventFilter(QObject* watched, QEvent* event)
 
 void frmSendAll::UpdateRangeFields()
 {
-    const bool range = cboItemMaster->currentIndex() != 0;
-    mskStart->setEnabled(range);
-    mskEnd->setEnabled(range);
+    EnableRangeForMode(*this);
 }
 
 void frmSendAll::RightAlignRange(QLineEdit* edit)

@@ -2,6 +2,7 @@
 // Send Data(PC => Scale): downloads the checked kinds of master data (PLU
 // items, all or a range, one speed key layout, the store name, the groups,
 // the operators) to the scale on the serial port, kind after kind.
+#include "core/SendDataChoices.h"
 #include "serial/SerialWindow.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ class QProgressBar;
 class QPushButton;
 class Recordset;
 
-class frmSendAll : public SerialTransferWindow {
+class frmSendAll : public SerialTransferWindow, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
     static constexpr int kKinds = 5;
@@ -54,15 +55,8 @@ private:
     void OnFinished() override;
     void OnTimedOut() override;
 
-    QCheckBox* chkItemMaster;
-    QComboBox* cboItemMaster;
-    QLineEdit* mskStart;
-    QLineEdit* mskEnd;
     QCheckBox* chkSpeedKey;
     QComboBox* cboFormatNum;
-    QCheckBox* chkShopName;
-    QCheckBox* chkGroupName;
-    QCheckBox* chkOperator;
     QLabel* Label3;
     QProgressBar* ProgressBar1;
     std::array<QLabel*, 6> Label2{};

@@ -1,8 +1,7 @@
 #include "serial/frmVersion.h"
 
-#include "core/AppError.h"
+#include "core/ScaleVersionRecord.h"
 #include "core/Seam.h"
-#include "core/Settings.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "protocol/ReceivedRecords.h"
@@ -16,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kVersionPrefix = QStringLiteral("Version : ");
 const QString kIncomplete = QStringLiteral("Transmission is incomplete");
 }
 
@@ -26,7 +24,7 @@ frmVersion::frmVersion(QWidget* owner)
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(QStringLiteral("Scale Version Check"));
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the connected scale version."));
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), kVersionPrefix);
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(QString()));
     cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"), kVersionConfirmToolTip);
     cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
     cmdSave->setAutoDefault(false);
@@ -70,19 +68,19 @@ void frmVersion::cmdSave_Click()
     if (!conv_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
         ShowPortNotOpened();
-        RecordVersion(QStringLiteral("OLD"));
+        RecordScaleVersion(QStringLiteral("OLD"), *Label2);
         EndReady();
         return;
     }
     m_bRefused = false;
     conv_->Arm();
-    Label2->setText(kVersionPrefix);
+    Label2->setText(VersionCaption(QString()));
 }
 
 void frmVersion::OnStartFailed()
 {
     ShowPortNotOpened();
-    RecordVersion(QStringLiteral("OLD"));
+    RecordScaleVersion(QStringLiteral("OLD"), *Label2);
     EndReady();
 }
 
@@ -99,7 +97,8 @@ void frmVersion::OnReply(const QByteArray& bytes)
         for (int i = 0; i < bytes.size(); ++i) {
             if (bytes.at(i) != Link::CR)
                 continue;
-            if (CheckVersionRecord(bytes, 0, i) && SaveVersion(bytes)) {
+            if (CheckVersionRecord(bytes, 0, i) &&
+                SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2)) {
                 conv_->SendAck();
                 conv_->Finish();
                 break;
@@ -117,25 +116,6 @@ bool frmVersion::CheckVersionRecord(const QByteArray& bytes, int start, int crIn
     return start == 0 && CheckSerialRecord(bytes, crIndex, '9', '9');
 }
 
-bool frmVersion::SaveVersion(const QByteArray& bytes)
-{
-    try {
-        RecordVersion(BytesToText(bytes, 6, 25));
-        return true;
-    } catch (const AppError& err) {
-        ShowErrorMessage(err);
-        return false;
-    }
-}
-
-void frmVersion::RecordVersion(const QString& version)
-{
-    ScaleVersion = version;
-    Label2->setText(kVersionPrefix + ScaleVersion);
-    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
-    ShowScaleVersionInStatusBar(ScaleVersion);
-}
-
 void frmVersion::OnFinished()
 {
     conv_->Stop();
@@ -148,7 +128,7 @@ void frmVersion::OnFinished()
 
 void frmVersion::OnTimedOut()
 {
-    RecordVersion(QStringLiteral("OLD"));
+    RecordScaleVersion(QStringLiteral("OLD"), *Label2);
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }

@@ -27,8 +27,6 @@ public slots:
 private:
     void cmdSave_Click();
     void cmdExit_Click();
-    bool SaveVersion(const QByteArray& bytes);
-    void RecordVersion(const QString& version);
     void EndReady();
 
     void OnStart() override {}

@@ -3,10 +3,10 @@
 #include "core/AppError.h"
 #include "core/ChildForms.h"
 #include "core/Seam.h"
+#include "core/WindowParts.h"
 #include "core/mdlADODB.h"
 #include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
-#include "serial/SerialWindow.h"
 
 #include <QDialog>
 #include <QEvent>

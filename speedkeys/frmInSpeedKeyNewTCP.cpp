@@ -2,10 +2,10 @@
 
 #include "core/KeySheetVars.h"
 #include "core/Seam.h"
+#include "core/WindowParts.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
-#include "serial/SerialWindow.h"
 #include "speedkeys/SpeedKeyExchange.h"
 
 #include <QComboBox>

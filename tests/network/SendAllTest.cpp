@@ -309,4 +309,19 @@ TEST_F(SendAllTest, TheOptionsWindowStartsAsDesignedAndCancelGivesTheMenusBack)
     EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
 }
 
+// Tab goes down the kind check boxes before it reaches the PLU mode and range.
+TEST_F(SendAllTest, TabGoesDownTheKindsBeforeThePluModeAndRange)
+{
+    auto* w = OpenChild<frmSendAllTCP>(3021);
+    ASSERT_NE(w, nullptr);
+    const QStringList expected{"chkItemMaster", "chkShopName", "chkGroupName", "chkOperator",
+                               "cboItemMaster", "mskStart",    "mskEnd"};
+    QStringList order;
+    QWidget* at = w->findChild<QWidget*>("chkItemMaster");
+    for (int step = 0; step < 100 && at && order.size() < expected.size(); ++step, at = at->nextInFocusChain())
+        if (expected.contains(at->objectName()))
+            order << at->objectName();
+    EXPECT_EQ(order, expected);
+}
+
 } // namespace
