@@ -1,7 +1,7 @@
 #include "network/MarkListWindow.h"
 
 #include "core/mdlSPREAD.h"
-#include "serial/SerialWindow.h"
+#include "core/WindowParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,26 +13,15 @@
 
 MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QString& title,
                                const QList<ButtonText>& buttons, const QStringList& orderCaptions)
-    : QWidget(parent)
+    : CommandBarWindow(parent, name, title)
 {
-    setObjectName(name);
-    setWindowTitle(title);
-    setAttribute(Qt::WA_DeleteOnClose);
-    picCmdBotton_ = new QWidget(this);
-    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
     const QStringList names{QStringLiteral("cmdAllYMark"), QStringLiteral("cmdAllNMark"), QStringLiteral("cmdYMark"),
                             QStringLiteral("cmdNMark")};
-    auto* bar = new QHBoxLayout(picCmdBotton_);
     QList<QPushButton*> made;
-    for (int i = 0; i < names.size() && i < buttons.size(); ++i) {
-        made << MakeButton(picCmdBotton_, names[i], buttons[i].caption, buttons[i].toolTip);
-        bar->addWidget(made.back());
-    }
-    bar->addSpacing(20);
-    bar->addStretch();
+    for (int i = 0; i < names.size() && i < buttons.size(); ++i)
+        made << MakeCommandButton(names[i], buttons[i].caption, buttons[i].toolTip);
 
-    auto* SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    QFrame* SSPanel1 = MakeMainPanel();
     vaItemList = new SpreadGrid(SSPanel1);
     vaItemList->setObjectName(QStringLiteral("vaItemList"));
     vaItemList->SetMaxRows(500);
@@ -48,9 +37,11 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(vaItemList, 1);
     panels->addWidget(panOrder);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton_);
-    layout->addWidget(SSPanel1, 1);
+    // The gap after the mark buttons; AddCommandButton puts the window's own
+    // buttons after it.
+    QList<QWidget*> bar(made.begin(), made.end());
+    bar << nullptr;
+    LayOutWindow(bar, SSPanel1);
 
     connect(made[0], &QPushButton::clicked, this, [this] { SetAllMarks(true); });
     connect(made[1], &QPushButton::clicked, this, [this] { SetAllMarks(false); });
@@ -76,7 +67,7 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
 
 void MarkListWindow::AddCommandButton(QPushButton* button)
 {
-    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    auto* bar = static_cast<QHBoxLayout*>(CommandBar()->layout());
     bar->insertWidget(bar->count() - 1, button);
 }
 

@@ -7,14 +7,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QWidget>
+#include "core/CommandBarWindow.h"
+
 #include <vector>
 
 class QPushButton;
 class QRadioButton;
 class SpreadGrid;
 
-class MarkListWindow : public QWidget {
+class MarkListWindow : public CommandBarWindow {
     Q_OBJECT
 public:
     SpreadGrid& Grid() { return *vaItemList; }
@@ -40,7 +41,6 @@ protected:
     virtual void ToggleMark(const QString& key) = 0;
     // Adds a button to the command bar after the mark buttons.
     void AddCommandButton(QPushButton* button);
-    QWidget* CommandBar() const { return picCmdBotton_; }
     void SetRowCount(int rows) { m_nRowCount = rows; }
     void ClampCurrentRow();
 
@@ -51,7 +51,6 @@ private:
     void MarkCurrentRow(bool on);
     QString KeyOfRow(int row) const;
 
-    QWidget* picCmdBotton_;
     int m_nRowCount = 0;
     int m_nCurrentRow = 1;
 };

@@ -4,7 +4,7 @@
 #include "core/mdlADODB.h"
 #include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
-#include "serial/SerialWindow.h"
+#include "core/WindowParts.h"
 
 #include <QPushButton>
 
