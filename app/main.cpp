@@ -1,6 +1,6 @@
 // Qel51: the back-office program of the Tevra label printing scales.
+#include "core/StartUp.h"
 #include "core/frmAbout.h"
-#include "core/mdlFUNC.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "core/CommandBarWindow.h"
 
+#include "core/Desktop.h"
 #include "core/WindowParts.h"
-#include "core/mdlFUNC.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

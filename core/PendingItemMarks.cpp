@@ -36,6 +36,10 @@ PendingItemMarks::PendingItemMarks(QWidget* window)
             timer_.start();
     });
     window_->installEventFilter(this);
+    // Marks still to be stored belong to the database open now: they are
+    // stored before it closes or another one opens.
+    static const bool flushesBeforeChanges = (BeforeMainDatabaseChanges(&PendingItemMarks::FlushAll), true);
+    (void)flushesBeforeChanges;
     Writers().push_back(this);
 }
 

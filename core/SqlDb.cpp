@@ -4,7 +4,6 @@
 #include "core/DbSchema.h"
 #include "core/Settings.h"
 #include "core/SqlTargets.h"
-#include "core/mdlADODB.h"
 
 #include <QDir>
 #include <QFile>
@@ -462,28 +461,31 @@ QVariant Statement::value(int index) const
     }
 }
 
-void Statement::addValue(int index, Recordset::Builder& rows) const
+RawValue Statement::rawValue(int index) const
 {
+    RawValue raw;
     switch (sqlite3_column_type(stmt_, index)) {
     case SQLITE_NULL:
-        rows.addNull();
         break;
     case SQLITE_INTEGER:
-        rows.addInteger(sqlite3_column_int64(stmt_, index));
+        raw.type = RawValue::Integer;
+        raw.integer = sqlite3_column_int64(stmt_, index);
         break;
     case SQLITE_FLOAT:
-        rows.addReal(sqlite3_column_double(stmt_, index));
+        raw.type = RawValue::Real;
+        raw.real = sqlite3_column_double(stmt_, index);
         break;
-    case SQLITE_BLOB: {
-        const char* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
-        rows.addBlob(data, sqlite3_column_bytes(stmt_, index));
+    case SQLITE_BLOB:
+        raw.type = RawValue::Blob;
+        raw.bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+        raw.size = sqlite3_column_bytes(stmt_, index);
         break;
+    default:
+        raw.type = RawValue::Text;
+        raw.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        raw.size = sqlite3_column_bytes(stmt_, index);
     }
-    default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-        rows.addText(text, sqlite3_column_bytes(stmt_, index));
-    }
-    }
+    return raw;
 }
 
 // --------------------------------------------------------------- Transaction
@@ -503,21 +505,6 @@ void Transaction::commit()
 }
 
 // ------------------------------------------------------------------- helpers
-
-std::unique_ptr<Recordset> Snapshot(Connection& db, const QString& sql, const QVariantList& params)
-{
-    Statement st(db, sql);
-    st.bind(params);
-    const int n = st.columnCount();
-    QStringList columns;
-    for (int i = 0; i < n; ++i)
-        columns << st.columnName(i);
-    Recordset::Builder rows(std::move(columns));
-    while (st.step())
-        for (int i = 0; i < n; ++i)
-            st.addValue(i, rows);
-    return rows.finish();
-}
 
 void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params)
 {

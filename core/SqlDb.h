@@ -15,7 +15,6 @@
 // widths of the known tables, DbSchema.h); a wider value is refused with an
 // error and nothing is written.
 #include "core/AppError.h"
-#include "core/mdlADODB.h"
 
 #include <QByteArray>
 #include <QString>
@@ -93,6 +92,17 @@ struct WidthRule {
     int width = 0;
 };
 
+// One value of a result row without conversion: text as UTF-8 bytes, blob
+// bytes, or a number.
+struct RawValue {
+    enum Type { Null, Integer, Real, Text, Blob };
+    Type type = Null;
+    const char* bytes = nullptr; // Text and Blob
+    int size = 0;                // bytes of Text and Blob
+    qint64 integer = 0;
+    double real = 0;
+};
+
 class Statement {
 public:
     // Exactly one statement; text after it (other than blanks and ";") is refused.
@@ -111,8 +121,9 @@ public:
     QString columnName(int index) const;
     // Text as QString, Null as an invalid QVariant, numbers as qint64/double.
     QVariant value(int index) const;
-    // Appends the column's value of the current row to a snapshot.
-    void addValue(int index, Recordset::Builder& rows) const;
+    // The column's value of the current row as the engine holds it; the
+    // bytes stay valid until the statement steps, resets or ends.
+    RawValue rawValue(int index) const;
 
 private:
     void findWidthRules(const QString& sql);
@@ -136,8 +147,6 @@ private:
     bool open_ = true;
 };
 
-// Runs a query into a static snapshot.
-std::unique_ptr<Recordset> Snapshot(Connection& db, const QString& sql, const QVariantList& params = {});
 // Runs one statement in a transaction of its own.
 void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params = {});
 

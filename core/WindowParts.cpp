@@ -1,8 +1,7 @@
 #include "core/WindowParts.h"
 
-#include "core/frmMAIN.h"
+#include "core/MainWindowPort.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -46,8 +45,7 @@ void SetMainMenusEnabled(bool enable)
 
 void ShowScaleVersionInStatusBar(const QString& version)
 {
-    if (MainForm)
-        MainForm->SetPanelText(3, version);
+    ShowInStatusBar(3, version);
 }
 
 void UnloadWindow(QWidget* window)

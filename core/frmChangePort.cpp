@@ -1,8 +1,10 @@
 #include "core/frmChangePort.h"
 
+#include "core/Desktop.h"
+#include "core/MainWindowPort.h"
 #include "core/Seam.h"
+#include "core/SerialPortSettings.h"
 #include "core/Settings.h"
-#include "core/frmMAIN.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 
@@ -19,14 +21,6 @@
 namespace {
 
 constexpr int kListedPorts = 16;
-
-// The leading decimal number of a text (0 when there is none).
-int leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([0-9]+)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(1).left(9).toInt() : 0;
-}
 
 // Shows value when it is one of the list's texts exactly, else the fallback.
 void selectExact(QComboBox* box, const QString& value, const QString& fallback)
@@ -60,64 +54,6 @@ QComboBox* makeCombo(const QString& name, QWidget* parent)
 }
 
 } // namespace
-
-QString ComPortDevice(const QString& comPort)
-{
-    const QString value = comPort.trimmed();
-    if (value.startsWith(QLatin1Char('/')))
-        return value;
-    return QStringLiteral("/dev/ttyS%1").arg(leadingNumber(value) - 1);
-}
-
-QString ComPortCaption(const QString& comPort)
-{
-    if (comPort.trimmed().startsWith(QLatin1Char('/')))
-        return comPort.trimmed();
-    return QStringLiteral("COM") + comPort;
-}
-
-QString ComPortOfText(const QString& text)
-{
-    QString value = text.trimmed();
-    if (value.startsWith(QLatin1Char('/')))
-        return value;
-    if (value.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
-        value = value.mid(3).trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(value).hasMatch() || value.toInt() < 1)
-        return QString();
-    return QString::number(value.toInt());
-}
-
-bool OpenComPort(QSerialPort& port, const QString& comPort, const QString& speed, const QString& parity,
-                 const QString& dataBits, const QString& stopBits)
-{
-    const QSerialPort::Parity wanted = parity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity;
-    port.setPortName(ComPortDevice(comPort));
-    port.setBaudRate(speed.trimmed().toInt());
-    port.setParity(wanted);
-    port.setDataBits(dataBits.trimmed() == QLatin1String("7") ? QSerialPort::Data7 : QSerialPort::Data8);
-    port.setStopBits(stopBits.trimmed() == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port.open(QIODevice::ReadWrite)) {
-        const QSerialPort::SerialPortError error = port.error();
-        if (error == QSerialPort::DeviceNotFoundError || error == QSerialPort::PermissionError ||
-            error == QSerialPort::OpenError)
-            return false;
-        // The device exists but refused a line setting (a pseudo-terminal
-        // without parity): open it plainly, then ask for the parity again.
-        port.clearError();
-        port.setParity(QSerialPort::NoParity);
-        if (!port.open(QIODevice::ReadWrite))
-            return false;
-        port.setParity(wanted);
-    }
-    // No modem lines on a pseudo-terminal: their failure is no failure.
-    port.setDataTerminalReady(false);
-    port.setRequestToSend(false);
-    port.clearError();
-    return true;
-}
 
 frmChangePort::frmChangePort(QWidget* owner) : QDialog(owner)
 {
@@ -183,7 +119,7 @@ void frmChangePort::fillLists()
             index = cboComport_->count() - 1;
         }
     } else {
-        const int n = leadingNumber(current);
+        const int n = ComPortNumber(current);
         if (n > kListedPorts) {
             // Kept as it is rather than silently turned into another port.
             cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
@@ -228,8 +164,7 @@ void frmChangePort::save()
     SaveSetting(section, QStringLiteral("DataBit"), ComDataBit);
     ComStopBit = cboStopBit_->currentText();
     SaveSetting(section, QStringLiteral("StopBit"), ComStopBit);
-    if (MainForm)
-        MainForm->SetPanelText(2, ComPortCaption(ComPort));
+    ShowInStatusBar(2, ComPortCaption(ComPort));
 
     QSerialPort port;
     if (!OpenComPort(port, ComPort, ComSpeed, ComParity, ComDataBit, ComStopBit)) {

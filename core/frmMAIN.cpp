@@ -4,7 +4,12 @@
 #include "core/AppPaths.h"
 #include "core/BandPicture.h"
 #include "core/ChildForms.h"
+#include "core/ChildWindows.h"
+#include "core/Desktop.h"
+#include "core/InstanceLock.h"
+#include "core/MainWindowPort.h"
 #include "core/Seam.h"
+#include "core/SerialPortSettings.h"
 #include "core/Settings.h"
 #include "core/frmAbout.h"
 #include "core/frmChangePort.h"
@@ -159,6 +164,7 @@ frmMAIN::frmMAIN(QWidget* parent) : QMainWindow(parent)
                 self->SetPanelText(1, path);
         });
     watchSessionEnd();
+    InstallMainWindow(this);
 }
 
 void frmMAIN::watchSessionEnd()
@@ -176,6 +182,8 @@ void frmMAIN::watchSessionEnd()
 
 frmMAIN::~frmMAIN()
 {
+    if (InstalledMainWindow() == this)
+        InstallMainWindow(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
 }

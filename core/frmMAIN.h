@@ -8,6 +8,7 @@
 // separators "mnu_bar0".."mnu_bar4"), the popups are QMenus "mnuPopup60" and
 // "mnuPopup120", the status bar is "stsStatusBar" with the QLabels
 // "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
+#include "core/MainWindowPort.h"
 #include "core/mdlDBC.h"
 
 #include <QMainWindow>
@@ -26,7 +27,7 @@ class QTimer;
 // The caption with no database open: the one the database routines restore.
 inline const QString kMainCaption = kClosedDbCaption;
 
-class frmMAIN : public QMainWindow {
+class frmMAIN : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
     explicit frmMAIN(QWidget* parent = nullptr);
@@ -37,26 +38,27 @@ public:
     void Load();
 
     // Status bar panels 1..5 (path, communication, version, date, time).
-    void SetPanelText(int panel, const QString& text);
+    void SetPanelText(int panel, const QString& text) override;
     QString PanelText(int panel) const;
     QLabel* Panel(int panel) const;
 
     QMdiArea* MdiArea() const { return mdiArea_; }
     QMenu* PopupMenu60() const { return popup60_; }
     QMenu* PopupMenu120() const { return popup120_; }
+    QMenu* KeySheetPopupMenu(int keyCount) const override { return keyCount == 60 ? popup60_ : popup120_; }
     // A menu entry or top-level menu by its name, e.g. "mnu_File_Open".
     QAction* MenuAction(const QString& name) const;
 
     // The child window shown now, nullptr when none.
     QWidget* ChildWindow() const;
     // Used by OpenChildForm.
-    void CloseChildWindow();
-    void ShowChildWindow(QWidget* child);
+    void CloseChildWindow() override;
+    void ShowChildWindow(QWidget* child) override;
 
-    void EnableMainMenus(bool enable);
-    void SetMenuVisible(int code, bool visible);
+    void EnableMainMenus(bool enable) override;
+    void SetMenuVisible(int code, bool visible) override;
     // Menus and panel 2 after CommunicationType.
-    void ApplyCommunicationType();
+    void ApplyCommunicationType() override;
 
     // The Quit command (with its question). Closing the window by its frame
     // asks the same, after giving back every command.

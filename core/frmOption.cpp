@@ -1,9 +1,9 @@
 #include "core/frmOption.h"
 
+#include "core/MainWindowPort.h"
+#include "core/SerialPortSettings.h"
 #include "core/Settings.h"
-#include "core/frmMAIN.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "core/mdlINIFile.h"
 
 #include <QGroupBox>
@@ -83,31 +83,7 @@ void frmOption::onSave()
     storeChoice();
     if (CommunicationType == QLatin1String("RS232C"))
         LoadSerialSettings(QStringLiteral("115200"));
-    if (MainForm)
-        MainForm->ApplyCommunicationType();
+    if (MainWindowPort* main = InstalledMainWindow())
+        main->ApplyCommunicationType();
     accept();
-}
-
-void LoadSerialSettings(const QString& defaultSpeed)
-{
-    struct Value {
-        const char* key;
-        QString* variable;
-        QString def;
-    };
-    const Value values[] = {
-        {"Port", &ComPort, QStringLiteral("1")},
-        {"Speed", &ComSpeed, defaultSpeed},
-        {"Parity", &ComParity, QStringLiteral("Even")},
-        {"DataBit", &ComDataBit, QStringLiteral("8")},
-        {"StopBit", &ComStopBit, QStringLiteral("1")},
-    };
-    for (const Value& v : values) {
-        const QString key = QString::fromLatin1(v.key);
-        *v.variable = GetSetting(QStringLiteral("V50"), key);
-        if (ByteLen(v.variable->trimmed()) == 0) {
-            *v.variable = v.def;
-            SaveSetting(QStringLiteral("V50"), key, v.def);
-        }
-    }
 }

@@ -48,8 +48,3 @@ public:
 protected:
     void onSave() override;
 };
-
-// Reads Port, Speed, Parity, DataBit and StopBit of section "V50" into
-// ComPort..ComStopBit; a value that is empty or all blanks becomes its
-// default (port "1", speed as given, "Even", "8", "1"), written back.
-void LoadSerialSettings(const QString& defaultSpeed);

@@ -3,7 +3,6 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/DbSchema.h"
-#include "core/PendingItemMarks.h"
 #include "core/Seam.h"
 #include "core/SqlDb.h"
 #include "core/mdlDEC.h"
@@ -644,12 +643,29 @@ AppError AsAppError(const std::exception& e)
     return AppError(0, QString::fromLocal8Bit(e.what()));
 }
 
+std::vector<std::function<void()>>& beforeMainDatabaseChanges()
+{
+    static std::vector<std::function<void()>> actions;
+    return actions;
+}
+
+void runBeforeMainDatabaseChanges()
+{
+    for (const std::function<void()>& action : beforeMainDatabaseChanges())
+        action();
+}
+
 } // namespace
+
+void BeforeMainDatabaseChanges(std::function<void()> action)
+{
+    beforeMainDatabaseChanges().push_back(std::move(action));
+}
 
 QString ConnectDatabase()
 {
     // Marks still to be stored belong to the database open now.
-    PendingItemMarks::FlushAll();
+    runBeforeMainDatabaseChanges();
     try {
         Connect(DbConnection, DbPath);
         DbOpen = true;
@@ -663,7 +679,7 @@ QString ConnectDatabase()
 
 QString CloseDatabase()
 {
-    PendingItemMarks::FlushAll();
+    runBeforeMainDatabaseChanges();
     try {
         OpenAndClose(DbConnection, DbPath);
     } catch (const std::exception& e) {
@@ -964,4 +980,44 @@ bool ExecuteKeySql(const QString& sql, const QVariantList& params)
         MsgBox(AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
         return false;
     }
+}
+
+namespace {
+
+void addRawValue(Recordset::Builder& rows, const sqldb::RawValue& value)
+{
+    switch (value.type) {
+    case sqldb::RawValue::Null:
+        rows.addNull();
+        break;
+    case sqldb::RawValue::Integer:
+        rows.addInteger(value.integer);
+        break;
+    case sqldb::RawValue::Real:
+        rows.addReal(value.real);
+        break;
+    case sqldb::RawValue::Blob:
+        rows.addBlob(value.bytes, value.size);
+        break;
+    case sqldb::RawValue::Text:
+        rows.addText(value.bytes, value.size);
+        break;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Recordset> sqldb::Snapshot(Connection& db, const QString& sql, const QVariantList& params)
+{
+    Statement st(db, sql);
+    st.bind(params);
+    const int n = st.columnCount();
+    QStringList columns;
+    for (int i = 0; i < n; ++i)
+        columns << st.columnName(i);
+    Recordset::Builder rows(std::move(columns));
+    while (st.step())
+        for (int i = 0; i < n; ++i)
+            addRawValue(rows, st.rawValue(i));
+    return rows.finish();
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,11 @@ private:
     int earlyColumns_ = 0;
 };
 
+namespace sqldb {
+// Runs a query into a static snapshot.
+std::unique_ptr<Recordset> Snapshot(Connection& db, const QString& sql, const QVariantList& params = {});
+} // namespace sqldb
+
 // What the main database's rows were at one moment: two equal stamps mean
 // that nothing was written in between, by this program or another, and the
 // same database is open, so what was read then is what a query reads now,
@@ -145,6 +151,9 @@ struct DbChangeStamp {
 DbChangeStamp MainDbChangeStamp();
 
 // Main database (DbPath, DbOpen of mdlDEC).
+// Runs before the main database connects or closes, in the order given:
+// writers store what they still hold for the database open now.
+void BeforeMainDatabaseChanges(std::function<void()> action);
 QString ConnectDatabase();   // "T" or "F" (failure already reported)
 QString CloseDatabase();     // always ""
 // nullptr after a failure (already reported).

@@ -1,5 +1,5 @@
 // Common routines: the error box, the byte-string routines, the space
-// routines and the delay.
+// routines.
 #include "core/mdlFUNC.h"
 
 #include "core/AppError.h"
@@ -8,8 +8,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <limits>
 
@@ -218,15 +216,4 @@ QString DotsToUnderscores(const QString& text)
     QString out = text;
     out.replace(QLatin1Char('.'), QLatin1Char('_'));
     return out;
-}
-
-void Delay(double seconds)
-{
-    // A monotonic clock: a wait across midnight (or a clock change) ends on time.
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-    } while (static_cast<double>(clock.nsecsElapsed()) / 1e9 < seconds);
 }

@@ -2,6 +2,8 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/Desktop.h"
+#include "core/MainWindowPort.h"
 #include "core/Seam.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"

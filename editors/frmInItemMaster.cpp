@@ -45,16 +45,6 @@ QVariant scaledForShow(const QVariant& stored, int decimals)
 
 } // namespace
 
-QString ItemPrintSetting()
-{
-    QString setting = GetSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"));
-    if (setting.isEmpty()) {
-        setting = kItemPrnSetDefault;
-        SaveSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"), setting);
-    }
-    return setting;
-}
-
 frmInItemMaster::frmInItemMaster(QWidget* parent)
     : ListEditor({QStringLiteral("frmInItemMaster"), QStringLiteral("PLU Data"), true,
                   {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")},

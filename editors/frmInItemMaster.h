@@ -13,11 +13,6 @@ class DigitBox;
 class EntryBox;
 class QCheckBox;
 
-// The per-user setting of the printed item columns and its default.
-inline const QString kItemPrnSetDefault = QStringLiteral("01111111110000000000");
-// The stored setting; a missing or empty one is written as the default.
-QString ItemPrintSetting();
-
 class frmInItemMaster : public ListEditor {
     Q_OBJECT
 public:

@@ -3,7 +3,6 @@
 #include "core/ColumnTitles.h"
 #include "core/Settings.h"
 #include "core/WindowParts.h"
-#include "editors/frmInItemMaster.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -34,6 +33,16 @@ QLabel* makeHeading(QWidget* parent, const QString& text)
 }
 
 } // namespace
+
+QString ItemPrintSetting()
+{
+    QString setting = GetSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"));
+    if (setting.isEmpty()) {
+        setting = kItemPrnSetDefault;
+        SaveSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"), setting);
+    }
+    return setting;
+}
 
 frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
 {

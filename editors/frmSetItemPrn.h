@@ -8,6 +8,11 @@
 
 class QListWidget;
 
+// The per-user setting of the printed item columns and its default.
+inline const QString kItemPrnSetDefault = QStringLiteral("01111111110000000000");
+// The stored setting; a missing or empty one is written as the default.
+QString ItemPrintSetting();
+
 class frmSetItemPrn : public QDialog {
     Q_OBJECT
 public:

@@ -1,9 +1,10 @@
 #include "keysheet/KeySheetWindow.h"
 
 #include "core/AppPaths.h"
+#include "core/Desktop.h"
 #include "core/KeySheetVars.h"
+#include "core/MainWindowPort.h"
 #include "core/Seam.h"
-#include "core/frmMAIN.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
@@ -198,9 +199,9 @@ QRect KeySheetWindow::KeyGeometry(int index) const
 void KeySheetWindow::PressKey(int index, Qt::MouseButton button, const QPoint& globalPos)
 {
     SelectedKeyIndex = int16_t(index);
-    if (button != Qt::RightButton || !MainForm)
+    if (button != Qt::RightButton)
         return;
-    QMenu* menu = kind_.keyCount == 60 ? MainForm->PopupMenu60() : MainForm->PopupMenu120();
+    QMenu* menu = KeySheetPopupMenu(kind_.keyCount);
     // Not exec(): the menu's items open their dialogs from the event loop,
     // so a press never waits inside itself.
     if (menu)

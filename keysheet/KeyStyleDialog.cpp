@@ -1,7 +1,7 @@
 #include "keysheet/KeyStyleDialog.h"
 
+#include "core/Desktop.h"
 #include "core/KeySheetVars.h"
-#include "core/mdlFUNC.h"
 #include "keysheet/KeySheetWindow.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "keysheet/frmFont.h"
 
+#include "core/Desktop.h"
 #include "core/Seam.h"
-#include "core/mdlFUNC.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/KeySheetWindow.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/Seam.h"
 #include "core/WindowParts.h"
-#include "core/mdlFUNC.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"

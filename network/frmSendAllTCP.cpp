@@ -1,5 +1,6 @@
 #include "network/frmSendAllTCP.h"
 
+#include "core/ChildWindows.h"
 #include "core/SendDataChoices.h"
 #include "core/WindowParts.h"
 #include "core/mdlFUNC.h"

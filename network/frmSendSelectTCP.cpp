@@ -1,10 +1,11 @@
 #include "network/frmSendSelectTCP.h"
 
+#include "core/ChildWindows.h"
 #include "core/PendingItemMarks.h"
+#include "core/WindowParts.h"
 #include "core/mdlADODB.h"
 #include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
-#include "core/WindowParts.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,8 @@
 #include "serial/SerialConversation.h"
 
 #include "core/AppError.h"
+#include "core/SerialPortSettings.h"
 #include "core/Settings.h"
-#include "core/frmChangePort.h"
-#include "core/frmOption.h"
 #include "core/mdlDEC.h"
 #include "core/mdlFUNC.h"
 #include "protocol/clsComm.h"

@@ -17,12 +17,21 @@
 // A failure is never reported as completed: every ending shows its own
 // message after ended() has given the window back.
 #include "network/ScaleConversation.h"
-#include "speedkeys/frmInSpeedKeyNewTCP.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QString>
+
+// What an exchange works with, fixed when the command starts it.
+struct SpeedKeyExchangeRequest {
+    QString address;     // the scale's IP address
+    QString port;        // its TCP port ("5000" when the address is not listed)
+    QString depart;      // its department code
+    QString keyDbPath;   // its key database
+    int keyCount = 60;   // 60: keys 1 to 60 (6 blocks), otherwise 120 (12 blocks)
+};
 
 class SpeedKeyExchange : public QObject, private ScaleConversationClient {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "speedkeys/frmInSpeedKeyNewTCP.h"
 
 #include "core/KeySheetVars.h"
+#include "core/MainWindowPort.h"
 #include "core/Seam.h"
 #include "core/WindowParts.h"
 #include "core/mdlADODB.h"

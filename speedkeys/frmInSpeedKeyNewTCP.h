@@ -15,15 +15,7 @@
 
 class QComboBox;
 class SpeedKeyExchange;
-
-// What an exchange works with, fixed when the command starts it.
-struct SpeedKeyExchangeRequest {
-    QString address;     // the scale's IP address
-    QString port;        // its TCP port ("5000" when the address is not listed)
-    QString depart;      // its department code
-    QString keyDbPath;   // its key database
-    int keyCount = 60;   // 60: keys 1 to 60 (6 blocks), otherwise 120 (12 blocks)
-};
+struct SpeedKeyExchangeRequest;
 
 class frmInSpeedKeyNewTCP : public SpeedKeyEditor {
     Q_OBJECT

@@ -10,7 +10,6 @@
 #include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
 #include "support/BenchSupport.h"

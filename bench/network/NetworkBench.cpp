@@ -6,12 +6,12 @@
 // with its goal beside it. The simulated scales run on worker threads of
 // their own, so the figures are the program's, not the simulator's.
 #include "core/ChildForms.h"
+#include "core/ChildWindows.h"
 #include "core/Settings.h"
 #include "core/frmMAIN.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "network/NetworkForms.h"
 #include "network/SendOptions.h"
 #include "network/frmSendProcess.h"

@@ -1,5 +1,6 @@
 #include "core/AppError.h"
 #include "core/ChildForms.h"
+#include "core/Desktop.h"
 #include "core/mdlFUNC.h"
 #include "tests/support/TestSupport.h"
 

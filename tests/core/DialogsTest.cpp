@@ -1,4 +1,5 @@
 // The communication type, port and about dialogs.
+#include "core/SerialPortSettings.h"
 #include "core/Settings.h"
 #include "core/frmAbout.h"
 #include "core/frmChangePort.h"

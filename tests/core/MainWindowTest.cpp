@@ -1,11 +1,13 @@
 // The main window driven through its menu actions, headless.
 #include "core/ChildForms.h"
-#include "core/mdlADODB.h"
+#include "core/ChildWindows.h"
+#include "core/Desktop.h"
+#include "core/MainWindowPort.h"
 #include "core/Settings.h"
 #include "core/frmAbout.h"
 #include "core/frmMAIN.h"
+#include "core/mdlADODB.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>

@@ -1,9 +1,11 @@
 // Start-up on a program folder and settings store of the test's own.
+#include "core/ChildWindows.h"
 #include "core/ColumnTitles.h"
+#include "core/InstanceLock.h"
 #include "core/Settings.h"
+#include "core/StartUp.h"
 #include "core/frmMAIN.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "core/mdlINIFile.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,9 +3,9 @@
 // the focused control that uses the key gets it; elsewhere the menu does.
 // And column titles that always fit their columns.
 #include "core/ChildForms.h"
+#include "core/ChildWindows.h"
 #include "core/frmMAIN.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "core/mdlSPREAD.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,12 +1,12 @@
 #include "ImportTestSupport.h"
 
+#include "core/ChildWindows.h"
 #include "core/CodePage.h"
 #include "core/ColumnTitles.h"
 #include "core/frmMAIN.h"
 #include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "import/ImportForms.h"
 #include "import/ImportWindow.h"
 #include "tests/support/MainWindowSupport.h"

@@ -1,7 +1,7 @@
 #include "KeySheetFixture.h"
+#include "core/Desktop.h"
 #include "keysheet/frmFont.h"
 #include "keysheet/frmSelect.h"
-#include "core/mdlFUNC.h"
 
 #include <QLineEdit>
 #include <QMenu>

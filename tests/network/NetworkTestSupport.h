@@ -2,9 +2,9 @@
 // Fixture of the network window tests: a fresh program folder and settings
 // store, the main window in TCP/IP mode, an open database, and simulated
 // scales on loopback addresses registered in the scale table.
-#include "support/TestSupport.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -69,8 +69,8 @@ inline const QByteArray kAck("\x06", 1);
 inline const QByteArray kEot("\x04", 1);
 inline const QByteArray kNak("\x15", 1);
 
+#include "core/ChildWindows.h"
 #include "core/frmMAIN.h"
-#include "core/mdlFUNC.h"
 
 template <class W>
 W* NetworkWindowTest::OpenChild(int code)

@@ -2,9 +2,9 @@
 // Fixture of the serial window tests: a fresh program folder and settings
 // store, the main window, an open database, and the simulated scale on a
 // pseudo-terminal that the port setting points at.
-#include "support/TestSupport.h"
 #include "simscale/PtySimScale.h"
 #include "simscale/SimScale.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -85,7 +85,7 @@ QByteArray Spaces(int n);
 QByteArray PadRight(const QByteArray& text, int width);
 QByteArray PadLeft(const QByteArray& text, int width);
 
-#include "core/mdlFUNC.h"
+#include "core/ChildWindows.h"
 #include "core/frmMAIN.h"
 
 template <class W>

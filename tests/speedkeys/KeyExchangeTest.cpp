@@ -6,6 +6,7 @@
 
 #include "core/Settings.h"
 #include "core/SqlDb.h"
+#include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
 #include "simscale/SimScale.h"

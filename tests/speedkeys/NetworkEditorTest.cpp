@@ -8,6 +8,7 @@
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
 #include "core/mdlSPREAD.h"
+#include "speedkeys/SpeedKeyExchange.h"
 #include "speedkeys/frmInSpeedKeyNewTCP.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 
 #include "core/DbSchema.h"
 #include "core/SqlDb.h"
+#include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/ChildForms.h"
 #include "core/SqlDb.h"
+#include "core/mdlADODB.h"
 #include "core/mdlDBC.h"
 #include "core/mdlDEC.h"
 #include "core/mdlSPREAD.h"

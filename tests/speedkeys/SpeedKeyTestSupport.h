@@ -63,8 +63,8 @@ protected:
     QStringList registeredSheets;
 };
 
+#include "core/ChildWindows.h"
 #include "core/frmMAIN.h"
-#include "core/mdlFUNC.h"
 
 template <class W>
 W* SpeedKeyTest::OpenEditor(int code)

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/CodePage.h"
-#include "core/mdlFUNC.h"
+#include "core/InstanceLock.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>

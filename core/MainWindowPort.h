@@ -1,0 +1,40 @@
+#pragma once
+// What the windows need of the main window: its menus, its status bar, the
+// popup menus of the key sheets and the frame that holds the child window.
+// The main window installs itself here, so the windows reach it without
+// including it (it includes them, through the child-window registry). With
+// no main window (tests of single windows, the start-up dialogs) every call
+// does nothing.
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+    // Enables or disables the 22 menu commands.
+    virtual void EnableMainMenus(bool enable) = 0;
+    // Shows or hides the menu entries of a code (0: all, visible only).
+    virtual void SetMenuVisible(int code, bool visible) = 0;
+    // Status bar panels 1..5 (path, communication, version, date, time).
+    virtual void SetPanelText(int panel, const QString& text) = 0;
+    // The popup menu of the key sheets of 60 or 120 keys.
+    virtual QMenu* KeySheetPopupMenu(int keyCount) const = 0;
+    // Menus and status bar panel 2 after the communication type.
+    virtual void ApplyCommunicationType() = 0;
+    virtual void CloseChildWindow() = 0;
+    virtual void ShowChildWindow(QWidget* child) = 0;
+};
+
+// The main window shown now, nullptr when there is none.
+MainWindowPort* InstalledMainWindow();
+// The main window installs itself when it is made and removes itself (with
+// nullptr) when it goes.
+void InstallMainWindow(MainWindowPort* window);
+
+void EnableMainMenus(bool enable);
+void SetMenuVisible(int code, bool visible);
+void ShowInStatusBar(int panel, const QString& text);
+// nullptr without a main window.
+QMenu* KeySheetPopupMenu(int keyCount);
