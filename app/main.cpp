@@ -1,6 +1,6 @@
 // Qel51: the back-office program of the Tevra label printing scales.
-#include "core/StartUp.h"
-#include "core/frmAbout.h"
+#include "mainwindow/AboutBox.h"
+#include "mainwindow/StartUp.h"
 
 #include <QApplication>
 

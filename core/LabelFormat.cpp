@@ -1,9 +1,8 @@
 #include "core/LabelFormat.h"
 
 #include "core/AppError.h"
+#include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 
 #include <QFile>
 
@@ -12,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+QStringList LabelFmtFields;
+int LabelFmtLength = 0;
 int LabelFmtCount = 0;
 QByteArray LabelFmtBytes;
 

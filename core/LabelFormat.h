@@ -3,9 +3,14 @@
 // file's values in LabelFmtFields and its byte length in LabelFmtLength.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 bool LoadLabelFormatFile(const QString& path);
 QString RenameLabelFormatFile(const QString& path, const QString& description);
+
+// Label format file last read by the reader (values and byte length).
+extern QStringList LabelFmtFields;
+extern int LabelFmtLength;
 
 // Number of values of the last file that passed the reader's check; kept
 // as it was when a file fails.

@@ -1,8 +1,8 @@
 #include "core/SerialPortSettings.h"
 
+#include "core/ByteText.h"
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 
 #include <QRegularExpression>
 #include <QSerialPort>

@@ -1,11 +1,11 @@
 #include "editors/EditorForms.h"
 
-#include "core/ChildForms.h"
 #include "editors/frmInDepart.h"
 #include "editors/frmInGroupName.h"
 #include "editors/frmInItemMaster.h"
 #include "editors/frmInSacle.h"
 #include "editors/frmInShopName.h"
+#include "mainwindow/ChildWindows.h"
 
 void RegisterEditorForms()
 {

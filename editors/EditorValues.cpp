@@ -1,6 +1,6 @@
 #include "editors/EditorValues.h"
 
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
 
 #include <QStringList>
 

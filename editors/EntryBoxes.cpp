@@ -1,6 +1,6 @@
 #include "editors/EntryBoxes.h"
 
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
 #include "editors/EditorValues.h"
 
 #include <QFocusEvent>

@@ -3,12 +3,13 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/Desktop.h"
+#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
 #include "core/Seam.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
 #include "editors/EditorValues.h"
+#include "grid/PrintGrid.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -12,7 +12,9 @@
 //
 // A refused or failed save keeps the edit state with what was typed;
 // closing the window while editing ends the edit as Cancel does.
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
+#include "grid/SpreadGrid.h"
 
 #include <QGridLayout>
 #include <QList>

@@ -1,8 +1,9 @@
 #include "editors/frmInDepart.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/Recordset.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

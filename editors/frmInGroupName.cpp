@@ -1,8 +1,8 @@
 #include "editors/frmInGroupName.h"
 
+#include "core/ByteText.h"
 #include "core/Seam.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

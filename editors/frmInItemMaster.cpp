@@ -1,13 +1,14 @@
 #include "editors/frmInItemMaster.h"
 
-#include "core/ColumnTitles.h"
+#include "core/ByteText.h"
 #include "core/Seam.h"
 #include "core/Settings.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 #include "editors/frmSetItemPrn.h"
+#include "grid/ColumnTitles.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,8 @@
 #include "editors/frmInSacle.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

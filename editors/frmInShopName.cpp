@@ -1,6 +1,6 @@
 #include "editors/frmInShopName.h"
 
-#include "core/mdlADODB.h"
+#include "db/DataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

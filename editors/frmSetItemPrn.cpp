@@ -1,8 +1,8 @@
 #include "editors/frmSetItemPrn.h"
 
-#include "core/ColumnTitles.h"
 #include "core/Settings.h"
-#include "core/WindowParts.h"
+#include "grid/ColumnTitles.h"
+#include "widgets/WindowParts.h"
 
 #include <QFrame>
 #include <QGridLayout>

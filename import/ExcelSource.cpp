@@ -1,8 +1,8 @@
 #include "import/ExcelSource.h"
 
 #include "core/AppError.h"
-#include "core/ColumnTitles.h"
-#include "core/mdlSPREAD.h"
+#include "grid/ColumnTitles.h"
+#include "grid/SpreadGrid.h"
 
 namespace {
 constexpr int kNotFound = 3265; // "item not found in this collection"

@@ -1,8 +1,8 @@
 #include "import/ImportForms.h"
 
-#include "core/ChildForms.h"
 #include "import/frmExcelImport.h"
 #include "import/frmTextImport.h"
+#include "mainwindow/ChildWindows.h"
 
 void RegisterImportForms()
 {

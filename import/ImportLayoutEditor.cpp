@@ -1,7 +1,7 @@
 #include "import/ImportLayoutEditor.h"
 
-#include "core/WindowParts.h"
-#include "core/mdlSPREAD.h"
+#include "grid/SpreadGrid.h"
+#include "widgets/WindowParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

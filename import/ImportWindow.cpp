@@ -3,10 +3,10 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/Desktop.h"
+#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
 #include "core/Seam.h"
-#include "core/WindowParts.h"
-#include "core/mdlFUNC.h"
+#include "widgets/WindowParts.h"
 
 #include <QDir>
 #include <QFrame>

@@ -2,12 +2,14 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/ColumnTitles.h"
+#include "core/ErrorMessage.h"
 #include "core/Seam.h"
-#include "core/SqlDb.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
+#include "db/SqlDb.h"
+#include "grid/ColumnTitles.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/ColumnTitles.h"
-#include "core/mdlFUNC.h"
+#include "grid/ColumnTitles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "import/frmExcelImport.h"
 
-#include "core/ColumnTitles.h"
+#include "core/ByteText.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
 #include "import/XlsReadProcess.h"
 #include "import/frmSetExcel.h"

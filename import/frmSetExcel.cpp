@@ -1,10 +1,11 @@
 #include "import/frmSetExcel.h"
 
-#include "core/ColumnTitles.h"
+#include "core/IniFile.h"
+#include "core/ProgramSettings.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
-#include "core/mdlINIFile.h"
-#include "core/mdlSPREAD.h"
+#include "grid/CellFormat.h"
+#include "grid/ColumnTitles.h"
+#include "grid/SpreadGrid.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -1,11 +1,12 @@
 #include "import/frmSetText.h"
 
-#include "core/ColumnTitles.h"
+#include "core/ByteText.h"
+#include "core/IniFile.h"
+#include "core/ProgramSettings.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
-#include "core/mdlINIFile.h"
-#include "core/mdlSPREAD.h"
+#include "grid/CellFormat.h"
+#include "grid/ColumnTitles.h"
+#include "grid/SpreadGrid.h"
 #include "import/ItemImport.h"
 
 #include <QFocusEvent>

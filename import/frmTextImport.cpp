@@ -1,8 +1,8 @@
 #include "import/frmTextImport.h"
 
-#include "core/ColumnTitles.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "grid/ColumnTitles.h"
 #include "import/TextSource.h"
 #include "import/frmSetText.h"
 

@@ -1,7 +1,7 @@
 #include "keysheet/KeyLook.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "db/Recordset.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "keysheet/KeySheetForms.h"
 
-#include "core/ChildForms.h"
 #include "keysheet/frmFont.h"
 #include "keysheet/frmKeySheet.h"
 #include "keysheet/frmSelect.h"
+#include "mainwindow/ChildWindows.h"
 
 #include <memory>
 

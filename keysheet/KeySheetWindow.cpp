@@ -2,13 +2,14 @@
 
 #include "core/AppPaths.h"
 #include "core/Desktop.h"
-#include "core/KeySheetVars.h"
+#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
 #include "core/Seam.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/KeyDatabase.h"
+#include "db/Recordset.h"
 #include "keysheet/KeySheetPainter.h"
+#include "keysheet/SheetSelection.h"
 
 #include <QAction>
 #include <QApplication>

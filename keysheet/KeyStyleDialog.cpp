@@ -1,8 +1,8 @@
 #include "keysheet/KeyStyleDialog.h"
 
 #include "core/Desktop.h"
-#include "core/KeySheetVars.h"
 #include "keysheet/KeySheetWindow.h"
+#include "keysheet/SheetSelection.h"
 
 #include <QApplication>
 #include <QGroupBox>

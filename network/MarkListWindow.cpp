@@ -1,7 +1,7 @@
 #include "network/MarkListWindow.h"
 
-#include "core/mdlSPREAD.h"
-#include "core/WindowParts.h"
+#include "grid/SpreadGrid.h"
+#include "widgets/WindowParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include "core/CommandBarWindow.h"
+#include "widgets/CommandBarWindow.h"
 
 #include <vector>
 

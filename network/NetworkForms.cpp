@@ -1,6 +1,6 @@
 #include "network/NetworkForms.h"
 
-#include "core/ChildForms.h"
+#include "mainwindow/ChildWindows.h"
 #include "network/frmLabelSendTCP.h"
 #include "network/frmReceiveAllTCP.h"
 #include "network/frmSelScale.h"

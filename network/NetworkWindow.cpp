@@ -1,10 +1,10 @@
 #include "network/NetworkWindow.h"
 
-#include "core/WindowParts.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "db/DatabaseFile.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 

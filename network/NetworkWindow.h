@@ -30,8 +30,8 @@ QString GetDepartName(const QString& code);
 // A single-scale network child window: the transfer frame with the
 // conversation it owns; closed or destroyed in the middle of a conversation
 // it stops the link and gives the main window's commands back.
-#include "core/TransferWindowFrame.h"
 #include "network/ScaleConversation.h"
+#include "widgets/TransferWindowFrame.h"
 
 class NetworkTransferWindow : public TransferWindowFrame, protected ScaleConversationClient {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "network/PluReplyStore.h"
 
 #include "core/AppError.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "db/DataAccess.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 

@@ -1,7 +1,7 @@
 #include "network/ScaleConversation.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
 #include "protocol/clsComm.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "network/SendEngine.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 

@@ -1,12 +1,14 @@
 #include "network/SendProcessWindow.h"
 
+#include "core/ByteText.h"
 #include "core/Seam.h"
-#include "core/WindowParts.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/Recordset.h"
+#include "grid/CellFormat.h"
+#include "grid/SpreadGrid.h"
 #include "network/NetworkWindow.h"
+#include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -2,15 +2,16 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/LabelFileChoice.h"
+#include "core/ByteText.h"
+#include "core/ErrorMessage.h"
 #include "core/LabelFormat.h"
-#include "core/LabelSendControls.h"
 #include "core/Seam.h"
-#include "core/WindowParts.h"
-#include "core/mdlFUNC.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
+#include "widgets/LabelFileChoice.h"
+#include "widgets/LabelSendControls.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 #include <QFrame>

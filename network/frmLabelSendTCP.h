@@ -1,8 +1,8 @@
 #pragma once
 // Send Label Format over TCP/IP: sends one label format file to the chosen
 // networked scale in blocks of 1400 bytes.
-#include "core/LabelSendControls.h"
 #include "network/NetworkWindow.h"
+#include "widgets/LabelSendControls.h"
 
 #include <QByteArray>
 

@@ -1,11 +1,11 @@
 #include "network/frmReceiveAllTCP.h"
 
 #include "core/Seam.h"
-#include "core/WindowParts.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 #include <QFrame>

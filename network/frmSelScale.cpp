@@ -1,10 +1,11 @@
 #include "network/frmSelScale.h"
 
-#include "core/WindowParts.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
-#include "core/mdlSPREAD.h"
+#include "core/ByteText.h"
+#include "db/DataAccess.h"
+#include "grid/CellFormat.h"
+#include "grid/SpreadGrid.h"
 #include "network/NetworkWindow.h"
+#include "widgets/WindowParts.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -1,10 +1,10 @@
 #include "network/frmSendAllTCP.h"
 
-#include "core/ChildWindows.h"
-#include "core/SendDataChoices.h"
-#include "core/WindowParts.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "mainwindow/ChildWindows.h"
 #include "network/SendOptions.h"
+#include "widgets/SendDataChoices.h"
+#include "widgets/WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

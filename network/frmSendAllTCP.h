@@ -2,8 +2,8 @@
 // Send Data(PC => Scale) options over TCP/IP: which kinds of master data go
 // to the networked scales and, for the PLU items, all or a PLU range. Send
 // stores the choices in SendOptions and opens the send engine window.
-#include "core/CommandBarWindow.h"
-#include "core/SendDataChoices.h"
+#include "widgets/CommandBarWindow.h"
+#include "widgets/SendDataChoices.h"
 
 class QPushButton;
 

@@ -1,7 +1,8 @@
 #include "network/frmSendProcess.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
 #include "network/SendOptions.h"
 #include "protocol/Builders.h"
 

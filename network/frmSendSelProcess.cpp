@@ -1,7 +1,7 @@
 #include "network/frmSendSelProcess.h"
 
-#include "core/ItemMarks.h"
-#include "core/mdlADODB.h"
+#include "db/ItemMarks.h"
+#include "db/Recordset.h"
 #include "protocol/Builders.h"
 
 namespace {

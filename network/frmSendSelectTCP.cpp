@@ -1,11 +1,11 @@
 #include "network/frmSendSelectTCP.h"
 
-#include "core/ChildWindows.h"
-#include "core/PendingItemMarks.h"
-#include "core/WindowParts.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
-#include "core/mdlSPREAD.h"
+#include "core/ByteText.h"
+#include "db/DataAccess.h"
+#include "db/PendingItemMarks.h"
+#include "grid/SpreadGrid.h"
+#include "mainwindow/ChildWindows.h"
+#include "widgets/WindowParts.h"
 
 #include <QPushButton>
 

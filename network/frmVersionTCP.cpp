@@ -1,15 +1,15 @@
 #include "network/frmVersionTCP.h"
 
 #include "core/AppError.h"
-#include "core/ScaleVersionRecord.h"
+#include "core/ErrorMessage.h"
+#include "core/ProgramSettings.h"
 #include "core/Seam.h"
-#include "core/WindowParts.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
+#include "widgets/ScaleVersionRecord.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "protocol/Builders.h"
 
+#include "core/LabelFormat.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
 #include "protocol/SendBuffer.h"
 
 #include <QFile>

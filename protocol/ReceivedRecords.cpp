@@ -1,7 +1,7 @@
 #include "protocol/ReceivedRecords.h"
 
 #include "core/AppError.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 

@@ -1,7 +1,7 @@
 // The builders and the row adapter over a core record set, kept apart so
 // that code which only uses MapRows does not need the data layer.
 #include "core/AppError.h"
-#include "core/mdlADODB.h"
+#include "db/Recordset.h"
 #include "protocol/Builders.h"
 #include "protocol/RowSource.h"
 

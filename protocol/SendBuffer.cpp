@@ -1,8 +1,8 @@
 #include "protocol/SendBuffer.h"
 
 #include "core/AppError.h"
+#include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/mdlFUNC.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "serial/SerialConversation.h"
 
 #include "core/AppError.h"
+#include "core/ErrorMessage.h"
+#include "core/ProgramSettings.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "protocol/clsComm.h"
 
 #include <QSerialPort>

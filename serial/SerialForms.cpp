@@ -1,10 +1,10 @@
 #include "serial/SerialForms.h"
 
-#include "core/ChildForms.h"
+#include "mainwindow/ChildWindows.h"
 #include "serial/frmLabelSend.h"
 #include "serial/frmReceiveAll.h"
-#include "serial/frmSendSelect.h"
 #include "serial/frmSendAll.h"
+#include "serial/frmSendSelect.h"
 #include "serial/frmVersion.h"
 
 void RegisterSerialForms()

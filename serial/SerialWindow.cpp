@@ -1,8 +1,7 @@
 #include "serial/SerialWindow.h"
 
+#include "core/ByteText.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "protocol/clsComm.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #pragma once
 // The frame and the small helpers shared by the serial transfer windows.
-#include "core/ItemMarks.h"
-#include "core/TransferWindowFrame.h"
-#include "core/WindowParts.h"
+#include "db/ItemMarks.h"
 #include "serial/SerialConversation.h"
+#include "widgets/TransferWindowFrame.h"
+#include "widgets/WindowParts.h"
 
 #include <QList>
 #include <QString>

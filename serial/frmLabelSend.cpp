@@ -2,17 +2,17 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/LabelFileChoice.h"
+#include "core/ErrorMessage.h"
 #include "core/LabelFormat.h"
-#include "core/LabelSendControls.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
+#include "widgets/LabelFileChoice.h"
+#include "widgets/LabelSendControls.h"
 
 #include <QFrame>
 #include <QLabel>

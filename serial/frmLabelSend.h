@@ -2,8 +2,8 @@
 // Send Label Format: sends one label format file (".FMT") to the scale on
 // the serial port as one record. The file is checked, renamed after its
 // description and read once when it is chosen; the send uses those bytes.
-#include "core/LabelSendControls.h"
 #include "serial/SerialWindow.h"
+#include "widgets/LabelSendControls.h"
 
 #include <QByteArray>
 #include <QString>

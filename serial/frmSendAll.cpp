@@ -1,13 +1,15 @@
 #include "serial/frmSendAll.h"
 
+#include "core/ByteText.h"
+#include "core/ErrorMessage.h"
 #include "core/Seam.h"
-#include "core/SendDataChoices.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
+#include "widgets/SendDataChoices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // Send Data(PC => Scale): downloads the checked kinds of master data (PLU
 // items, all or a range, one speed key layout, the store name, the groups,
 // the operators) to the scale on the serial port, kind after kind.
-#include "core/SendDataChoices.h"
 #include "serial/SerialWindow.h"
+#include "widgets/SendDataChoices.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "serial/frmVersion.h"
 
-#include "core/ScaleVersionRecord.h"
+#include "core/ByteText.h"
+#include "core/ProgramSettings.h"
 #include "core/Seam.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"
 #include "serial/SerialWindow.h"
+#include "widgets/ScaleVersionRecord.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,14 @@
 #include "speedkeys/SpeedKeyEditor.h"
 
 #include "core/AppError.h"
-#include "core/ChildForms.h"
+#include "core/ByteText.h"
+#include "core/ErrorMessage.h"
 #include "core/Seam.h"
-#include "core/WindowParts.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
+#include "grid/SpreadGrid.h"
+#include "mainwindow/ChildWindows.h"
+#include "widgets/WindowParts.h"
 
 #include <QDialog>
 #include <QEvent>

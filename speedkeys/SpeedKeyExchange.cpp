@@ -1,9 +1,10 @@
 #include "speedkeys/SpeedKeyExchange.h"
 
+#include "core/ErrorMessage.h"
 #include "core/Seam.h"
-#include "core/SqlDb.h"
-#include "core/mdlADODB.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/KeyDatabase.h"
+#include "db/SqlDb.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/clsComm.h"

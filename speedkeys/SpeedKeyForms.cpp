@@ -1,6 +1,6 @@
 #include "speedkeys/SpeedKeyForms.h"
 
-#include "core/ChildForms.h"
+#include "mainwindow/ChildWindows.h"
 #include "speedkeys/frmInSpeedKeyNew.h"
 #include "speedkeys/frmInSpeedKeyNewTCP.h"
 

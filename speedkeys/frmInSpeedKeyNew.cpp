@@ -1,7 +1,8 @@
 #include "speedkeys/frmInSpeedKeyNew.h"
 
-#include "core/KeySheetVars.h"
-#include "core/mdlADODB.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
+#include "keysheet/SheetSelection.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,13 +1,16 @@
 #include "speedkeys/frmInSpeedKeyNewTCP.h"
 
-#include "core/KeySheetVars.h"
+#include "core/ByteText.h"
+#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
 #include "core/Seam.h"
-#include "core/WindowParts.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
-#include "core/mdlFUNC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/KeyDatabase.h"
+#include "db/Recordset.h"
+#include "keysheet/SheetSelection.h"
 #include "speedkeys/SpeedKeyExchange.h"
+#include "widgets/WindowParts.h"
 
 #include <QComboBox>
 #include <QFileInfo>

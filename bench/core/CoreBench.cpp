@@ -1,10 +1,10 @@
 // The routines every record of a transfer goes through: the settings flag
 // that the network builders flip per record, the byte cuts of the fields,
 // and an INI read.
+#include "core/ByteText.h"
 #include "core/CodePage.h"
+#include "core/IniFile.h"
 #include "core/Settings.h"
-#include "core/mdlFUNC.h"
-#include "core/mdlINIFile.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,8 @@
 // Figures of the data layer on a real encrypted file of 100,000 items:
 //   bulk insert through the data layer in one transaction (rows/s),
 //   a static snapshot of every item, and compaction of that database.
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>

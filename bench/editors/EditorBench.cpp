@@ -5,13 +5,13 @@
 //   scroll   to the last row and paint it;
 //   reorder  by "Commodity-1" and back to "PLU No." (goal 0.3 s each);
 //   look-up  of one item by its PLU number, as leaving the PLU box runs it.
-#include "core/ColumnTitles.h"
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
+#include "grid/ColumnTitles.h"
+#include "mainwindow/MainWindow.h"
 #include "support/BenchSupport.h"
 
 #include <QAction>

@@ -7,14 +7,13 @@
 // (the slices after the click), and beside them one UPDATE of every item run
 // alone.
 // Each figure is printed beside its goal.
-#include "core/PendingItemMarks.h"
 #include "core/Settings.h"
-#include "core/SqlDb.h"
-#include "core/mdlDEC.h"
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/PendingItemMarks.h"
+#include "db/SqlDb.h"
+#include "grid/SpreadGrid.h"
+#include "mainwindow/MainWindow.h"
 #include "serial/frmSendSelect.h"
 #include "support/BenchSupport.h"
 #include "tests/support/TestSupport.h"

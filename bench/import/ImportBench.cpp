@@ -3,9 +3,7 @@
 // reader process, as the window does, within the time) and from a fixed-width
 // text file, into an empty database (inserts) and over the same items again
 // (updates). Goal: each import of 10,000 items under 0.5 s.
-#include "core/ColumnTitles.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
+#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
 #include "import/ItemImport.h"
 #include "import/TextSource.h"

@@ -5,13 +5,12 @@
 // probe timer on the window's thread, the CPU time and the resends, each
 // with its goal beside it. The simulated scales run on worker threads of
 // their own, so the figures are the program's, not the simulator's.
-#include "core/ChildForms.h"
-#include "core/ChildWindows.h"
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 #include "network/NetworkForms.h"
 #include "network/SendOptions.h"
 #include "network/frmSendProcess.h"

@@ -5,11 +5,11 @@
 // event loop waking for the port's readable line, before the port reads it)
 // to the write of the program's next frame, summed over the records'
 // exchanges; and the scale's time: from that write to the next arrival.
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "mainwindow/MainWindow.h"
 #include "serial/SerialConversation.h"
 #include "serial/frmSendAll.h"
 #include "simscale/PtySimScale.h"

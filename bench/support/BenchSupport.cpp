@@ -1,9 +1,8 @@
 #include "support/BenchSupport.h"
 
-#include "core/DbSchema.h"
-#include "core/SqlDb.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DbSchema.h"
+#include "db/SqlDb.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/AppError.h"
+#include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/mdlFUNC.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/AppError.h"
-#include "core/ChildForms.h"
 #include "core/Desktop.h"
-#include "core/mdlFUNC.h"
+#include "core/ErrorMessage.h"
+#include "mainwindow/ChildWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>

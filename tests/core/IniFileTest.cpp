@@ -1,5 +1,5 @@
 #include "core/CodePage.h"
-#include "core/mdlINIFile.h"
+#include "core/IniFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

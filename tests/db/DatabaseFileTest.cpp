@@ -2,8 +2,10 @@
 // connect errors, compaction and the department and scale lists.
 #include "DbTestSupport.h"
 
-#include "core/DbSchema.h"
 #include "core/Settings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/DbSchema.h"
 
 #include <QApplication>
 #include <QDir>

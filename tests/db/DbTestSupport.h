@@ -1,10 +1,11 @@
 #pragma once
 // Shared set-up of the database tests: a fresh program folder and settings
 // store, and helpers that open databases through the real file dialog path.
-#include "core/SqlDb.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/KeyDatabase.h"
+#include "db/Recordset.h"
+#include "db/SqlDb.h"
 #include "tests/support/TestSupport.h"
 
 #include <QStringList>

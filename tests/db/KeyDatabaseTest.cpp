@@ -3,6 +3,8 @@
 #include "DbTestSupport.h"
 
 #include "core/Settings.h"
+#include "db/DataAccess.h"
+#include "db/KeyDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,9 @@
 // closed meanwhile must read as Null, without a message box.
 #include "DbTestSupport.h"
 
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
+#include "grid/SpreadGrid.h"
 
 namespace {
 

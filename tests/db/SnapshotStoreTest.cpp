@@ -1,7 +1,7 @@
 // The compact snapshot a Builder fills gives back every value as it went in:
 // every kind, lengths around the short-length limit and beyond a block, and
 // rows that have to move to the next block as it fills.
-#include "core/mdlADODB.h"
+#include "db/Recordset.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

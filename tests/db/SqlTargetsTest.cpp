@@ -1,6 +1,6 @@
 // Which column each value of an INSERT or UPDATE goes to (the width check
 // relies on it).
-#include "core/SqlTargets.h"
+#include "db/SqlTargets.h"
 
 #include <gtest/gtest.h>
 

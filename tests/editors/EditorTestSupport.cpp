@@ -1,10 +1,12 @@
 #include "EditorTestSupport.h"
 
-#include "core/ColumnTitles.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
+#include "grid/ColumnTitles.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/support/MainWindowSupport.h"
 
 #include <QAction>

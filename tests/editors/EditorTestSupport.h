@@ -4,9 +4,8 @@
 // registered. The editors are driven through their real widgets.
 #include "tests/support/TestSupport.h"
 
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlSPREAD.h"
+#include "grid/SpreadGrid.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

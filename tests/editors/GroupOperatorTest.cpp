@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
 #include "editors/ListEditor.h"
 
 #include <QApplication>

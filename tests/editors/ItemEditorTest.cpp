@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "core/Settings.h"
+#include "db/DataAccess.h"
 #include "editors/ListEditor.h"
 #include "editors/frmSetItemPrn.h"
 

@@ -3,8 +3,9 @@
 // blocks every way of reading a cell must show each item's own lines.
 #include "EditorTestSupport.h"
 
-#include "core/SqlDb.h"
 #include "core/Settings.h"
+#include "db/DataAccess.h"
+#include "db/SqlDb.h"
 
 #include <QFileInfo>
 #include <QRadioButton>

@@ -4,7 +4,8 @@
 // first, equal names by their key), and read anew once anything was written.
 #include "EditorTestSupport.h"
 
-#include "core/SqlDb.h"
+#include "db/DataAccess.h"
+#include "db/SqlDb.h"
 
 #include <QRadioButton>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DatabaseFile.h"
 
 #include <QComboBox>
 #include <QLabel>

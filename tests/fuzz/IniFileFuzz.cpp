@@ -1,7 +1,7 @@
 // Qel.ini as any editor may have left it: reading keys of the sections the
 // program uses and of names taken from the file itself, then writing one
 // key into it and reading it back.
-#include "core/mdlINIFile.h"
+#include "core/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QList>

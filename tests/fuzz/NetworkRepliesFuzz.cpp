@@ -4,7 +4,7 @@
 // item up to its ItemMaster values (the database step itself is left out);
 // the version reply "99" through its frame check and the version text.
 #include "core/AppError.h"
-#include "core/mdlFUNC.h"
+#include "core/ByteText.h"
 #include "network/NetworkWindow.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"

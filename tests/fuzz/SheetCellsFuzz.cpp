@@ -16,7 +16,7 @@
 // through the real window (a clear message, nothing stored). To fuzz FreeXL
 // anew, fuzz the reader program on workbook files out of process.
 #include "core/AppError.h"
-#include "core/ColumnTitles.h"
+#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
 #include "import/SheetCells.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -1,6 +1,6 @@
-#include "core/ColumnTitles.h"
-#include "core/mdlDEC.h"
-#include "core/mdlINIFile.h"
+#include "core/IniFile.h"
+#include "core/ProgramSettings.h"
+#include "grid/ColumnTitles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

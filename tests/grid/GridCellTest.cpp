@@ -1,4 +1,5 @@
-#include "core/mdlSPREAD.h"
+#include "grid/CellFormat.h"
+#include "grid/SpreadGrid.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>

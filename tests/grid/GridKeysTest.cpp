@@ -2,11 +2,11 @@
 // the main window, whose menus carry Ctrl+C (DB Compact) and Ctrl+A (About):
 // the focused control that uses the key gets it; elsewhere the menu does.
 // And column titles that always fit their columns.
-#include "core/ChildForms.h"
-#include "core/ChildWindows.h"
-#include "core/frmMAIN.h"
-#include "core/mdlDEC.h"
-#include "core/mdlSPREAD.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "grid/SpreadGrid.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "core/AppError.h"
-#include "core/mdlSPREAD.h"
+#include "grid/CellFormat.h"
+#include "grid/PrintGrid.h"
+#include "grid/SpreadGrid.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

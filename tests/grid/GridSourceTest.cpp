@@ -1,8 +1,8 @@
 // A grid on a record set: the cells are read from the record set's own
 // values when asked for; written cells and column texts lie on top of them.
 #include "core/AppError.h"
-#include "core/mdlADODB.h"
-#include "core/mdlSPREAD.h"
+#include "db/Recordset.h"
+#include "grid/SpreadGrid.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,10 @@
 // through the file dialog seam, imported through the real window.
 #include "ImportTestSupport.h"
 
-#include "core/ColumnTitles.h"
-#include "core/mdlDEC.h"
-#include "core/mdlINIFile.h"
+#include "core/IniFile.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
 #include "import/ImportWindow.h"
 

@@ -4,9 +4,8 @@
 // and the main window's commands usable afterwards.
 #include "ImportTestSupport.h"
 
-#include "core/ColumnTitles.h"
-#include "core/mdlDEC.h"
-#include "core/mdlINIFile.h"
+#include "core/IniFile.h"
+#include "grid/ColumnTitles.h"
 #include "import/ImportWindow.h"
 #include "import/SheetCells.h"
 #include "import/SheetCellsFormat.h"

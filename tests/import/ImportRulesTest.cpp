@@ -3,8 +3,7 @@
 // the window tests).
 #include "ImportTestSupport.h"
 
-#include "core/ColumnTitles.h"
-#include "core/mdlADODB.h"
+#include "grid/ColumnTitles.h"
 #include "import/ItemImport.h"
 #include "import/TextSource.h"
 

@@ -1,14 +1,15 @@
 #include "ImportTestSupport.h"
 
-#include "core/ChildWindows.h"
 #include "core/CodePage.h"
-#include "core/ColumnTitles.h"
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/Recordset.h"
+#include "grid/ColumnTitles.h"
 #include "import/ImportForms.h"
 #include "import/ImportWindow.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/support/MainWindowSupport.h"
 
 #include <QDir>

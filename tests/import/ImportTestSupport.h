@@ -2,7 +2,7 @@
 // Fixture of the import tests: a fresh program folder with its "DATA" and
 // "ErrLog" folders, the main window, an open database, the column titles,
 // and helpers to read the stored items and the error logs.
-#include "core/frmMAIN.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QString>

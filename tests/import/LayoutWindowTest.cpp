@@ -2,10 +2,10 @@
 // modal seam and driven through their widgets; what they write to Qel.ini.
 #include "ImportTestSupport.h"
 
-#include "core/ColumnTitles.h"
-#include "core/mdlDEC.h"
-#include "core/mdlINIFile.h"
-#include "core/mdlSPREAD.h"
+#include "core/IniFile.h"
+#include "core/ProgramSettings.h"
+#include "grid/ColumnTitles.h"
+#include "grid/SpreadGrid.h"
 #include "import/ImportWindow.h"
 #include "import/frmSetText.h"
 

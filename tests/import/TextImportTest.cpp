@@ -2,9 +2,9 @@
 // Windows-1254 bytes with CR LF, LF and CR line ends.
 #include "ImportTestSupport.h"
 
-#include "core/ColumnTitles.h"
-#include "core/mdlDEC.h"
-#include "core/mdlINIFile.h"
+#include "core/IniFile.h"
+#include "core/ProgramSettings.h"
+#include "grid/ColumnTitles.h"
 #include "import/ImportWindow.h"
 
 #include <QAction>

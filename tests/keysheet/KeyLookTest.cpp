@@ -1,4 +1,4 @@
-#include "core/mdlADODB.h"
+#include "db/Recordset.h"
 #include "keysheet/KeyLook.h"
 #include "keysheet/KeySheetPainter.h"
 

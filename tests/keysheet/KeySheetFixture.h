@@ -2,15 +2,17 @@
 // A fresh database with the key sheet windows registered, and helpers to
 // open a sheet by name, fill and read a key table and look into a rendered
 // sheet.
-#include "core/ChildForms.h"
-#include "core/KeySheetVars.h"
-#include "core/frmMAIN.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/KeyDatabase.h"
+#include "db/Recordset.h"
 #include "keysheet/KeySheetForms.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/KeySheetWindow.h"
+#include "keysheet/SheetSelection.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>

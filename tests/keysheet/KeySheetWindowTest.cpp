@@ -1,4 +1,7 @@
 #include "KeySheetFixture.h"
+#include "db/DataAccess.h"
+#include "db/KeyDatabase.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,6 +2,7 @@
 #include "core/Desktop.h"
 #include "keysheet/frmFont.h"
 #include "keysheet/frmSelect.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -2,9 +2,8 @@
 // the marked send and every change after them see all of them stored.
 #include "NetworkTestSupport.h"
 
-#include "core/PendingItemMarks.h"
-#include "core/mdlADODB.h"
-#include "core/mdlSPREAD.h"
+#include "db/PendingItemMarks.h"
+#include "grid/SpreadGrid.h"
 #include "network/frmSendSelectTCP.h"
 
 #include <QPushButton>

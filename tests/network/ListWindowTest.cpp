@@ -2,8 +2,8 @@
 // and Clear, All Select and All Clear, the double click.
 #include "NetworkTestSupport.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "grid/SpreadGrid.h"
 #include "network/frmSelScale.h"
 #include "network/frmSendSelectTCP.h"
 

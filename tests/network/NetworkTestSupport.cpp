@@ -1,9 +1,10 @@
 #include "NetworkTestSupport.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "mainwindow/MainWindow.h"
 #include "network/NetworkForms.h"
 
 #include <QAction>

@@ -69,8 +69,8 @@ inline const QByteArray kAck("\x06", 1);
 inline const QByteArray kEot("\x04", 1);
 inline const QByteArray kNak("\x15", 1);
 
-#include "core/ChildWindows.h"
-#include "core/frmMAIN.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 
 template <class W>
 W* NetworkWindowTest::OpenChild(int code)

@@ -2,7 +2,7 @@
 // a frame that never completes, the department taken at the start, Cancel.
 #include "NetworkTestSupport.h"
 
-#include "core/mdlADODB.h"
+#include "db/DataAccess.h"
 #include "network/frmReceiveAllTCP.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "NetworkTestSupport.h"
 
 #include "core/Settings.h"
-#include "core/mdlSPREAD.h"
+#include "grid/SpreadGrid.h"
 #include "network/SendOptions.h"
 #include "network/frmSendAllTCP.h"
 #include "network/frmSendProcess.h"

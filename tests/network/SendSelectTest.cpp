@@ -2,7 +2,7 @@
 // are cleared after a full, a partly failed and a closed run.
 #include "NetworkTestSupport.h"
 
-#include "core/mdlSPREAD.h"
+#include "grid/SpreadGrid.h"
 #include "network/frmSendSelProcess.h"
 #include "network/frmSendSelectTCP.h"
 

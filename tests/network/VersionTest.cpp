@@ -2,8 +2,8 @@
 // end, a refused and an unanswered connection, no address.
 #include "NetworkTestSupport.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
 #include "network/frmVersionTCP.h"
 
 #include <QComboBox>

@@ -317,7 +317,7 @@ TEST_F(BuilderCasesTest, RowsAreLeftWhereTheBuildLeftThem)
 
 }  // namespace
 
-#include "core/mdlADODB.h"
+#include "db/Recordset.h"
 
 namespace {
 

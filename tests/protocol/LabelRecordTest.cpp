@@ -2,7 +2,7 @@
 // blocks of 1400 bytes; the size limits the windows check.
 #include "ProtocolTestUtil.h"
 
-#include "core/mdlDEC.h"
+#include "core/LabelFormat.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 

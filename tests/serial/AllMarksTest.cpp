@@ -2,9 +2,9 @@
 // whatever reads or writes the marks next sees all of them stored.
 #include "SerialTestSupport.h"
 
-#include "core/PendingItemMarks.h"
-#include "core/mdlADODB.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/PendingItemMarks.h"
+#include "grid/SpreadGrid.h"
 #include "serial/frmSendSelect.h"
 
 #include <QMdiArea>

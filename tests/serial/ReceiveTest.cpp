@@ -3,8 +3,7 @@
 // Cancel in the middle.
 #include "SerialTestSupport.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
 #include "serial/frmReceiveAll.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "SerialTestSupport.h"
 
 #include "core/Settings.h"
-#include "core/mdlADODB.h"
+#include "db/DataAccess.h"
 #include "serial/frmSendAll.h"
 
 #include <QCheckBox>

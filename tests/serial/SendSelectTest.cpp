@@ -1,8 +1,8 @@
 // Item selection grid and the send of the marked items.
 #include "SerialTestSupport.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "grid/SpreadGrid.h"
 #include "serial/frmSendSelect.h"
 
 #include <QHeaderView>

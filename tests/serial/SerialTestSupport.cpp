@@ -1,9 +1,10 @@
 #include "SerialTestSupport.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "mainwindow/MainWindow.h"
 #include "serial/SerialForms.h"
 #include "support/MainWindowSupport.h"
 

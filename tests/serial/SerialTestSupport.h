@@ -85,8 +85,8 @@ QByteArray Spaces(int n);
 QByteArray PadRight(const QByteArray& text, int width);
 QByteArray PadLeft(const QByteArray& text, int width);
 
-#include "core/ChildWindows.h"
-#include "core/frmMAIN.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 
 template <class W>
 W* SerialWindowTest::OpenChild(int code)

@@ -2,8 +2,8 @@
 // unknown port, the time-out.
 #include "SerialTestSupport.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
 #include "serial/SerialConversation.h"
 #include "serial/frmSendAll.h"
 #include "serial/frmVersion.h"

@@ -1,8 +1,8 @@
 // Version query: a reply, a refusal, silence, a broken reply, no port.
 #include "SerialTestSupport.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/mdlDEC.h"
 #include "serial/frmVersion.h"
 
 #include <QAbstractButton>

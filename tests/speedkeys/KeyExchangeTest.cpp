@@ -4,11 +4,12 @@
 // was.
 #include "SpeedKeyTestSupport.h"
 
+#include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "core/SqlDb.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/KeyDatabase.h"
+#include "db/SqlDb.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
 #include "speedkeys/frmInSpeedKeyNewTCP.h"

@@ -3,9 +3,10 @@
 // question, the look-ups, the tab guard and Print.
 #include "SpeedKeyTestSupport.h"
 
-#include "core/KeySheetVars.h"
-#include "core/mdlDEC.h"
-#include "core/mdlSPREAD.h"
+#include "db/DataAccess.h"
+#include "db/Recordset.h"
+#include "grid/SpreadGrid.h"
+#include "keysheet/SheetSelection.h"
 #include "speedkeys/frmInSpeedKeyNew.h"
 
 #include <QComboBox>

@@ -3,11 +3,13 @@
 // and the start points of the exchanges with the scale.
 #include "SpeedKeyTestSupport.h"
 
-#include "core/KeySheetVars.h"
-#include "core/SqlDb.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
-#include "core/mdlSPREAD.h"
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/KeyDatabase.h"
+#include "db/SqlDb.h"
+#include "grid/SpreadGrid.h"
+#include "keysheet/SheetSelection.h"
 #include "speedkeys/SpeedKeyExchange.h"
 #include "speedkeys/frmInSpeedKeyNewTCP.h"
 

@@ -3,11 +3,11 @@
 // files made that way take them too.
 #include "SpeedKeyTestSupport.h"
 
-#include "core/DbSchema.h"
-#include "core/SqlDb.h"
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/DbSchema.h"
+#include "db/KeyDatabase.h"
+#include "db/SqlDb.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // reach the editor's controls by their names.
 #include "tests/support/TestSupport.h"
 
-#include "core/mdlADODB.h"
+#include "db/Recordset.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -63,8 +63,8 @@ protected:
     QStringList registeredSheets;
 };
 
-#include "core/ChildWindows.h"
-#include "core/frmMAIN.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
 
 template <class W>
 W* SpeedKeyTest::OpenEditor(int code)

@@ -1,8 +1,8 @@
 #include "tests/support/MainWindowSupport.h"
 
-#include "core/mdlADODB.h"
-#include "core/mdlDBC.h"
-#include "core/mdlDEC.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

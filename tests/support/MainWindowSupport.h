@@ -2,7 +2,7 @@
 // What the window test fixtures share around the main window: opening the
 // test's database as the user does, closing everything after the test, and
 // asking whether the commands a window locks are locked.
-#include "core/frmMAIN.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QString>

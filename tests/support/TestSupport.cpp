@@ -1,8 +1,8 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/CodePage.h"
-#include "core/InstanceLock.h"
 #include "core/Settings.h"
+#include "mainwindow/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,0 +1,24 @@
+#pragma once
+// Texts counted in bytes of the configured code page, and the space routines.
+#include <QString>
+#include <cstdint>
+
+// Byte routines: lengths and cuts in bytes of the configured code page,
+// 1-based; a cut two-byte character becomes one space. Counts past 32767
+// throw AppError(ErrNo::Overflow).
+int16_t ByteLen(const QString& text);
+int16_t DbcsBoundary(const QString& text, int n);
+QString ByteLeft(const QString& text, int n);
+QString ByteMid(const QString& text, int start, int length);
+QString ByteRight(const QString& text, int n);
+
+QString RemoveSpaces(const QString& text);
+// Blanks off both ends; tabs and line breaks stay.
+QString TrimBlanks(const QString& text);
+QString SqueezeRightAlign(const QString& text);
+QString DotsToUnderscores(const QString& text);
+// A text read as a number the way the windows read entries and cells:
+// leading blanks skipped, then an optional sign and digits; 0 without any.
+long ValOf(const QString& text);
+// The two lines of one message box, CR LF between them.
+QString TwoLines(const QString& first, const QString& second);

@@ -1,0 +1,105 @@
+#include "db/KeyDatabase.h"
+
+#include "core/AppPaths.h"
+#include "core/ByteText.h"
+#include "core/ErrorMessage.h"
+#include "core/Seam.h"
+#include "db/ConnectionState.h"
+#include "db/DataAccess.h"
+#include "db/DbSchema.h"
+#include "db/SqlDb.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString KeyDbPath;
+
+namespace {
+
+ConnectionState KeyDbConnection;
+
+const QString kKeyBoxTitle = QStringLiteral("Qel51");
+
+} // namespace
+
+QString GetKeyDatabasePath(const QString& ip)
+{
+    static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    QRegularExpressionMatch m = dotted.match(ip);
+    if (!m.hasMatch())
+        return QString();
+    for (int i = 1; i <= 4; ++i)
+        if (m.captured(i).toInt() > 255)
+            return QString();
+
+    // The database's file name without its extension (its last four characters).
+    QString name;
+    int slash = DbPath.lastIndexOf('/');
+    if (slash >= 0) {
+        name = DbPath.mid(slash + 1);
+        if (name.size() < 4)
+            return QString();
+        name.chop(4);
+    }
+    return ProgramFolder() + "/DATA/P_" + name + "_" + DotsToUnderscores(ip) + ".mdb";
+}
+
+void CreateKeyDatabase(const QString& path)
+{
+    try {
+        if (QFileInfo::exists(path))
+            return;
+        sqldb::CreateDatabaseFile(path, {KeyDbTable()});
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e);
+    }
+}
+
+QString ConnectKeyDatabase()
+{
+    try {
+        if (KeyDbConnection.connected && KeyDbConnection.path == KeyDbPath && sqldb::Cached(KeyDbPath))
+            return "T"; // the cached connection of this file: no new key derivation
+        Connect(KeyDbConnection, KeyDbPath);
+        return "T";
+    } catch (const std::exception& e) {
+        MsgBox("DB Connect Error" + AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
+        MsgBox("Please make sure that the scale IP is inserted", MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
+        return "F";
+    }
+}
+
+QString CloseKeyDatabase()
+{
+    try {
+        OpenAndClose(KeyDbConnection, KeyDbPath);
+    } catch (const std::exception& e) {
+        MsgBox("DB Connect Error" + AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
+    }
+    return "";
+}
+
+std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params)
+{
+    if (ConnectKeyDatabase() == "F")
+        return nullptr;
+    try {
+        auto connection = ForRecordset(KeyDbConnection);
+        return sqldb::Snapshot(*connection, sql, params);
+    } catch (const std::exception& e) {
+        MsgBox(AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
+        return nullptr;
+    }
+}
+
+bool ExecuteKeySql(const QString& sql, const QVariantList& params)
+{
+    try {
+        auto connection = Connected(KeyDbConnection);
+        sqldb::ExecuteInTransaction(*connection, sql, params);
+        return true;
+    } catch (const std::exception& e) {
+        MsgBox(AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
+        return false;
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The per-scale key database: one file per networked scale beside the main
+// database, holding that scale's speed key layout.
+#include "db/Recordset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+extern QString KeyDbPath;
+QString GetKeyDatabasePath(const QString& ip);  // "" for anything but a dotted IPv4 address
+void CreateKeyDatabase(const QString& path);
+QString ConnectKeyDatabase();
+QString CloseKeyDatabase();
+std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params = {});
+bool ExecuteKeySql(const QString& sql, const QVariantList& params = {});

@@ -1,0 +1,47 @@
+#pragma once
+// Printing a grid as the windows print their lists: the columns fitted to
+// the page, the page header, the printer's errors.
+#include <QString>
+#include "grid/GridPrintSettings.h"
+
+#include <QStringList>
+#include <vector>
+
+class QWidget;
+class SpreadGrid;
+
+// What the column fitting of PrintGrid works on: a grid, or in tests a
+// grid of made-up widths.
+class GridFitTarget {
+public:
+    virtual ~GridFitTarget() = default;
+    virtual double fontSize() const = 0;
+    virtual void setFontSize(double size) = 0;
+    virtual double colWidth(int col) const = 0;
+    virtual void setColWidth(int col, double width) = 0;
+    virtual double maxTextColWidth(int col) const = 0;
+};
+
+// Fits the given columns to the page width: widths to their widest texts
+// and the font smaller by half points while they do not fit (never below
+// 8 points), then the spare width shared out. False: it cannot be made to
+// fit; the target then holds what the last try left.
+bool FitGridColumns(GridFitTarget& target, const std::vector<int>& cols, int orientation);
+
+// The give-up message of PrintGrid, one line per entry (CR LF between them).
+inline const QStringList kGridTooWideLines = {
+    QStringLiteral("Too many cell! Can not print it"),
+    QStringLiteral("Re-adjust print and try it again."),
+    QStringLiteral("if you click the OK button, the printing would be cancelled."),
+};
+
+// Prints grid columns firstCol to lastCol (0: the first and the last
+// column; the values used are written back). With fitToPage the columns are
+// fitted to the page and the grid's look is restored afterwards; with
+// withHeader every page gets the header of BuildPrintHeader. measure is
+// not used. The form's caption names the print job. Errors of the printer
+// reach the caller as AppError, after the grid's look has been restored.
+void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader, const QString& title,
+               const QString& head1, const QString& head2, const QString& head3, const QString& head4,
+               const QString& head5, bool fitToPage, bool measure, int& firstCol, int& lastCol, bool rowHeaders,
+               bool colHeaders, bool gridLines, bool color, bool border, int marginTop, int marginLeft);

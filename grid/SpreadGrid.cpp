@@ -1,0 +1,891 @@
+#include "grid/SpreadGrid.h"
+
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/ByteText.h"
+#include "core/Seam.h"
+#include "db/Recordset.h"
+
+#include <QBrush>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <optional>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr int kErrPrinter = 482; // the desktop's "Printer error"
+constexpr double kCellPaddingPx = 6.0;
+
+// A free text of the header: a "/" of its own is doubled, so a path such as
+// "/home/shop/items.mdb" prints as written instead of holding codes.
+QString HeaderText(const QString& text)
+{
+    QString escaped = TrimBlanks(text);
+    escaped.replace(QStringLiteral("/"), QStringLiteral("//"));
+    return escaped;
+}
+
+// The first separator character of a locale date or time pattern.
+QChar PatternSeparator(const QString& pattern, QChar fallback)
+{
+    for (QChar c : pattern) {
+        if (!c.isLetterOrNumber() && c != u'\'' && c != u' ')
+            return c;
+    }
+    return fallback;
+}
+
+std::function<QDateTime()>& ClockSlot()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+// A name safe as one file name component.
+QString SafeFileName(const QString& name)
+{
+    QString safe = name.trimmed();
+    for (QChar& c : safe) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c == u':' || c == u'*' || c == u'?' || c == u'"'
+            || c == u'<' || c == u'>' || c == u'|')
+            c = u'_';
+    }
+    while (safe.startsWith(u'.'))
+        safe.remove(0, 1);
+    return safe.isEmpty() ? QStringLiteral("Print") : safe;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- clock
+
+void SetGridClock(std::function<QDateTime()> clock)
+{
+    ClockSlot() = std::move(clock);
+}
+
+QDateTime GridNow()
+{
+    return ClockSlot() ? ClockSlot()() : QDateTime::currentDateTime();
+}
+
+// ---------------------------------------------------------------- SpreadGrid
+
+SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    unitPx_ = std::max(1.0, QFontMetricsF(font()).averageCharWidth());
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    print_.abortMessage = kGridPrintAbortMsg;
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SpreadGrid::onSectionResized);
+    auto syncWidths = [this] {
+        const int cols = model_->MaxCols();
+        colWidths_.resize(std::size_t(cols), defaultColWidth_);
+        for (int c = 1; c <= cols; ++c)
+            applyColumnWidth(c);
+    };
+    connect(model_, &QAbstractItemModel::columnsInserted, this, syncWidths);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, syncWidths);
+    connect(model_, &QAbstractItemModel::modelReset, this, syncWidths);
+    // A new title may need a wider column.
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
+        if (orientation != Qt::Horizontal)
+            return;
+        for (int c = first + 1; c <= std::min(last + 1, int(colWidths_.size())); ++c)
+            applyColumnWidth(c);
+    });
+
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int s) { emit DblClick(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int s) { emit DblClick(0, s + 1); });
+}
+
+namespace {
+
+bool IsGridKey(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll);
+}
+
+} // namespace
+
+bool SpreadGrid::event(QEvent* event)
+{
+    // The grid takes its own keys before a menu entry with the same
+    // shortcut can (DB Compact on Ctrl+C, the About box on Ctrl+A).
+    if (event->type() == QEvent::ShortcutOverride && IsGridKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void SpreadGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QString SpreadGrid::SelectedText() const
+{
+    const QItemSelection selection = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    int top = 0, bottom = -1, left = 0, right = -1;
+    if (selection.isEmpty()) {
+        if (MaxRows() < 1 || MaxCols() < 1)
+            return QString();
+        top = bottom = ActiveRow() - 1;
+        left = right = ActiveCol() - 1;
+    } else {
+        top = left = std::numeric_limits<int>::max();
+        for (const QItemSelectionRange& range : selection) {
+            top = std::min(top, range.top());
+            bottom = std::max(bottom, range.bottom());
+            left = std::min(left, range.left());
+            right = std::max(right, range.right());
+        }
+    }
+    // One range (a block, every cell) needs no test per cell.
+    const bool block = selection.size() <= 1;
+    QString text;
+    for (int r = top; r <= bottom; ++r) {
+        if (r > top)
+            text += u'\n';
+        bool first = true;
+        for (int c = left; c <= right; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            if (!first)
+                text += u'\t';
+            first = false;
+            if (block || selection.contains(model_->index(r, c)))
+                text += model_->CellText(r + 1, c + 1);
+        }
+    }
+    return text;
+}
+
+void SpreadGrid::CopySelection() const
+{
+    QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void SpreadGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    QTableView::keyReleaseEvent(event);
+    emit KeyUp(event->key(), event->modifiers());
+}
+
+int SpreadGrid::ActiveRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+int SpreadGrid::ActiveCol() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() + 1 : 1;
+}
+
+void SpreadGrid::SetActiveCell(int col, int row)
+{
+    if (row < 1 || row > MaxRows() || col < 1 || col > MaxCols())
+        return;
+    setCurrentIndex(model_->index(row - 1, col - 1));
+}
+
+void SpreadGrid::ActivateCell()
+{
+    SetActiveCell(col_, row_);
+}
+
+QString SpreadGrid::Text() const
+{
+    if (row_ == 0 && col_ >= 1)
+        return model_->ColumnTitle(col_);
+    if (col_ == 0 && row_ >= 1 && row_ <= MaxRows())
+        return QString::number(row_);
+    return model_->CellText(row_, col_);
+}
+
+void SpreadGrid::SetText(const QString& text)
+{
+    if (row_ == 0)
+        model_->SetColumnTitle(col_, text);
+    else
+        model_->SetCellText(row_, col_, text);
+}
+
+void SpreadGrid::SetMaxCols(int cols)
+{
+    model_->SetMaxCols(cols);
+}
+
+double SpreadGrid::ColWidth(int col) const
+{
+    if (col < 1 || std::size_t(col) > colWidths_.size())
+        return defaultColWidth_;
+    return colWidths_[std::size_t(col - 1)];
+}
+
+void SpreadGrid::SetColWidth(int col, double width)
+{
+    if (col == -1) {
+        for (int c = 1; c <= MaxCols(); ++c)
+            SetColWidth(c, width);
+        return;
+    }
+    if (col < 1 || col > MaxCols())
+        return;
+    colWidths_[std::size_t(col - 1)] = std::max(0.0, width);
+    applyColumnWidth(col);
+}
+
+// The width the column's title needs in the title row, margins included.
+int SpreadGrid::titleWidth(int col) const
+{
+    const QString title = model_->ColumnTitle(col);
+    if (title.isEmpty())
+        return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
+}
+
+void SpreadGrid::applyColumnWidth(int col)
+{
+    if (isColumnHidden(col - 1))
+        return; // the header keeps a hidden column's size for itself
+    // A width of 0 hides the column as on a sheet; any other width is at
+    // least what the title needs, so no title is ever cut.
+    int px = int(std::lround(ColWidth(col) * unitPx_));
+    if (px > 0)
+        px = std::max(px, titleWidth(col));
+    applyingWidth_ = true;
+    horizontalHeader()->resizeSection(col - 1, px);
+    applyingWidth_ = false;
+}
+
+void SpreadGrid::onSectionResized(int section, int, int newSize)
+{
+    // The user dragged a column border: that becomes the column's width,
+    // but never narrower than the title.
+    if (applyingWidth_ || newSize == 0 || isColumnHidden(section) || std::size_t(section) >= colWidths_.size())
+        return;
+    const int title = titleWidth(section + 1);
+    colWidths_[std::size_t(section)] = std::max(newSize, title) / unitPx_;
+    if (newSize < title)
+        QMetaObject::invokeMethod(this, [this, section] { applyColumnWidth(section + 1); }, Qt::QueuedConnection);
+}
+
+double SpreadGrid::MaxTextColWidth(int col) const
+{
+    if (col < 1 || col > MaxCols())
+        return 0.0;
+    // A long list is not shaped text by text: each text is first sized by
+    // the advances of its characters, and only the widest few are measured
+    // exactly. Kerning moves a width by far less than the few keep apart.
+    constexpr std::size_t kMeasured = 32;
+    const QFontMetricsF metrics(font());
+    QHash<QChar, double> advance;
+    auto roughWidth = [&](const QString& text) {
+        double width = 0;
+        for (QChar c : text) {
+            auto at = advance.constFind(c);
+            if (at == advance.constEnd())
+                at = advance.insert(c, metrics.horizontalAdvance(c));
+            width += at.value();
+        }
+        return width;
+    };
+    // The widest texts so far, narrowest first (a min-heap).
+    std::vector<std::pair<double, int>> widest;
+    auto narrower = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; };
+    for (int row = 1; row <= MaxRows(); ++row) {
+        const double width = roughWidth(model_->CellText(row, col));
+        if (widest.size() < kMeasured) {
+            widest.emplace_back(width, row);
+            std::push_heap(widest.begin(), widest.end(), narrower);
+        } else if (width > widest.front().first) {
+            std::pop_heap(widest.begin(), widest.end(), narrower);
+            widest.back() = {width, row};
+            std::push_heap(widest.begin(), widest.end(), narrower);
+        }
+    }
+    double result = metrics.horizontalAdvance(model_->ColumnTitle(col));
+    for (const auto& [rough, row] : widest)
+        result = std::max(result, metrics.horizontalAdvance(model_->CellText(row, col)));
+    return (result + kCellPaddingPx) / unitPx_;
+}
+
+double SpreadGrid::RowHeight(int row) const
+{
+    if (row == -1)
+        return verticalHeader()->defaultSectionSize();
+    if (row == 0)
+        return horizontalHeader()->height();
+    return verticalHeader()->sectionSize(row - 1);
+}
+
+void SpreadGrid::SetRowHeight(int row, double height)
+{
+    const int px = int(std::lround(std::max(1.0, height)));
+    if (row == -1)
+        verticalHeader()->setDefaultSectionSize(px);
+    else if (row >= 1 && row <= MaxRows())
+        verticalHeader()->resizeSection(row - 1, px);
+}
+
+double SpreadGrid::FontSize() const
+{
+    return font().pointSizeF();
+}
+
+void SpreadGrid::SetFontSize(double size)
+{
+    QFont f = font();
+    f.setPointSizeF(size);
+    setFont(f);
+}
+
+QString SpreadGrid::FontName() const
+{
+    return font().family();
+}
+
+void SpreadGrid::SetFontName(const QString& name)
+{
+    QFont f = font();
+    f.setFamily(name);
+    setFont(f);
+}
+
+void SpreadGrid::SetReDraw(bool redraw)
+{
+    redraw_ = redraw;
+    setUpdatesEnabled(redraw);
+    if (redraw)
+        viewport()->update();
+}
+
+bool SpreadGrid::ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile) const
+{
+    QStringList problems;
+    auto finish = [&](bool ok) {
+        if (!logFile.isEmpty()) {
+            QFile log(logFile);
+            if (log.open(QIODevice::WriteOnly | QIODevice::Text)) {
+                log.write(QStringLiteral("Export of %1 rows to %2: %3\n")
+                              .arg(MaxRows())
+                              .arg(fileName, ok ? QStringLiteral("OK") : QStringLiteral("ERROR"))
+                              .toUtf8());
+                for (const QString& problem : problems)
+                    log.write(problem.toUtf8() + '\n');
+            }
+        }
+        return ok;
+    };
+
+    // The workbook is written beside the target and takes its name only when
+    // complete: a failed export leaves a file of that name as it was.
+    const QString partial = fileName + QStringLiteral(".part");
+    const QByteArray path = QFile::encodeName(partial);
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book) {
+        problems << QStringLiteral("The file cannot be created.");
+        return finish(false);
+    }
+    const QByteArray sheet = sheetName.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.isEmpty() ? nullptr : sheet.constData());
+    if (!ws) {
+        problems << QStringLiteral("The worksheet name is refused: ") + sheetName;
+        workbook_close(book);
+        QFile::remove(partial);
+        return finish(false);
+    }
+
+    // One number format per number of decimals.
+    std::vector<lxw_format*> numberFormats(16, nullptr);
+    auto numberFormat = [&](int decimals) {
+        decimals = std::clamp(decimals, 0, 15);
+        if (!numberFormats[std::size_t(decimals)]) {
+            lxw_format* format = workbook_add_format(book);
+            const QByteArray pattern =
+                decimals == 0 ? QByteArray("0") : QByteArray("0.") + QByteArray(decimals, '0');
+            format_set_num_format(format, pattern.constData());
+            numberFormats[std::size_t(decimals)] = format;
+        }
+        return numberFormats[std::size_t(decimals)];
+    };
+
+    bool ok = true;
+    for (int r = 1; r <= MaxRows() && ok; ++r) {
+        for (int c = 1; c <= MaxCols(); ++c) {
+            const QString value = model_->CellValue(r, c);
+            if (value.isEmpty())
+                continue;
+            const GridColumnFormat format = model_->ColumnFormat(c);
+            bool isNumber = false;
+            const double number = format.kind == GridColumnFormat::Kind::Number && !model_->IsPlainTextCell(r, c)
+                                      ? TrimBlanks(value).toDouble(&isNumber)
+                                      : 0.0;
+            const lxw_error err =
+                isNumber ? worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), number,
+                                                  numberFormat(format.decimals))
+                         : worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value.toUtf8().constData(),
+                                                  nullptr);
+            if (err != LXW_NO_ERROR) {
+                problems << QStringLiteral("Row %1, column %2: %3").arg(r).arg(c).arg(QString::fromUtf8(lxw_strerror(err)));
+                if (err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        problems << QString::fromUtf8(lxw_strerror(closed));
+        ok = false;
+    }
+    if (ok && std::rename(path.constData(), QFile::encodeName(fileName).constData()) != 0) {
+        problems << QStringLiteral("The workbook cannot take the name of the file.");
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(partial);
+    return finish(ok);
+}
+
+// ---------------------------------------------------------------- header codes
+
+QString BuildPrintHeader(const QString& title, const QString& head1, const QString& head2, const QString& head3,
+                         const QString& head4, const QString& head5, const QDateTime& now)
+{
+    const QLocale locale;
+    const QChar dateSep = PatternSeparator(locale.dateFormat(QLocale::ShortFormat), u'/');
+    const QChar timeSep = PatternSeparator(locale.timeFormat(QLocale::LongFormat), u':');
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString date = QStringLiteral("%1").arg(now.date().year(), 4, 10, QLatin1Char('0')) + dateSep
+                         + two(now.date().month()) + dateSep + two(now.date().day());
+    const QString time =
+        two(now.time().hour()) + timeSep + two(now.time().minute()) + timeSep + two(now.time().second());
+    const QString gap(7, u' ');
+    auto coded = [](const char* code, const QString& argument) {
+        return QLatin1String(code) + QLatin1Char('"') + argument + QLatin1Char('"');
+    };
+
+    QString h;
+    h += QStringLiteral("/n") + coded("/fn", QStringLiteral("GulimChe")) + coded("/fz", QStringLiteral("11"));
+    h += QStringLiteral("/f1") + coded("/fz", QStringLiteral("16")) + QStringLiteral("/fu1/c");
+    h += HeaderText(title);
+    h += QStringLiteral("/fu0");
+    h += QStringLiteral("/n/n/f1") + coded("/fz", QStringLiteral("10"));
+    h += QStringLiteral("  ") + HeaderText(head1);
+    h += QStringLiteral("/rDATE : ") + date + gap;
+    h += QStringLiteral("/fu0/n");
+    h += QStringLiteral("  ") + HeaderText(head2);
+    h += QStringLiteral("/rTIME :   ") + time + gap;
+    h += QStringLiteral("/fu0/n");
+    h += QStringLiteral("  ") + HeaderText(head3);
+    h += QStringLiteral("/fu0/rPAGE :   ") + gap + QStringLiteral("/p") + gap;
+    h += QStringLiteral("/fu0/n");
+    h += QStringLiteral("/c") + HeaderText(head4);
+    h += QStringLiteral("/fu0/r") + HeaderText(head5) + gap;
+    h += QStringLiteral("/n/f0");
+    return h;
+}
+
+namespace {
+
+// One run of header text in one font; a page-number run is filled per page.
+struct HeaderRun {
+    QFont font;
+    QString text;
+    bool pageNumber = false;
+};
+
+// One header line: runs at the left, in the centre and at the right.
+struct HeaderLine {
+    std::vector<HeaderRun> parts[3];
+    QFont lineFont; // the font in force where the line ends (its height if empty)
+};
+
+// Reads the header codes: "/n" new line, "/l" "/c" "/r" left, centre,
+// right, "/p" page number, "/fn"name"", "/fz"size"", "/fu1" "/fu0"
+// underline, "/fb1" "/fb0" bold, "/fi1" "/fi0" italic, "/f1" "/f0" bold
+// and regular; "//" is a slash. Anything else stands as written.
+std::vector<HeaderLine> ParseHeader(const QString& codes, const QFont& base)
+{
+    std::vector<HeaderLine> lines(1);
+    QFont font = base;
+    int align = 0;
+    auto current = [&]() -> HeaderRun& {
+        auto& runs = lines.back().parts[align];
+        if (runs.empty() || runs.back().font != font || runs.back().pageNumber)
+            runs.push_back(HeaderRun{font, QString(), false});
+        return runs.back();
+    };
+    auto quoted = [&](qsizetype at, QString& value) -> qsizetype {
+        // at: index of the opening quote; returns the index after the closing one
+        if (at >= codes.size() || codes.at(at) != u'"')
+            return -1;
+        const qsizetype close = codes.indexOf(u'"', at + 1);
+        if (close < 0)
+            return -1;
+        value = codes.mid(at + 1, close - at - 1);
+        return close + 1;
+    };
+
+    qsizetype i = 0;
+    while (i < codes.size()) {
+        const QChar c = codes.at(i);
+        if (c != u'/') {
+            current().text += c;
+            ++i;
+            continue;
+        }
+        const QStringView rest = QStringView(codes).mid(i + 1);
+        auto starts = [&](const char* code) { return rest.startsWith(QLatin1String(code)); };
+        QString value;
+        qsizetype next = -1;
+        if (starts("/")) {
+            current().text += u'/';
+            next = i + 2;
+        } else if (starts("n")) {
+            lines.back().lineFont = font;
+            lines.emplace_back();
+            align = 0;
+            next = i + 2;
+        } else if (starts("l") || starts("c") || starts("r")) {
+            align = starts("l") ? 0 : starts("c") ? 1 : 2;
+            next = i + 2;
+        } else if (starts("p")) {
+            lines.back().parts[align].push_back(HeaderRun{font, QString(), true});
+            next = i + 2;
+        } else if (starts("fn") && (next = quoted(i + 3, value)) >= 0) {
+            font.setFamily(value);
+        } else if (starts("fz") && (next = quoted(i + 3, value)) >= 0) {
+            bool ok = false;
+            const double size = value.toDouble(&ok);
+            if (ok && size > 0)
+                font.setPointSizeF(size);
+        } else if (starts("fu1") || starts("fu0")) {
+            font.setUnderline(starts("fu1"));
+            next = i + 4;
+        } else if (starts("fb1") || starts("fb0")) {
+            font.setBold(starts("fb1"));
+            next = i + 4;
+        } else if (starts("fi1") || starts("fi0")) {
+            font.setItalic(starts("fi1"));
+            next = i + 4;
+        } else if (rest.size() >= 2 && rest.at(0) == u'f' && rest.at(1).isDigit()) {
+            font.setBold(rest.at(1) != u'0');
+            next = i + 3;
+        }
+        if (next < 0) {
+            current().text += u'/';
+            next = i + 1;
+        }
+        i = next;
+    }
+    lines.back().lineFont = font;
+    return lines;
+}
+
+double LineHeight(const HeaderLine& line, QPaintDevice* device)
+{
+    double height = QFontMetricsF(line.lineFont, device).height();
+    for (const auto& part : line.parts)
+        for (const HeaderRun& run : part)
+            height = std::max(height, QFontMetricsF(run.font, device).height());
+    return height;
+}
+
+double HeaderHeight(const std::vector<HeaderLine>& lines, QPaintDevice* device)
+{
+    double height = 0;
+    for (const HeaderLine& line : lines)
+        height += LineHeight(line, device);
+    return height;
+}
+
+QString RunText(const HeaderRun& run, int page)
+{
+    return run.pageNumber ? QString::number(page) : run.text;
+}
+
+double PartWidth(const std::vector<HeaderRun>& runs, int page, QPaintDevice* device)
+{
+    double width = 0;
+    for (const HeaderRun& run : runs)
+        width += QFontMetricsF(run.font, device).horizontalAdvance(RunText(run, page));
+    return width;
+}
+
+void DrawHeader(QPainter& painter, const std::vector<HeaderLine>& lines, double pageWidth, int page)
+{
+    QPaintDevice* device = painter.device();
+    double y = 0;
+    for (const HeaderLine& line : lines) {
+        const double height = LineHeight(line, device);
+        for (int align = 0; align < 3; ++align) {
+            const auto& runs = line.parts[align];
+            const double width = PartWidth(runs, page, device);
+            double x = align == 0 ? 0 : align == 1 ? (pageWidth - width) / 2 : pageWidth - width;
+            for (const HeaderRun& run : runs) {
+                const QString text = RunText(run, page);
+                painter.setFont(run.font);
+                const QFontMetricsF metrics(run.font, device);
+                painter.drawText(QPointF(x, y + height - metrics.descent()), text);
+                x += metrics.horizontalAdvance(text);
+            }
+        }
+        y += height;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- printing
+
+void SpreadGrid::PrintSheet()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const bool toFile = !printFileName_.isEmpty() || QPrinterInfo::defaultPrinter().isNull();
+    QString file;
+    if (toFile) {
+        file = printFileName_;
+        if (file.isEmpty()) {
+            const QString folder = ProgramFolder() + QStringLiteral("/Print");
+            QDir().mkpath(folder);
+            const QString stem = folder + QStringLiteral("/") + SafeFileName(print_.jobName) + QStringLiteral("_")
+                                 + GridNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+            file = stem + QStringLiteral(".pdf");
+            for (int n = 2; QFile::exists(file); ++n)
+                file = stem + QStringLiteral("_%1.pdf").arg(n);
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
+    printer.setDocName(print_.jobName);
+    printer.setPageOrientation(print_.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The margins are twips inside a quarter inch that every printer can reach.
+    auto twipsToMm = [](int twips) { return 6.35 + std::max(0, twips) * 25.4 / 1440.0; };
+    printer.setPageMargins(QMarginsF(twipsToMm(print_.marginLeft), twipsToMm(print_.marginTop),
+                                     twipsToMm(print_.marginRight), twipsToMm(print_.marginBottom)),
+                           QPageLayout::Millimeter);
+
+    emit aboutToPrint();
+    printCancelled_ = false;
+    lastPrintPages_ = 0;
+    lastPrintFile_.clear();
+    renderPages(printer);
+    if (printCancelled_ && toFile)
+        QFile::remove(file);
+    else if (toFile)
+        lastPrintFile_ = file;
+}
+
+void SpreadGrid::renderPages(QPrinter& printer)
+{
+    // Columns of the range that are shown; hidden columns are not printed.
+    std::vector<int> cols;
+    const int first = std::max(1, col_);
+    const int last = std::min(MaxCols(), col2_);
+    for (int c = first; c <= last; ++c)
+        if (!ColHidden(c))
+            cols.push_back(c);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(kErrPrinter, QStringLiteral("Printer error"));
+
+    QPaintDevice* device = painter.device();
+    // Lines of a fifth of a point; the page keeps room for the last one.
+    const double penWidth = std::max(1.0, printer.resolution() / 360.0);
+    const double pageWidth = device->width() - penWidth;
+    const double pageHeight = device->height();
+    const double screenDpi = std::max(1, logicalDpiY());
+    const QFont gridFont = font();
+    const QFontMetricsF screenMetrics(gridFont);
+
+    // Scale: the width limit of the orientation fills the page.
+    const double rowHeaderPx =
+        print_.rowHeaders ? screenMetrics.horizontalAdvance(QString::number(std::max(1, MaxRows()))) + 2 * kCellPaddingPx
+                          : 0.0;
+    const double scale = pageWidth / (GridWidthLimit(print_.orientation) * unitPx_ + rowHeaderPx);
+    QFont cellFont = gridFont;
+    cellFont.setPointSizeF(std::max(1.0, FontSize() * screenDpi * scale / printer.resolution()));
+    QFont titleFont = cellFont;
+    titleFont.setBold(true);
+    const QFontMetricsF cellMetrics(cellFont, device);
+    const double rowHeight = cellMetrics.height() * 1.35;
+    const double pad = kCellPaddingPx / 2 * scale;
+    const double rowHeaderWidth = rowHeaderPx * scale;
+
+    QFont headerBase = gridFont;
+    headerBase.setPointSizeF(10);
+    const std::vector<HeaderLine> header =
+        print_.header.isEmpty() ? std::vector<HeaderLine>() : ParseHeader(print_.header, headerBase);
+    const double headerHeight = header.empty() ? 0.0 : HeaderHeight(header, device) + rowHeight / 2;
+    const double titleHeight = print_.colHeaders ? rowHeight : 0.0;
+
+    // Column bands that fit across a page, and rows that fit down a page.
+    std::vector<std::vector<int>> bands;
+    double used = pageWidth;
+    for (int c : cols) {
+        const double width = ColWidth(c) * unitPx_ * scale;
+        if (bands.empty() || used + width > pageWidth + 0.5) {
+            bands.emplace_back();
+            used = rowHeaderWidth;
+        }
+        bands.back().push_back(c);
+        used += width;
+    }
+    if (bands.empty())
+        bands.emplace_back();
+    const int rowsPerPage = std::max(1, int((pageHeight - headerHeight - titleHeight) / rowHeight));
+    const int rowPages = std::max(1, (MaxRows() + rowsPerPage - 1) / rowsPerPage);
+    const int pages = rowPages * int(bands.size());
+
+    QProgressDialog progress(print_.abortMessage, QStringLiteral("Cancel"), 0, pages, this);
+    progress.setObjectName(QStringLiteral("PrintAbortBox"));
+    progress.setWindowTitle(kAppBoxTitle);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(1500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, this, &SpreadGrid::CancelPrinting);
+
+    const QPen linePen(Qt::black, penWidth);
+    const QColor shade(225, 225, 225);
+    int page = 0;
+    for (const auto& band : bands) {
+        for (int rowPage = 0; rowPage < rowPages; ++rowPage) {
+            if (printCancelled_)
+                break;
+            if (page > 0 && !printer.newPage())
+                throw AppError(kErrPrinter, QStringLiteral("Printer error"));
+            ++page;
+            if (!header.empty())
+                DrawHeader(painter, header, pageWidth, page);
+
+            const int firstRow = rowPage * rowsPerPage + 1;
+            const int lastRow = std::min(MaxRows(), firstRow + rowsPerPage - 1);
+            double bandWidth = rowHeaderWidth;
+            for (int c : band)
+                bandWidth += ColWidth(c) * unitPx_ * scale;
+            const double top = headerHeight;
+            const double bottom = top + titleHeight + std::max(0, lastRow - firstRow + 1) * rowHeight;
+
+            painter.setPen(linePen);
+            // Title row and row titles.
+            if (print_.colHeaders) {
+                if (print_.shadows)
+                    painter.fillRect(QRectF(0, top, bandWidth, titleHeight), shade);
+                painter.setFont(titleFont);
+                double x = rowHeaderWidth;
+                for (int c : band) {
+                    const double width = ColWidth(c) * unitPx_ * scale;
+                    const QRectF cell(x, top, width, titleHeight);
+                    painter.save();
+                    painter.setClipRect(cell);
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignCenter, model_->ColumnTitle(c));
+                    painter.restore();
+                    x += width;
+                }
+            }
+            if (print_.rowHeaders) {
+                if (print_.shadows)
+                    painter.fillRect(QRectF(0, top + titleHeight, rowHeaderWidth, bottom - top - titleHeight), shade);
+                painter.setFont(cellFont);
+                for (int r = firstRow; r <= lastRow; ++r) {
+                    const QRectF cell(0, top + titleHeight + (r - firstRow) * rowHeight, rowHeaderWidth, rowHeight);
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignCenter, QString::number(r));
+                }
+            }
+            // Cells.
+            painter.setFont(cellFont);
+            double x = rowHeaderWidth;
+            for (int c : band) {
+                const double width = ColWidth(c) * unitPx_ * scale;
+                const Qt::Alignment align =
+                    Qt::Alignment(model_->data(model_->index(0, c - 1), Qt::TextAlignmentRole).toInt());
+                painter.save();
+                painter.setClipRect(QRectF(x, top + titleHeight, width, bottom - top - titleHeight));
+                for (int r = firstRow; r <= lastRow; ++r) {
+                    const QRectF cell(x, top + titleHeight + (r - firstRow) * rowHeight, width, rowHeight);
+                    if (print_.color) {
+                        const QVariant back = model_->data(model_->index(r - 1, c - 1), Qt::BackgroundRole);
+                        if (back.canConvert<QBrush>())
+                            painter.fillRect(cell, back.value<QBrush>());
+                    }
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), align | Qt::AlignVCenter,
+                                     model_->CellText(r, c));
+                }
+                painter.restore();
+                x += width;
+            }
+            // Lines and border.
+            if (print_.gridLines) {
+                double lineX = rowHeaderWidth;
+                if (rowHeaderWidth > 0)
+                    painter.drawLine(QPointF(lineX, top), QPointF(lineX, bottom));
+                for (int c : band) {
+                    lineX += ColWidth(c) * unitPx_ * scale;
+                    painter.drawLine(QPointF(lineX, top), QPointF(lineX, bottom));
+                }
+                for (double y = top + titleHeight; y < bottom - 0.5; y += rowHeight)
+                    painter.drawLine(QPointF(0, y), QPointF(bandWidth, y));
+            }
+            if (print_.border)
+                painter.drawRect(QRectF(penWidth / 2, top, bandWidth - penWidth / 2, bottom - top));
+
+            emit pagePrinted(page);
+            progress.setValue(page);
+        }
+    }
+    lastPrintPages_ = page;
+    if (printCancelled_)
+        printer.abort();
+    painter.end();
+}

@@ -1,0 +1,114 @@
+#include "mainwindow/AboutBox.h"
+
+#include "core/Seam.h"
+#include "mainwindow/BandPicture.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+QPixmap aboutPicture()
+{
+    return BandPicture(199, 76, QRectF(2, 2, 195, 72), 10,
+                       {{QRectF(0, 0, 199, 76), QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold),
+                         QStringLiteral("Tevra")}});
+}
+
+QFrame* horizontalLine(QWidget* parent, const QString& name)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(kProgramTitle + QStringLiteral(" Info"));
+    setModal(true);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(aboutPicture());
+
+    lblTitle_ = new QLabel(QStringLiteral("Qel(Tevra Download Program) for TURKEY      Version 5.1.2 "), this);
+    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle_->font();
+    titleFont.setBold(true);
+    lblTitle_->setFont(titleFont);
+    lblVersion_ = new QLabel(
+        QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision), this);
+    lblVersion_->setObjectName(QStringLiteral("lblVersion"));
+    auto* description = new QLabel(
+        QStringLiteral("Keeps the master data of Tevra label printing scales (PLU items, speed keys, store "
+                       "name, groups, operators) and sends it to the scales over a serial port or TCP/IP."),
+        this);
+    description->setObjectName(QStringLiteral("lblDescription"));
+    description->setWordWrap(true);
+    auto* disclaimer = new QLabel(
+        QStringLiteral("This program is supplied with Tevra scales for the use of their owners. Please ask "
+                       "your Tevra dealer before you pass it on."),
+        this);
+    disclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
+    disclaimer->setWordWrap(true);
+
+    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setDefault(true);
+    cmdSysInfo_ = new QPushButton(QStringLiteral("System Info"), this);
+    cmdSysInfo_->setObjectName(QStringLiteral("cmdSysInfo"));
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(image);
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(lblTitle_);
+    titles->addWidget(lblVersion_);
+    titles->addStretch();
+    head->addLayout(titles, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdSysInfo_);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(disclaimer, 1);
+    foot->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(description);
+    layout->addWidget(horizontalLine(this, QStringLiteral("Line1")));
+    layout->addWidget(horizontalLine(this, QStringLiteral("Line2")));
+    layout->addLayout(foot);
+    // Never narrower than the title line: it must show whole.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+}
+
+QStringList frmAbout::SysInfoPrograms()
+{
+    return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
+            QStringLiteral("gnome-system-monitor"), QStringLiteral("lshw-gtk")};
+}
+
+void frmAbout::StartSysInfo()
+{
+    for (const QString& name : SysInfoPrograms()) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (program.isEmpty())
+            continue;
+        if (QProcess::startDetached(program, {}))
+            return;
+        break; // found but would not start
+    }
+    MsgBox(QStringLiteral("Can not use system information now."));
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The main window: menu bar with every command of the program, the child
+// window area, the status bar (database path, communication type, scale
+// version, date, time) and the two popup menus of the key sheets.
+//
+// Object names, for tests and other windows: every menu entry and menu is a
+// QAction named as the entry ("mnu_File_Open", "mnu_File", "mnuPopup60_Font";
+// separators "mnu_bar0".."mnu_bar4"), the popups are QMenus "mnuPopup60" and
+// "mnuPopup120", the status bar is "stsStatusBar" with the QLabels
+// "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
+#include "core/MainWindowPort.h"
+#include "db/DatabaseFile.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+
+// The caption with no database open: the one the database routines restore.
+inline const QString kMainCaption = kClosedDbCaption;
+
+class frmMAIN;
+// The main window once the start-up has made it; nullptr before and after.
+extern frmMAIN* MainForm;
+
+class frmMAIN : public QMainWindow, public MainWindowPort {
+    Q_OBJECT
+public:
+    explicit frmMAIN(QWidget* parent = nullptr);
+    ~frmMAIN() override;
+
+    // The window's load handling: position, size, menus by communication
+    // type, status bar panel 2. Main calls it once MainForm is set.
+    void Load();
+
+    // Status bar panels 1..5 (path, communication, version, date, time).
+    void SetPanelText(int panel, const QString& text) override;
+    QString PanelText(int panel) const;
+    QLabel* Panel(int panel) const;
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    QMenu* PopupMenu60() const { return popup60_; }
+    QMenu* PopupMenu120() const { return popup120_; }
+    QMenu* KeySheetPopupMenu(int keyCount) const override { return keyCount == 60 ? popup60_ : popup120_; }
+    // A menu entry or top-level menu by its name, e.g. "mnu_File_Open".
+    QAction* MenuAction(const QString& name) const;
+
+    // The child window shown now, nullptr when none.
+    QWidget* ChildWindow() const;
+    // Used by OpenChildForm.
+    void CloseChildWindow() override;
+    void ShowChildWindow(QWidget* child) override;
+
+    void EnableMainMenus(bool enable) override;
+    void SetMenuVisible(int code, bool visible) override;
+    // Menus and panel 2 after CommunicationType.
+    void ApplyCommunicationType() override;
+
+    // The Quit command (with its question). Closing the window by its frame
+    // asks the same, after giving back every command.
+    void Quit();
+    // The end of the desktop session (log-out, shut-down) or a quit request
+    // of the platform: ends the program as Quit's Yes does, without asking.
+    void EndSession();
+    bool QuitRequested() const { return quitRequested_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
+                      std::function<void()> handler);
+    void addSeparator(QMenu* menu, const QString& name);
+    QMenu* addTopMenu(const QString& name, const QString& caption);
+    void updateClock();
+    void placeWindow();
+    void fitMinimumSize();
+    void watchSessionEnd();
+    void endProgram();
+
+    // Command helpers.
+    bool ensureDatabaseOpen();
+    void withDatabase(const std::function<void()>& action);
+    void showModalForm(const QString& name, QWidget* owner);
+    void openChangePort();
+    void openOption();
+    void openVersion();
+    void receiveData();
+    void startLabelEditor();
+    void showHelp();
+    void showAbout();
+
+    QMdiArea* mdiArea_ = nullptr;
+    QMenu* popup60_ = nullptr;
+    QMenu* popup120_ = nullptr;
+    QLabel* panels_[5] = {};
+    QTimer* clock_ = nullptr;
+    QPointer<QMdiSubWindow> child_;
+    std::map<QString, QAction*> actions_;
+    bool quitRequested_ = false;
+};

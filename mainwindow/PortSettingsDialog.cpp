@@ -1,0 +1,177 @@
+#include "mainwindow/PortSettingsDialog.h"
+
+#include "core/ByteText.h"
+#include "core/Desktop.h"
+#include "core/MainWindowPort.h"
+#include "core/ProgramSettings.h"
+#include "core/Seam.h"
+#include "core/SerialPortSettings.h"
+#include "core/Settings.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListedPorts = 16;
+
+// Shows value when it is one of the list's texts exactly, else the fallback.
+void selectExact(QComboBox* box, const QString& value, const QString& fallback)
+{
+    const int index = box->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    box->setCurrentIndex(index >= 0 ? index : box->findText(fallback, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+// True for the device of one of the listed ports COM1..COM16.
+bool isNumberedPort(const QString& device)
+{
+    for (int n = 1; n <= kListedPorts; ++n) {
+        if (device == ComPortDevice(QString::number(n)))
+            return true;
+    }
+    return false;
+}
+
+QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QComboBox* makeCombo(const QString& name, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+frmChangePort::frmChangePort(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmChangePort"));
+    setWindowTitle(QStringLiteral("Communications Port Setting"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Select communication port."), this));
+    auto* grid = new QGridLayout;
+    const char* captions[5] = {"Port Number", "BaudRate", "Parity", "Databits", "Stopbits"};
+    cboComport_ = makeCombo(QStringLiteral("cboComport"), this);
+    // A device the list does not offer (a pseudo-terminal, a port plugged in
+    // after the dialog opened) is typed as its path.
+    cboComport_->setEditable(true);
+    cboComport_->setInsertPolicy(QComboBox::NoInsert);
+    cboSpeed_ = makeCombo(QStringLiteral("cboSpeed"), this);
+    cboParity_ = makeCombo(QStringLiteral("cboParity"), this);
+    cboDataBit_ = makeCombo(QStringLiteral("cboDataBit"), this);
+    cboStopBit_ = makeCombo(QStringLiteral("cboStopBit"), this);
+    QComboBox* boxes[5] = {cboComport_, cboSpeed_, cboParity_, cboDataBit_, cboStopBit_};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(makeLabel(QStringLiteral("Label2_%1").arg(i), QString::fromLatin1(captions[i]), this), i, 0);
+        grid->addWidget(boxes[i], i, 1);
+    }
+    layout->addLayout(grid);
+
+    cmdSave_ = new QPushButton(QStringLiteral("Save"), this);
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave_->setDefault(true);
+    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave_);
+    buttons->addWidget(cmdCancel_);
+    layout->addLayout(buttons);
+
+    connect(cmdSave_, &QPushButton::clicked, this, &frmChangePort::save);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    fillLists();
+}
+
+void frmChangePort::fillLists()
+{
+    // Each port entry carries the Port value it stands for.
+    cboComport_->clear();
+    for (int n = 1; n <= kListedPorts; ++n)
+        cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
+    // The devices present besides (USB adapters and the like), by their
+    // paths; the first serial devices are COM1 to COM16 already.
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString device = info.systemLocation();
+        if (!isNumberedPort(device) && cboComport_->findData(device) < 0)
+            cboComport_->addItem(device, device);
+    }
+    const QString current = ComPort.trimmed();
+    int index = 0;
+    if (current.startsWith(QLatin1Char('/'))) {
+        index = cboComport_->findData(current);
+        if (index < 0) {
+            cboComport_->addItem(current, current);
+            index = cboComport_->count() - 1;
+        }
+    } else {
+        const int n = ComPortNumber(current);
+        if (n > kListedPorts) {
+            // Kept as it is rather than silently turned into another port.
+            cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
+            index = cboComport_->count() - 1;
+        } else if (n > 0) {
+            index = n - 1;
+        }
+    }
+    cboComport_->setCurrentIndex(index);
+
+    cboSpeed_->clear();
+    cboSpeed_->addItems({"4800", "9600", "19200", "38400", "115200"});
+    selectExact(cboSpeed_, ComSpeed, QStringLiteral("115200"));
+    cboParity_->clear();
+    cboParity_->addItems({"Odd", "Even"});
+    selectExact(cboParity_, ComParity, QStringLiteral("Even"));
+    cboDataBit_->clear();
+    cboDataBit_->addItems({"7", "8"});
+    selectExact(cboDataBit_, ComDataBit, QStringLiteral("8"));
+    cboStopBit_->clear();
+    cboStopBit_->addItems({"1", "2"});
+    selectExact(cboStopBit_, ComStopBit, QStringLiteral("1"));
+}
+
+void frmChangePort::save()
+{
+    // The list can be typed into: its text, not its last chosen entry,
+    // names the port.
+    const QString chosenPort = ComPortOfText(cboComport_->currentText());
+    if (chosenPort.isEmpty()) {
+        MsgBox(QStringLiteral("Can not open communications port."));
+        return;
+    }
+    const QString section = QStringLiteral("V50");
+    ComSpeed = cboSpeed_->currentText();
+    SaveSetting(section, QStringLiteral("Speed"), ComSpeed);
+    ComPort = SqueezeRightAlign(chosenPort);
+    SaveSetting(section, QStringLiteral("Port"), ComPort);
+    ComParity = cboParity_->currentText();
+    SaveSetting(section, QStringLiteral("Parity"), ComParity);
+    ComDataBit = cboDataBit_->currentText();
+    SaveSetting(section, QStringLiteral("DataBit"), ComDataBit);
+    ComStopBit = cboStopBit_->currentText();
+    SaveSetting(section, QStringLiteral("StopBit"), ComStopBit);
+    ShowInStatusBar(2, ComPortCaption(ComPort));
+
+    QSerialPort port;
+    if (!OpenComPort(port, ComPort, ComSpeed, ComParity, ComDataBit, ComStopBit)) {
+        MsgBox(QStringLiteral("Can not open communications port."));
+        return;
+    }
+    port.close();
+    Delay(0.01);
+    accept();
+}

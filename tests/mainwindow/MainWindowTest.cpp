@@ -1,0 +1,780 @@
+// The main window driven through its menu actions, headless.
+#include "core/Desktop.h"
+#include "core/MainWindowPort.h"
+#include "core/ProgramSettings.h"
+#include "core/Settings.h"
+#include "db/DataAccess.h"
+#include "mainwindow/AboutBox.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/MainWindow.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// A stand-in child window that counts how often a code was opened. Its
+// factories go with it: the registry outlives the test.
+struct ChildCounter {
+    std::map<int, int> opened;
+    std::vector<int> registered;
+    ~ChildCounter()
+    {
+        for (int code : registered)
+            RegisterChildForm(code, nullptr);
+    }
+    void registerCode(int code)
+    {
+        registered.push_back(code);
+        RegisterChildForm(code, [this, code] {
+            ++opened[code];
+            auto* w = new QWidget;
+            w->setObjectName(QString("child%1").arg(code));
+            return w;
+        });
+    }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        IniPath = env.home() + "/Qel.ini";
+        CommunicationType = "RS232C";
+        ComPort = "1";
+        DbOpen = false;
+        DbPath.clear();
+        MainForm = new frmMAIN;
+        MainForm->Load();
+        MainForm->show();
+    }
+    void TearDown() override { delete MainForm; }
+
+    QAction* action(const char* name) const
+    {
+        QAction* a = MainForm->MenuAction(name);
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    void trigger(const char* name) { action(name)->trigger(); }
+
+    TestEnv env;
+    ChildCounter children;
+};
+
+} // namespace
+
+TEST_F(MainWindow, MenusCarryTheirCaptionsAndShortcuts)
+{
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    } entries[] = {
+        {"mnu_File", "File(&F)", ""},
+        {"mnu_File_Open", "DB Open(&O)", "Ctrl+O"},
+        {"mnu_File_Compact", "DB Compact(&C)", "Ctrl+C"},
+        {"mnu_File_Conv", "Excel File Import(&I)", "Ctrl+I"},
+        {"mnu_File_Conv_Text", "Text File Import", ""},
+        {"mnu_File_Port", "Com Port(&P)", "Ctrl+P"},
+        {"mnu_File_Scale", "Scale Registration", ""},
+        {"mnu_File_DePart", "Depart Registration", ""},
+        {"mnu_File_Select", "Select Scale", ""},
+        {"mnu_File_Option", "Option", ""},
+        {"mnu_File_Version", "Version ", ""},
+        {"mnu_Exit", "Quit(&Q)", "Ctrl+Q"},
+        {"mnu_Input", "Item(&I)", ""},
+        {"mnu_Input_Item", "PLU Data", ""},
+        {"mnu_Input_Speedkey", "Speed Key", ""},
+        {"mnu_Input_ShopName", "Store Name", ""},
+        {"mnu_Input_Group", "Group Name", ""},
+        {"mnu_Input_Operator", "Operator", ""},
+        {"mnu_Input_LabelEditor", "LabelEditor", ""},
+        {"mnu_Trans", "Send(&T)", ""},
+        {"mnu_Trans_Item_Select", "Select Send", ""},
+        {"mnu_Trans_All", "Send", ""},
+        {"mnu_Trans_Label", "Send Label Format", ""},
+        {"mnu_Receive", "Receive(&R)", ""},
+        {"mnu_Receive_Data", "Receive", ""},
+        {"mnu_Help", "Help(&H)", ""},
+        {"mnu_Help_Content", "Help Content(&H)", "Ctrl+H"},
+        {"mnu_Help_About", "Qel Info(&A)", "Ctrl+A"},
+        {"mnuPopup60_Font", "Font", ""},
+        {"mnuPopup60_Color", "Color", ""},
+        {"mnuPopup120_Font", "Font", ""},
+        {"mnuPopup120_Color", "Color", ""},
+    };
+    for (const Entry& e : entries) {
+        QAction* a = MainForm->findChild<QAction*>(e.name);
+        ASSERT_NE(a, nullptr) << e.name;
+        EXPECT_EQ(a->text(), e.caption) << e.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(e.shortcut)) << e.name;
+    }
+    for (const char* sep : {"mnu_bar0", "mnu_bar1", "mnu_bar2", "mnu_bar3", "mnu_bar4"})
+        EXPECT_TRUE(action(sep)->isSeparator()) << sep;
+
+    // The menu bar holds the five menus, left to right; the popups are not on it.
+    QStringList bar;
+    for (QAction* a : MainForm->menuBar()->actions())
+        bar << a->objectName();
+    EXPECT_EQ(bar, QStringList({"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help"}));
+    EXPECT_EQ(MainForm->PopupMenu60()->objectName(), "mnuPopup60");
+    EXPECT_EQ(MainForm->PopupMenu60()->title(), "PopupMenu60");
+    EXPECT_EQ(MainForm->PopupMenu120()->title(), "PopupMenu120");
+}
+
+TEST_F(MainWindow, ShortcutsRunTheirCommands)
+{
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    struct Shortcut {
+        Qt::Key key;
+        const char* kind;   // first seam call of the command
+        const char* detail; // its text or the dialog's name
+    } shortcuts[] = {
+        {Qt::Key_O, "open", ""},                 // DB Open
+        {Qt::Key_C, "open", ""},                 // DB Compact asks for a database first
+        {Qt::Key_I, "open", ""},                 // Excel File Import, the same
+        {Qt::Key_P, "modal", "frmChangePort"},
+        {Qt::Key_Q, "message", "Quit the program?"},
+        {Qt::Key_A, "modal", "frmAbout"},
+    };
+    for (const Shortcut& s : shortcuts) {
+        env.seam().clear();
+        env.seam().pushAnswer(vbNo); // Quit: stay
+        QTest::keyClick(MainForm, s.key, Qt::ControlModifier);
+        ASSERT_FALSE(env.seam().calls().empty()) << char(s.key);
+        const SeamCall& call = env.seam().calls().front();
+        EXPECT_EQ(call.kind, s.kind) << char(s.key);
+        if (call.kind == "modal") {
+            EXPECT_EQ(call.objectName, s.detail) << char(s.key);
+        } else if (call.kind == "message") {
+            EXPECT_EQ(call.text, s.detail) << char(s.key);
+        }
+    }
+    env.seam().clear();
+    QTest::keyClick(MainForm, Qt::Key_H, Qt::ControlModifier); // Help Content: no help file here
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_TRUE(env.seam().messages()[0].text.startsWith("The help file")) << env.seam().messages()[0].text.toStdString();
+    EXPECT_FALSE(MainForm->QuitRequested());
+}
+
+TEST_F(MainWindow, StatusBarHasFivePanels)
+{
+    EXPECT_EQ(MainForm->statusBar()->objectName(), "stsStatusBar");
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(MainForm->Panel(i)->objectName(), QString("stsStatusBar_Panel%1").arg(i));
+    MainForm->SetPanelText(1, "/data/shop.mdb");
+    EXPECT_EQ(MainForm->PanelText(1), "/data/shop.mdb");
+    EXPECT_EQ(MainForm->PanelText(2), "COM1");
+    EXPECT_FALSE(MainForm->PanelText(4).isEmpty()); // date
+    EXPECT_FALSE(MainForm->PanelText(5).isEmpty()); // time
+    EXPECT_GT(MainForm->Panel(1)->width(), MainForm->Panel(2)->width());
+}
+
+namespace {
+// The design minimum, 15360 x 11520 twips, bounded by the screen's free area.
+QSize expectedMinimum()
+{
+    const QSize design(TwipsToPixels(15360, MainForm), TwipsToPixels(11520, MainForm));
+    const QSize frame = MainForm->frameGeometry().size() - MainForm->geometry().size();
+    return design.boundedTo(MainForm->screen()->availableGeometry().size() - frame);
+}
+} // namespace
+
+TEST_F(MainWindow, WindowKeepsItsMinimumSize)
+{
+    const QSize min = expectedMinimum();
+    EXPECT_EQ(MainForm->minimumSize(), min);
+    MainForm->resize(200, 100);
+    EXPECT_EQ(MainForm->size(), min);
+}
+
+TEST_F(MainWindow, WindowFitsTheScreensFreeArea)
+{
+    // The headless screen is 800 pixels high and wide: smaller than the
+    // design's 1024 x 768, so the window must be allowed to shrink to it.
+    const QRect free = MainForm->screen()->availableGeometry();
+    ASSERT_LT(free.width(), TwipsToPixels(15360, MainForm));
+    EXPECT_LE(MainForm->minimumWidth(), free.width());
+    EXPECT_LE(MainForm->minimumHeight(), free.height());
+    EXPECT_EQ(MainForm->minimumHeight(), TwipsToPixels(11520, MainForm)); // the design where it fits
+    EXPECT_LE(MainForm->frameGeometry().width(), free.width());
+}
+
+TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
+{
+    // Every command under the rule, with the code it would open on each side.
+    struct Command {
+        const char* name;
+        const char* type;
+        int code;
+    } commands[] = {
+        {"mnu_File_Compact", "RS232C", 102},          {"mnu_File_Conv", "RS232C", 103},
+        {"mnu_File_Conv_Text", "RS232C", 1031},       {"mnu_File_Scale", "TCP/IP", 105},
+        {"mnu_File_DePart", "TCP/IP", 106},           {"mnu_File_Select", "TCP/IP", 107},
+        {"mnu_File_Version", "RS232C", 0},            {"mnu_File_Version", "TCP/IP", 0},
+        {"mnu_Input_Item", "RS232C", 201},            {"mnu_Input_Speedkey", "RS232C", 2021},
+        {"mnu_Input_Speedkey", "TCP/IP", 2022},       {"mnu_Input_ShopName", "RS232C", 204},
+        {"mnu_Input_Group", "RS232C", 205},           {"mnu_Input_Operator", "RS232C", 206},
+        {"mnu_Trans_Item_Select", "RS232C", 301},     {"mnu_Trans_Item_Select", "TCP/IP", 3011},
+        {"mnu_Trans_All", "RS232C", 302},             {"mnu_Trans_All", "TCP/IP", 3021},
+        {"mnu_Trans_Label", "RS232C", 303},           {"mnu_Trans_Label", "TCP/IP", 3031},
+        {"mnu_Receive_Data", "TCP/IP", 4011},
+    };
+    constexpr int kPrevious = 202; // a child window open before the command
+    children.registerCode(kPrevious);
+    for (const Command& c : commands) {
+        if (c.code != 0)
+            children.registerCode(c.code);
+        for (const char* version : {"frmVersion", "frmVersionTCP"})
+            RegisterModalForm(version, [version](QWidget* owner) {
+                auto* d = new QDialog(owner);
+                d->setObjectName(version);
+                return d;
+            });
+    }
+    for (const Command& c : commands) {
+        const std::string what = std::string(c.name) + " " + c.type;
+        CommunicationType = c.type;
+        ASSERT_TRUE(OpenChildForm(kPrevious));
+        env.seam().clear();
+        trigger(c.name); // the open dialog is cancelled
+        ASSERT_FALSE(env.seam().calls().empty()) << what;
+        EXPECT_EQ(env.seam().calls().front().kind, "open") << what;
+        EXPECT_EQ(env.seam().calls().size(), 1u) << what; // nothing after the cancelled open
+        EXPECT_EQ(CurrentChild, 101) << what;
+        EXPECT_EQ(MainForm->ChildWindow(), nullptr) << what; // the previous child is closed
+    }
+    EXPECT_EQ(children.opened.size(), 1u); // only the previous child was ever opened
+}
+
+TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
+{
+    children.registerCode(201);
+    const QString file = env.home() + "/DATA/shop.mdb";
+    env.seam().pushFile(file);
+    trigger("mnu_Input_Item");
+    EXPECT_TRUE(DbOpen);
+    EXPECT_EQ(DbPath, file);
+    EXPECT_EQ(MainForm->PanelText(1), file);
+    EXPECT_EQ(CurrentChild, 201);
+    EXPECT_EQ(children.opened[201], 1);
+    // With the database open the next command asks for nothing.
+    env.seam().clear();
+    trigger("mnu_Input_Item");
+    EXPECT_EQ(children.opened[201], 2);
+    EXPECT_TRUE(env.seam().calls().empty());
+}
+
+TEST_F(MainWindow, CompactWorksOnTheOpenDatabase)
+{
+    const QString file = env.home() + "/DATA/shop.mdb";
+    env.seam().pushFile(file);
+    trigger("mnu_File_Open");
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+    trigger("mnu_File_Compact");
+    EXPECT_EQ(CurrentChild, 102);
+    for (const SeamCall& call : env.seam().messages())
+        EXPECT_NE(call.icon, MsgIcon::Critical) << call.text.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(MainWindow, CommandsWithoutTheDatabaseRuleNeverAskForOne)
+{
+    for (const char* name : {"mnu_File_Port", "mnu_File_Option", "mnu_Help_About", "mnu_Help_Content",
+                             "mnu_Input_LabelEditor"}) {
+        env.seam().clear();
+        trigger(name);
+        for (const SeamCall& call : env.seam().calls())
+            EXPECT_NE(call.kind, "open") << name;
+    }
+    env.seam().pushAnswer(vbNo);
+    trigger("mnu_Exit");
+    EXPECT_EQ(env.seam().calls().back().text, "Quit the program?");
+}
+
+TEST_F(MainWindow, CommandsOpenTheTwinOfTheCommunicationType)
+{
+    DbOpen = true; // the rule finds a database open
+    const std::tuple<const char*, int, int> twins[] = {
+        {"mnu_Input_Speedkey", 2021, 2022},   {"mnu_Trans_Item_Select", 301, 3011},
+        {"mnu_Trans_All", 302, 3021},         {"mnu_Trans_Label", 303, 3031},
+    };
+    for (const auto& [name, serial, network] : twins) {
+        children.registerCode(serial);
+        children.registerCode(network);
+        CommunicationType = "RS232C";
+        trigger(name);
+        EXPECT_EQ(CurrentChild, serial) << name;
+        EXPECT_EQ(MainForm->ChildWindow()->objectName(), QString("child%1").arg(serial));
+        CommunicationType = "TCP/IP";
+        trigger(name);
+        EXPECT_EQ(CurrentChild, network) << name;
+        EXPECT_EQ(MainForm->ChildWindow()->objectName(), QString("child%1").arg(network));
+    }
+    const std::pair<const char*, int> single[] = {
+        {"mnu_File_Conv", 103},   {"mnu_File_Conv_Text", 1031}, {"mnu_File_Scale", 105},
+        {"mnu_File_DePart", 106}, {"mnu_File_Select", 107},     {"mnu_Input_Item", 201},
+        {"mnu_Input_ShopName", 204}, {"mnu_Input_Group", 205},  {"mnu_Input_Operator", 206},
+        {"mnu_Receive_Data", 4011},
+    };
+    for (const auto& [name, code] : single) {
+        trigger(name);
+        EXPECT_EQ(CurrentChild, code) << name;
+    }
+}
+
+TEST_F(MainWindow, OneChildAtATimeAndReopeningLoadsAFreshWindow)
+{
+    children.registerCode(201);
+    children.registerCode(204);
+    ASSERT_TRUE(OpenChildForm(201));
+    QPointer<QWidget> first = MainForm->ChildWindow();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_TRUE(OpenChildForm(201));
+    EXPECT_TRUE(WaitUntil([&] { return first.isNull(); }));
+    EXPECT_EQ(children.opened[201], 2);
+    ASSERT_TRUE(OpenChildForm(204));
+    EXPECT_EQ(MainForm->ChildWindow()->objectName(), "child204");
+    EXPECT_TRUE(WaitUntil([&] { return MainForm->MdiArea()->subWindowList().size() == 1; }));
+}
+
+TEST_F(MainWindow, UnregisteredCodesCloseTheChildAndOpenNothing)
+{
+    children.registerCode(201);
+    ASSERT_TRUE(OpenChildForm(201));
+    EXPECT_TRUE(OpenChildForm(104));
+    EXPECT_EQ(CurrentChild, 104);
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    // Codes outside the table open nothing even with a window behind them.
+    for (int code : {104, 1, 2023, 30212, -201}) {
+        children.registerCode(code);
+        ASSERT_TRUE(OpenChildForm(201));
+        EXPECT_TRUE(OpenChildForm(code)) << code;
+        EXPECT_EQ(CurrentChild, code) << code;
+        EXPECT_EQ(MainForm->ChildWindow(), nullptr) << code;
+        EXPECT_EQ(children.opened.count(code), 0u) << code;
+    }
+    EXPECT_TRUE(OpenChildForm(0));
+    EXPECT_EQ(CurrentChild, 0);
+}
+
+TEST_F(MainWindow, AChildThatClosesItselfLeavesTheAreaEmpty)
+{
+    children.registerCode(205);
+    ASSERT_TRUE(OpenChildForm(205));
+    MainForm->ChildWindow()->close();
+    EXPECT_TRUE(WaitUntil([&] { return MainForm->MdiArea()->subWindowList().isEmpty(); }));
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(CurrentChild, 205);
+    EXPECT_TRUE(OpenChildForm(205));
+}
+
+namespace {
+// A child window that counts how often its close handling ran.
+struct CountingChild : QWidget {
+    int* closes;
+    explicit CountingChild(int* counter) : closes(counter) {}
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++*closes;
+        event->accept();
+    }
+};
+} // namespace
+
+TEST_F(MainWindow, SwitchingRunsTheCloseHandlingOfTheOpenChild)
+{
+    int closes = 0;
+    RegisterChildForm(205, [&] { return new CountingChild(&closes); });
+    ASSERT_TRUE(OpenChildForm(205));
+    QPointer<QWidget> child = MainForm->ChildWindow();
+    ASSERT_TRUE(OpenChildForm(0));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(WaitUntil([&] { return child.isNull(); }));
+}
+
+TEST_F(MainWindow, AFailingChildWindowIsReported)
+{
+    RegisterChildForm(206, []() -> QWidget* { throw std::runtime_error("no such table"); });
+    EXPECT_FALSE(OpenChildForm(206));
+    EXPECT_EQ(CurrentChild, 206);
+    EXPECT_EQ(env.seam().messages().at(0).text, "<Error>\r\nno such table\r\nNumber : 0");
+}
+
+TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
+{
+    DbOpen = true;
+    children.registerCode(201);
+    RegisterModalForm("frmVersion", [](QWidget* owner) {
+        auto* d = new QDialog(owner);
+        d->setObjectName("frmVersion");
+        return d;
+    });
+    RegisterModalForm("frmVersionTCP", [](QWidget* owner) {
+        auto* d = new QDialog(owner);
+        d->setObjectName("frmVersionTCP");
+        EXPECT_EQ(owner, MainForm);
+        return d;
+    });
+    OpenChildForm(201);
+    trigger("mnu_File_Version");
+    EXPECT_EQ(CurrentChild, 0);
+    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmVersion");
+    CommunicationType = "TCP/IP";
+    trigger("mnu_File_Version");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmVersionTCP");
+}
+
+TEST_F(MainWindow, ComPortAndAboutLeaveTheChildOpenOptionClosesIt)
+{
+    children.registerCode(201);
+    OpenChildForm(201);
+    // Each dialog is owned by the main window (and so centred on it).
+    for (int i = 0; i < 3; ++i)
+        env.seam().pushModal([](QDialog& d) {
+            EXPECT_EQ(d.parentWidget(), MainForm) << d.objectName().toStdString();
+            return int(QDialog::Rejected);
+        });
+    trigger("mnu_File_Port");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmChangePort");
+    trigger("mnu_Help_About");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmAbout");
+    EXPECT_EQ(CurrentChild, 201);
+    EXPECT_NE(MainForm->ChildWindow(), nullptr);
+    trigger("mnu_File_Option");
+    EXPECT_EQ(env.seam().calls().back().objectName, "frmOption");
+    EXPECT_EQ(CurrentChild, 0);
+}
+
+TEST_F(MainWindow, PopupEntriesShowTheStyleDialogsWithoutOwner)
+{
+    for (const char* name : {"frmFont60", "frmSelect60", "frmFont120", "frmSelect120"}) {
+        RegisterModalForm(name, [name](QWidget* owner) {
+            EXPECT_EQ(owner, nullptr);
+            auto* d = new QDialog;
+            d->setObjectName(name);
+            return d;
+        });
+    }
+    const std::pair<const char*, const char*> entries[] = {
+        {"mnuPopup60_Font", "frmFont60"},   {"mnuPopup60_Color", "frmSelect60"},
+        {"mnuPopup120_Font", "frmFont120"}, {"mnuPopup120_Color", "frmSelect120"},
+    };
+    for (const auto& [entry, dialog] : entries) {
+        trigger(entry);
+        EXPECT_EQ(env.seam().calls().back().objectName, dialog);
+    }
+}
+
+TEST_F(MainWindow, SerialReceiveClosesTheOpenDatabaseFirst)
+{
+    children.registerCode(401);
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    trigger("mnu_File_Open"); // a new database
+    ASSERT_TRUE(DbOpen);
+    EXPECT_EQ(MainForm->PanelText(1), env.home() + "/DATA/shop.mdb");
+    env.seam().clear();
+    trigger("mnu_Receive_Data");
+    EXPECT_FALSE(DbOpen);
+    EXPECT_EQ(DbPath, "");
+    EXPECT_EQ(MainForm->PanelText(1), "");
+    EXPECT_EQ(MainForm->windowTitle(), "Qel(Tevra Download Program)");
+    EXPECT_EQ(CurrentChild, 401);
+    EXPECT_EQ(children.opened[401], 1);
+    // With no database open it opens the receive window directly.
+    trigger("mnu_Receive_Data");
+    EXPECT_EQ(children.opened[401], 2);
+    for (const SeamCall& call : env.seam().calls())
+        ADD_FAILURE() << call.kind.toStdString() << ": " << call.text.toStdString();
+}
+
+TEST_F(MainWindow, EnableMainMenusSwitchesTheTwentyTwoCommandsOnly)
+{
+    EnableMainMenus(false);
+    const QStringList never = {"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help",
+                               "mnu_Input_LabelEditor", "mnuPopup60_Font", "mnuPopup120_Color"};
+    int disabled = 0;
+    for (QAction* a : MainForm->findChildren<QAction*>()) {
+        if (a->objectName().isEmpty() || a->isSeparator())
+            continue;
+        if (never.contains(a->objectName()))
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        else if (!a->isEnabled())
+            ++disabled;
+    }
+    EXPECT_EQ(disabled, 22);
+    EnableMainMenus(true);
+    EXPECT_TRUE(action("mnu_Exit")->isEnabled());
+}
+
+TEST_F(MainWindow, SetMenuVisibleByCode)
+{
+    SetMenuVisible(302, false);
+    EXPECT_FALSE(action("mnu_Trans_All")->isVisible());
+    EXPECT_FALSE(action("mnu_Trans_Label")->isVisible());
+    SetMenuVisible(3, false);
+    EXPECT_FALSE(action("mnu_Trans")->isVisible());
+    SetMenuVisible(9999, false); // not in the table: nothing
+    SetMenuVisible(0, false);
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    const SeamCall box = env.seam().messages().at(0);
+    EXPECT_EQ(box.text, "All menus must be displayed.");
+    EXPECT_EQ(box.title, "Ulmar Scale");
+    EXPECT_EQ(box.icon, MsgIcon::None);
+    EXPECT_EQ(box.buttons, MsgButtons::OkOnly);
+    EXPECT_TRUE(action("mnu_File")->isVisible());
+    SetMenuVisible(0, true);
+    EXPECT_TRUE(action("mnu_Trans")->isVisible());
+    EXPECT_TRUE(action("mnu_Trans_Label")->isVisible());
+    EXPECT_TRUE(action("mnu_File_Scale")->isVisible());
+}
+
+TEST_F(MainWindow, EachVisibilityCodeSwitchesExactlyItsEntries)
+{
+    const std::vector<std::pair<int, QStringList>> table = {
+        {1, {"mnu_File"}},
+        {2, {"mnu_Input"}},
+        {3, {"mnu_Trans"}},
+        {4, {"mnu_Receive"}},
+        {5, {"mnu_Help"}},
+        {101, {"mnu_File_Open"}},
+        {102, {"mnu_File_Compact"}},
+        {103, {"mnu_File_Conv"}},
+        {1031, {"mnu_File_Conv_Text"}},
+        {104, {"mnu_File_Port"}},
+        {105, {"mnu_File_Scale"}},
+        {106, {"mnu_File_DePart"}},
+        {107, {"mnu_File_Select"}},
+        {108, {"mnu_File_Option"}},
+        {109, {"mnu_File_Version"}},
+        {110, {"mnu_Exit"}},
+        {201, {"mnu_Input_Item"}},
+        {202, {"mnu_Input_Speedkey"}},
+        {204, {"mnu_Input_ShopName"}},
+        {205, {"mnu_Input_Group"}},
+        {206, {"mnu_Input_Operator"}},
+        {301, {"mnu_Trans_Item_Select"}},
+        {302, {"mnu_Trans_All", "mnu_Trans_Label"}},
+        {401, {"mnu_Receive_Data"}},
+        {501, {"mnu_Help_Content"}},
+        {502, {"mnu_Help_About"}},
+        {203, {}}, // not in the table: nothing
+        {1032, {}},
+    };
+    auto hidden = [] {
+        QStringList names;
+        for (QAction* a : MainForm->findChildren<QAction*>()) {
+            if (!a->objectName().isEmpty() && !a->isVisible())
+                names << a->objectName();
+        }
+        names.sort();
+        return names;
+    };
+    SetMenuVisible(0, true); // every entry, also the two sides' own ones
+    ASSERT_EQ(hidden(), QStringList());
+    for (const auto& [code, entries] : table) {
+        SetMenuVisible(code, false);
+        QStringList expected = entries;
+        expected.sort();
+        EXPECT_EQ(hidden(), expected) << code;
+        SetMenuVisible(code, true);
+        EXPECT_EQ(hidden(), QStringList()) << code;
+    }
+    EXPECT_TRUE(env.seam().calls().empty());
+}
+
+TEST_F(MainWindow, ClosingTheFrameGivesBackAllCommandsAndAsksAsQuitDoes)
+{
+    struct Case {
+        int answer;
+        bool closes;
+    } cases[] = {{vbNo, false}, {vbYes, true}};
+    for (const Case& c : cases) {
+        env.seam().clear();
+        EnableMainMenus(false);
+        env.seam().pushAnswer(c.answer);
+        // The window system's close: the close button, Alt+F4.
+        EXPECT_EQ(MainForm->windowHandle()->close(), c.closes) << c.answer;
+        ASSERT_EQ(env.seam().messages().size(), 1u) << c.answer;
+        EXPECT_EQ(env.seam().messages()[0].text, "Quit the program?");
+        EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(MainForm->isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(MainForm->QuitRequested(), c.closes) << c.answer;
+        EXPECT_EQ(HasSetting("V50", "MainLeft"), c.closes) << c.answer;
+        for (const char* name : {"mnu_File_Open", "mnu_Exit", "mnu_Receive_Data", "mnu_Help_About"})
+            EXPECT_TRUE(action(name)->isEnabled()) << name << " " << c.answer;
+    }
+}
+
+namespace {
+// Ends the event loop with 99 unless the test ends it first.
+struct LoopGuard {
+    QTimer timer;
+    LoopGuard()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        timer.start(5000);
+    }
+};
+} // namespace
+
+namespace {
+void openShopDatabase(TestEnv& env)
+{
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    MainForm->MenuAction("mnu_File_Open")->trigger();
+    ASSERT_TRUE(DbOpen);
+    env.seam().clear();
+}
+
+// What Quit's Yes leaves behind, with no question asked.
+void expectEndedAsYesWithoutAQuestion(TestEnv& env)
+{
+    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_TRUE(env.seam().messages().empty());
+    EXPECT_EQ(MainDbConnection(), nullptr);
+    EXPECT_TRUE(HasSetting("V50", "MainLeft"));
+}
+} // namespace
+
+TEST_F(MainWindow, TheSessionsQuitRequestEndsTheProgramWithoutAQuestion)
+{
+    openShopDatabase(env);
+    LoopGuard guard;
+    // What the session manager sends at log-out and shut-down.
+    QTimer::singleShot(0, [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    expectEndedAsYesWithoutAQuestion(env);
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(MainWindow, EndOfTheSessionQuitsAsYesDoes)
+{
+    openShopDatabase(env);
+    MainForm->EndSession();
+    expectEndedAsYesWithoutAQuestion(env);
+    EXPECT_TRUE(MainForm->close()); // the window may go now
+}
+
+TEST_F(MainWindow, ALoopEndedAnyOtherWayStillClosesTheDatabaseAndStoresThePosition)
+{
+    openShopDatabase(env);
+    LoopGuard guard;
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    expectEndedAsYesWithoutAQuestion(env);
+}
+
+TEST_F(MainWindow, QuitAnsweredNoKeepsRunningWithAllCommands)
+{
+    EnableMainMenus(false);
+    env.seam().pushAnswer(vbNo);
+    MainForm->Quit();
+    const SeamCall& box = env.seam().calls().back();
+    EXPECT_EQ(box.text, "Quit the program?");
+    EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(box.icon, MsgIcon::None);
+    EXPECT_FALSE(MainForm->QuitRequested());
+    EXPECT_TRUE(action("mnu_File_Open")->isEnabled());
+    EXPECT_FALSE(HasSetting("V50", "MainLeft"));
+}
+
+TEST_F(MainWindow, QuitStoresThePositionInTwips)
+{
+    MainForm->move(120, 60);
+    env.seam().pushAnswer(vbYes);
+    MainForm->Quit();
+    EXPECT_TRUE(MainForm->QuitRequested());
+    auto twips = [](int px) { return PixelsToTwips(px, MainForm); };
+    EXPECT_NEAR(GetSetting("V50", "MainLeft").toDouble(), twips(MainForm->x()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainTop").toDouble(), twips(MainForm->y()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainWidth").toDouble(), twips(MainForm->width()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainHeight").toDouble(), twips(MainForm->height()), 0.01);
+    EXPECT_TRUE(MainForm->close()); // after Quit the window may go
+}
+
+TEST_F(MainWindow, QuitEndsTheEventLoop)
+{
+    env.seam().pushAnswer(vbYes);
+    QTimer::singleShot(0, [] { MainForm->Quit(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // never reached when Quit works
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(MainForm->QuitRequested());
+}
+
+TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
+{
+    SaveSetting("V50", "MainLeft", QString::number(PixelsToTwips(40, nullptr)));
+    SaveSetting("V50", "MainTop", QString::number(PixelsToTwips(30, nullptr)));
+    frmMAIN second;
+    second.Load();
+    EXPECT_EQ(second.pos(), QPoint(40, 30));
+}
+
+TEST_F(MainWindow, PositionOffEveryScreenIsNotUsed)
+{
+    SaveSetting("V50", "MainLeft", "9000000");
+    SaveSetting("V50", "MainTop", "9000000");
+    frmMAIN second;
+    second.Load();
+    EXPECT_NE(QGuiApplication::screenAt(second.pos()), nullptr);
+}
+
+TEST_F(MainWindow, QuitWhileMinimisedStoresNoPosition)
+{
+    MainForm->showMinimized();
+    env.seam().pushAnswer(vbYes);
+    MainForm->Quit();
+    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_FALSE(HasSetting("V50", "MainLeft"));
+}
+
+TEST_F(MainWindow, QuitClosesTheOpenDatabase)
+{
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    trigger("mnu_File_Open");
+    ASSERT_TRUE(DbOpen);
+    ASSERT_NE(MainDbConnection(), nullptr);
+    env.seam().pushAnswer(vbNo);
+    MainForm->Quit();
+    EXPECT_NE(MainDbConnection(), nullptr); // No: nothing closes
+    env.seam().pushAnswer(vbYes);
+    MainForm->Quit();
+    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_EQ(MainDbConnection(), nullptr);
+}
+
+TEST_F(MainWindow, MissingHelpFileAndLabelEditorAreReported)
+{
+    trigger("mnu_Help_Content");
+    // Both come with the program: beside the executable, not with the data.
+    const QString installed = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(env.seam().messages().at(0).text, "The help file \"" + installed + "/Qel51_TKEN.HLP\" was not found.");
+    trigger("mnu_Input_LabelEditor");
+    EXPECT_EQ(env.seam().messages().at(1).text,
+              "Can not start the label editor \"" + installed + "/Lumagraf/Ulmar Scale.exe\".");
+}

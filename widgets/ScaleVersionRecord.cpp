@@ -1,0 +1,33 @@
+#include "widgets/ScaleVersionRecord.h"
+
+#include "core/AppError.h"
+#include "core/ErrorMessage.h"
+#include "core/ProgramSettings.h"
+#include "core/Settings.h"
+#include "widgets/WindowParts.h"
+
+#include <QLabel>
+
+QString VersionCaption(const QString& version)
+{
+    return QStringLiteral("Version : ") + version;
+}
+
+void RecordScaleVersion(const QString& version, QLabel& versionLine)
+{
+    ScaleVersion = version;
+    versionLine.setText(VersionCaption(ScaleVersion));
+    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
+    ShowScaleVersionInStatusBar(ScaleVersion);
+}
+
+bool SaveScaleVersion(const std::function<QString()>& readVersion, QLabel& versionLine)
+{
+    try {
+        RecordScaleVersion(readVersion(), versionLine);
+        return true;
+    } catch (const AppError& err) {
+        ShowErrorMessage(err);
+        return false;
+    }
+}
