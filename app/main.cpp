@@ -1,5 +1,5 @@
 // Qel51: the back-office program of the Tevra label printing scales.
-#include "mainwindow/AboutBox.h"
+#include "core/ProgramVersion.h"
 #include "mainwindow/StartUp.h"
 
 #include <QApplication>

@@ -35,20 +35,20 @@
 // All functions are thread-safe; every port has its own state.
 #pragma once
 
-#include "ecrlink/ravelink.h"
-
 #include <cstdint>
 
 inline constexpr std::int16_t kSlwNothingWaiting = -10;
-inline constexpr std::int16_t kSlwBadPort = RAVELINK_LINK_BAD_PORT;
-inline constexpr std::int16_t kSlwBadSettings = RAVELINK_LINK_BAD_SETTINGS;
-inline constexpr std::int16_t kSlwCannotOpen = RAVELINK_LINK_CANNOT_OPEN;
-inline constexpr std::int16_t kSlwNotSerial = RAVELINK_LINK_NOT_SERIAL;
-inline constexpr std::int16_t kSlwNotInitialised = RAVELINK_LINK_NOT_INITIALISED;
-inline constexpr std::int16_t kSlwNotOpen = RAVELINK_LINK_NOT_OPEN;
-inline constexpr std::int16_t kSlwBadMessage = RAVELINK_LINK_BAD_MESSAGE;
-inline constexpr std::int16_t kSlwWriteFailed = RAVELINK_LINK_WRITE_FAILED;
-inline constexpr std::int16_t kSlwReadFailed = RAVELINK_LINK_READ_FAILED;
+// The failures are the library's own link result codes (ravelink.h), which
+// the library checks against these; the link layer stands below it.
+inline constexpr std::int16_t kSlwBadPort = -101;
+inline constexpr std::int16_t kSlwBadSettings = -102;
+inline constexpr std::int16_t kSlwCannotOpen = -103;
+inline constexpr std::int16_t kSlwNotSerial = -104;
+inline constexpr std::int16_t kSlwNotInitialised = -105;
+inline constexpr std::int16_t kSlwNotOpen = -106;
+inline constexpr std::int16_t kSlwBadMessage = -107;
+inline constexpr std::int16_t kSlwWriteFailed = -108;
+inline constexpr std::int16_t kSlwReadFailed = -109;
 
 // Size of the buffer SLW32Read fills (a message of at most 99 bytes and its
 // terminating zero).

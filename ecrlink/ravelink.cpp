@@ -5,11 +5,23 @@
 
 #include "ecrlink/Exports.h"
 #include "ecrlink/LinkCore.h"
+#include "ecrlink/Slw32.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+// The link layer's failures reach the host as the link result codes.
+static_assert(kSlwBadPort == RAVELINK_LINK_BAD_PORT);
+static_assert(kSlwBadSettings == RAVELINK_LINK_BAD_SETTINGS);
+static_assert(kSlwCannotOpen == RAVELINK_LINK_CANNOT_OPEN);
+static_assert(kSlwNotSerial == RAVELINK_LINK_NOT_SERIAL);
+static_assert(kSlwNotInitialised == RAVELINK_LINK_NOT_INITIALISED);
+static_assert(kSlwNotOpen == RAVELINK_LINK_NOT_OPEN);
+static_assert(kSlwBadMessage == RAVELINK_LINK_BAD_MESSAGE);
+static_assert(kSlwWriteFailed == RAVELINK_LINK_WRITE_FAILED);
+static_assert(kSlwReadFailed == RAVELINK_LINK_READ_FAILED);
 
 namespace {
 

@@ -1,16 +1,13 @@
 #pragma once
 // The about box: the program's title and version, and a button that starts
 // the desktop's system information program.
+#include "core/ProgramVersion.h"
+
 #include <QDialog>
 #include <QStringList>
 
 class QLabel;
 class QPushButton;
-
-inline const QString kProgramTitle = QStringLiteral("Qel51");
-constexpr int kVersionMajor = 5;
-constexpr int kVersionMinor = 1;
-constexpr int kVersionRevision = 2;
 
 class frmAbout : public QDialog {
     Q_OBJECT
