@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Seam.h"
+#include "grid/PrintHeader.h"
 #include "grid/SpreadGrid.h"
 
 #include <QDir>

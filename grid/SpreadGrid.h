@@ -173,13 +173,3 @@ private:
     int lastPrintPages_ = 0;
     bool printCancelled_ = false;
 };
-
-// The clock of the page headers (and of the PDF file names); tests set one
-// of their own. nullptr restores the system clock.
-void SetGridClock(std::function<QDateTime()> clock);
-QDateTime GridNow();
-
-// The page header in header codes: title line, date, time, page and the
-// five free texts, with the current time now.
-QString BuildPrintHeader(const QString& title, const QString& head1, const QString& head2, const QString& head3,
-                         const QString& head4, const QString& head5, const QDateTime& now);

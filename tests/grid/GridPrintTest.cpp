@@ -1,6 +1,7 @@
 #include "core/AppError.h"
 #include "grid/CellFormat.h"
 #include "grid/PrintGrid.h"
+#include "grid/PrintHeader.h"
 #include "grid/SpreadGrid.h"
 #include "tests/support/TestSupport.h"
 
