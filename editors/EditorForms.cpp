@@ -1,10 +1,10 @@
 #include "editors/EditorForms.h"
 
-#include "editors/frmInDepart.h"
-#include "editors/frmInGroupName.h"
-#include "editors/frmInItemMaster.h"
-#include "editors/frmInSacle.h"
-#include "editors/frmInShopName.h"
+#include "editors/DepartmentEditor.h"
+#include "editors/CodeNameEditors.h"
+#include "editors/ItemEditor.h"
+#include "editors/ScaleEditor.h"
+#include "editors/ShopNameEditor.h"
 #include "mainwindow/ChildWindows.h"
 
 void RegisterEditorForms()

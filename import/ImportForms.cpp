@@ -1,7 +1,7 @@
 #include "import/ImportForms.h"
 
-#include "import/frmExcelImport.h"
-#include "import/frmTextImport.h"
+#include "import/ExcelImportWindow.h"
+#include "import/TextImportWindow.h"
 #include "mainwindow/ChildWindows.h"
 
 void RegisterImportForms()

@@ -1,8 +1,8 @@
 #include "keysheet/KeySheetForms.h"
 
-#include "keysheet/frmFont.h"
-#include "keysheet/frmKeySheet.h"
-#include "keysheet/frmSelect.h"
+#include "keysheet/KeyFontDialog.h"
+#include "keysheet/KeySheetWindows.h"
+#include "keysheet/KeyColourDialog.h"
 #include "mainwindow/ChildWindows.h"
 
 #include <memory>

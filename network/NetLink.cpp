@@ -1,6 +1,6 @@
 #include "network/NetLink.h"
 
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 #include <QAbstractSocket>
 #include <QRegularExpression>

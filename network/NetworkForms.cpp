@@ -1,14 +1,14 @@
 #include "network/NetworkForms.h"
 
 #include "mainwindow/ChildWindows.h"
-#include "network/frmLabelSendTCP.h"
-#include "network/frmReceiveAllTCP.h"
-#include "network/frmSelScale.h"
-#include "network/frmSendAllTCP.h"
-#include "network/frmSendProcess.h"
-#include "network/frmSendSelProcess.h"
-#include "network/frmSendSelectTCP.h"
-#include "network/frmVersionTCP.h"
+#include "network/NetworkLabelSendWindow.h"
+#include "network/NetworkReceiveAllWindow.h"
+#include "network/ScaleSelectWindow.h"
+#include "network/NetworkSendAllWindow.h"
+#include "network/SendAllProcessWindow.h"
+#include "network/SendSelectProcessWindow.h"
+#include "network/NetworkSendSelectWindow.h"
+#include "network/NetworkVersionDialog.h"
 
 void RegisterNetworkForms()
 {

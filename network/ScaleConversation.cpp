@@ -2,7 +2,7 @@
 
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 #include <QTimer>
 

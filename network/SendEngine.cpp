@@ -3,7 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

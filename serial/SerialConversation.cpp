@@ -5,7 +5,7 @@
 #include "core/ProgramSettings.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 #include <QSerialPort>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #include "serial/SerialForms.h"
 
 #include "mainwindow/ChildWindows.h"
-#include "serial/frmLabelSend.h"
-#include "serial/frmReceiveAll.h"
-#include "serial/frmSendAll.h"
-#include "serial/frmSendSelect.h"
-#include "serial/frmVersion.h"
+#include "serial/LabelSendWindow.h"
+#include "serial/ReceiveAllWindow.h"
+#include "serial/SendAllWindow.h"
+#include "serial/SendSelectWindow.h"
+#include "serial/VersionDialog.h"
 
 void RegisterSerialForms()
 {

@@ -2,7 +2,7 @@
 
 #include "core/ByteText.h"
 #include "core/Seam.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "db/SqlDb.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "speedkeys/SpeedKeyBlockFrame.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "speedkeys/SpeedKeyForms.h"
 
 #include "mainwindow/ChildWindows.h"
-#include "speedkeys/frmInSpeedKeyNew.h"
-#include "speedkeys/frmInSpeedKeyNewTCP.h"
+#include "speedkeys/SpeedKeyLayoutEditor.h"
+#include "speedkeys/ScaleSpeedKeyEditor.h"
 
 void RegisterSpeedKeyForms()
 {

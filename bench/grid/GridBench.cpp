@@ -14,7 +14,7 @@
 #include "db/SqlDb.h"
 #include "grid/SpreadGrid.h"
 #include "mainwindow/MainWindow.h"
-#include "serial/frmSendSelect.h"
+#include "serial/SendSelectWindow.h"
 #include "support/BenchSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "mainwindow/MainWindow.h"
 #include "network/NetworkForms.h"
 #include "network/SendOptions.h"
-#include "network/frmSendProcess.h"
+#include "network/SendAllProcessWindow.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
 #include "support/BenchSupport.h"

@@ -11,7 +11,7 @@
 #include "db/DatabaseFile.h"
 #include "mainwindow/MainWindow.h"
 #include "serial/SerialConversation.h"
-#include "serial/frmSendAll.h"
+#include "serial/SendAllWindow.h"
 #include "simscale/PtySimScale.h"
 #include "simscale/SimScale.h"
 #include "support/BenchSupport.h"

@@ -3,7 +3,7 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "editors/ListEditor.h"
-#include "editors/frmSetItemPrn.h"
+#include "editors/ItemPrintColumnsDialog.h"
 
 #include <QCheckBox>
 #include <QFile>

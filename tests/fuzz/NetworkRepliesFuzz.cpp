@@ -8,7 +8,7 @@
 #include "network/NetworkWindow.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

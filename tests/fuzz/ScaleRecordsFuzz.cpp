@@ -4,7 +4,7 @@
 #include "core/AppError.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

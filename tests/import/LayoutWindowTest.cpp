@@ -7,7 +7,7 @@
 #include "grid/ColumnTitles.h"
 #include "grid/SpreadGrid.h"
 #include "import/ImportWindow.h"
-#include "import/frmSetText.h"
+#include "import/TextLayoutDialog.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "KeySheetFixture.h"
 #include "core/Desktop.h"
-#include "keysheet/frmFont.h"
-#include "keysheet/frmSelect.h"
+#include "keysheet/KeyFontDialog.h"
+#include "keysheet/KeyColourDialog.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 
 #include "db/PendingItemMarks.h"
 #include "grid/SpreadGrid.h"
-#include "network/frmSendSelectTCP.h"
+#include "network/NetworkSendSelectWindow.h"
 
 #include <QPushButton>
 #include <map>

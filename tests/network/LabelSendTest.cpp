@@ -2,7 +2,7 @@
 // refused connection, no scale, Cancel in the middle.
 #include "NetworkTestSupport.h"
 
-#include "network/frmLabelSendTCP.h"
+#include "network/NetworkLabelSendWindow.h"
 
 #include <QComboBox>
 #include <QDir>

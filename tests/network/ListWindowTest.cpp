@@ -4,8 +4,8 @@
 
 #include "db/DataAccess.h"
 #include "grid/SpreadGrid.h"
-#include "network/frmSelScale.h"
-#include "network/frmSendSelectTCP.h"
+#include "network/ScaleSelectWindow.h"
+#include "network/NetworkSendSelectWindow.h"
 
 #include <QAction>
 #include <QPushButton>

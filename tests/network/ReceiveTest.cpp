@@ -3,7 +3,7 @@
 #include "NetworkTestSupport.h"
 
 #include "db/DataAccess.h"
-#include "network/frmReceiveAllTCP.h"
+#include "network/NetworkReceiveAllWindow.h"
 
 #include <QComboBox>
 #include <QLabel>

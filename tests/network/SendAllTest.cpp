@@ -6,8 +6,8 @@
 #include "core/Settings.h"
 #include "grid/SpreadGrid.h"
 #include "network/SendOptions.h"
-#include "network/frmSendAllTCP.h"
-#include "network/frmSendProcess.h"
+#include "network/NetworkSendAllWindow.h"
+#include "network/SendAllProcessWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

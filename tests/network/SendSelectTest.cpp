@@ -3,8 +3,8 @@
 #include "NetworkTestSupport.h"
 
 #include "grid/SpreadGrid.h"
-#include "network/frmSendSelProcess.h"
-#include "network/frmSendSelectTCP.h"
+#include "network/SendSelectProcessWindow.h"
+#include "network/NetworkSendSelectWindow.h"
 
 #include <QPushButton>
 

@@ -4,7 +4,7 @@
 
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "network/frmVersionTCP.h"
+#include "network/NetworkVersionDialog.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "db/DataAccess.h"
 #include "db/PendingItemMarks.h"
 #include "grid/SpreadGrid.h"
-#include "serial/frmSendSelect.h"
+#include "serial/SendSelectWindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

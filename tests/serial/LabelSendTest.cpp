@@ -3,7 +3,7 @@
 #include "SerialTestSupport.h"
 
 #include "core/Settings.h"
-#include "serial/frmLabelSend.h"
+#include "serial/LabelSendWindow.h"
 
 #include <QDir>
 #include <QFile>

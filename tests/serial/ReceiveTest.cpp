@@ -4,7 +4,7 @@
 #include "SerialTestSupport.h"
 
 #include "db/DataAccess.h"
-#include "serial/frmReceiveAll.h"
+#include "serial/ReceiveAllWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "core/Settings.h"
 #include "db/DataAccess.h"
-#include "serial/frmSendAll.h"
+#include "serial/SendAllWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

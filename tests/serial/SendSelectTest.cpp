@@ -3,7 +3,7 @@
 
 #include "db/DataAccess.h"
 #include "grid/SpreadGrid.h"
-#include "serial/frmSendSelect.h"
+#include "serial/SendSelectWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>

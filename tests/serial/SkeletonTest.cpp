@@ -5,8 +5,8 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "serial/SerialConversation.h"
-#include "serial/frmSendAll.h"
-#include "serial/frmVersion.h"
+#include "serial/SendAllWindow.h"
+#include "serial/VersionDialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>

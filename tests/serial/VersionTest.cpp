@@ -3,7 +3,7 @@
 
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "serial/frmVersion.h"
+#include "serial/VersionDialog.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "db/SqlDb.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
-#include "speedkeys/frmInSpeedKeyNewTCP.h"
+#include "speedkeys/ScaleSpeedKeyEditor.h"
 
 #include <QAction>
 #include <QComboBox>

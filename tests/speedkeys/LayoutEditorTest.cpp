@@ -7,7 +7,7 @@
 #include "db/Recordset.h"
 #include "grid/SpreadGrid.h"
 #include "keysheet/SheetSelection.h"
-#include "speedkeys/frmInSpeedKeyNew.h"
+#include "speedkeys/SpeedKeyLayoutEditor.h"
 
 #include <QComboBox>
 #include <QRadioButton>

@@ -11,7 +11,7 @@
 #include "grid/SpreadGrid.h"
 #include "keysheet/SheetSelection.h"
 #include "speedkeys/SpeedKeyExchange.h"
-#include "speedkeys/frmInSpeedKeyNewTCP.h"
+#include "speedkeys/ScaleSpeedKeyEditor.h"
 
 #include <QAction>
 #include <QComboBox>

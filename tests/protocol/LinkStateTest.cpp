@@ -2,7 +2,7 @@
 #include "ProtocolTestUtil.h"
 
 #include "core/AppError.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "serial/frmVersion.h"
+#include "serial/VersionDialog.h"
 
 #include "core/ByteText.h"
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/ScaleVersionRecord.h"
 

@@ -1,4 +1,4 @@
-#include "keysheet/frmKeySheet.h"
+#include "keysheet/KeySheetWindows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editors/frmInItemMaster.h"
+#include "editors/ItemEditor.h"
 
 #include "core/ByteText.h"
 #include "core/Seam.h"
@@ -7,7 +7,7 @@
 #include "db/Recordset.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
-#include "editors/frmSetItemPrn.h"
+#include "editors/ItemPrintColumnsDialog.h"
 #include "grid/ColumnTitles.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "editors/frmSetItemPrn.h"
+#include "editors/ItemPrintColumnsDialog.h"
 
 #include "core/Settings.h"
 #include "grid/ColumnTitles.h"

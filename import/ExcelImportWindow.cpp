@@ -1,4 +1,4 @@
-#include "import/frmExcelImport.h"
+#include "import/ExcelImportWindow.h"
 
 #include "core/ByteText.h"
 #include "core/Seam.h"
@@ -6,7 +6,7 @@
 #include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
 #include "import/XlsReadProcess.h"
-#include "import/frmSetExcel.h"
+#include "import/ExcelLayoutDialog.h"
 
 #include <QStringList>
 #include <utility>

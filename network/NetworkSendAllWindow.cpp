@@ -1,4 +1,4 @@
-#include "network/frmSendAllTCP.h"
+#include "network/NetworkSendAllWindow.h"
 
 #include "core/ByteText.h"
 #include "mainwindow/ChildWindows.h"

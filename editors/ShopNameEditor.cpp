@@ -1,4 +1,4 @@
-#include "editors/frmInShopName.h"
+#include "editors/ShopNameEditor.h"
 
 #include "db/DataAccess.h"
 #include "editors/EditorValues.h"

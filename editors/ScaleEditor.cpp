@@ -1,4 +1,4 @@
-#include "editors/frmInSacle.h"
+#include "editors/ScaleEditor.h"
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"

@@ -1,4 +1,4 @@
-#include "keysheet/frmSelect.h"
+#include "keysheet/KeyColourDialog.h"
 
 #include "core/Seam.h"
 #include "keysheet/KeySheetWindow.h"

@@ -1,4 +1,4 @@
-#include "serial/frmSendAll.h"
+#include "serial/SendAllWindow.h"
 
 #include "core/ByteText.h"
 #include "core/ErrorMessage.h"
@@ -7,7 +7,7 @@
 #include "db/Recordset.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/SendDataChoices.h"
 

@@ -1,4 +1,4 @@
-#include "editors/frmInDepart.h"
+#include "editors/DepartmentEditor.h"
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"

@@ -1,4 +1,4 @@
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 
 #include "core/AppError.h"
 #include "core/CodePage.h"

@@ -1,4 +1,4 @@
-#include "serial/frmReceiveAll.h"
+#include "serial/ReceiveAllWindow.h"
 
 #include "core/AppError.h"
 #include "core/ByteText.h"
@@ -8,7 +8,7 @@
 #include "db/DatabaseFile.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 
 #include <QCheckBox>

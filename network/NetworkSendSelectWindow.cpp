@@ -1,4 +1,4 @@
-#include "network/frmSendSelectTCP.h"
+#include "network/NetworkSendSelectWindow.h"
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"

@@ -1,4 +1,4 @@
-#include "keysheet/frmFont.h"
+#include "keysheet/KeyFontDialog.h"
 
 #include "core/Desktop.h"
 #include "core/Seam.h"

@@ -1,4 +1,4 @@
-#include "serial/frmLabelSend.h"
+#include "serial/LabelSendWindow.h"
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
@@ -9,7 +9,7 @@
 #include "core/Seam.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"

@@ -1,4 +1,4 @@
-#include "editors/frmInGroupName.h"
+#include "editors/CodeNameEditors.h"
 
 #include "core/ByteText.h"
 #include "core/Seam.h"

@@ -1,4 +1,4 @@
-#include "network/frmSelScale.h"
+#include "network/ScaleSelectWindow.h"
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"

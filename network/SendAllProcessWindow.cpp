@@ -1,4 +1,4 @@
-#include "network/frmSendProcess.h"
+#include "network/SendAllProcessWindow.h"
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"

@@ -1,4 +1,4 @@
-#include "import/frmSetText.h"
+#include "import/TextLayoutDialog.h"
 
 #include "core/ByteText.h"
 #include "core/IniFile.h"

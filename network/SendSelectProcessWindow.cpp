@@ -1,4 +1,4 @@
-#include "network/frmSendSelProcess.h"
+#include "network/SendSelectProcessWindow.h"
 
 #include "db/ItemMarks.h"
 #include "db/Recordset.h"

@@ -1,4 +1,4 @@
-#include "speedkeys/frmInSpeedKeyNewTCP.h"
+#include "speedkeys/ScaleSpeedKeyEditor.h"
 
 #include "core/ByteText.h"
 #include "core/ErrorMessage.h"

@@ -1,10 +1,10 @@
-#include "import/frmTextImport.h"
+#include "import/TextImportWindow.h"
 
 #include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "grid/ColumnTitles.h"
 #include "import/TextSource.h"
-#include "import/frmSetText.h"
+#include "import/TextLayoutDialog.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "serial/frmSendSelect.h"
+#include "serial/SendSelectWindow.h"
 
 #include "core/ByteText.h"
 #include "core/ErrorMessage.h"
@@ -8,7 +8,7 @@
 #include "grid/SpreadGrid.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "network/frmLabelSendTCP.h"
+#include "network/NetworkLabelSendWindow.h"
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
@@ -8,7 +8,7 @@
 #include "core/Seam.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"
 #include "widgets/WindowParts.h"

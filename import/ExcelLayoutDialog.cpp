@@ -1,4 +1,4 @@
-#include "import/frmSetExcel.h"
+#include "import/ExcelLayoutDialog.h"
 
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"

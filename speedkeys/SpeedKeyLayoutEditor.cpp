@@ -1,4 +1,4 @@
-#include "speedkeys/frmInSpeedKeyNew.h"
+#include "speedkeys/SpeedKeyLayoutEditor.h"
 
 #include "db/DataAccess.h"
 #include "db/Recordset.h"

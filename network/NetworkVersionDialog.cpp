@@ -1,4 +1,4 @@
-#include "network/frmVersionTCP.h"
+#include "network/NetworkVersionDialog.h"
 
 #include "core/AppError.h"
 #include "core/ErrorMessage.h"
@@ -7,7 +7,7 @@
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/clsComm.h"
+#include "protocol/LinkState.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 
