@@ -185,6 +185,6 @@ ListEditor::DeleteTexts CodeNameEditor::DeleteMessages() const
     return {t_.deleteQuestion, t_.deleteCancelled};
 }
 
-frmInGroupName::frmInGroupName(QWidget* parent) : CodeNameEditor(kGroups, parent) {}
+GroupEditor::GroupEditor(QWidget* parent) : CodeNameEditor(kGroups, parent) {}
 
-frmInOperatorName::frmInOperatorName(QWidget* parent) : CodeNameEditor(kOperators, parent) {}
+OperatorEditor::OperatorEditor(QWidget* parent) : CodeNameEditor(kOperators, parent) {}

@@ -49,14 +49,14 @@ private:
     EntryBox* name_ = nullptr;
 };
 
-class frmInGroupName : public CodeNameEditor {
+class GroupEditor : public CodeNameEditor {
     Q_OBJECT
 public:
-    explicit frmInGroupName(QWidget* parent = nullptr);
+    explicit GroupEditor(QWidget* parent = nullptr);
 };
 
-class frmInOperatorName : public CodeNameEditor {
+class OperatorEditor : public CodeNameEditor {
     Q_OBJECT
 public:
-    explicit frmInOperatorName(QWidget* parent = nullptr);
+    explicit OperatorEditor(QWidget* parent = nullptr);
 };

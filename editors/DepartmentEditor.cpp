@@ -12,7 +12,7 @@ namespace {
 const QString kSelect = QStringLiteral("SELECT cDepartC, cDepName, cDepDesc FROM DepartName ");
 }
 
-frmInDepart::frmInDepart(QWidget* parent)
+DepartmentEditor::DepartmentEditor(QWidget* parent)
     : ListEditor({QStringLiteral("frmInDepart"), QStringLiteral("Depart Registration"), true,
                   {QStringLiteral("Depart No."), QStringLiteral("Depart Name")}, QStringLiteral("Depart")},
                  parent)
@@ -29,25 +29,25 @@ frmInDepart::frmInDepart(QWidget* parent)
     Load();
 }
 
-QString frmInDepart::ListStatement(int order) const
+QString DepartmentEditor::ListStatement(int order) const
 {
     return kSelect + OrderBy(OrderColumns(order));
 }
 
-QStringList frmInDepart::OrderColumns(int order) const
+QStringList DepartmentEditor::OrderColumns(int order) const
 {
     const QString key = QStringLiteral("cDepartC");
     return order == 1 ? QStringList{QStringLiteral("cDepName"), key} : QStringList{key};
 }
 
-std::vector<GridColumnSource> frmInDepart::ListColumns() const
+std::vector<GridColumnSource> DepartmentEditor::ListColumns() const
 {
     return {{QStringLiteral("cDepartC"), QString(), {}},
             {QStringLiteral("cDepName"), QString(), {}},
             {QStringLiteral("cDepDesc"), QString(), {}}};
 }
 
-void frmInDepart::DesignGrid(SpreadGrid& grid)
+void DepartmentEditor::DesignGrid(SpreadGrid& grid)
 {
     grid.SetMaxCols(3);
     grid.Model()->SetColumnTitles({QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("Description")});
@@ -57,26 +57,26 @@ void frmInDepart::DesignGrid(SpreadGrid& grid)
     grid.SetColWidth(3, 45.85);
 }
 
-int frmInDepart::RowOfEnteredKey() const
+int DepartmentEditor::RowOfEnteredKey() const
 {
     const long long number = number_->Value();
     return LastRowWhere(1, [number](const QString& cell) { return DigitsValue(cell) == number; });
 }
 
-void frmInDepart::ShowEmptyEntry()
+void DepartmentEditor::ShowEmptyEntry()
 {
     number_->clear();
     name_->clear();
     description_->clear();
 }
 
-void frmInDepart::showDepartment(const Recordset& rs)
+void DepartmentEditor::showDepartment(const Recordset& rs)
 {
     name_->setText(rs.Text(QStringLiteral("cDepName")));
     description_->setText(rs.Text(QStringLiteral("cDepDesc")));
 }
 
-void frmInDepart::ShowStoredEntry(const QString& keyCell)
+void DepartmentEditor::ShowStoredEntry(const QString& keyCell)
 {
     auto rs = QueryCellKey(kSelect, QStringLiteral("cDepartC"), keyCell, 3);
     if (rs->RecordCount() == 0)
@@ -86,12 +86,12 @@ void frmInDepart::ShowStoredEntry(const QString& keyCell)
     showDepartment(*rs);
 }
 
-QWidget* frmInDepart::FirstBox() const
+QWidget* DepartmentEditor::FirstBox() const
 {
     return number_;
 }
 
-void frmInDepart::numberLeft(bool changed)
+void DepartmentEditor::numberLeft(bool changed)
 {
     // The same number left again keeps what has been typed for it.
     if (!changed)
@@ -106,7 +106,7 @@ void frmInDepart::numberLeft(bool changed)
     showDepartment(*rs);
 }
 
-bool frmInDepart::SaveRecord()
+bool DepartmentEditor::SaveRecord()
 {
     if (TrimBlanks(number_->text()).isEmpty()) {
         Refuse(QStringLiteral(" Can not save it. The department number is empty. "));
@@ -128,29 +128,29 @@ bool frmInDepart::SaveRecord()
         {code, name_->text(), description_->text(), number});
 }
 
-bool frmInDepart::EntryIsStored()
+bool DepartmentEditor::EntryIsStored()
 {
     return QueryKey(kSelect, QStringLiteral("cDepartC"), number_->Value(), 3)->RecordCount() > 0;
 }
 
-bool frmInDepart::DeleteStoredEntry()
+bool DepartmentEditor::DeleteStoredEntry()
 {
     return ExecuteSql(QStringLiteral("DELETE FROM DepartName WHERE Val(cDepartC) = ?"), {number_->Value()});
 }
 
-bool frmInDepart::EntryToDelete()
+bool DepartmentEditor::EntryToDelete()
 {
     // Department 0 stands for every department: it stays.
     return number_->Value() > 0 && EntryIsStored();
 }
 
-ListEditor::DeleteTexts frmInDepart::DeleteMessages() const
+ListEditor::DeleteTexts DepartmentEditor::DeleteMessages() const
 {
     return {QStringLiteral(" Do you really want to delete the data? "), QStringLiteral(" Delete is cancelled.  "),
             QStringLiteral(" The data has been deleted.")};
 }
 
-void frmInDepart::OnUnload()
+void DepartmentEditor::OnUnload()
 {
     LoadDepartmentList();
 }

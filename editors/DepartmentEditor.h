@@ -8,10 +8,10 @@
 class DigitBox;
 class EntryBox;
 
-class frmInDepart : public ListEditor {
+class DepartmentEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit frmInDepart(QWidget* parent = nullptr);
+    explicit DepartmentEditor(QWidget* parent = nullptr);
 
 protected:
     QString ListStatement(int order) const override;

@@ -9,10 +9,10 @@
 
 void RegisterEditorForms()
 {
-    RegisterChildForm(105, [] { return new frmInSacle; });
-    RegisterChildForm(106, [] { return new frmInDepart; });
-    RegisterChildForm(201, [] { return new frmInItemMaster; });
-    RegisterChildForm(204, [] { return new frmInShopName; });
-    RegisterChildForm(205, [] { return new frmInGroupName; });
-    RegisterChildForm(206, [] { return new frmInOperatorName; });
+    RegisterChildForm(105, [] { return new ScaleEditor; });
+    RegisterChildForm(106, [] { return new DepartmentEditor; });
+    RegisterChildForm(201, [] { return new ItemEditor; });
+    RegisterChildForm(204, [] { return new ShopNameEditor; });
+    RegisterChildForm(205, [] { return new GroupEditor; });
+    RegisterChildForm(206, [] { return new OperatorEditor; });
 }

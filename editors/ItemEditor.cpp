@@ -46,7 +46,7 @@ QVariant scaledForShow(const QVariant& stored, int decimals)
 
 } // namespace
 
-frmInItemMaster::frmInItemMaster(QWidget* parent)
+ItemEditor::ItemEditor(QWidget* parent)
     : ListEditor({QStringLiteral("frmInItemMaster"), QStringLiteral("PLU Data"), true,
                   {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")},
                   QStringLiteral("PLU DATA")},
@@ -55,12 +55,12 @@ frmInItemMaster::frmInItemMaster(QWidget* parent)
     QToolButton* setting =
         AddBrowseButton(QStringLiteral("cmdPSet"), QStringLiteral("Setting"), QStringLiteral("Set the print"));
     setting->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    connect(setting, &QToolButton::clicked, this, &frmInItemMaster::ShowPrintSetting);
+    connect(setting, &QToolButton::clicked, this, &ItemEditor::ShowPrintSetting);
     buildBoxes();
     Load();
 }
 
-void frmInItemMaster::buildBoxes()
+void ItemEditor::buildBoxes()
 {
     QWidget* panel = EntryPanel();
     plu_ = new DigitBox(QStringLiteral("mskcPluNumb"), 5, panel);
@@ -96,12 +96,12 @@ void frmInItemMaster::buildBoxes()
     connect(plu_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { pluLeft(changed); }); });
 }
 
-QString frmInItemMaster::ListStatement(int order) const
+QString ItemEditor::ListStatement(int order) const
 {
     return kListSelect + OrderBy(OrderColumns(order));
 }
 
-QStringList frmInItemMaster::OrderColumns(int order) const
+QStringList ItemEditor::OrderColumns(int order) const
 {
     const QString key = QStringLiteral("cPluNumb");
     switch (order) {
@@ -114,7 +114,7 @@ QStringList frmInItemMaster::OrderColumns(int order) const
     }
 }
 
-std::vector<GridColumnSource> frmInItemMaster::ListColumns() const
+std::vector<GridColumnSource> ItemEditor::ListColumns() const
 {
     std::vector<GridColumnSource> columns = {
         {QStringLiteral("cSelectF"), QString(), {}},
@@ -133,7 +133,7 @@ std::vector<GridColumnSource> frmInItemMaster::ListColumns() const
     return columns;
 }
 
-LateColumns frmInItemMaster::ListLateColumns() const
+LateColumns ItemEditor::ListLateColumns() const
 {
     LateColumns late;
     late.table = QStringLiteral("ItemMaster");
@@ -143,7 +143,7 @@ LateColumns frmInItemMaster::ListLateColumns() const
     return late;
 }
 
-void frmInItemMaster::DesignGrid(SpreadGrid& grid)
+void ItemEditor::DesignGrid(SpreadGrid& grid)
 {
     grid.SetMaxCols(20);
     GridModel& model = *grid.Model();
@@ -160,20 +160,20 @@ void frmInItemMaster::DesignGrid(SpreadGrid& grid)
         grid.SetColWidth(c, widths[c - 1]);
 }
 
-int frmInItemMaster::RowOfEnteredKey() const
+int ItemEditor::RowOfEnteredKey() const
 {
     const long long plu = plu_->Value();
     return LastRowWhere(3, [plu](const QString& cell) { return DigitsValue(cell) == plu; });
 }
 
-void frmInItemMaster::ShowEmptyEntry()
+void ItemEditor::ShowEmptyEntry()
 {
     plu_->setText(QStringLiteral("    0"));
     depart_->setText(QStringLiteral("  0"));
     showNewItem();
 }
 
-void frmInItemMaster::showNewItem()
+void ItemEditor::showNewItem()
 {
     name1_->clear();
     name2_->clear();
@@ -186,7 +186,7 @@ void frmInItemMaster::showNewItem()
         text->clear();
 }
 
-void frmInItemMaster::showItem(const Recordset& rs)
+void ItemEditor::showItem(const Recordset& rs)
 {
     name1_->setText(rs.Text(QStringLiteral("cItmNam1")));
     name2_->setText(rs.Text(QStringLiteral("cItmNam2")));
@@ -200,7 +200,7 @@ void frmInItemMaster::showItem(const Recordset& rs)
         texts_[std::size_t(k - 1)]->setText(rs.Text(ingredientColumn(k)));
 }
 
-void frmInItemMaster::ShowStoredEntry(const QString& keyCell)
+void ItemEditor::ShowStoredEntry(const QString& keyCell)
 {
     auto rs = QueryCellKey(kItemSelect, QStringLiteral("cPluNumb"), keyCell, 5);
     if (rs->RecordCount() == 0)
@@ -210,12 +210,12 @@ void frmInItemMaster::ShowStoredEntry(const QString& keyCell)
     showItem(*rs);
 }
 
-QWidget* frmInItemMaster::FirstBox() const
+QWidget* ItemEditor::FirstBox() const
 {
     return plu_;
 }
 
-void frmInItemMaster::pluLeft(bool changed)
+void ItemEditor::pluLeft(bool changed)
 {
     const long long plu = plu_->Value();
     // A blank or zero number looks nothing up; the same number left again
@@ -231,7 +231,7 @@ void frmInItemMaster::pluLeft(bool changed)
     }
 }
 
-bool frmInItemMaster::SaveRecord()
+bool ItemEditor::SaveRecord()
 {
     const long long plu = plu_->Value();
     if (plu <= 0) {
@@ -294,34 +294,34 @@ bool frmInItemMaster::SaveRecord()
                       values);
 }
 
-bool frmInItemMaster::EntryIsStored()
+bool ItemEditor::EntryIsStored()
 {
     return QueryKey(QStringLiteral("SELECT cPluNumb FROM ItemMaster "), QStringLiteral("cPluNumb"), plu_->Value(), 5)
                ->RecordCount() > 0;
 }
 
-bool frmInItemMaster::DeleteStoredEntry()
+bool ItemEditor::DeleteStoredEntry()
 {
     return ExecuteSql(QStringLiteral("DELETE FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu_->Value()});
 }
 
-bool frmInItemMaster::EntryToDelete()
+bool ItemEditor::EntryToDelete()
 {
     return EntryIsStored();
 }
 
-ListEditor::DeleteTexts frmInItemMaster::DeleteMessages() const
+ListEditor::DeleteTexts ItemEditor::DeleteMessages() const
 {
     return {QStringLiteral(" Do you really want to delete the data?"), QStringLiteral("Delete is cancelled.")};
 }
 
-void frmInItemMaster::OnGridDoubleClick(int col, int row)
+void ItemEditor::OnGridDoubleClick(int col, int row)
 {
     RowDisplay(col, row);
     InputFlow();
 }
 
-void frmInItemMaster::PrintGridNow()
+void ItemEditor::PrintGridNow()
 {
     SpreadGrid& grid = *Grid();
     const QString setting = ItemPrintSetting();
@@ -339,8 +339,8 @@ void frmInItemMaster::PrintGridNow()
     ListEditor::PrintGridNow();
 }
 
-void frmInItemMaster::ShowPrintSetting()
+void ItemEditor::ShowPrintSetting()
 {
-    frmSetItemPrn dialog(this);
+    ItemPrintColumnsDialog dialog(this);
     Seam().execModal(dialog);
 }

@@ -13,10 +13,10 @@ class DigitBox;
 class EntryBox;
 class QCheckBox;
 
-class frmInItemMaster : public ListEditor {
+class ItemEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit frmInItemMaster(QWidget* parent = nullptr);
+    explicit ItemEditor(QWidget* parent = nullptr);
 
     void ShowPrintSetting(); // the "Setting" button
 

@@ -44,7 +44,7 @@ QString ItemPrintSetting()
     return setting;
 }
 
-frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
+ItemPrintColumnsDialog::ItemPrintColumnsDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmSetItemPrn"));
     setWindowTitle(QStringLiteral("PLU Data Print Setting"));
@@ -64,8 +64,8 @@ frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
     auto* body = new QFrame(this);
     body->setObjectName(QStringLiteral("SSPanel1"));
     body->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    lstPermit_ = makeList(body, QStringLiteral("lstPermit"));
-    lstDisPermit_ = makeList(body, QStringLiteral("lstDisPermit"));
+    printList_ = makeList(body, QStringLiteral("lstPermit"));
+    notPrintList_ = makeList(body, QStringLiteral("lstDisPermit"));
     QPushButton* permit = MakeButton(body, QStringLiteral("cmdPermit"), QString(), QStringLiteral("Print"));
     permit->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     QPushButton* disPermit = MakeButton(body, QStringLiteral("cmdDisPermit"), QString(), QStringLiteral("Not Print"));
@@ -73,34 +73,34 @@ frmSetItemPrn::frmSetItemPrn(QWidget* owner) : QDialog(owner)
     auto* grid = new QGridLayout(body);
     grid->addWidget(makeHeading(body, QStringLiteral("Print")), 0, 0);
     grid->addWidget(makeHeading(body, QStringLiteral("Not Print")), 0, 2);
-    grid->addWidget(lstPermit_, 1, 0, 2, 1);
+    grid->addWidget(printList_, 1, 0, 2, 1);
     grid->addWidget(permit, 1, 1, Qt::AlignBottom);
     grid->addWidget(disPermit, 2, 1, Qt::AlignTop);
-    grid->addWidget(lstDisPermit_, 1, 2, 2, 1);
+    grid->addWidget(notPrintList_, 1, 2, 2, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
     layout->addWidget(body, 1);
 
-    connect(save, &QPushButton::clicked, this, &frmSetItemPrn::cmdSave_Click);
+    connect(save, &QPushButton::clicked, this, &ItemPrintColumnsDialog::onSaveClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(permit, &QPushButton::clicked, this, [this] { MoveSelected(*lstDisPermit_, *lstPermit_); });
-    connect(disPermit, &QPushButton::clicked, this, [this] { MoveSelected(*lstPermit_, *lstDisPermit_); });
+    connect(permit, &QPushButton::clicked, this, [this] { MoveSelected(*notPrintList_, *printList_); });
+    connect(disPermit, &QPushButton::clicked, this, [this] { MoveSelected(*printList_, *notPrintList_); });
 
     FillPrintLists(ItemPrintSetting());
 }
 
-void frmSetItemPrn::FillPrintLists(const QString& setting)
+void ItemPrintColumnsDialog::FillPrintLists(const QString& setting)
 {
-    lstPermit_->clear();
-    lstDisPermit_->clear();
+    printList_->clear();
+    notPrintList_->clear();
     for (int k = 1; k <= 20; ++k) {
         const QString& title = ImportColTitles[std::size_t(k - 1)];
-        (setting.mid(k - 1, 1) == QLatin1String("1") ? lstPermit_ : lstDisPermit_)->addItem(title);
+        (setting.mid(k - 1, 1) == QLatin1String("1") ? printList_ : notPrintList_)->addItem(title);
     }
 }
 
-void frmSetItemPrn::MoveSelected(QListWidget& from, QListWidget& to)
+void ItemPrintColumnsDialog::MoveSelected(QListWidget& from, QListWidget& to)
 {
     // Both lists keep the order their entries had; moved ones go to the end.
     QStringList moved;
@@ -112,7 +112,7 @@ void frmSetItemPrn::MoveSelected(QListWidget& from, QListWidget& to)
     to.addItems(moved);
 }
 
-QString frmSetItemPrn::SetCharAt(const QString& setting, int position, QChar character)
+QString ItemPrintColumnsDialog::SetCharAt(const QString& setting, int position, QChar character)
 {
     QString out = setting;
     if (position >= 1 && position <= out.size())
@@ -120,11 +120,11 @@ QString frmSetItemPrn::SetCharAt(const QString& setting, int position, QChar cha
     return out;
 }
 
-QString frmSetItemPrn::BuildPrintSetting() const
+QString ItemPrintColumnsDialog::BuildPrintSetting() const
 {
     QString setting(20, u'0');
-    for (int i = 0; i < lstPermit_->count(); ++i) {
-        const QString text = lstPermit_->item(i)->text();
+    for (int i = 0; i < printList_->count(); ++i) {
+        const QString text = printList_->item(i)->text();
         for (int k = 1; k <= 20; ++k) {
             if (ImportColTitles[std::size_t(k - 1)] == text) {
                 setting = SetCharAt(setting, k, u'1');
@@ -135,7 +135,7 @@ QString frmSetItemPrn::BuildPrintSetting() const
     return setting;
 }
 
-void frmSetItemPrn::cmdSave_Click()
+void ItemPrintColumnsDialog::onSaveClicked()
 {
     SaveSetting(QStringLiteral("V50"), QStringLiteral("ItemPrnSet"), BuildPrintSetting());
     accept();

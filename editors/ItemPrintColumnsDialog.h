@@ -13,10 +13,10 @@ inline const QString kItemPrnSetDefault = QStringLiteral("01111111110000000000")
 // The stored setting; a missing or empty one is written as the default.
 QString ItemPrintSetting();
 
-class frmSetItemPrn : public QDialog {
+class ItemPrintColumnsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSetItemPrn(QWidget* owner = nullptr);
+    explicit ItemPrintColumnsDialog(QWidget* owner = nullptr);
 
     // The twenty-character setting that the lists show now.
     QString BuildPrintSetting() const;
@@ -25,8 +25,8 @@ public:
 private:
     void FillPrintLists(const QString& setting);
     static void MoveSelected(QListWidget& from, QListWidget& to);
-    void cmdSave_Click();
+    void onSaveClicked();
 
-    QListWidget* lstPermit_ = nullptr;
-    QListWidget* lstDisPermit_ = nullptr;
+    QListWidget* printList_ = nullptr;
+    QListWidget* notPrintList_ = nullptr;
 };

@@ -86,7 +86,7 @@ ListEditor::~ListEditor()
 
 QToolButton* ListEditor::makeButton(const QString& name, const QString& caption, const QString& toolTip)
 {
-    auto* button = new QToolButton(picCmdBotton_);
+    auto* button = new QToolButton(commandBar_);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(toolTip);
@@ -95,7 +95,7 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
     button->setIconSize(QSize(24, 24));
     button->setFocusPolicy(Qt::StrongFocus);
     // Buttons stand left to right in front of the stretch that ends the bar.
-    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
     const int stretch = bar->count() > 0 && bar->itemAt(bar->count() - 1)->spacerItem() ? bar->count() - 1 : bar->count();
     bar->insertWidget(stretch, button);
     return button;
@@ -103,7 +103,7 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
 
 QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip)
 {
-    auto* bar = static_cast<QHBoxLayout*>(picCmdBotton_->layout());
+    auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
     bar->insertSpacing(bar->count() - 1, TwipsToPixels(kButtonWidthTwips / 2, this));
     QToolButton* button = makeButton(name, caption, toolTip);
     browseOnly_ << button;
@@ -112,26 +112,26 @@ QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& cap
 
 void ListEditor::buildWindow(const Design& design)
 {
-    picCmdBotton_ = new QWidget(this);
-    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
-    picCmdBotton_->setFixedHeight(TwipsToPixels(kBarHeightTwips, this));
-    auto* bar = new QHBoxLayout(picCmdBotton_);
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("picCmdBotton"));
+    commandBar_->setFixedHeight(TwipsToPixels(kBarHeightTwips, this));
+    auto* bar = new QHBoxLayout(commandBar_);
     bar->setContentsMargins(TwipsToPixels(kMarginTwips, this), 2, 0, 2);
     bar->setSpacing(0);
 
     QStyle* st = style();
-    cmdInsert_ = makeButton(QStringLiteral("cmdInsert"), QStringLiteral("Input"), QStringLiteral("Input"));
-    cmdInsert_->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    cmdDelete_ = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("Delete"));
-    cmdDelete_->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
-    cmdCancel_ = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    cmdCancel_->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
-    cmdSave_ = makeButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
-    cmdSave_->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    connect(cmdInsert_, &QToolButton::clicked, this, &ListEditor::InputFlow);
-    connect(cmdDelete_, &QToolButton::clicked, this, &ListEditor::DeleteFlow);
-    connect(cmdCancel_, &QToolButton::clicked, this, &ListEditor::CancelFlow);
-    connect(cmdSave_, &QToolButton::clicked, this, &ListEditor::SaveFlow);
+    insertButton_ = makeButton(QStringLiteral("cmdInsert"), QStringLiteral("Input"), QStringLiteral("Input"));
+    insertButton_->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    deleteButton_ = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("Delete"));
+    deleteButton_->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    cancelButton_ = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cancelButton_->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
+    saveButton_ = makeButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
+    saveButton_->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(insertButton_, &QToolButton::clicked, this, &ListEditor::InputFlow);
+    connect(deleteButton_, &QToolButton::clicked, this, &ListEditor::DeleteFlow);
+    connect(cancelButton_, &QToolButton::clicked, this, &ListEditor::CancelFlow);
+    connect(saveButton_, &QToolButton::clicked, this, &ListEditor::SaveFlow);
     if (design.withGrid) {
         QToolButton* excel = makeButton(QStringLiteral("cmdExcel"), QStringLiteral("Excel"), QStringLiteral("Export Excel"));
         excel->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -172,7 +172,7 @@ void ListEditor::buildWindow(const Design& design)
             auto* option = new QRadioButton(design.orderOptions.at(i), panOrder_);
             option->setObjectName(QStringLiteral("optOrder_%1").arg(i));
             order->addWidget(option);
-            optOrder_ << option;
+            orderButtons_ << option;
             connect(option, &QRadioButton::clicked, this, [this] { Guarded([&] { orderChosen(); }); });
         }
         order->addStretch();
@@ -185,7 +185,7 @@ void ListEditor::buildWindow(const Design& design)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(picCmdBotton_);
+    layout->addWidget(commandBar_);
     layout->addWidget(SSPanel1_, 1);
 }
 
@@ -203,10 +203,10 @@ void ListEditor::Load()
     // Tab and Enter go through the boxes, then the buttons, the order
     // options and the list.
     QList<QWidget*> chain = boxes_;
-    chain << cmdInsert_ << cmdDelete_ << cmdCancel_ << cmdSave_;
+    chain << insertButton_ << deleteButton_ << cancelButton_ << saveButton_;
     for (QToolButton* button : browseOnly_)
         chain << button;
-    for (QRadioButton* option : optOrder_)
+    for (QRadioButton* option : orderButtons_)
         chain << option;
     if (grid_)
         chain << grid_;
@@ -218,16 +218,16 @@ void ListEditor::Load()
     if (grid_)
         DesignGrid(*grid_);
     SetBrowseButtons();
-    if (!optOrder_.isEmpty())
-        optOrder_.first()->setChecked(true);
+    if (!orderButtons_.isEmpty())
+        orderButtons_.first()->setChecked(true);
     Guarded([this] { LoadList(); });
     SetEditMode(false);
 }
 
 int ListEditor::ChosenOrder() const
 {
-    for (int i = 0; i < optOrder_.size(); ++i)
-        if (optOrder_.at(i)->isChecked())
+    for (int i = 0; i < orderButtons_.size(); ++i)
+        if (orderButtons_.at(i)->isChecked())
             return i;
     return 0;
 }
@@ -288,20 +288,20 @@ void ListEditor::SetEditMode(bool edit)
 
 void ListEditor::SetBrowseButtons()
 {
-    cmdInsert_->setEnabled(true);
-    cmdDelete_->setEnabled(true);
-    cmdCancel_->setEnabled(false);
-    cmdSave_->setEnabled(false);
+    insertButton_->setEnabled(true);
+    deleteButton_->setEnabled(true);
+    cancelButton_->setEnabled(false);
+    saveButton_->setEnabled(false);
     for (QToolButton* button : browseOnly_)
         button->setEnabled(true);
 }
 
 void ListEditor::SetEditButtons()
 {
-    cmdInsert_->setEnabled(false);
-    cmdDelete_->setEnabled(false);
-    cmdCancel_->setEnabled(true);
-    cmdSave_->setEnabled(true);
+    insertButton_->setEnabled(false);
+    deleteButton_->setEnabled(false);
+    cancelButton_->setEnabled(true);
+    saveButton_->setEnabled(true);
     for (QToolButton* button : browseOnly_)
         button->setEnabled(false);
 }

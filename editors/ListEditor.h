@@ -58,7 +58,7 @@ protected:
         QString name;             // the window's objectName
         QString caption;
         bool withGrid = true;     // false: boxes and the four entry buttons only
-        QStringList orderOptions; // captions of optOrder(0), optOrder(1), ...
+        QStringList orderOptions; // captions of orderButtons(0), orderButtons(1), ...
         QString printTitle;
     };
     struct DeleteTexts {
@@ -166,18 +166,18 @@ private:
     void showCurrentRow();
 
     Design design_;
-    QWidget* picCmdBotton_ = nullptr;
+    QWidget* commandBar_ = nullptr;
     QFrame* SSPanel1_ = nullptr;
     SpreadGrid* grid_ = nullptr;
     QFrame* panOrder_ = nullptr;
     QFrame* panItem_ = nullptr;
     QGridLayout* entryGrid_ = nullptr;
-    QList<QRadioButton*> optOrder_;
+    QList<QRadioButton*> orderButtons_;
     QList<QWidget*> boxes_;
-    QToolButton* cmdInsert_ = nullptr;
-    QToolButton* cmdDelete_ = nullptr;
-    QToolButton* cmdCancel_ = nullptr;
-    QToolButton* cmdSave_ = nullptr;
+    QToolButton* insertButton_ = nullptr;
+    QToolButton* deleteButton_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
+    QToolButton* saveButton_ = nullptr;
     QList<QToolButton*> browseOnly_; // Excel, Print and added buttons
     DbChangeStamp listRead_; // when the rows in the grid were read
     int rowCount_ = 0;

@@ -18,7 +18,7 @@ const QString kDefaultPort = QStringLiteral("5000");
 const QString kNotRegistered = QStringLiteral(" Can not save it. Department is not registered. ");
 } // namespace
 
-frmInSacle::frmInSacle(QWidget* parent)
+ScaleEditor::ScaleEditor(QWidget* parent)
     : ListEditor({QStringLiteral("frmInSacle"), QStringLiteral("Scale Registration"), true,
                   {QStringLiteral("Scale Name"), QStringLiteral("IP Address")}, QStringLiteral("Scale")},
                  parent)
@@ -48,7 +48,7 @@ frmInSacle::frmInSacle(QWidget* parent)
     EntryGrid().setColumnStretch(3, 1);
 
     connect(name_, &EntryBox::Left, this, [this](bool) { Guarded([&] { nameLeft(); }); });
-    connect(depart_, &QComboBox::editTextChanged, this, &frmInSacle::showDepartmentName);
+    connect(depart_, &QComboBox::editTextChanged, this, &ScaleEditor::showDepartmentName);
     connect(port_, &EntryBox::Entered, this, [this] {
         // A port is proposed only where none is given.
         if (DigitsValue(port_->text()) <= 0)
@@ -57,7 +57,7 @@ frmInSacle::frmInSacle(QWidget* parent)
     Load();
 }
 
-bool frmInSacle::eventFilter(QObject* watched, QEvent* event)
+bool ScaleEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter moves on from the department box as from every other box.
     if (event->type() == QEvent::KeyPress) {
@@ -70,18 +70,18 @@ bool frmInSacle::eventFilter(QObject* watched, QEvent* event)
     return ListEditor::eventFilter(watched, event);
 }
 
-QString frmInSacle::ListStatement(int order) const
+QString ScaleEditor::ListStatement(int order) const
 {
     return kSelect + OrderBy(OrderColumns(order));
 }
 
-QStringList frmInSacle::OrderColumns(int order) const
+QStringList ScaleEditor::OrderColumns(int order) const
 {
     const QString key = QStringLiteral("cIPAddre");
     return order == 1 ? QStringList{key} : QStringList{QStringLiteral("cScaleNa"), key};
 }
 
-std::vector<GridColumnSource> frmInSacle::ListColumns() const
+std::vector<GridColumnSource> ScaleEditor::ListColumns() const
 {
     return {{QStringLiteral("cScaleNa"), QString(), {}},
             {QStringLiteral("cIPAddre"), QString(), {}},
@@ -90,7 +90,7 @@ std::vector<GridColumnSource> frmInSacle::ListColumns() const
             {QStringLiteral("cScaleDe"), QString(), {}}};
 }
 
-void frmInSacle::DesignGrid(SpreadGrid& grid)
+void ScaleEditor::DesignGrid(SpreadGrid& grid)
 {
     grid.SetMaxCols(5);
     grid.Model()->SetColumnTitles({QStringLiteral("Scale Name"), QStringLiteral("IP Address"), QStringLiteral("Depart No."),
@@ -102,18 +102,18 @@ void frmInSacle::DesignGrid(SpreadGrid& grid)
         grid.SetColWidth(c, widths[c - 1]);
 }
 
-QString frmInSacle::scaleName() const
+QString ScaleEditor::scaleName() const
 {
     return TrimBlanks(name_->text());
 }
 
-int frmInSacle::RowOfEnteredKey() const
+int ScaleEditor::RowOfEnteredKey() const
 {
     const QString name = scaleName();
     return LastRowWhere(1, [&name](const QString& cell) { return cell == name; });
 }
 
-void frmInSacle::ShowEmptyEntry()
+void ScaleEditor::ShowEmptyEntry()
 {
     name_->clear();
     address_->clear();
@@ -123,7 +123,7 @@ void frmInSacle::ShowEmptyEntry()
     description_->clear();
 }
 
-void frmInSacle::ShowStoredEntry(const QString& keyCell)
+void ScaleEditor::ShowStoredEntry(const QString& keyCell)
 {
     auto rs = Query(kSelect + QStringLiteral("WHERE cIPAddre = ?"), {keyCell});
     if (rs->RecordCount() == 0)
@@ -136,12 +136,12 @@ void frmInSacle::ShowStoredEntry(const QString& keyCell)
     description_->setText(rs->Text(QStringLiteral("cScaleDe")));
 }
 
-QWidget* frmInSacle::FirstBox() const
+QWidget* ScaleEditor::FirstBox() const
 {
     return name_;
 }
 
-int frmInSacle::departmentIndex(long long number)
+int ScaleEditor::departmentIndex(long long number)
 {
     for (int i = 0; i < DepartmentList.codes.size(); ++i)
         if (DigitsValue(DepartmentList.codes.at(i)) == number)
@@ -149,14 +149,14 @@ int frmInSacle::departmentIndex(long long number)
     return -1;
 }
 
-void frmInSacle::showDepartmentName()
+void ScaleEditor::showDepartmentName()
 {
     const int i = departmentIndex(DigitsValue(depart_->currentText()));
     if (i >= 0)
         departName_->setText(DepartmentList.names.value(i));
 }
 
-void frmInSacle::nameLeft()
+void ScaleEditor::nameLeft()
 {
     auto rs = Query(kSelect + QStringLiteral("WHERE trim(cScaleNa) = ?"), {scaleName()});
     if (rs->RecordCount() > 0) {
@@ -170,7 +170,7 @@ void frmInSacle::nameLeft()
     address_->setFocus(Qt::TabFocusReason);
 }
 
-bool frmInSacle::SaveRecord()
+bool ScaleEditor::SaveRecord()
 {
     const QString name = scaleName();
     if (name.isEmpty()) {
@@ -214,24 +214,24 @@ bool frmInSacle::SaveRecord()
                       values + QVariantList{address});
 }
 
-bool frmInSacle::EntryToDelete()
+bool ScaleEditor::EntryToDelete()
 {
     return Query(kSelect + QStringLiteral("WHERE cIPAddre = ? AND trim(cScaleNa) = ?"), {address_->text(), scaleName()})
                ->RecordCount() > 0;
 }
 
-bool frmInSacle::DeleteStoredEntry()
+bool ScaleEditor::DeleteStoredEntry()
 {
     return ExecuteSql(QStringLiteral("DELETE FROM ScaleName WHERE cIPAddre = ? AND trim(cScaleNa) = ?"),
                       {address_->text(), scaleName()});
 }
 
-ListEditor::DeleteTexts frmInSacle::DeleteMessages() const
+ListEditor::DeleteTexts ScaleEditor::DeleteMessages() const
 {
     return {QStringLiteral(" Do you really want to delete the data? "), QStringLiteral(" Delete is cancelled. ")};
 }
 
-void frmInSacle::OnUnload()
+void ScaleEditor::OnUnload()
 {
     LoadScaleList();
 }

@@ -11,10 +11,10 @@ class EntryBox;
 class QComboBox;
 class QLabel;
 
-class frmInSacle : public ListEditor {
+class ScaleEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit frmInSacle(QWidget* parent = nullptr);
+    explicit ScaleEditor(QWidget* parent = nullptr);
 
 protected:
     QString ListStatement(int order) const override;

@@ -6,7 +6,7 @@
 
 #include <QLabel>
 
-frmInShopName::frmInShopName(QWidget* parent)
+ShopNameEditor::ShopNameEditor(QWidget* parent)
     : ListEditor({QStringLiteral("frmInShopName"), QStringLiteral("Store Name"), false, {}, {}}, parent)
 {
     line1_ = new EntryBox(QStringLiteral("txtcShopNa1"), 28, EntryPanel());
@@ -18,7 +18,7 @@ frmInShopName::frmInShopName(QWidget* parent)
     Load();
 }
 
-void frmInShopName::LoadList()
+void ShopNameEditor::LoadList()
 {
     auto rs = Query(QStringLiteral("SELECT cShopNa1, cShopNa2 FROM ShopName"));
     if (rs->RecordCount() == 0) {
@@ -30,18 +30,18 @@ void frmInShopName::LoadList()
     line2_->setText(rs->Text(QStringLiteral("cShopNa2")));
 }
 
-void frmInShopName::ShowEmptyEntry()
+void ShopNameEditor::ShowEmptyEntry()
 {
     line1_->clear();
     line2_->clear();
 }
 
-QWidget* frmInShopName::FirstBox() const
+QWidget* ShopNameEditor::FirstBox() const
 {
     return line1_;
 }
 
-bool frmInShopName::SaveRecord()
+bool ShopNameEditor::SaveRecord()
 {
     const QString line1 = StoredLine(line1_->text());
     const QString line2 = StoredLine(line2_->text());
@@ -51,22 +51,22 @@ bool frmInShopName::SaveRecord()
     return ExecuteSql(QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?"), {line1, line2});
 }
 
-bool frmInShopName::EntryIsStored()
+bool ShopNameEditor::EntryIsStored()
 {
     return Query(QStringLiteral("SELECT cShopNa1 FROM ShopName"))->RecordCount() > 0;
 }
 
-bool frmInShopName::DeleteStoredEntry()
+bool ShopNameEditor::DeleteStoredEntry()
 {
     return ExecuteSql(QStringLiteral("DELETE FROM ShopName"));
 }
 
-bool frmInShopName::EntryToDelete()
+bool ShopNameEditor::EntryToDelete()
 {
     return EntryIsStored();
 }
 
-ListEditor::DeleteTexts frmInShopName::DeleteMessages() const
+ListEditor::DeleteTexts ShopNameEditor::DeleteMessages() const
 {
     return {QStringLiteral("Do you really want to delete the data? "), QStringLiteral("Delete is cancelled.")};
 }

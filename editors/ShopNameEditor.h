@@ -7,10 +7,10 @@
 
 class EntryBox;
 
-class frmInShopName : public ListEditor {
+class ShopNameEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit frmInShopName(QWidget* parent = nullptr);
+    explicit ShopNameEditor(QWidget* parent = nullptr);
 
 protected:
     void LoadList() override;

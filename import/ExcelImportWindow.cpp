@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <utility>
 
-frmExcelImport::frmExcelImport(QWidget* parent)
+ExcelImportWindow::ExcelImportWindow(QWidget* parent)
     : ImportWindow(QStringLiteral("frmExcelImport"), QStringLiteral("Excel File Import"),
                    QStringLiteral("Excel File Open"), QStringLiteral("Select the Excel data to import"),
                    QStringLiteral("Excel Format Set"), QStringLiteral("Set Excel Format"),
@@ -24,9 +24,9 @@ frmExcelImport::frmExcelImport(QWidget* parent)
     SetInstructions(false);
 }
 
-void frmExcelImport::ReloadLayout() { LoadExcelFormat(); }
+void ExcelImportWindow::ReloadLayout() { LoadExcelFormat(); }
 
-bool frmExcelImport::PreCheck()
+bool ExcelImportWindow::PreCheck()
 {
     if (ExcelColumnLayout(ExcelFields)[ImportField::PluNo] < 0) {
         MsgBox(QStringLiteral("Can not proceed. The PLU is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
@@ -39,24 +39,24 @@ bool frmExcelImport::PreCheck()
     return true;
 }
 
-bool frmExcelImport::StartReading()
+bool ExcelImportWindow::StartReading()
 {
     read_ = new XlsReadProcess(FileName(), QStringLiteral("Sheet1"), this);
-    connect(read_, &XlsReadProcess::finished, this, &frmExcelImport::ReadingDone);
+    connect(read_, &XlsReadProcess::finished, this, &ExcelImportWindow::ReadingDone);
     read_->Start();
     return true;
 }
 
-std::unique_ptr<ImportSource> frmExcelImport::MakeSource()
+std::unique_ptr<ImportSource> ExcelImportWindow::MakeSource()
 {
     XlsReadProcess* read = std::exchange(read_, nullptr);
     read->deleteLater(); // its finished() is still being delivered
     return std::make_unique<ExcelSource>(read->TakeSheet(), ExcelColumnLayout(ExcelFields));
 }
 
-void frmExcelImport::OpenLayoutWindow()
+void ExcelImportWindow::OpenLayoutWindow()
 {
-    frmSetExcel layout;
+    ExcelLayoutDialog layout;
     Seam().execModal(layout);
 }
 
@@ -77,7 +77,7 @@ QStringList ExcelLayoutLines(const std::array<QString, 20>& excelFields)
     return lines;
 }
 
-QString frmExcelImport::Instructions(bool afterLayoutWindow) const
+QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
 {
     QStringList lines;
     if (!afterLayoutWindow)

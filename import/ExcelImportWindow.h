@@ -7,10 +7,10 @@
 
 class XlsReadProcess;
 
-class frmExcelImport : public ImportWindow {
+class ExcelImportWindow : public ImportWindow {
     Q_OBJECT
 public:
-    explicit frmExcelImport(QWidget* parent = nullptr);
+    explicit ExcelImportWindow(QWidget* parent = nullptr);
 
 protected:
     bool PreCheck() override;

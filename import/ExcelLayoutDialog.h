@@ -7,10 +7,10 @@
 
 class QListWidget;
 
-class frmSetExcel : public ImportLayoutEditor {
+class ExcelLayoutDialog : public ImportLayoutEditor {
     Q_OBJECT
 public:
-    explicit frmSetExcel(QWidget* parent = nullptr);
+    explicit ExcelLayoutDialog(QWidget* parent = nullptr);
 
     void FillExcelLayoutGrid();
     void FillUnassignedFieldList();
@@ -24,5 +24,5 @@ private:
     void onSave() override;
     void fillList(const std::function<bool(const QString&)>& assigned);
 
-    QListWidget* lstItem_;
+    QListWidget* itemList_;
 };

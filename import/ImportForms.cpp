@@ -6,6 +6,6 @@
 
 void RegisterImportForms()
 {
-    RegisterChildForm(103, [] { return new frmExcelImport; });
-    RegisterChildForm(1031, [] { return new frmTextImport; });
+    RegisterChildForm(103, [] { return new ExcelImportWindow; });
+    RegisterChildForm(1031, [] { return new TextImportWindow; });
 }

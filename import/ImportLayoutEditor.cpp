@@ -18,29 +18,29 @@ ImportLayoutEditor::ImportLayoutEditor(QWidget* parent, const QString& name, con
     setObjectName(name);
     setWindowTitle(title);
 
-    auto* picCmdBotton = new QWidget(this);
-    picCmdBotton->setObjectName(QStringLiteral("picCmdBotton"));
-    auto* strip = new QHBoxLayout(picCmdBotton);
-    QPushButton* cmdSave = MakeButton(picCmdBotton, QStringLiteral("cmdSave"), QStringLiteral("Save"), saveToolTip);
-    QPushButton* cmdCancel =
-        MakeButton(picCmdBotton, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), cancelToolTip);
-    strip->addWidget(cmdSave);
-    strip->addWidget(cmdCancel);
+    auto* commandBar = new QWidget(this);
+    commandBar->setObjectName(QStringLiteral("picCmdBotton"));
+    auto* strip = new QHBoxLayout(commandBar);
+    QPushButton* saveButton = MakeButton(commandBar, QStringLiteral("cmdSave"), QStringLiteral("Save"), saveToolTip);
+    QPushButton* cancelButton =
+        MakeButton(commandBar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), cancelToolTip);
+    strip->addWidget(saveButton);
+    strip->addWidget(cancelButton);
     strip->addStretch();
 
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("SSPanel1"));
     panel_->setFrameShape(QFrame::Panel);
-    vaItemList_ = new SpreadGrid(panel_);
-    vaItemList_->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList_->SetMaxCols(int(columnTitles.size()));
-    vaItemList_->Model()->SetColumnTitles(columnTitles);
+    itemGrid_ = new SpreadGrid(panel_);
+    itemGrid_->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid_->SetMaxCols(int(columnTitles.size()));
+    itemGrid_->Model()->SetColumnTitles(columnTitles);
     auto* window = new QVBoxLayout(this);
-    window->addWidget(picCmdBotton);
+    window->addWidget(commandBar);
     window->addWidget(panel_, 1);
 
-    connect(cmdSave, &QPushButton::clicked, this, &ImportLayoutEditor::onSave);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &ImportLayoutEditor::onSave);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ImportLayoutEditor::EditButtons ImportLayoutEditor::MakeEditButtons(QWidget* parent)
@@ -48,13 +48,13 @@ ImportLayoutEditor::EditButtons ImportLayoutEditor::MakeEditButtons(QWidget* par
     EditButtons b{MakeButton(parent, QStringLiteral("cmdSelect"), QStringLiteral("Insert")),
                   MakeButton(parent, QStringLiteral("cmdUnSelect"), QStringLiteral("Clear")),
                   MakeButton(parent, QStringLiteral("cmdClear"), QStringLiteral("Clear All"))};
-    connect(b.cmdSelect, &QPushButton::clicked, this, &ImportLayoutEditor::onInsert);
-    connect(b.cmdUnSelect, &QPushButton::clicked, this, &ImportLayoutEditor::onClear);
-    connect(b.cmdClear, &QPushButton::clicked, this, &ImportLayoutEditor::onClearAll);
+    connect(b.selectButton, &QPushButton::clicked, this, &ImportLayoutEditor::onInsert);
+    connect(b.unSelectButton, &QPushButton::clicked, this, &ImportLayoutEditor::onClear);
+    connect(b.clearButton, &QPushButton::clicked, this, &ImportLayoutEditor::onClearAll);
     return b;
 }
 
 void ImportLayoutEditor::moveToNextRow()
 {
-    vaItemList_->SetActiveCell(2, std::min(rows_, vaItemList_->ActiveRow() + 1));
+    itemGrid_->SetActiveCell(2, std::min(rows_, itemGrid_->ActiveRow() + 1));
 }

@@ -21,9 +21,9 @@ protected:
     // "cmdSelect" (Insert), "cmdUnSelect" (Clear) and "cmdClear" (Clear
     // All) on parent, wired to onInsert, onClear and onClearAll.
     struct EditButtons {
-        QPushButton* cmdSelect;
-        QPushButton* cmdUnSelect;
-        QPushButton* cmdClear;
+        QPushButton* selectButton;
+        QPushButton* unSelectButton;
+        QPushButton* clearButton;
     };
     EditButtons MakeEditButtons(QWidget* parent);
 
@@ -37,7 +37,7 @@ protected:
 
     QFrame* Panel() const { return panel_; }
 
-    SpreadGrid* vaItemList_;
+    SpreadGrid* itemGrid_;
 
 private:
     QFrame* panel_;

@@ -51,25 +51,25 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    picCmdBotton_ = new QWidget(this);
-    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("picCmdBotton"));
     auto makeButton = [this](const QString& objectName, const QString& text, const QString& tip) {
-        auto* button = new QPushButton(text, picCmdBotton_);
+        auto* button = new QPushButton(text, commandBar_);
         button->setObjectName(objectName);
         button->setToolTip(tip);
         return button;
     };
-    cmdOpen_ = makeButton(QStringLiteral("cmdOpen"), openCaption, openTip);
-    cmdImport_ = makeButton(QStringLiteral("cmdImport"), QStringLiteral("Import"), QStringLiteral("Import"));
-    cmdExcelForm_ = makeButton(QStringLiteral("cmdExcelForm"), formCaption, formTip);
+    openButton_ = makeButton(QStringLiteral("cmdOpen"), openCaption, openTip);
+    importButton_ = makeButton(QStringLiteral("cmdImport"), QStringLiteral("Import"), QStringLiteral("Import"));
+    excelFormButton_ = makeButton(QStringLiteral("cmdExcelForm"), formCaption, formTip);
 
     SSPanel1_ = MakeRaisedPanel(this, QStringLiteral("SSPanel1"));
     panExcel_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panExcel"));
     panDiscription_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panDiscription"));
     panProgress_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panProgress"));
-    lblName_ = MakeLabel(panExcel_, QStringLiteral("lblName"), fileLabelCaption);
-    lblFileName_ = MakeLabel(panExcel_, fileLabelName, QString());
-    lblFileName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nameLabel_ = MakeLabel(panExcel_, QStringLiteral("lblName"), fileLabelCaption);
+    fileNameLabel_ = MakeLabel(panExcel_, fileLabelName, QString());
+    fileNameLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label1_ = MakeLabel(panDiscription_, QStringLiteral("Label1"), QString());
     Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -84,13 +84,13 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
     for (std::size_t i = 0; i < Label2_.size(); ++i)
         Label2_[i] = MakeLabel(panProgress_, QStringLiteral("Label2_%1").arg(i), captions[i]);
 
-    connect(cmdOpen_, &QPushButton::clicked, this, &ImportWindow::onOpen);
-    connect(cmdImport_, &QPushButton::clicked, this, &ImportWindow::onImport);
-    connect(cmdExcelForm_, &QPushButton::clicked, this, &ImportWindow::onLayout);
+    connect(openButton_, &QPushButton::clicked, this, &ImportWindow::onOpen);
+    connect(importButton_, &QPushButton::clicked, this, &ImportWindow::onImport);
+    connect(excelFormButton_, &QPushButton::clicked, this, &ImportWindow::onLayout);
 
     // Opening: a file must be chosen before anything can be imported.
-    cmdOpen_->setEnabled(true);
-    cmdImport_->setEnabled(false);
+    openButton_->setEnabled(true);
+    importButton_->setEnabled(false);
     resize(Px(12000, this), Px(8000, this));
 }
 
@@ -100,7 +100,7 @@ ImportWindow::~ImportWindow()
         EnableMainMenus(true); // closed in the middle of an import
 }
 
-QString ImportWindow::FileName() const { return lblFileName_->text(); }
+QString ImportWindow::FileName() const { return fileNameLabel_->text(); }
 
 void ImportWindow::SetInstructions(bool afterLayoutWindow) { Label1_->setText(Instructions(afterLayoutWindow)); }
 
@@ -134,9 +134,9 @@ void ImportWindow::resizeEvent(QResizeEvent* event)
 void ImportWindow::placeControls()
 {
     const int strip = Px(kStripHeight, this);
-    picCmdBotton_->setGeometry(0, 0, width(), strip);
+    commandBar_->setGeometry(0, 0, width(), strip);
     int x = Px(60, this);
-    for (QPushButton* b : {cmdOpen_, cmdImport_, cmdExcelForm_}) {
+    for (QPushButton* b : {openButton_, importButton_, excelFormButton_}) {
         const int w = std::max(Px(1800, this), b->sizeHint().width());
         b->setGeometry(x, Px(60, this), w, strip - Px(120, this));
         x += w + Px(60, this);
@@ -152,9 +152,9 @@ void ImportWindow::placeControls()
     panDiscription_->setGeometry(margin, fileHeight + margin, panelWidth, textHeight);
     panProgress_->setGeometry(margin, panDiscription_->y() + textHeight, panelWidth, progressHeight);
 
-    const int nameWidth = lblName_->sizeHint().width();
-    lblName_->setGeometry(Px(120, this), Px(150, this), nameWidth, Px(300, this));
-    lblFileName_->setGeometry(Px(180, this) + nameWidth, Px(150, this),
+    const int nameWidth = nameLabel_->sizeHint().width();
+    nameLabel_->setGeometry(Px(120, this), Px(150, this), nameWidth, Px(300, this));
+    fileNameLabel_->setGeometry(Px(180, this) + nameWidth, Px(150, this),
                               std::max(0, panelWidth - nameWidth - Px(300, this)), Px(300, this));
     Label1_->setGeometry(Px(60, this), Px(60, this), std::max(0, panelWidth - Px(120, this)),
                          std::max(0, textHeight - Px(120, this)));
@@ -175,7 +175,7 @@ void ImportWindow::placeControls()
 
 void ImportWindow::onOpen()
 {
-    lblFileName_->clear();
+    fileNameLabel_->clear();
     ProgressBar1_->setValue(0);
     Label2_[4]->setText(QStringLiteral(" "));
     Label2_[5]->setText(QStringLiteral(" "));
@@ -190,20 +190,20 @@ void ImportWindow::onOpen()
     QString name = Seam().openFileName(request);
     if (name.isEmpty()) {
         // Cancelled: no file, nothing to import.
-        cmdImport_->setEnabled(false);
+        importButton_->setEnabled(false);
         return;
     }
     if (!name.contains('.'))
         name += choice_.extension;
     if (name == choice_.pattern || name.size() < 5) {
-        cmdImport_->setEnabled(false);
-        lblFileName_->clear();
+        importButton_->setEnabled(false);
+        fileNameLabel_->clear();
         return;
     }
     QDir::setCurrent(QFileInfo(name).absolutePath());
-    cmdImport_->setEnabled(true);
-    lblFileName_->setText(name);
-    lblFileName_->adjustSize();
+    importButton_->setEnabled(true);
+    fileNameLabel_->setText(name);
+    fileNameLabel_->adjustSize();
 }
 
 void ImportWindow::onImport()
@@ -234,7 +234,7 @@ void ImportWindow::startImport()
             return; // refused by a pre-check; its message was shown
         run = std::make_unique<ItemImport>(rules_, std::move(source), FileName(), this);
     } catch (const AppError& error) {
-        cmdImport_->setEnabled(false);
+        importButton_->setEnabled(false);
         ShowErrorMessage(error);
         return;
     }
@@ -270,14 +270,14 @@ void ImportWindow::onFinished(ItemImport::Outcome outcome)
     lock(false);
     // A workbook without data rows may be imported again; anything else
     // needs a new choice of file.
-    cmdImport_->setEnabled(outcome == ItemImport::Outcome::Empty);
+    importButton_->setEnabled(outcome == ItemImport::Outcome::Empty);
 }
 
 void ImportWindow::lock(bool running)
 {
-    cmdOpen_->setEnabled(!running);
-    cmdExcelForm_->setEnabled(!running);
+    openButton_->setEnabled(!running);
+    excelFormButton_->setEnabled(!running);
     if (running)
-        cmdImport_->setEnabled(false);
+        importButton_->setEnabled(false);
     EnableMainMenus(!running);
 }

@@ -77,16 +77,16 @@ private:
 
     const ImportRules& rules_;
     FileChoice choice_;
-    QWidget* picCmdBotton_;
-    QPushButton* cmdOpen_;
-    QPushButton* cmdImport_;
-    QPushButton* cmdExcelForm_;
+    QWidget* commandBar_;
+    QPushButton* openButton_;
+    QPushButton* importButton_;
+    QPushButton* excelFormButton_;
     QFrame* SSPanel1_;
     QFrame* panExcel_;
     QFrame* panDiscription_;
     QFrame* panProgress_;
-    QLabel* lblName_;
-    QLabel* lblFileName_;
+    QLabel* nameLabel_;
+    QLabel* fileNameLabel_;
     QLabel* Label1_;
     QProgressBar* ProgressBar1_;
     std::array<QLabel*, 6> Label2_{};

@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-frmTextImport::frmTextImport(QWidget* parent)
+TextImportWindow::TextImportWindow(QWidget* parent)
     : ImportWindow(QStringLiteral("frmTextImport"), QStringLiteral("Text File Import"),
                    QStringLiteral("Text File Open"), QStringLiteral("Select the Text File to import"),
                    QStringLiteral("Text Format Set"), QStringLiteral("Set Text Format"),
@@ -21,16 +21,16 @@ frmTextImport::frmTextImport(QWidget* parent)
     SetInstructions(false);
 }
 
-void frmTextImport::ReloadLayout() { LoadTextFormat(); }
+void TextImportWindow::ReloadLayout() { LoadTextFormat(); }
 
-std::unique_ptr<ImportSource> frmTextImport::MakeSource()
+std::unique_ptr<ImportSource> TextImportWindow::MakeSource()
 {
     return std::make_unique<TextSource>(MakeWorkingCopy(FileName()));
 }
 
-void frmTextImport::OpenLayoutWindow()
+void TextImportWindow::OpenLayoutWindow()
 {
-    frmSetText layout;
+    TextLayoutDialog layout;
     Seam().execModal(layout);
     LoadTextFormat();
 }
@@ -52,7 +52,7 @@ QStringList TextLayoutLines()
             indent + entry(18)};
 }
 
-QString frmTextImport::Instructions(bool afterLayoutWindow) const
+QString TextImportWindow::Instructions(bool afterLayoutWindow) const
 {
     const bool second = afterLayoutWindow;
     QStringList lines = {

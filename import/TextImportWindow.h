@@ -3,10 +3,10 @@
 // fields by the byte positions of the stored text layout.
 #include "import/ImportWindow.h"
 
-class frmTextImport : public ImportWindow {
+class TextImportWindow : public ImportWindow {
     Q_OBJECT
 public:
-    explicit frmTextImport(QWidget* parent = nullptr);
+    explicit TextImportWindow(QWidget* parent = nullptr);
 
 protected:
     std::unique_ptr<ImportSource> MakeSource() override;

@@ -43,7 +43,7 @@ QLineEdit* MakePositionBox(QWidget* parent, const QString& name)
 }
 } // namespace
 
-frmSetText::frmSetText(QWidget* parent)
+TextLayoutDialog::TextLayoutDialog(QWidget* parent)
     : ImportLayoutEditor(parent, QStringLiteral("frmSetText"), QStringLiteral("Text Format Setting"),
                          QStringLiteral("Save the Text Format Setting"), QStringLiteral("Cancel"),
                          {QStringLiteral("Item"), QStringLiteral("Start"), QStringLiteral("End"),
@@ -60,32 +60,32 @@ frmSetText::frmSetText(QWidget* parent)
     label2->setObjectName(QStringLiteral("Label2"));
     auto* label3 = new QLabel(QStringLiteral("Length"), edit);
     label3->setObjectName(QStringLiteral("Label3"));
-    mskStart_ = MakePositionBox(edit, QStringLiteral("mskStart"));
-    mskEnd_ = MakePositionBox(edit, QStringLiteral("mskEnd"));
-    lblLength_ = new QLabel(edit);
-    lblLength_->setObjectName(QStringLiteral("lblLength"));
+    startEdit_ = MakePositionBox(edit, QStringLiteral("mskStart"));
+    endEdit_ = MakePositionBox(edit, QStringLiteral("mskEnd"));
+    lengthLabel_ = new QLabel(edit);
+    lengthLabel_->setObjectName(QStringLiteral("lblLength"));
     const EditButtons buttons = MakeEditButtons(edit);
     auto* form = new QGridLayout(edit);
     form->addWidget(Label4_, 0, 0, 1, 2);
     form->addWidget(label1, 1, 0);
-    form->addWidget(mskStart_, 1, 1);
+    form->addWidget(startEdit_, 1, 1);
     form->addWidget(label2, 2, 0);
-    form->addWidget(mskEnd_, 2, 1);
+    form->addWidget(endEdit_, 2, 1);
     form->addWidget(label3, 3, 0);
-    form->addWidget(lblLength_, 3, 1);
-    form->addWidget(buttons.cmdSelect, 4, 0, 1, 2);
-    form->addWidget(buttons.cmdUnSelect, 5, 0, 1, 2);
-    form->addWidget(buttons.cmdClear, 6, 0, 1, 2);
+    form->addWidget(lengthLabel_, 3, 1);
+    form->addWidget(buttons.selectButton, 4, 0, 1, 2);
+    form->addWidget(buttons.unSelectButton, 5, 0, 1, 2);
+    form->addWidget(buttons.clearButton, 6, 0, 1, 2);
     form->setRowStretch(7, 1);
     auto* body = new QHBoxLayout(Panel());
-    body->addWidget(vaItemList_, 1);
+    body->addWidget(itemGrid_, 1);
     body->addWidget(edit);
 
-    for (QLineEdit* box : {mskStart_, mskEnd_}) {
+    for (QLineEdit* box : {startEdit_, endEdit_}) {
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, &frmSetText::recomputeLength);
+        connect(box, &QLineEdit::textEdited, this, &TextLayoutDialog::recomputeLength);
     }
-    connect(vaItemList_, &SpreadGrid::Click, this, [this](int, int row) {
+    connect(itemGrid_, &SpreadGrid::Click, this, [this](int, int row) {
         if (row >= 1)
             LoadSelectedRow();
     });
@@ -95,29 +95,29 @@ frmSetText::frmSetText(QWidget* parent)
     LoadSelectedRow();
 }
 
-void frmSetText::FillTextLayoutGrid()
+void TextLayoutDialog::FillTextLayoutGrid()
 {
-    vaItemList_->SetMaxRows(kRows);
+    itemGrid_->SetMaxRows(kRows);
     for (int r = 1; r <= kRows; ++r) {
         const std::size_t k = std::size_t(r - 1);
-        SetGridCell(*vaItemList_, ImportColTitles[k + 1], QString(), r, 1);
-        SetGridCell(*vaItemList_, TextStart[k], QString(), r, 2);
-        SetGridCell(*vaItemList_, TextEnd[k], QString(), r, 3);
-        SetGridCell(*vaItemList_, TextLength[k], QString(), r, 4);
+        SetGridCell(*itemGrid_, ImportColTitles[k + 1], QString(), r, 1);
+        SetGridCell(*itemGrid_, TextStart[k], QString(), r, 2);
+        SetGridCell(*itemGrid_, TextEnd[k], QString(), r, 3);
+        SetGridCell(*itemGrid_, TextLength[k], QString(), r, 4);
     }
 }
 
-void frmSetText::LoadSelectedRow()
+void TextLayoutDialog::LoadSelectedRow()
 {
-    const int row = vaItemList_->ActiveRow();
-    const GridModel& cells = *vaItemList_->Model();
+    const int row = itemGrid_->ActiveRow();
+    const GridModel& cells = *itemGrid_->Model();
     Label4_->setText(cells.CellValue(row, 1));
-    mskStart_->setText(RightAligned4(cells.CellValue(row, 2)));
-    mskEnd_->setText(RightAligned4(cells.CellValue(row, 3)));
-    lblLength_->setText(cells.CellValue(row, 4));
+    startEdit_->setText(RightAligned4(cells.CellValue(row, 2)));
+    endEdit_->setText(RightAligned4(cells.CellValue(row, 3)));
+    lengthLabel_->setText(cells.CellValue(row, 4));
 }
 
-bool frmSetText::eventFilter(QObject* watched, QEvent* event)
+bool TextLayoutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
@@ -128,7 +128,7 @@ bool frmSetText::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut:
-        if (box == mskStart_)
+        if (box == startEdit_)
             onStartLeft();
         else
             onEndLeft();
@@ -147,21 +147,21 @@ bool frmSetText::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmSetText::onStartLeft()
+void TextLayoutDialog::onStartLeft()
 {
-    if (LeadingNumber(mskStart_->text()) > 0)
-        mskStart_->setText(RightAligned4(RemoveSpaces(mskStart_->text())));
+    if (LeadingNumber(startEdit_->text()) > 0)
+        startEdit_->setText(RightAligned4(RemoveSpaces(startEdit_->text())));
 }
 
-void frmSetText::onEndLeft()
+void TextLayoutDialog::onEndLeft()
 {
-    if (LeadingNumber(mskEnd_->text()) > 0)
-        mskEnd_->setText(RightAligned4(RemoveSpaces(mskEnd_->text())));
-    if (LeadingNumber(mskEnd_->text()) < LeadingNumber(mskStart_->text())) {
+    if (LeadingNumber(endEdit_->text()) > 0)
+        endEdit_->setText(RightAligned4(RemoveSpaces(endEdit_->text())));
+    if (LeadingNumber(endEdit_->text()) < LeadingNumber(startEdit_->text())) {
         MsgBox(QStringLiteral(" Can not save it, the starting point is larger than the ending point."),
                MsgButtons::OkOnly, MsgIcon::Critical);
-        mskEnd_->setText(QStringLiteral("   0"));
-        QTimer::singleShot(0, mskEnd_, [box = mskEnd_] { box->setFocus(); });
+        endEdit_->setText(QStringLiteral("   0"));
+        QTimer::singleShot(0, endEdit_, [box = endEdit_] { box->setFocus(); });
         return;
     }
     recomputeLength();
@@ -169,42 +169,42 @@ void frmSetText::onEndLeft()
 
 // The length follows either box as soon as it changes, so a start changed
 // after the end box was left never leaves a stale length behind.
-void frmSetText::recomputeLength()
+void TextLayoutDialog::recomputeLength()
 {
-    const double start = LeadingNumber(mskStart_->text());
-    const double end = LeadingNumber(mskEnd_->text());
+    const double start = LeadingNumber(startEdit_->text());
+    const double end = LeadingNumber(endEdit_->text());
     if (end >= start)
-        lblLength_->setText(NumberText(end - start + 1));
+        lengthLabel_->setText(NumberText(end - start + 1));
 }
 
-void frmSetText::onInsert()
+void TextLayoutDialog::onInsert()
 {
-    const int row = vaItemList_->ActiveRow();
-    SetGridCell(*vaItemList_, Plain(mskStart_->text()), QString(), row, 2);
-    SetGridCell(*vaItemList_, Plain(mskEnd_->text()), QString(), row, 3);
-    SetGridCell(*vaItemList_, Plain(lblLength_->text()), QString(), row, 4);
+    const int row = itemGrid_->ActiveRow();
+    SetGridCell(*itemGrid_, Plain(startEdit_->text()), QString(), row, 2);
+    SetGridCell(*itemGrid_, Plain(endEdit_->text()), QString(), row, 3);
+    SetGridCell(*itemGrid_, Plain(lengthLabel_->text()), QString(), row, 4);
     moveToNextRow();
     LoadSelectedRow();
 }
 
-void frmSetText::onClear()
+void TextLayoutDialog::onClear()
 {
-    const int row = vaItemList_->ActiveRow();
+    const int row = itemGrid_->ActiveRow();
     for (int col = 2; col <= 4; ++col)
-        SetGridCell(*vaItemList_, QStringLiteral("0"), QString(), row, col);
+        SetGridCell(*itemGrid_, QStringLiteral("0"), QString(), row, col);
     moveToNextRow();
 }
 
-void frmSetText::onClearAll()
+void TextLayoutDialog::onClearAll()
 {
     for (int r = 1; r <= kRows; ++r)
         for (int col = 2; col <= 4; ++col)
-            SetGridCell(*vaItemList_, QString(), QString(), r, col);
+            SetGridCell(*itemGrid_, QString(), QString(), r, col);
 }
 
-void frmSetText::onSave()
+void TextLayoutDialog::onSave()
 {
-    const GridModel& cells = *vaItemList_->Model();
+    const GridModel& cells = *itemGrid_->Model();
     if (LeadingNumber(cells.CellValue(2, 4)) <= 0) {
         MsgBox(QStringLiteral("Can not save it. PLU is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
         return;

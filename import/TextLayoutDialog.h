@@ -8,10 +8,10 @@
 class QLabel;
 class QLineEdit;
 
-class frmSetText : public ImportLayoutEditor {
+class TextLayoutDialog : public ImportLayoutEditor {
     Q_OBJECT
 public:
-    explicit frmSetText(QWidget* parent = nullptr);
+    explicit TextLayoutDialog(QWidget* parent = nullptr);
 
     void FillTextLayoutGrid();
     // The grid's active row into the edit area.
@@ -30,7 +30,7 @@ private:
     void onSave() override;
 
     QLabel* Label4_;
-    QLineEdit* mskStart_;
-    QLineEdit* mskEnd_;
-    QLabel* lblLength_;
+    QLineEdit* startEdit_;
+    QLineEdit* endEdit_;
+    QLabel* lengthLabel_;
 };

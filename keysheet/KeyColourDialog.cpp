@@ -5,24 +5,24 @@
 
 #include <QToolButton>
 
-frmSelect::frmSelect(KeySheetWindow& sheet, int clientWidth, int clientHeight)
+KeyColourDialog::KeyColourDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight)
     : KeyStyleDialog(sheet, QStringLiteral("Color"), clientWidth, clientHeight)
 {
-    QToolButton* cmdColor1 = addBarButton(QStringLiteral("cmdColor1"), QStringLiteral("Border Color"),
+    QToolButton* backColourButton = addBarButton(QStringLiteral("cmdColor1"), QStringLiteral("Border Color"),
                                           QStringLiteral("Change the Border Color"), QStyle::SP_DesktopIcon, 60, 1140);
-    QToolButton* cmdColor2 = addBarButton(QStringLiteral("cmdColor2"), QStringLiteral("Font Color"),
+    QToolButton* textColourButton = addBarButton(QStringLiteral("cmdColor2"), QStringLiteral("Font Color"),
                                           QStringLiteral("Change the Font Color"),
                                           QStyle::SP_FileDialogDetailedView, 1200, 1140);
-    QToolButton* cmdExit = addBarButton(QStringLiteral("cmdExit"), QStringLiteral("Cancel"), QStringLiteral("Cancel"),
+    QToolButton* exitButton = addBarButton(QStringLiteral("cmdExit"), QStringLiteral("Cancel"), QStringLiteral("Cancel"),
                                         QStyle::SP_DialogCancelButton, 2340, 1020);
     addChangeFrame(120, 1080, 3405, 1005, 3150);
 
-    connect(cmdColor1, &QToolButton::clicked, this, [this] { ChooseColor(Attribute::Back); });
-    connect(cmdColor2, &QToolButton::clicked, this, [this] { ChooseColor(Attribute::Text); });
-    connect(cmdExit, &QToolButton::clicked, this, &QDialog::reject);
+    connect(backColourButton, &QToolButton::clicked, this, [this] { ChooseColor(Attribute::Back); });
+    connect(textColourButton, &QToolButton::clicked, this, [this] { ChooseColor(Attribute::Text); });
+    connect(exitButton, &QToolButton::clicked, this, &QDialog::reject);
 }
 
-void frmSelect::ChooseColor(Attribute attribute)
+void KeyColourDialog::ChooseColor(Attribute attribute)
 {
     auto colorOf = [attribute](KeyLook& look) -> int& {
         return attribute == Attribute::Back ? look.backColor : look.textColor;
@@ -37,12 +37,12 @@ void frmSelect::ChooseColor(Attribute attribute)
     accept();
 }
 
-frmSelect60::frmSelect60(KeySheetWindow& sheet) : frmSelect(sheet, 3570, 2190)
+KeyColourDialog60::KeyColourDialog60(KeySheetWindow& sheet) : KeyColourDialog(sheet, 3570, 2190)
 {
     setObjectName(QStringLiteral("frmSelect60"));
 }
 
-frmSelect120::frmSelect120(KeySheetWindow& sheet) : frmSelect(sheet, 3585, 2250)
+KeyColourDialog120::KeyColourDialog120(KeySheetWindow& sheet) : KeyColourDialog(sheet, 3585, 2250)
 {
     setObjectName(QStringLiteral("frmSelect120"));
 }

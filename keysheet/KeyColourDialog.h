@@ -6,24 +6,24 @@
 // after a colour is taken the dialog closes, after a cancel it stays.
 #include "keysheet/KeyStyleDialog.h"
 
-class frmSelect : public KeyStyleDialog {
+class KeyColourDialog : public KeyStyleDialog {
     Q_OBJECT
 public:
     enum class Attribute { Back, Text };
     void ChooseColor(Attribute attribute);
 
 protected:
-    frmSelect(KeySheetWindow& sheet, int clientWidth, int clientHeight);
+    KeyColourDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight);
 };
 
-class frmSelect60 : public frmSelect {
+class KeyColourDialog60 : public KeyColourDialog {
     Q_OBJECT
 public:
-    explicit frmSelect60(KeySheetWindow& sheet);
+    explicit KeyColourDialog60(KeySheetWindow& sheet);
 };
 
-class frmSelect120 : public frmSelect {
+class KeyColourDialog120 : public KeyColourDialog {
     Q_OBJECT
 public:
-    explicit frmSelect120(KeySheetWindow& sheet);
+    explicit KeyColourDialog120(KeySheetWindow& sheet);
 };

@@ -31,14 +31,14 @@ void KeyPreview::paintEvent(QPaintEvent*)
     PaintKeyLabel(painter, QRectF(rect()), caption_, look_, logicalDpiY() / 1440.0);
 }
 
-frmFont::frmFont(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip)
+KeyFontDialog::KeyFontDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip)
     : KeyStyleDialog(sheet, QStringLiteral("Font"), clientWidth, clientHeight)
 {
-    QToolButton* cmdFont = addBarButton(QStringLiteral("cmdFont"), QStringLiteral("Font"),
+    QToolButton* fontButton = addBarButton(QStringLiteral("cmdFont"), QStringLiteral("Font"),
                                         QStringLiteral("Change the Font "), QStyle::SP_FileDialogContentsView, 60, 1020);
-    QToolButton* cmdCancel = addBarButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+    QToolButton* cancelButton = addBarButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
                                           QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton, 1080, 1020);
-    QToolButton* cmdSave = addBarButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), saveTip,
+    QToolButton* saveButton = addBarButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), saveTip,
                                         QStyle::SP_DialogSaveButton, 2100, 1020);
 
     auto* view = new QGroupBox(QStringLiteral("View"), this);
@@ -46,42 +46,42 @@ frmFont::frmFont(KeySheetWindow& sheet, int clientWidth, int clientHeight, const
     placeTwips(view, 0, 960, 1365, 1425);
     const SheetKey& key = selectedKey();
     const QSize keySize = sheet.KeyGeometry(keyIndex()).size();
-    lblFont1 = new KeyPreview(view);
-    lblFont1->setObjectName(QStringLiteral("lblFont1"));
-    lblFont2 = new KeyPreview(view);
-    lblFont2->setObjectName(QStringLiteral("lblFont2"));
-    for (KeyPreview* preview : {lblFont1, lblFont2}) {
+    allKeysPreview = new KeyPreview(view);
+    allKeysPreview->setObjectName(QStringLiteral("lblFont1"));
+    keyPreview = new KeyPreview(view);
+    keyPreview->setObjectName(QStringLiteral("lblFont2"));
+    for (KeyPreview* preview : {allKeysPreview, keyPreview}) {
         preview->setGeometry(QRect(QPoint(TwipsToPixels(150, this), TwipsToPixels(270, this)), keySize));
         preview->setLook(key.look);
     }
-    lblFont1->setCaption(QStringLiteral("All"));
-    lblFont2->setCaption(key.caption);
-    lblFont2->raise(); // the key preview lies over the all-keys one, as the chosen option says
+    allKeysPreview->setCaption(QStringLiteral("All"));
+    keyPreview->setCaption(key.caption);
+    keyPreview->raise(); // the key preview lies over the all-keys one, as the chosen option says
 
     QGroupBox* change = addChangeFrame(1410, 960, 3405, 1425, 3120);
-    txtText = new QLineEdit(key.caption, change);
-    txtText->setObjectName(QStringLiteral("txtText"));
-    placeTwips(txtText, 150, 960, 3105, 345);
+    textEdit = new QLineEdit(key.caption, change);
+    textEdit->setObjectName(QStringLiteral("txtText"));
+    placeTwips(textEdit, 150, 960, 3105, 345);
 
-    connect(optAll, &QRadioButton::toggled, this, [this] { showPreviewOfOption(); });
-    connect(txtText, &QLineEdit::textChanged, this, [this](const QString& text) { currentPreview()->setCaption(text); });
-    connect(cmdFont, &QToolButton::clicked, this, &frmFont::ChooseFont);
-    connect(cmdSave, &QToolButton::clicked, this, &frmFont::Save);
-    connect(cmdCancel, &QToolButton::clicked, this, &QDialog::reject);
+    connect(allKeysOption, &QRadioButton::toggled, this, [this] { showPreviewOfOption(); });
+    connect(textEdit, &QLineEdit::textChanged, this, [this](const QString& text) { currentPreview()->setCaption(text); });
+    connect(fontButton, &QToolButton::clicked, this, &KeyFontDialog::ChooseFont);
+    connect(saveButton, &QToolButton::clicked, this, &KeyFontDialog::Save);
+    connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
 }
 
-KeyPreview* frmFont::currentPreview() const
+KeyPreview* KeyFontDialog::currentPreview() const
 {
-    return allKeys() ? lblFont1 : lblFont2;
+    return allKeys() ? allKeysPreview : keyPreview;
 }
 
-void frmFont::showPreviewOfOption()
+void KeyFontDialog::showPreviewOfOption()
 {
-    lblFont1->setVisible(allKeys());
-    lblFont2->setVisible(!allKeys());
+    allKeysPreview->setVisible(allKeys());
+    keyPreview->setVisible(!allKeys());
 }
 
-void frmFont::ChooseFont()
+void KeyFontDialog::ChooseFont()
 {
     KeyPreview* preview = currentPreview();
     KeyLook look = preview->look();
@@ -100,10 +100,10 @@ void frmFont::ChooseFont()
     preview->setLook(look);
 }
 
-void frmFont::Save()
+void KeyFontDialog::Save()
 {
     if (allKeys()) {
-        const KeyLook all = lblFont1->look();
+        const KeyLook all = allKeysPreview->look();
         changeKeys([&all](SheetKey& key) {
             key.look.fontName = all.fontName;
             key.look.bold = all.bold;
@@ -112,8 +112,8 @@ void frmFont::Save()
             key.look.textColor = all.textColor;
         });
     } else {
-        const KeyLook one = lblFont2->look();
-        const QString caption = lblFont2->caption();
+        const KeyLook one = keyPreview->look();
+        const QString caption = keyPreview->caption();
         changeKeys([&](SheetKey& key) {
             key.caption = caption;
             const int back = key.look.backColor;
@@ -124,12 +124,12 @@ void frmFont::Save()
     accept();
 }
 
-frmFont60::frmFont60(KeySheetWindow& sheet) : frmFont(sheet, 4860, 2475, QStringLiteral("Save your change."))
+KeyFontDialog60::KeyFontDialog60(KeySheetWindow& sheet) : KeyFontDialog(sheet, 4860, 2475, QStringLiteral("Save your change."))
 {
     setObjectName(QStringLiteral("frmFont60"));
 }
 
-frmFont120::frmFont120(KeySheetWindow& sheet) : frmFont(sheet, 4890, 2445, QStringLiteral("Save your change"))
+KeyFontDialog120::KeyFontDialog120(KeySheetWindow& sheet) : KeyFontDialog(sheet, 4890, 2445, QStringLiteral("Save your change"))
 {
     setObjectName(QStringLiteral("frmFont120"));
 }

@@ -28,32 +28,32 @@ private:
     KeyLook look_;
 };
 
-class frmFont : public KeyStyleDialog {
+class KeyFontDialog : public KeyStyleDialog {
     Q_OBJECT
 public:
     void ChooseFont();  // "Font"
     void Save();        // "Save"
 
 protected:
-    frmFont(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip);
+    KeyFontDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip);
 
 private:
     KeyPreview* currentPreview() const;
     void showPreviewOfOption();
 
-    KeyPreview* lblFont1 = nullptr;
-    KeyPreview* lblFont2 = nullptr;
-    QLineEdit* txtText = nullptr;
+    KeyPreview* allKeysPreview = nullptr;
+    KeyPreview* keyPreview = nullptr;
+    QLineEdit* textEdit = nullptr;
 };
 
-class frmFont60 : public frmFont {
+class KeyFontDialog60 : public KeyFontDialog {
     Q_OBJECT
 public:
-    explicit frmFont60(KeySheetWindow& sheet);
+    explicit KeyFontDialog60(KeySheetWindow& sheet);
 };
 
-class frmFont120 : public frmFont {
+class KeyFontDialog120 : public KeyFontDialog {
     Q_OBJECT
 public:
-    explicit frmFont120(KeySheetWindow& sheet);
+    explicit KeyFontDialog120(KeySheetWindow& sheet);
 };

@@ -20,12 +20,12 @@ QDialog* MakeSheet(QWidget* owner)
 
 void RegisterKeySheetForms()
 {
-    RegisterModalForm(QStringLiteral("frmKeySheet60"), MakeSheet<frmKeySheet60>);
-    RegisterModalForm(QStringLiteral("frmKeySheet120"), MakeSheet<frmKeySheet120>);
-    RegisterModalForm(QStringLiteral("frmKeySheet60TCP"), MakeSheet<frmKeySheet60TCP>);
-    RegisterModalForm(QStringLiteral("frmKeySheet120TCP"), MakeSheet<frmKeySheet120TCP>);
-    RegisterModalForm(QStringLiteral("frmFont60"), [](QWidget*) { return MakeKeyStyleDialog<frmFont60>(60); });
-    RegisterModalForm(QStringLiteral("frmFont120"), [](QWidget*) { return MakeKeyStyleDialog<frmFont120>(120); });
-    RegisterModalForm(QStringLiteral("frmSelect60"), [](QWidget*) { return MakeKeyStyleDialog<frmSelect60>(60); });
-    RegisterModalForm(QStringLiteral("frmSelect120"), [](QWidget*) { return MakeKeyStyleDialog<frmSelect120>(120); });
+    RegisterModalForm(QStringLiteral("frmKeySheet60"), MakeSheet<KeySheet60Window>);
+    RegisterModalForm(QStringLiteral("frmKeySheet120"), MakeSheet<KeySheet120Window>);
+    RegisterModalForm(QStringLiteral("frmKeySheet60TCP"), MakeSheet<ScaleKeySheet60Window>);
+    RegisterModalForm(QStringLiteral("frmKeySheet120TCP"), MakeSheet<ScaleKeySheet120Window>);
+    RegisterModalForm(QStringLiteral("frmFont60"), [](QWidget*) { return MakeKeyStyleDialog<KeyFontDialog60>(60); });
+    RegisterModalForm(QStringLiteral("frmFont120"), [](QWidget*) { return MakeKeyStyleDialog<KeyFontDialog120>(120); });
+    RegisterModalForm(QStringLiteral("frmSelect60"), [](QWidget*) { return MakeKeyStyleDialog<KeyColourDialog60>(60); });
+    RegisterModalForm(QStringLiteral("frmSelect120"), [](QWidget*) { return MakeKeyStyleDialog<KeyColourDialog120>(120); });
 }

@@ -18,25 +18,25 @@ KeySheetKind Kind(int keys, bool network, QString rowTip, QString defaultTip, QS
 
 } // namespace
 
-frmKeySheet60::frmKeySheet60(QWidget* owner)
+KeySheet60Window::KeySheet60Window(QWidget* owner)
     : KeySheetWindow(Kind(60, false, kTipRow, kTipDefault60, kCancelled, false), owner)
 {
     setObjectName(QStringLiteral("frmKeySheet60"));
 }
 
-frmKeySheet120::frmKeySheet120(QWidget* owner)
+KeySheet120Window::KeySheet120Window(QWidget* owner)
     : KeySheetWindow(Kind(120, false, kTipRow120, kTipDefault, kCancelled, false), owner)
 {
     setObjectName(QStringLiteral("frmKeySheet120"));
 }
 
-frmKeySheet60TCP::frmKeySheet60TCP(QWidget* owner)
+ScaleKeySheet60Window::ScaleKeySheet60Window(QWidget* owner)
     : KeySheetWindow(Kind(60, true, kTipRow, kTipDefault, kCancelled, false), owner)
 {
     setObjectName(QStringLiteral("frmKeySheet60TCP"));
 }
 
-frmKeySheet120TCP::frmKeySheet120TCP(QWidget* owner)
+ScaleKeySheet120Window::ScaleKeySheet120Window(QWidget* owner)
     : KeySheetWindow(Kind(120, true, kTipRow, kTipDefault, QStringLiteral(" ") + kCancelled, true), owner)
 {
     setObjectName(QStringLiteral("frmKeySheet120TCP"));

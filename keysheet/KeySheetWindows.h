@@ -3,26 +3,26 @@
 // database, and their twins on a scale's key database.
 #include "keysheet/KeySheetWindow.h"
 
-class frmKeySheet60 : public KeySheetWindow {
+class KeySheet60Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit frmKeySheet60(QWidget* owner = nullptr);
+    explicit KeySheet60Window(QWidget* owner = nullptr);
 };
 
-class frmKeySheet120 : public KeySheetWindow {
+class KeySheet120Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit frmKeySheet120(QWidget* owner = nullptr);
+    explicit KeySheet120Window(QWidget* owner = nullptr);
 };
 
-class frmKeySheet60TCP : public KeySheetWindow {
+class ScaleKeySheet60Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit frmKeySheet60TCP(QWidget* owner = nullptr);
+    explicit ScaleKeySheet60Window(QWidget* owner = nullptr);
 };
 
-class frmKeySheet120TCP : public KeySheetWindow {
+class ScaleKeySheet120Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit frmKeySheet120TCP(QWidget* owner = nullptr);
+    explicit ScaleKeySheet120Window(QWidget* owner = nullptr);
 };

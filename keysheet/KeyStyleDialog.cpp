@@ -44,7 +44,7 @@ const SheetKey& KeyStyleDialog::selectedKey() const
 
 bool KeyStyleDialog::allKeys() const
 {
-    return optAll && optAll->isChecked();
+    return allKeysOption && allKeysOption->isChecked();
 }
 
 void KeyStyleDialog::placeTwips(QWidget* widget, int left, int top, int width, int height)
@@ -72,13 +72,13 @@ QGroupBox* KeyStyleDialog::addChangeFrame(int left, int top, int width, int heig
     auto* frame = new QGroupBox(QStringLiteral("Change"), this);
     frame->setObjectName(QStringLiteral("SSFrame1"));
     placeTwips(frame, left, top, width, height);
-    optAll = new QRadioButton(QStringLiteral("All"), frame);
-    optAll->setObjectName(QStringLiteral("optAll"));
-    placeTwips(optAll, 150, 330, 930, 300);
-    optShell = new QRadioButton(QStringLiteral("[ %1 ] Cell").arg(keyIndex_ + 1), frame);
-    optShell->setObjectName(QStringLiteral("optShell"));
-    placeTwips(optShell, 150, 630, cellOptionWidth, 270);
-    optShell->setChecked(true);
+    allKeysOption = new QRadioButton(QStringLiteral("All"), frame);
+    allKeysOption->setObjectName(QStringLiteral("optAll"));
+    placeTwips(allKeysOption, 150, 330, 930, 300);
+    selectedKeyOption = new QRadioButton(QStringLiteral("[ %1 ] Cell").arg(keyIndex_ + 1), frame);
+    selectedKeyOption->setObjectName(QStringLiteral("optShell"));
+    placeTwips(selectedKeyOption, 150, 630, cellOptionWidth, 270);
+    selectedKeyOption->setChecked(true);
     return frame;
 }
 

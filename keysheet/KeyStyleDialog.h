@@ -44,8 +44,8 @@ protected:
     // key count, as the sheets' other users expect.
     void changeKeys(const std::function<void(SheetKey&)>& change);
 
-    QRadioButton* optAll = nullptr;
-    QRadioButton* optShell = nullptr;
+    QRadioButton* allKeysOption = nullptr;
+    QRadioButton* selectedKeyOption = nullptr;
 
 private:
     void placeBesideKey();

@@ -31,7 +31,7 @@ QFrame* horizontalLine(QWidget* parent, const QString& name)
 
 } // namespace
 
-frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
+AboutBox::AboutBox(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(kProgramTitle + QStringLiteral(" Info"));
@@ -41,14 +41,14 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(aboutPicture());
 
-    lblTitle_ = new QLabel(QStringLiteral("Qel(Tevra Download Program) for TURKEY      Version 5.1.2 "), this);
-    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle_->font();
+    titleLabel_ = new QLabel(QStringLiteral("Qel(Tevra Download Program) for TURKEY      Version 5.1.2 "), this);
+    titleLabel_->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = titleLabel_->font();
     titleFont.setBold(true);
-    lblTitle_->setFont(titleFont);
-    lblVersion_ = new QLabel(
+    titleLabel_->setFont(titleFont);
+    versionLabel_ = new QLabel(
         QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision), this);
-    lblVersion_->setObjectName(QStringLiteral("lblVersion"));
+    versionLabel_->setObjectName(QStringLiteral("lblVersion"));
     auto* description = new QLabel(
         QStringLiteral("Keeps the master data of Tevra label printing scales (PLU items, speed keys, store "
                        "name, groups, operators) and sends it to the scales over a serial port or TCP/IP."),
@@ -62,22 +62,22 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     disclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     disclaimer->setWordWrap(true);
 
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdSysInfo_ = new QPushButton(QStringLiteral("System Info"), this);
-    cmdSysInfo_->setObjectName(QStringLiteral("cmdSysInfo"));
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("cmdOK"));
+    okButton_->setDefault(true);
+    sysInfoButton_ = new QPushButton(QStringLiteral("System Info"), this);
+    sysInfoButton_->setObjectName(QStringLiteral("cmdSysInfo"));
 
     auto* head = new QHBoxLayout;
     head->addWidget(image);
     auto* titles = new QVBoxLayout;
-    titles->addWidget(lblTitle_);
-    titles->addWidget(lblVersion_);
+    titles->addWidget(titleLabel_);
+    titles->addWidget(versionLabel_);
     titles->addStretch();
     head->addLayout(titles, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdSysInfo_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(sysInfoButton_);
     auto* foot = new QHBoxLayout;
     foot->addWidget(disclaimer, 1);
     foot->addLayout(buttons);
@@ -90,17 +90,17 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     // Never narrower than the title line: it must show whole.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sysInfoButton_, &QPushButton::clicked, this, &AboutBox::StartSysInfo);
 }
 
-QStringList frmAbout::SysInfoPrograms()
+QStringList AboutBox::SysInfoPrograms()
 {
     return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
             QStringLiteral("gnome-system-monitor"), QStringLiteral("lshw-gtk")};
 }
 
-void frmAbout::StartSysInfo()
+void AboutBox::StartSysInfo()
 {
     for (const QString& name : SysInfoPrograms()) {
         const QString program = QStandardPaths::findExecutable(name);

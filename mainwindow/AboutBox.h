@@ -9,24 +9,24 @@
 class QLabel;
 class QPushButton;
 
-class frmAbout : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* owner);
+    explicit AboutBox(QWidget* owner);
 
     // The system information programs tried in this order (first found on
     // the PATH is started).
     static QStringList SysInfoPrograms();
     void StartSysInfo();
 
-    QLabel* lblTitle() const { return lblTitle_; }
-    QLabel* lblVersion() const { return lblVersion_; }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdSysInfo() const { return cmdSysInfo_; }
+    QLabel* titleLabel() const { return titleLabel_; }
+    QLabel* versionLabel() const { return versionLabel_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* sysInfoButton() const { return sysInfoButton_; }
 
 private:
-    QLabel* lblTitle_ = nullptr;
-    QLabel* lblVersion_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdSysInfo_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* sysInfoButton_ = nullptr;
 };

@@ -23,62 +23,62 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
     label1_->setObjectName(QStringLiteral("Label1"));
     frame_ = new QGroupBox(QStringLiteral("Communication Type"), this);
     frame_->setObjectName(QStringLiteral("Frame1"));
-    optSerial_ = new QRadioButton(QStringLiteral("RS232C"), frame_);
-    optSerial_->setObjectName(QStringLiteral("optCommType_0"));
-    optNetwork_ = new QRadioButton(QStringLiteral("TCP/IP(LAN)"), frame_);
-    optNetwork_->setObjectName(QStringLiteral("optCommType_1"));
+    serialOption_ = new QRadioButton(QStringLiteral("RS232C"), frame_);
+    serialOption_->setObjectName(QStringLiteral("optCommType_0"));
+    networkOption_ = new QRadioButton(QStringLiteral("TCP/IP(LAN)"), frame_);
+    networkOption_->setObjectName(QStringLiteral("optCommType_1"));
     auto* frameLayout = new QHBoxLayout(frame_);
-    frameLayout->addWidget(optSerial_);
-    frameLayout->addWidget(optNetwork_);
+    frameLayout->addWidget(serialOption_);
+    frameLayout->addWidget(networkOption_);
 
-    cmdSave_ = new QPushButton(QStringLiteral("Setting"), this);
-    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave_->setDefault(true);
+    saveButton_ = new QPushButton(QStringLiteral("Setting"), this);
+    saveButton_->setObjectName(QStringLiteral("cmdSave"));
+    saveButton_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdSave_);
+    buttons->addWidget(saveButton_);
     if (withCancel) {
-        cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-        cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-        buttons->addWidget(cmdCancel_);
-        connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+        cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+        cancelButton_->setObjectName(QStringLiteral("cmdCancel"));
+        buttons->addWidget(cancelButton_);
+        connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1_);
     layout->addWidget(frame_);
     layout->addLayout(buttons);
 
-    connect(cmdSave_, &QPushButton::clicked, this, [this] { onSave(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { onSave(); });
 }
 
 void CommTypeDialog::storeChoice()
 {
-    const QString type = optSerial_->isChecked() ? QStringLiteral("RS232C") : QStringLiteral("TCP/IP");
+    const QString type = serialOption_->isChecked() ? QStringLiteral("RS232C") : QStringLiteral("TCP/IP");
     WriteIni(QStringLiteral("Qel"), QStringLiteral("CommType"), type, IniPath);
     WriteIni(QStringLiteral("Qel"), QStringLiteral("Country"), QStringLiteral("TURKEY"), IniPath);
     CountryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), IniPath);
     CommunicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), IniPath);
 }
 
-frmStartOption::frmStartOption(QWidget* owner) : CommTypeDialog(QStringLiteral("frmStartOption"), false, owner)
+StartOptionDialog::StartOptionDialog(QWidget* owner) : CommTypeDialog(QStringLiteral("frmStartOption"), false, owner)
 {
-    optCommType(0)->setChecked(true);
+    commTypeOption(0)->setChecked(true);
 }
 
-void frmStartOption::onSave()
+void StartOptionDialog::onSave()
 {
     storeChoice();
     accept();
 }
 
-frmOption::frmOption(QWidget* owner) : CommTypeDialog(QStringLiteral("frmOption"), true, owner)
+OptionDialog::OptionDialog(QWidget* owner) : CommTypeDialog(QStringLiteral("frmOption"), true, owner)
 {
     CountryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), IniPath);
     CommunicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), IniPath);
-    optCommType(CommunicationType == QLatin1String("RS232C") ? 0 : 1)->setChecked(true);
+    commTypeOption(CommunicationType == QLatin1String("RS232C") ? 0 : 1)->setChecked(true);
 }
 
-void frmOption::onSave()
+void OptionDialog::onSave()
 {
     storeChoice();
     if (CommunicationType == QLatin1String("RS232C"))

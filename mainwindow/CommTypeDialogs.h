@@ -1,6 +1,6 @@
 #pragma once
-// The communication type dialogs: frmStartOption (first run, before the
-// main window exists) and frmOption (File > Option, applies the choice to
+// The communication type dialogs: StartOptionDialog (first run, before the
+// main window exists) and OptionDialog (File > Option, applies the choice to
 // the main window at once). Both store CommType and Country in Qel.ini.
 #include <QDialog>
 
@@ -12,9 +12,9 @@ class QRadioButton;
 class CommTypeDialog : public QDialog {
     Q_OBJECT
 public:
-    QRadioButton* optCommType(int index) const { return index == 0 ? optSerial_ : optNetwork_; }
-    QPushButton* cmdSave() const { return cmdSave_; }
-    QPushButton* cmdCancel() const { return cmdCancel_; }
+    QRadioButton* commTypeOption(int index) const { return index == 0 ? serialOption_ : networkOption_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 protected:
     CommTypeDialog(const QString& objectName, bool withCancel, QWidget* owner);
@@ -25,25 +25,25 @@ protected:
 private:
     QLabel* label1_ = nullptr;
     QGroupBox* frame_ = nullptr;
-    QRadioButton* optSerial_ = nullptr;
-    QRadioButton* optNetwork_ = nullptr;
-    QPushButton* cmdSave_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
+    QRadioButton* serialOption_ = nullptr;
+    QRadioButton* networkOption_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
-class frmStartOption : public CommTypeDialog {
+class StartOptionDialog : public CommTypeDialog {
     Q_OBJECT
 public:
-    explicit frmStartOption(QWidget* owner = nullptr);
+    explicit StartOptionDialog(QWidget* owner = nullptr);
 
 protected:
     void onSave() override;
 };
 
-class frmOption : public CommTypeDialog {
+class OptionDialog : public CommTypeDialog {
     Q_OBJECT
 public:
-    explicit frmOption(QWidget* owner);
+    explicit OptionDialog(QWidget* owner);
 
 protected:
     void onSave() override;

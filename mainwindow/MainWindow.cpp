@@ -143,9 +143,9 @@ const std::map<int, std::vector<const char*>>& visibilityTable()
 
 } // namespace
 
-frmMAIN* MainForm = nullptr;
+MainWindow* MainForm = nullptr;
 
-frmMAIN::frmMAIN(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMAIN"));
     setWindowTitle(kMainCaption);
@@ -154,7 +154,7 @@ frmMAIN::frmMAIN(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildStatusBar();
     // The database routines show the open file in the caption and panel 1.
-    QPointer<frmMAIN> self(this);
+    QPointer<MainWindow> self(this);
     SetDatabaseDisplay(
         [self](const QString& caption) {
             if (self)
@@ -168,7 +168,7 @@ frmMAIN::frmMAIN(QWidget* parent) : QMainWindow(parent)
     InstallMainWindow(this);
 }
 
-void frmMAIN::watchSessionEnd()
+void MainWindow::watchSessionEnd()
 {
     // Log-out and shut-down end the program as Quit's Yes does: the session
     // manager asks for the data first, then tells the program to quit; a
@@ -177,11 +177,11 @@ void frmMAIN::watchSessionEnd()
 #if QT_CONFIG(sessionmanager)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { EndSession(); });
 #endif
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &frmMAIN::EndSession);
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &MainWindow::EndSession);
     qGuiApp->installEventFilter(this);
 }
 
-frmMAIN::~frmMAIN()
+MainWindow::~MainWindow()
 {
     if (InstalledMainWindow() == this)
         InstallMainWindow(nullptr);
@@ -189,7 +189,7 @@ frmMAIN::~frmMAIN()
         MainForm = nullptr;
 }
 
-QMenu* frmMAIN::addTopMenu(const QString& name, const QString& caption)
+QMenu* MainWindow::addTopMenu(const QString& name, const QString& caption)
 {
     QMenu* menu = menuBar()->addMenu(caption);
     menu->setObjectName(name);
@@ -198,7 +198,7 @@ QMenu* frmMAIN::addTopMenu(const QString& name, const QString& caption)
     return menu;
 }
 
-QAction* frmMAIN::addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
+QAction* MainWindow::addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
                            std::function<void()> handler)
 {
     QAction* action = menu->addAction(caption);
@@ -210,14 +210,14 @@ QAction* frmMAIN::addEntry(QMenu* menu, const QString& name, const QString& capt
     return action;
 }
 
-void frmMAIN::addSeparator(QMenu* menu, const QString& name)
+void MainWindow::addSeparator(QMenu* menu, const QString& name)
 {
     QAction* sep = menu->addSeparator();
     sep->setObjectName(name);
     actions_[name] = sep;
 }
 
-void frmMAIN::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenu* file = addTopMenu(QStringLiteral("mnu_File"), QStringLiteral("File(&F)"));
     addEntry(file, "mnu_File_Open", "DB Open(&O)", "Ctrl+O", [] { OpenChildForm(101); });
@@ -271,7 +271,7 @@ void frmMAIN::buildMenus()
     addEntry(popup60_, "mnuPopup60_Color", "Color", "", [this] { showModalForm("frmSelect60", nullptr); });
 }
 
-void frmMAIN::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("stsStatusBar"));
@@ -297,42 +297,42 @@ void frmMAIN::buildStatusBar()
     clock_ = new QTimer(this);
     clock_->setObjectName(QStringLiteral("tmrClock"));
     clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, &frmMAIN::updateClock);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::updateClock);
     clock_->start();
     updateClock();
 }
 
-void frmMAIN::updateClock()
+void MainWindow::updateClock()
 {
     const QLocale locale = QLocale::system();
     panels_[3]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panels_[4]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
-QLabel* frmMAIN::Panel(int panel) const
+QLabel* MainWindow::Panel(int panel) const
 {
     if (panel < 1 || panel > 5)
         throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return panels_[panel - 1];
 }
 
-void frmMAIN::SetPanelText(int panel, const QString& text)
+void MainWindow::SetPanelText(int panel, const QString& text)
 {
     Panel(panel)->setText(text);
 }
 
-QString frmMAIN::PanelText(int panel) const
+QString MainWindow::PanelText(int panel) const
 {
     return Panel(panel)->text();
 }
 
-QAction* frmMAIN::MenuAction(const QString& name) const
+QAction* MainWindow::MenuAction(const QString& name) const
 {
     const auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
 }
 
-void frmMAIN::Load()
+void MainWindow::Load()
 {
     CurrentChild = 0;
     placeWindow();
@@ -340,7 +340,7 @@ void frmMAIN::Load()
     ApplyCommunicationType();
 }
 
-void frmMAIN::fitMinimumSize()
+void MainWindow::fitMinimumSize()
 {
     // The window's design size, but never more than the screen's free area:
     // on a 1366x768 laptop the desktop's panel and the frame take part of
@@ -353,7 +353,7 @@ void frmMAIN::fitMinimumSize()
     setMinimumSize(size);
 }
 
-void frmMAIN::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // Shown, the window has its frame, which needs its share of the screen.
@@ -363,10 +363,10 @@ void frmMAIN::showEvent(QShowEvent* event)
         resize(minimumSize());
     // A move to another screen brings that screen's free area.
     if (QWindow* window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, &frmMAIN::fitMinimumSize, Qt::UniqueConnection);
+        connect(window, &QWindow::screenChanged, this, &MainWindow::fitMinimumSize, Qt::UniqueConnection);
 }
 
-void frmMAIN::placeWindow()
+void MainWindow::placeWindow()
 {
     fitMinimumSize();
     resize(minimumSize());
@@ -386,7 +386,7 @@ void frmMAIN::placeWindow()
     }
 }
 
-void frmMAIN::ApplyCommunicationType()
+void MainWindow::ApplyCommunicationType()
 {
     if (!isSerial()) {
         SetMenuVisible(104, false);
@@ -403,13 +403,13 @@ void frmMAIN::ApplyCommunicationType()
     }
 }
 
-void frmMAIN::EnableMainMenus(bool enable)
+void MainWindow::EnableMainMenus(bool enable)
 {
     for (const char* name : kMainCommands)
         actions_.at(QString::fromLatin1(name))->setEnabled(enable);
 }
 
-void frmMAIN::SetMenuVisible(int code, bool visible)
+void MainWindow::SetMenuVisible(int code, bool visible)
 {
     if (code == 0) {
         if (!visible) {
@@ -429,12 +429,12 @@ void frmMAIN::SetMenuVisible(int code, bool visible)
         actions_.at(QString::fromLatin1(name))->setVisible(visible);
 }
 
-QWidget* frmMAIN::ChildWindow() const
+QWidget* MainWindow::ChildWindow() const
 {
     return child_ ? child_->widget() : nullptr;
 }
 
-void frmMAIN::CloseChildWindow()
+void MainWindow::CloseChildWindow()
 {
     if (!child_)
         return;
@@ -443,7 +443,7 @@ void frmMAIN::CloseChildWindow()
     sub->close();
 }
 
-void frmMAIN::ShowChildWindow(QWidget* child)
+void MainWindow::ShowChildWindow(QWidget* child)
 {
     child->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
@@ -456,46 +456,46 @@ void frmMAIN::ShowChildWindow(QWidget* child)
     child->setFocus();
 }
 
-bool frmMAIN::ensureDatabaseOpen()
+bool MainWindow::ensureDatabaseOpen()
 {
     if (!DbOpen)
         OpenChildForm(101);
     return DbOpen;
 }
 
-void frmMAIN::withDatabase(const std::function<void()>& action)
+void MainWindow::withDatabase(const std::function<void()>& action)
 {
     if (ensureDatabaseOpen())
         action();
 }
 
-void frmMAIN::showModalForm(const QString& name, QWidget* owner)
+void MainWindow::showModalForm(const QString& name, QWidget* owner)
 {
     std::unique_ptr<QDialog> dialog(CreateModalForm(name, owner));
     if (dialog)
         Seam().execModal(*dialog);
 }
 
-void frmMAIN::openChangePort()
+void MainWindow::openChangePort()
 {
-    frmChangePort dialog(this);
+    PortSettingsDialog dialog(this);
     Seam().execModal(dialog);
 }
 
-void frmMAIN::openOption()
+void MainWindow::openOption()
 {
     OpenChildForm(0);
-    frmOption dialog(this);
+    OptionDialog dialog(this);
     Seam().execModal(dialog);
 }
 
-void frmMAIN::openVersion()
+void MainWindow::openVersion()
 {
     OpenChildForm(0);
     showModalForm(isSerial() ? QStringLiteral("frmVersion") : QStringLiteral("frmVersionTCP"), this);
 }
 
-void frmMAIN::receiveData()
+void MainWindow::receiveData()
 {
     if (!isSerial()) {
         withDatabase([] { OpenChildForm(4011); });
@@ -507,14 +507,14 @@ void frmMAIN::receiveData()
     OpenChildForm(401);
 }
 
-void frmMAIN::startLabelEditor()
+void MainWindow::startLabelEditor()
 {
     const QString program = InstallFolder() + QStringLiteral("/Lumagraf/Ulmar Scale.exe");
     if (!QFileInfo(program).isFile() || !QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()))
         MsgBox(QStringLiteral("Can not start the label editor \"") + program + QStringLiteral("\"."));
 }
 
-void frmMAIN::showHelp()
+void MainWindow::showHelp()
 {
     const QString file = InstallFolder() + QStringLiteral("/Qel51_TKEN.HLP");
     if (!QFileInfo(file).isFile()) {
@@ -525,13 +525,13 @@ void frmMAIN::showHelp()
         MsgBox(QStringLiteral("No program is set up to open the help file \"") + file + QStringLiteral("\"."));
 }
 
-void frmMAIN::showAbout()
+void MainWindow::showAbout()
 {
-    frmAbout dialog(this);
+    AboutBox dialog(this);
     Seam().execModal(dialog);
 }
 
-void frmMAIN::Quit()
+void MainWindow::Quit()
 {
     if (MsgBox(QStringLiteral("Quit the program?"), MsgButtons::YesNo) != vbYes) {
         EnableMainMenus(true);
@@ -540,13 +540,13 @@ void frmMAIN::Quit()
     endProgram();
 }
 
-void frmMAIN::EndSession()
+void MainWindow::EndSession()
 {
     if (!quitRequested_)
         endProgram();
 }
 
-void frmMAIN::endProgram()
+void MainWindow::endProgram()
 {
     if (DbOpen)
         CloseDatabase();
@@ -564,7 +564,7 @@ void frmMAIN::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmMAIN::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The frame's close (close button, Alt+F4) first gives back every
     // command, so that a window that left them locked cannot trap the user,
@@ -579,7 +579,7 @@ void frmMAIN::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A quit request of the platform (the session manager ending the
     // session) closes every window first; it must not meet the question.

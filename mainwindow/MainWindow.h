@@ -27,15 +27,15 @@ class QTimer;
 // The caption with no database open: the one the database routines restore.
 inline const QString kMainCaption = kClosedDbCaption;
 
-class frmMAIN;
+class MainWindow;
 // The main window once the start-up has made it; nullptr before and after.
-extern frmMAIN* MainForm;
+extern MainWindow* MainForm;
 
-class frmMAIN : public QMainWindow, public MainWindowPort {
+class MainWindow : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
-    explicit frmMAIN(QWidget* parent = nullptr);
-    ~frmMAIN() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window's load handling: position, size, menus by communication
     // type, status bar panel 2. Main calls it once MainForm is set.

@@ -55,7 +55,7 @@ QComboBox* makeCombo(const QString& name, QWidget* parent)
 
 } // namespace
 
-frmChangePort::frmChangePort(QWidget* owner) : QDialog(owner)
+PortSettingsDialog::PortSettingsDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmChangePort"));
     setWindowTitle(QStringLiteral("Communications Port Setting"));
@@ -65,104 +65,104 @@ frmChangePort::frmChangePort(QWidget* owner) : QDialog(owner)
     layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Select communication port."), this));
     auto* grid = new QGridLayout;
     const char* captions[5] = {"Port Number", "BaudRate", "Parity", "Databits", "Stopbits"};
-    cboComport_ = makeCombo(QStringLiteral("cboComport"), this);
+    portBox_ = makeCombo(QStringLiteral("cboComport"), this);
     // A device the list does not offer (a pseudo-terminal, a port plugged in
     // after the dialog opened) is typed as its path.
-    cboComport_->setEditable(true);
-    cboComport_->setInsertPolicy(QComboBox::NoInsert);
-    cboSpeed_ = makeCombo(QStringLiteral("cboSpeed"), this);
-    cboParity_ = makeCombo(QStringLiteral("cboParity"), this);
-    cboDataBit_ = makeCombo(QStringLiteral("cboDataBit"), this);
-    cboStopBit_ = makeCombo(QStringLiteral("cboStopBit"), this);
-    QComboBox* boxes[5] = {cboComport_, cboSpeed_, cboParity_, cboDataBit_, cboStopBit_};
+    portBox_->setEditable(true);
+    portBox_->setInsertPolicy(QComboBox::NoInsert);
+    speedBox_ = makeCombo(QStringLiteral("cboSpeed"), this);
+    parityBox_ = makeCombo(QStringLiteral("cboParity"), this);
+    dataBitBox_ = makeCombo(QStringLiteral("cboDataBit"), this);
+    stopBitBox_ = makeCombo(QStringLiteral("cboStopBit"), this);
+    QComboBox* boxes[5] = {portBox_, speedBox_, parityBox_, dataBitBox_, stopBitBox_};
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(makeLabel(QStringLiteral("Label2_%1").arg(i), QString::fromLatin1(captions[i]), this), i, 0);
         grid->addWidget(boxes[i], i, 1);
     }
     layout->addLayout(grid);
 
-    cmdSave_ = new QPushButton(QStringLiteral("Save"), this);
-    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    saveButton_ = new QPushButton(QStringLiteral("Save"), this);
+    saveButton_->setObjectName(QStringLiteral("cmdSave"));
+    saveButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdSave_);
-    buttons->addWidget(cmdCancel_);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(cancelButton_);
     layout->addLayout(buttons);
 
-    connect(cmdSave_, &QPushButton::clicked, this, &frmChangePort::save);
-    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &QPushButton::clicked, this, &PortSettingsDialog::save);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     fillLists();
 }
 
-void frmChangePort::fillLists()
+void PortSettingsDialog::fillLists()
 {
     // Each port entry carries the Port value it stands for.
-    cboComport_->clear();
+    portBox_->clear();
     for (int n = 1; n <= kListedPorts; ++n)
-        cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
+        portBox_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
     // The devices present besides (USB adapters and the like), by their
     // paths; the first serial devices are COM1 to COM16 already.
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString device = info.systemLocation();
-        if (!isNumberedPort(device) && cboComport_->findData(device) < 0)
-            cboComport_->addItem(device, device);
+        if (!isNumberedPort(device) && portBox_->findData(device) < 0)
+            portBox_->addItem(device, device);
     }
     const QString current = ComPort.trimmed();
     int index = 0;
     if (current.startsWith(QLatin1Char('/'))) {
-        index = cboComport_->findData(current);
+        index = portBox_->findData(current);
         if (index < 0) {
-            cboComport_->addItem(current, current);
-            index = cboComport_->count() - 1;
+            portBox_->addItem(current, current);
+            index = portBox_->count() - 1;
         }
     } else {
         const int n = ComPortNumber(current);
         if (n > kListedPorts) {
             // Kept as it is rather than silently turned into another port.
-            cboComport_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
-            index = cboComport_->count() - 1;
+            portBox_->addItem(ComPortCaption(QString::number(n)), QString::number(n));
+            index = portBox_->count() - 1;
         } else if (n > 0) {
             index = n - 1;
         }
     }
-    cboComport_->setCurrentIndex(index);
+    portBox_->setCurrentIndex(index);
 
-    cboSpeed_->clear();
-    cboSpeed_->addItems({"4800", "9600", "19200", "38400", "115200"});
-    selectExact(cboSpeed_, ComSpeed, QStringLiteral("115200"));
-    cboParity_->clear();
-    cboParity_->addItems({"Odd", "Even"});
-    selectExact(cboParity_, ComParity, QStringLiteral("Even"));
-    cboDataBit_->clear();
-    cboDataBit_->addItems({"7", "8"});
-    selectExact(cboDataBit_, ComDataBit, QStringLiteral("8"));
-    cboStopBit_->clear();
-    cboStopBit_->addItems({"1", "2"});
-    selectExact(cboStopBit_, ComStopBit, QStringLiteral("1"));
+    speedBox_->clear();
+    speedBox_->addItems({"4800", "9600", "19200", "38400", "115200"});
+    selectExact(speedBox_, ComSpeed, QStringLiteral("115200"));
+    parityBox_->clear();
+    parityBox_->addItems({"Odd", "Even"});
+    selectExact(parityBox_, ComParity, QStringLiteral("Even"));
+    dataBitBox_->clear();
+    dataBitBox_->addItems({"7", "8"});
+    selectExact(dataBitBox_, ComDataBit, QStringLiteral("8"));
+    stopBitBox_->clear();
+    stopBitBox_->addItems({"1", "2"});
+    selectExact(stopBitBox_, ComStopBit, QStringLiteral("1"));
 }
 
-void frmChangePort::save()
+void PortSettingsDialog::save()
 {
     // The list can be typed into: its text, not its last chosen entry,
     // names the port.
-    const QString chosenPort = ComPortOfText(cboComport_->currentText());
+    const QString chosenPort = ComPortOfText(portBox_->currentText());
     if (chosenPort.isEmpty()) {
         MsgBox(QStringLiteral("Can not open communications port."));
         return;
     }
     const QString section = QStringLiteral("V50");
-    ComSpeed = cboSpeed_->currentText();
+    ComSpeed = speedBox_->currentText();
     SaveSetting(section, QStringLiteral("Speed"), ComSpeed);
     ComPort = SqueezeRightAlign(chosenPort);
     SaveSetting(section, QStringLiteral("Port"), ComPort);
-    ComParity = cboParity_->currentText();
+    ComParity = parityBox_->currentText();
     SaveSetting(section, QStringLiteral("Parity"), ComParity);
-    ComDataBit = cboDataBit_->currentText();
+    ComDataBit = dataBitBox_->currentText();
     SaveSetting(section, QStringLiteral("DataBit"), ComDataBit);
-    ComStopBit = cboStopBit_->currentText();
+    ComStopBit = stopBitBox_->currentText();
     SaveSetting(section, QStringLiteral("StopBit"), ComStopBit);
     ShowInStatusBar(2, ComPortCaption(ComPort));
 

@@ -10,28 +10,28 @@ class QLabel;
 class QPushButton;
 class QSerialPort;
 
-class frmChangePort : public QDialog {
+class PortSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmChangePort(QWidget* owner);
+    explicit PortSettingsDialog(QWidget* owner);
 
-    QComboBox* cboComport() const { return cboComport_; }
-    QComboBox* cboSpeed() const { return cboSpeed_; }
-    QComboBox* cboParity() const { return cboParity_; }
-    QComboBox* cboDataBit() const { return cboDataBit_; }
-    QComboBox* cboStopBit() const { return cboStopBit_; }
-    QPushButton* cmdSave() const { return cmdSave_; }
-    QPushButton* cmdCancel() const { return cmdCancel_; }
+    QComboBox* portBox() const { return portBox_; }
+    QComboBox* speedBox() const { return speedBox_; }
+    QComboBox* parityBox() const { return parityBox_; }
+    QComboBox* dataBitBox() const { return dataBitBox_; }
+    QComboBox* stopBitBox() const { return stopBitBox_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 private:
     void fillLists();
     void save();
 
-    QComboBox* cboComport_ = nullptr;
-    QComboBox* cboSpeed_ = nullptr;
-    QComboBox* cboParity_ = nullptr;
-    QComboBox* cboDataBit_ = nullptr;
-    QComboBox* cboStopBit_ = nullptr;
-    QPushButton* cmdSave_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
+    QComboBox* portBox_ = nullptr;
+    QComboBox* speedBox_ = nullptr;
+    QComboBox* parityBox_ = nullptr;
+    QComboBox* dataBitBox_ = nullptr;
+    QComboBox* stopBitBox_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };

@@ -86,7 +86,7 @@ bool Main()
         loadScaleVersion();
 
         if (!QFileInfo::exists(IniPath)) {
-            frmStartOption first;
+            StartOptionDialog first;
             Seam().execModal(first);
         }
         CountryName = iniValueOrDefault(QStringLiteral("Country"), QStringLiteral("TURKEY"));
@@ -99,7 +99,7 @@ bool Main()
         InitExcelFormat();
         LoadTextFormat();
 
-        MainForm = new frmMAIN;
+        MainForm = new MainWindow;
         MainForm->Load();
         MainForm->show();
         MainForm->SetPanelText(3, ScaleVersion);

@@ -22,20 +22,20 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
         made << MakeCommandButton(names[i], buttons[i].caption, buttons[i].toolTip);
 
     QFrame* SSPanel1 = MakeMainPanel();
-    vaItemList = new SpreadGrid(SSPanel1);
-    vaItemList->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList->SetMaxRows(500);
+    itemGrid = new SpreadGrid(SSPanel1);
+    itemGrid->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid->SetMaxRows(500);
     QFrame* panOrder = MakePanel(SSPanel1, QStringLiteral("panOrder"));
     auto* order = new QHBoxLayout(panOrder);
     order->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
     for (int i = 0; i < orderCaptions.size(); ++i) {
-        optOrder.push_back(new QRadioButton(orderCaptions[i], panOrder));
-        optOrder.back()->setObjectName(QStringLiteral("optOrder_%1").arg(i));
-        order->addWidget(optOrder.back());
+        orderButtons.push_back(new QRadioButton(orderCaptions[i], panOrder));
+        orderButtons.back()->setObjectName(QStringLiteral("optOrder_%1").arg(i));
+        order->addWidget(orderButtons.back());
     }
     order->addStretch();
     auto* panels = new QVBoxLayout(SSPanel1);
-    panels->addWidget(vaItemList, 1);
+    panels->addWidget(itemGrid, 1);
     panels->addWidget(panOrder);
     // The gap after the mark buttons; AddCommandButton puts the window's own
     // buttons after it.
@@ -47,18 +47,18 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
     connect(made[1], &QPushButton::clicked, this, [this] { SetAllMarks(false); });
     connect(made[2], &QPushButton::clicked, this, [this] { MarkCurrentRow(true); });
     connect(made[3], &QPushButton::clicked, this, [this] { MarkCurrentRow(false); });
-    connect(vaItemList, &SpreadGrid::Click, this, [this](int, int row) { m_nCurrentRow = row; });
-    connect(vaItemList, &SpreadGrid::KeyUp, this, [this] { m_nCurrentRow = vaItemList->ActiveRow(); });
-    connect(vaItemList, &SpreadGrid::DblClick, this, [this](int, int row) {
-        m_nCurrentRow = row;
+    connect(itemGrid, &SpreadGrid::Click, this, [this](int, int row) { currentRow_ = row; });
+    connect(itemGrid, &SpreadGrid::KeyUp, this, [this] { currentRow_ = itemGrid->ActiveRow(); });
+    connect(itemGrid, &SpreadGrid::DblClick, this, [this](int, int row) {
+        currentRow_ = row;
         // The title row and the empty rows change nothing.
-        if (row >= 1 && row <= m_nRowCount)
+        if (row >= 1 && row <= rowCount_)
             ToggleMark(KeyOfRow(row));
         Fill();
     });
-    if (!optOrder.empty())
-        optOrder[0]->setChecked(true);
-    for (QRadioButton* option : optOrder)
+    if (!orderButtons.empty())
+        orderButtons[0]->setChecked(true);
+    for (QRadioButton* option : orderButtons)
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 Fill();
@@ -80,28 +80,28 @@ void MarkListWindow::showEvent(QShowEvent* event)
 
 int MarkListWindow::ChosenOrder() const
 {
-    for (int i = 0; i < int(optOrder.size()); ++i)
-        if (optOrder[i]->isChecked())
+    for (int i = 0; i < int(orderButtons.size()); ++i)
+        if (orderButtons[i]->isChecked())
             return i;
     return 0;
 }
 
 void MarkListWindow::ClampCurrentRow()
 {
-    if (m_nCurrentRow > m_nRowCount)
-        m_nCurrentRow = m_nRowCount;
+    if (currentRow_ > rowCount_)
+        currentRow_ = rowCount_;
 }
 
 QString MarkListWindow::KeyOfRow(int row) const
 {
-    return vaItemList->Model()->CellValue(row, KeyColumn());
+    return itemGrid->Model()->CellValue(row, KeyColumn());
 }
 
 void MarkListWindow::MarkCurrentRow(bool on)
 {
-    if (m_nCurrentRow >= 1 && m_nCurrentRow <= m_nRowCount)
-        SetMark(KeyOfRow(m_nCurrentRow), on);
-    m_nCurrentRow = qMin(m_nCurrentRow + 1, qMax(m_nRowCount, 1));
-    vaItemList->SetActiveCell(KeyColumn(), m_nCurrentRow);
+    if (currentRow_ >= 1 && currentRow_ <= rowCount_)
+        SetMark(KeyOfRow(currentRow_), on);
+    currentRow_ = qMin(currentRow_ + 1, qMax(rowCount_, 1));
+    itemGrid->SetActiveCell(KeyColumn(), currentRow_);
     Fill();
 }

@@ -18,9 +18,9 @@ class SpreadGrid;
 class MarkListWindow : public CommandBarWindow {
     Q_OBJECT
 public:
-    SpreadGrid& Grid() { return *vaItemList; }
-    int RowCount() const { return m_nRowCount; }
-    int CurrentRow() const { return m_nCurrentRow; }
+    SpreadGrid& Grid() { return *itemGrid; }
+    int RowCount() const { return rowCount_; }
+    int CurrentRow() const { return currentRow_; }
     // Fills the grid in the chosen order; the grid keeps what it shows when
     // the table is empty.
     virtual void Fill() = 0;
@@ -41,16 +41,16 @@ protected:
     virtual void ToggleMark(const QString& key) = 0;
     // Adds a button to the command bar after the mark buttons.
     void AddCommandButton(QPushButton* button);
-    void SetRowCount(int rows) { m_nRowCount = rows; }
+    void SetRowCount(int rows) { rowCount_ = rows; }
     void ClampCurrentRow();
 
-    SpreadGrid* vaItemList;
-    std::vector<QRadioButton*> optOrder;
+    SpreadGrid* itemGrid;
+    std::vector<QRadioButton*> orderButtons;
 
 private:
     void MarkCurrentRow(bool on);
     QString KeyOfRow(int row) const;
 
-    int m_nRowCount = 0;
-    int m_nCurrentRow = 1;
+    int rowCount_ = 0;
+    int currentRow_ = 1;
 };

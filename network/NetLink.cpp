@@ -96,9 +96,9 @@ NetLink::~NetLink()
 
 void NetLink::Open(const ScaleAddress& address)
 {
-    comm_ = std::make_unique<clsComm>();
-    comm_->m_sRemoteHost = address.host.toString();
-    comm_->m_sRemotePort = QString::number(address.port);
+    comm_ = std::make_unique<LinkState>();
+    comm_->remoteHost = address.host.toString();
+    comm_->remotePort = QString::number(address.port);
     active_ = true;
     socket_->abort();
     socket_->connectToHost(address.host, address.port);
@@ -145,16 +145,16 @@ bool NetLink::SendToScale(const QByteArray& frame)
 
 bool NetLink::SendBuffer()
 {
-    return comm_ && SendToScale(comm_->m_sSendBuffer);
+    return comm_ && SendToScale(comm_->sendBuffer);
 }
 
 void NetLink::ResetComm()
 {
     if (!comm_)
         return;
-    comm_->m_sSendBuffer.clear();
-    comm_->m_nGetDataCount = 0;
-    comm_->m_nCurrentCount = 0;
+    comm_->sendBuffer.clear();
+    comm_->receivedCount = 0;
+    comm_->currentCount = 0;
     comm_->ResetGetBufferValue();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// One link to a networked scale: its TCP socket, its link object (clsComm)
+// One link to a networked scale: its TCP socket, its link object (LinkState)
 // and the running flag. The link collects what the scale sends into the
 // link object and tells its owner; it never judges the bytes and never
 // waits: a send is queued on the socket at once.
@@ -22,7 +22,7 @@
 
 class QTcpSocket;
 class QTimer;
-class clsComm;
+class LinkState;
 
 // The address and port of a scale row, checked before anything connects.
 struct ScaleAddress {
@@ -54,7 +54,7 @@ public:
     void SetActive(bool active) { active_ = active; }
     bool IsConnected() const;
     int SocketState() const;
-    clsComm& Comm() { return *comm_; }
+    LinkState& Comm() { return *comm_; }
     bool HasComm() const { return comm_ != nullptr; }
 
     // Sends the frame when the link is running and connected; the receive
@@ -94,7 +94,7 @@ private:
     QTimer* frameGapTimer_;
     QElapsedTimer sinceFrame_;
     QTimer* pauseTimer_;
-    std::unique_ptr<clsComm> comm_;
+    std::unique_ptr<LinkState> comm_;
     std::function<void()> afterPause_;
     bool active_ = false;
     // Bytes came while the last frame was younger than 1 ms.

@@ -12,12 +12,12 @@
 
 void RegisterNetworkForms()
 {
-    RegisterChildForm(107, [] { return new frmSelScale; });
-    RegisterChildForm(3011, [] { return new frmSendSelectTCP; });
-    RegisterChildForm(30111, [] { return new frmSendSelProcess; });
-    RegisterChildForm(3021, [] { return new frmSendAllTCP; });
-    RegisterChildForm(30211, [] { return new frmSendProcess; });
-    RegisterChildForm(3031, [] { return new frmLabelSendTCP; });
-    RegisterChildForm(4011, [] { return new frmReceiveAllTCP; });
-    RegisterModalForm(QStringLiteral("frmVersionTCP"), [](QWidget* owner) { return new frmVersionTCP(owner); });
+    RegisterChildForm(107, [] { return new ScaleSelectWindow; });
+    RegisterChildForm(3011, [] { return new NetworkSendSelectWindow; });
+    RegisterChildForm(30111, [] { return new SendSelectProcessWindow; });
+    RegisterChildForm(3021, [] { return new NetworkSendAllWindow; });
+    RegisterChildForm(30211, [] { return new SendAllProcessWindow; });
+    RegisterChildForm(3031, [] { return new NetworkLabelSendWindow; });
+    RegisterChildForm(4011, [] { return new NetworkReceiveAllWindow; });
+    RegisterModalForm(QStringLiteral("frmVersionTCP"), [](QWidget* owner) { return new NetworkVersionDialog(owner); });
 }

@@ -29,7 +29,7 @@ constexpr int kBlockGapMs = 1;
 
 } // namespace
 
-frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
+NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     : NetworkTransferWindow(parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
 {
     QFrame* SSPanel1 = MakeMainPanel();
@@ -42,13 +42,13 @@ frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(cbocIPAddre, 0, 1);
     grid->addWidget(lblcScaleNa, 0, 2);
-    LayOutWindow({cmdFileOpen, cmdSend, cmdCancel}, SSPanel1);
+    LayOutWindow({fileOpenButton, sendButton, cancelButton}, SSPanel1);
 
-    connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSendTCP::cmdFileOpen_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmLabelSendTCP::cmdSend_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLabelSendTCP::CancelAndUnload);
-    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &frmLabelSendTCP::ShowScaleName);
-    cmdSend->setEnabled(false);
+    connect(fileOpenButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::onFileOpenClicked);
+    connect(sendButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::onSendClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::CancelAndUnload);
+    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkLabelSendWindow::ShowScaleName);
+    sendButton->setEnabled(false);
     // The address box is filled once the window has loaded.
     QTimer::singleShot(1, this, [this] {
         FillScaleAddressBox(*cbocIPAddre, true);
@@ -56,49 +56,49 @@ frmLabelSendTCP::frmLabelSendTCP(QWidget* parent)
     });
 }
 
-void frmLabelSendTCP::showEvent(QShowEvent* event)
+void NetworkLabelSendWindow::showEvent(QShowEvent* event)
 {
     NetworkTransferWindow::showEvent(event);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->showMaximized();
 }
 
-void frmLabelSendTCP::ShowScaleName()
+void NetworkLabelSendWindow::ShowScaleName()
 {
     lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
 }
 
-void frmLabelSendTCP::cmdFileOpen_Click()
+void NetworkLabelSendWindow::onFileOpenClicked()
 {
-    lblFMTName->clear();
-    lblFMTdescription->clear();
-    lblComStatus->clear();
-    m_fileBytes.clear();
+    formatNameLabel->clear();
+    formatDescriptionLabel->clear();
+    commStatusLabel->clear();
+    fileBytes_.clear();
     OpenLabelFile();
 }
 
-void frmLabelSendTCP::OpenLabelFile()
+void NetworkLabelSendWindow::OpenLabelFile()
 {
     const LabelFileChoice choice = ChooseLabelFile(QStringLiteral("Open Label Format"), kLabelFmtNetworkMaxBytes,
-                                                   {lblFMTName, lblFMTdescription});
+                                                   {formatNameLabel, formatDescriptionLabel});
     switch (choice.outcome) {
     case LabelFileChoice::Outcome::Chosen:
-        m_fileBytes = choice.bytes;
-        lblComStatus->clear();
-        cmdSend->setEnabled(true);
+        fileBytes_ = choice.bytes;
+        commStatusLabel->clear();
+        sendButton->setEnabled(true);
         break;
     case LabelFileChoice::Outcome::Refused:
-        cmdSend->setEnabled(false);
+        sendButton->setEnabled(false);
         break;
     case LabelFileChoice::Outcome::Failed:
-        m_fileBytes.clear();
+        fileBytes_.clear();
         break;
     case LabelFileChoice::Outcome::Cancelled:
         break;
     }
 }
 
-void frmLabelSendTCP::cmdSend_Click()
+void NetworkLabelSendWindow::onSendClicked()
 {
     const QString ip = cbocIPAddre->currentText();
     if (ip.isEmpty()) {
@@ -106,7 +106,7 @@ void frmLabelSendTCP::cmdSend_Click()
                MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    const int blocks = LabelBlockCount(m_fileBytes.size());
+    const int blocks = LabelBlockCount(fileBytes_.size());
     if (blocks < 1) {
         EndReady();
         MsgBox(QStringLiteral("The data is empty"));
@@ -117,34 +117,34 @@ void frmLabelSendTCP::cmdSend_Click()
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    m_bNak = false;
-    m_bBuildFailed = false;
-    conv_->Comm().m_nTotalCount = blocks;
-    conv_->Comm().m_nCurrentCount = 0;
-    cmdSend->setEnabled(false);
-    cmdFileOpen->setEnabled(false);
+    nak_ = false;
+    buildFailed_ = false;
+    conv_->Comm().totalCount = blocks;
+    conv_->Comm().currentCount = 0;
+    sendButton->setEnabled(false);
+    fileOpenButton->setEnabled(false);
     SetMainMenusEnabled(false);
 }
 
-void frmLabelSendTCP::OnStart()
+void NetworkLabelSendWindow::OnStart()
 {
-    lblComStatus->setText(QStringLiteral(" Transmission start "));
+    commStatusLabel->setText(QStringLiteral(" Transmission start "));
 }
 
-void frmLabelSendTCP::OnReply(const QByteArray& bytes)
+void NetworkLabelSendWindow::OnReply(const QByteArray& bytes)
 {
-    clsComm& comm = conv_->Comm();
+    LinkState& comm = conv_->Comm();
     char first = bytes.at(0);
-    if (comm.m_nCurrentCount >= comm.m_nTotalCount) {
+    if (comm.currentCount >= comm.totalCount) {
         // Every block is out. A slow step can find answers to earlier
         // blocks still ahead of the last one's: only the last one decides.
-        const int last = std::max(0, comm.m_nTotalCount - 1 - m_answersBeforeLast);
+        const int last = std::max(0, comm.totalCount - 1 - answersBeforeLast_);
         if (last >= bytes.size())
             return; // left in the buffer until the last answer is there
         first = bytes.at(last);
-        m_answersBeforeLast = comm.m_nTotalCount - 1; // a resent last block is answered first
+        answersBeforeLast_ = comm.totalCount - 1; // a resent last block is answered first
     }
-    if (first == Link::ACK && comm.m_nCurrentCount >= comm.m_nTotalCount) {
+    if (first == Link::ACK && comm.currentCount >= comm.totalCount) {
         conv_->ResetReceiveBuffer();
         conv_->SendEot();
         if (conv_->Running())
@@ -152,11 +152,11 @@ void frmLabelSendTCP::OnReply(const QByteArray& bytes)
     } else if (first == Link::ACK) {
         // Every block goes now, 1 ms apart, without waiting for answers:
         // the scale's answer to the last block decides.
-        SendBlock(comm.m_nCurrentCount + 1);
+        SendBlock(comm.currentCount + 1);
     } else if (first == Link::NAK) {
         conv_->ResetReceiveBuffer();
         conv_->SendEot();
-        m_bNak = true;
+        nak_ = true;
         conv_->Fail(Ending::GaveUp);
     } else {
         conv_->ResetReceiveBuffer();
@@ -164,29 +164,29 @@ void frmLabelSendTCP::OnReply(const QByteArray& bytes)
     }
 }
 
-void frmLabelSendTCP::SendBlock(int block)
+void NetworkLabelSendWindow::SendBlock(int block)
 {
-    clsComm& comm = conv_->Comm();
-    const int total = comm.m_nTotalCount;
-    comm.m_nCurrentCount = block;
-    const int n = MakeLabelDataTCP(m_fileBytes, static_cast<int16_t>(total), static_cast<int16_t>(block));
+    LinkState& comm = conv_->Comm();
+    const int total = comm.totalCount;
+    comm.currentCount = block;
+    const int n = MakeLabelDataTCP(fileBytes_, static_cast<int16_t>(total), static_cast<int16_t>(block));
     if (n < 1) {
         ShowErrorMessage(LastBuildError());
-        m_bBuildFailed = true;
+        buildFailed_ = true;
         conv_->Fail(Ending::GaveUp);
         return;
     }
     // Writing a block empties the receive buffer: what it held were answers
     // to the blocks before (the first block follows the answer to the ENQ).
-    m_answersBeforeLast = block == 1 ? 0 : m_answersBeforeLast + comm.m_nGetDataCount;
+    answersBeforeLast_ = block == 1 ? 0 : answersBeforeLast_ + comm.receivedCount;
     conv_->SendFrame(SendBuffer.left(n));
     if (conv_->Running() && block < total)
         conv_->Pause(kBlockGapMs, [this, block] { SendBlock(block + 1); });
 }
 
-void frmLabelSendTCP::OnEnded(Ending ending)
+void NetworkLabelSendWindow::OnEnded(Ending ending)
 {
-    QString status = lblComStatus->text();
+    QString status = commStatusLabel->text();
     QString text;
     switch (ending) {
     case Ending::Completed:
@@ -201,19 +201,19 @@ void frmLabelSendTCP::OnEnded(Ending ending)
     case Ending::StartFailed:
     case Ending::GaveUp:
         text = QStringLiteral("Transmission is incomplete");
-        if (m_bNak)
+        if (nak_)
             status = text = QStringLiteral("Transmission Fail(NAK)");
         break;
     }
-    lblComStatus->setText(status);
+    commStatusLabel->setText(status);
     EndReady();
     MsgBox(text);
 }
 
 // Every end leaves Send off: a new send starts with a new choice of file.
-void frmLabelSendTCP::EndReady()
+void NetworkLabelSendWindow::EndReady()
 {
-    cmdSend->setEnabled(false);
-    cmdFileOpen->setEnabled(true);
+    sendButton->setEnabled(false);
+    fileOpenButton->setEnabled(true);
     SetMainMenusEnabled(true);
 }

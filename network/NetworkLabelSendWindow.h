@@ -9,18 +9,18 @@
 class QComboBox;
 class QLabel;
 
-class frmLabelSendTCP : public NetworkTransferWindow, private LabelSendControls {
+class NetworkLabelSendWindow : public NetworkTransferWindow, private LabelSendControls {
     Q_OBJECT
 public:
-    explicit frmLabelSendTCP(QWidget* parent = nullptr);
+    explicit NetworkLabelSendWindow(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void cmdFileOpen_Click();
+    void onFileOpenClicked();
     void OpenLabelFile();
-    void cmdSend_Click();
+    void onSendClicked();
     void ShowScaleName();
     void SendBlock(int block);
     void EndReady();
@@ -31,10 +31,10 @@ private:
     QLabel* Label3;
     QComboBox* cbocIPAddre;
     QLabel* lblcScaleNa;
-    QByteArray m_fileBytes;   // the file as read when it was chosen
-    bool m_bNak = false;      // the scale refused a block
+    QByteArray fileBytes_;   // the file as read when it was chosen
+    bool nak_ = false;       // the scale refused a block
     // Answers to the blocks before the last that came in while the blocks
     // were streamed: the answer to the last block is the one after them.
-    int m_answersBeforeLast = 0;
-    bool m_bBuildFailed = false;
+    int answersBeforeLast_ = 0;
+    bool buildFailed_ = false;
 };

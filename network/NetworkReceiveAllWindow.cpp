@@ -28,12 +28,12 @@ QString UsageText()
 
 } // namespace
 
-frmReceiveAllTCP::frmReceiveAllTCP(QWidget* parent)
+NetworkReceiveAllWindow::NetworkReceiveAllWindow(QWidget* parent)
     : NetworkTransferWindow(parent, QStringLiteral("frmReceiveAllTCP"), QStringLiteral("Receive Data(Scale => PC)"))
 {
-    cmdBackup = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
+    backupButton = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                                   QStringLiteral("Receive the data from scale."));
-    cmdCancel = MakeCommandButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    cancelButton = MakeCommandButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     Label3 = MakeLabel(CommandBar(), QStringLiteral("Label3"), QStringLiteral("Scale"));
     cbocIPAddre = new QComboBox(CommandBar());
     cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
@@ -46,25 +46,25 @@ frmReceiveAllTCP::frmReceiveAllTCP(QWidget* parent)
     QFrame* panExcel = MakePanel(panel, QStringLiteral("panExcel"));
     Label1 = MakeLabel(panExcel, QStringLiteral("Label1"), QString());
     (new QVBoxLayout(panExcel))->addWidget(Label1);
-    QFrame* usage = MakeUsagePanel(panel, QStringLiteral("lblDescrintion"), UsageText(), lblDescrintion);
+    QFrame* usage = MakeUsagePanel(panel, QStringLiteral("lblDescrintion"), UsageText(), descriptionLabel);
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(panExcel);
     layout->addWidget(usage, 1);
-    LayOutWindow({cmdBackup, cmdCancel, Label3, cbocIPAddre, lblcScaleNa}, panel);
+    LayOutWindow({backupButton, cancelButton, Label3, cbocIPAddre, lblcScaleNa}, panel);
 
     FillScaleAddressBox(*cbocIPAddre, false);
     ShowScaleName();
-    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &frmReceiveAllTCP::ShowScaleName);
-    connect(cmdBackup, &QPushButton::clicked, this, &frmReceiveAllTCP::cmdBackup_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmReceiveAllTCP::CancelAndUnload);
+    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkReceiveAllWindow::ShowScaleName);
+    connect(backupButton, &QPushButton::clicked, this, &NetworkReceiveAllWindow::onBackupClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &NetworkReceiveAllWindow::CancelAndUnload);
 }
 
-void frmReceiveAllTCP::ShowScaleName()
+void NetworkReceiveAllWindow::ShowScaleName()
 {
     lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
 }
 
-void frmReceiveAllTCP::cmdBackup_Click()
+void NetworkReceiveAllWindow::onBackupClicked()
 {
     const QString ip = cbocIPAddre->currentText();
     if (ip.isEmpty()) {
@@ -77,28 +77,28 @@ void frmReceiveAllTCP::cmdBackup_Click()
         return;
     }
     // The items get the department of the scale the receive started with.
-    conv_->Comm().m_sDepartCode = GetScaleDepart(ip, QStringLiteral("  0"));
-    cmdBackup->setEnabled(false);
+    conv_->Comm().departmentCode = GetScaleDepart(ip, QStringLiteral("  0"));
+    backupButton->setEnabled(false);
     SetMainMenusEnabled(false);
 }
 
-void frmReceiveAllTCP::OnStart()
+void NetworkReceiveAllWindow::OnStart()
 {
     Label1->setText(QStringLiteral("Progress : Start...  "));
 }
 
-void frmReceiveAllTCP::OnReply(const QByteArray& bytes)
+void NetworkReceiveAllWindow::OnReply(const QByteArray& bytes)
 {
-    clsComm& comm = conv_->Comm();
+    LinkState& comm = conv_->Comm();
     switch (bytes.at(0)) {
     case Link::ACK:
-        if (comm.m_nProcessNumber == 0) {
+        if (comm.processNumber == 0) {
             const int n = MakePluRequestTCP(0, kLastPlu);
             if (n < 1) {
                 conv_->Fail(Ending::GaveUp);
                 return;
             }
-            comm.m_nProcessNumber = 1;
+            comm.processNumber = 1;
             conv_->SendFrame(SendBuffer.left(n));
         } else {
             conv_->Finish();
@@ -121,12 +121,12 @@ void frmReceiveAllTCP::OnReply(const QByteArray& bytes)
 // Every ETX may end the frame that starts at byte 0; the first one that
 // holds an item that could be stored is answered ACK, each one before it
 // NAK. Without an ETX the frame is not whole yet and waits for more bytes.
-void frmReceiveAllTCP::ScanFrames(const QByteArray& bytes)
+void NetworkReceiveAllWindow::ScanFrames(const QByteArray& bytes)
 {
     for (int e = FindEtx(bytes, 0, bytes.size() - 1); e >= 0; e = FindEtx(bytes, e + 1, bytes.size() - 1)) {
         QString pluText;
         if (CheckPluFrame(bytes, 0, e) &&
-            SavePluReply(bytes.left(e + 1), conv_->Comm().m_sDepartCode, pluText) == PluStoreResult::Stored) {
+            SavePluReply(bytes.left(e + 1), conv_->Comm().departmentCode, pluText) == PluStoreResult::Stored) {
             Label1->setText(QStringLiteral("Progress : [PLU Data] Receiveing...  [") + pluText + QLatin1Char(']'));
             conv_->SendAck();
             return;
@@ -137,7 +137,7 @@ void frmReceiveAllTCP::ScanFrames(const QByteArray& bytes)
     }
 }
 
-void frmReceiveAllTCP::OnEnded(Ending ending)
+void NetworkReceiveAllWindow::OnEnded(Ending ending)
 {
     QString text;
     switch (ending) {
@@ -148,7 +148,7 @@ void frmReceiveAllTCP::OnEnded(Ending ending)
     case Ending::TimedOut:
     case Ending::GaveUp: text = QStringLiteral("Transmission is incomplete."); break;
     }
-    cmdBackup->setEnabled(true);
+    backupButton->setEnabled(true);
     SetMainMenusEnabled(true);
     MsgBox(text);
 }

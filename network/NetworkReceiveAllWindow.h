@@ -7,24 +7,24 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class frmReceiveAllTCP : public NetworkTransferWindow {
+class NetworkReceiveAllWindow : public NetworkTransferWindow {
     Q_OBJECT
 public:
-    explicit frmReceiveAllTCP(QWidget* parent = nullptr);
+    explicit NetworkReceiveAllWindow(QWidget* parent = nullptr);
 
 private:
-    void cmdBackup_Click();
+    void onBackupClicked();
     void ShowScaleName();
     void OnStart() override;
     void OnReply(const QByteArray& bytes) override;
     void OnEnded(Ending ending) override;
     void ScanFrames(const QByteArray& bytes);
 
-    QPushButton* cmdBackup;
-    QPushButton* cmdCancel;
+    QPushButton* backupButton;
+    QPushButton* cancelButton;
     QLabel* Label3;
     QComboBox* cbocIPAddre;
     QLabel* lblcScaleNa;
     QLabel* Label1;
-    QLabel* lblDescrintion;
+    QLabel* descriptionLabel;
 };

@@ -28,56 +28,56 @@ void RightAlignPlu(QLineEdit* box)
 
 } // namespace
 
-frmSendAllTCP::frmSendAllTCP(QWidget* parent)
+NetworkSendAllWindow::NetworkSendAllWindow(QWidget* parent)
     : CommandBarWindow(parent, QStringLiteral("frmSendAllTCP"), QStringLiteral("Send Data(PC => Scale)"))
 {
-    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
+    sendButton = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
                                 QStringLiteral("Send the checked data to scale."));
-    cmdCancel = MakeCancelButton();
+    cancelButton = MakeCancelButton();
 
     QFrame* SSPanel1 = MakeMainPanel();
     PluRangeChoice::operator=(MakePluRangeChoice(SSPanel1));
     NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
     // Tab goes down the kinds before it reaches the PLU mode and range.
-    setTabOrder(chkItemMaster, chkShopName);
-    setTabOrder(chkShopName, chkGroupName);
-    setTabOrder(chkGroupName, chkOperator);
-    setTabOrder(chkOperator, cboItemMaster);
+    setTabOrder(itemMasterCheck, shopNameCheck);
+    setTabOrder(shopNameCheck, groupNameCheck);
+    setTabOrder(groupNameCheck, operatorCheck);
+    setTabOrder(operatorCheck, itemMasterBox);
 
     auto* grid = new QGridLayout(SSPanel1);
     LayOutPluRangeChoice(grid, 0, *this);
     LayOutNameKindChoice(grid, 1, *this);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(4, 1);
-    LayOutWindow({cmdSend, cmdCancel}, SSPanel1);
+    LayOutWindow({sendButton, cancelButton}, SSPanel1);
 
-    connect(cboItemMaster, &QComboBox::currentIndexChanged, this, &frmSendAllTCP::cboItemMaster_Click);
-    for (QLineEdit* box : {mskStart, mskEnd})
+    connect(itemMasterBox, &QComboBox::currentIndexChanged, this, &NetworkSendAllWindow::onItemMasterBoxChanged);
+    for (QLineEdit* box : {startEdit, endEdit})
         connect(box, &QLineEdit::editingFinished, box, [box] { RightAlignPlu(box); });
-    connect(cmdSend, &QPushButton::clicked, this, &frmSendAllTCP::cmdSend_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSendAllTCP::cmdCancel_Click);
-    cboItemMaster->setCurrentIndex(0);
-    cboItemMaster_Click();
+    connect(sendButton, &QPushButton::clicked, this, &NetworkSendAllWindow::onSendClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &NetworkSendAllWindow::onCancelClicked);
+    itemMasterBox->setCurrentIndex(0);
+    onItemMasterBoxChanged();
 }
 
-void frmSendAllTCP::cboItemMaster_Click()
+void NetworkSendAllWindow::onItemMasterBoxChanged()
 {
     EnableRangeForMode(*this);
 }
 
-void frmSendAllTCP::cmdSend_Click()
+void NetworkSendAllWindow::onSendClicked()
 {
-    SendOptions.plu = chkItemMaster->isChecked();
-    SendOptions.pluMode = static_cast<int16_t>(cboItemMaster->currentIndex());
-    SendOptions.pluFrom = static_cast<int32_t>(ValOf(RemoveSpaces(mskStart->text())));
-    SendOptions.pluTo = static_cast<int32_t>(ValOf(RemoveSpaces(mskEnd->text())));
-    SendOptions.shopName = chkShopName->isChecked();
-    SendOptions.group = chkGroupName->isChecked();
-    SendOptions.oper = chkOperator->isChecked();
+    SendOptions.plu = itemMasterCheck->isChecked();
+    SendOptions.pluMode = static_cast<int16_t>(itemMasterBox->currentIndex());
+    SendOptions.pluFrom = static_cast<int32_t>(ValOf(RemoveSpaces(startEdit->text())));
+    SendOptions.pluTo = static_cast<int32_t>(ValOf(RemoveSpaces(endEdit->text())));
+    SendOptions.shopName = shopNameCheck->isChecked();
+    SendOptions.group = groupNameCheck->isChecked();
+    SendOptions.oper = operatorCheck->isChecked();
     OpenChildForm(30211);
 }
 
-void frmSendAllTCP::cmdCancel_Click()
+void NetworkSendAllWindow::onCancelClicked()
 {
     SetMainMenusEnabled(true);
     UnloadWindow(this);

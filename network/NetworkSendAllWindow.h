@@ -7,16 +7,16 @@
 
 class QPushButton;
 
-class frmSendAllTCP : public CommandBarWindow, private PluRangeChoice, private NameKindChoice {
+class NetworkSendAllWindow : public CommandBarWindow, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
-    explicit frmSendAllTCP(QWidget* parent = nullptr);
+    explicit NetworkSendAllWindow(QWidget* parent = nullptr);
 
 private:
-    void cboItemMaster_Click();
-    void cmdSend_Click();
-    void cmdCancel_Click();
+    void onItemMasterBoxChanged();
+    void onSendClicked();
+    void onCancelClicked();
 
-    QPushButton* cmdSend;
-    QPushButton* cmdCancel;
+    QPushButton* sendButton;
+    QPushButton* cancelButton;
 };

@@ -41,7 +41,7 @@ std::vector<GridColumnSource> ItemColumns()
 
 } // namespace
 
-frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
+NetworkSendSelectWindow::NetworkSendSelectWindow(QWidget* parent)
     : MarkListWindow(parent, QStringLiteral("frmSendSelectTCP"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
                      {{QStringLiteral("All Select"), QStringLiteral("Select the All data at list for transmission")},
                       {QStringLiteral("All Clear"), QStringLiteral("Cancel the All data at list")},
@@ -49,30 +49,30 @@ frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
                       {QStringLiteral("Clear"), QStringLiteral("Cancel the selected data.")}},
                      {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")})
 {
-    auto* cmdSend = MakeButton(CommandBar(), QStringLiteral("cmdSend"), QStringLiteral("Send"),
+    auto* sendButton = MakeButton(CommandBar(), QStringLiteral("cmdSend"), QStringLiteral("Send"),
                                QStringLiteral("Send the selected data to scale."));
-    auto* cmdCancel = MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+    auto* cancelButton = MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
                                  QStringLiteral("Cancel"));
-    AddCommandButton(cmdSend);
-    AddCommandButton(cmdCancel);
-    m_marks = new PendingItemMarks(this);
+    AddCommandButton(sendButton);
+    AddCommandButton(cancelButton);
+    marks_ = new PendingItemMarks(this);
     // A failed store leaves marks the list does not show: it shows the stored ones.
-    connect(m_marks, &PendingItemMarks::Failed, this, &frmSendSelectTCP::Fill);
-    connect(cmdSend, &QPushButton::clicked, this, [this] {
+    connect(marks_, &PendingItemMarks::Failed, this, &NetworkSendSelectWindow::Fill);
+    connect(sendButton, &QPushButton::clicked, this, [this] {
         // Marks that could not be stored: the list now shows what is, and
         // the operator decides again.
-        if (m_marks->Flush())
+        if (marks_->Flush())
             OpenChildForm(30111);
     });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 
-    vaItemList->SetMaxCols(19);
+    itemGrid->SetMaxCols(19);
     QStringList titles{QStringLiteral("Selected"),   QStringLiteral("PLU No."),    QStringLiteral("Commodity-1"),
                        QStringLiteral("Commodity-2"), QStringLiteral("Group Code"), QStringLiteral("Item Code"),
                        QStringLiteral("Unit Price"),  QStringLiteral("Vailid Day"), QStringLiteral("Tare")};
     for (int i = 1; i <= 10; ++i)
         titles << QStringLiteral("Text-%1").arg(i);
-    GridModel* model = vaItemList->Model();
+    GridModel* model = itemGrid->Model();
     model->SetColumnTitles(titles);
     model->SetColumnFormat(7, {GridColumnFormat::Kind::Number, 2});
     model->SetColumnFormat(9, {GridColumnFormat::Kind::Number, 3});
@@ -80,45 +80,45 @@ frmSendSelectTCP::frmSendSelectTCP(QWidget* parent)
                              40.25, 40.85, 40.5, 40.6, 40.35, 40.5, 24.12, 43.1, 44.5};
     for (int col = 1; col <= 19; ++col)
         if (widths[col - 1] > 0)
-            vaItemList->SetColWidth(col, widths[col - 1]);
+            itemGrid->SetColWidth(col, widths[col - 1]);
     Fill();
 }
 
-void frmSendSelectTCP::Fill()
+void NetworkSendSelectWindow::Fill()
 {
-    m_marks->Flush();
+    marks_->Flush();
     static const QStringList orders{QStringLiteral("ORDER BY cPluNumb "), QStringLiteral("ORDER BY cItmNam1 "),
                                     QStringLiteral("ORDER BY cItmCode ")};
     auto rs = OpenRecordset(kItemQuery + orders.value(ChosenOrder(), orders[0]));
     if (!rs || rs->RecordCount() < 1)
         return;
     SetRowCount(rs->RecordCount());
-    vaItemList->Model()->LoadRecordset(*rs, ItemColumns());
+    itemGrid->Model()->LoadRecordset(*rs, ItemColumns());
 }
 
-void frmSendSelectTCP::SetMark(const QString& key, bool on)
+void NetworkSendSelectWindow::SetMark(const QString& key, bool on)
 {
-    m_marks->Flush();
+    marks_->Flush();
     ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
                {on ? QStringLiteral("O") : QStringLiteral(" "), qlonglong(ValOf(key))});
 }
 
 // The list already holds every item: only its mark column changes, and the
 // database gets the marks in slices after the click.
-void frmSendSelectTCP::SetAllMarks(bool on)
+void NetworkSendSelectWindow::SetAllMarks(bool on)
 {
     const QString mark = on ? QStringLiteral("O") : QStringLiteral(" ");
-    if (!m_marks->Start(mark))
+    if (!marks_->Start(mark))
         return;
     if (RowCount() > 0)
-        vaItemList->Model()->SetColumnText(1, mark);
+        itemGrid->Model()->SetColumnText(1, mark);
     else
         Fill();
 }
 
-void frmSendSelectTCP::ToggleMark(const QString& key)
+void NetworkSendSelectWindow::ToggleMark(const QString& key)
 {
-    m_marks->Flush();
+    marks_->Flush();
     const qlonglong plu = ValOf(key);
     auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
     if (!rs || rs->RecordCount() < 1)

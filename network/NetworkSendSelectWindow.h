@@ -6,10 +6,10 @@
 
 class PendingItemMarks;
 
-class frmSendSelectTCP : public MarkListWindow {
+class NetworkSendSelectWindow : public MarkListWindow {
     Q_OBJECT
 public:
-    explicit frmSendSelectTCP(QWidget* parent = nullptr);
+    explicit NetworkSendSelectWindow(QWidget* parent = nullptr);
     void Fill() override;
 
 protected:
@@ -19,5 +19,5 @@ protected:
     void ToggleMark(const QString& key) override;
 
 private:
-    PendingItemMarks* m_marks; // All Select and All Clear, stored after the click
+    PendingItemMarks* marks_; // All Select and All Clear, stored after the click
 };

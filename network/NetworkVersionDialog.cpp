@@ -22,7 +22,7 @@ const QString kIncomplete = QStringLiteral("Transmission is incomplete");
 const QString kOld = QStringLiteral("OLD");
 }
 
-frmVersionTCP::frmVersionTCP(QWidget* owner)
+NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmVersionTCP"));
@@ -35,11 +35,11 @@ frmVersionTCP::frmVersionTCP(QWidget* owner)
     lblcScaleNa->setFrameShadow(QFrame::Sunken);
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
     Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(ScaleVersion));
-    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
+    saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
                          kVersionConfirmToolTip);
-    cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
-    cmdSave->setAutoDefault(false);
-    cmdExit->setAutoDefault(false);
+    exitButton = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
+    saveButton->setAutoDefault(false);
+    exitButton->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label3, 0, 0);
@@ -49,76 +49,76 @@ frmVersionTCP::frmVersionTCP(QWidget* owner)
     grid->addWidget(Label2, 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
     grid->addLayout(buttons, 3, 0, 1, 3);
 
     conv_ = new ScaleConversation(this, *this);
     FillScaleAddressBox(*cbocIPAddre, false);
     ShowScaleName();
-    connect(cbocIPAddre, &QComboBox::activated, this, &frmVersionTCP::ShowScaleName);
-    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &frmVersionTCP::ShowScaleName);
-    connect(cmdSave, &QPushButton::clicked, this, &frmVersionTCP::cmdSave_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmVersionTCP::cmdExit_Click);
+    connect(cbocIPAddre, &QComboBox::activated, this, &NetworkVersionDialog::ShowScaleName);
+    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
+    connect(saveButton, &QPushButton::clicked, this, &NetworkVersionDialog::onSaveClicked);
+    connect(exitButton, &QPushButton::clicked, this, &NetworkVersionDialog::onExitClicked);
 }
 
-frmVersionTCP::~frmVersionTCP()
+NetworkVersionDialog::~NetworkVersionDialog()
 {
     if (conv_->Running())
         SetMainMenusEnabled(true);
     conv_->Stop();
 }
 
-void frmVersionTCP::reject()
+void NetworkVersionDialog::reject()
 {
-    cmdExit_Click();
+    onExitClicked();
 }
 
-void frmVersionTCP::cmdExit_Click()
+void NetworkVersionDialog::onExitClicked()
 {
     conv_->Stop();
     SetMainMenusEnabled(true);
     QDialog::reject();
 }
 
-void frmVersionTCP::ShowScaleName()
+void NetworkVersionDialog::ShowScaleName()
 {
     lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
 }
 
-void frmVersionTCP::cmdSave_Click()
+void NetworkVersionDialog::onSaveClicked()
 {
     const QString ip = cbocIPAddre->currentText();
     if (ip.isEmpty()) {
         MsgBox(QStringLiteral("Choose the scale receiving."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    cmdSave->setEnabled(false);
+    saveButton->setEnabled(false);
     SetMainMenusEnabled(false);
     Label2->setText(VersionCaption(QString()));
-    m_bRefused = false;
+    refused_ = false;
     QString problem;
     if (!conv_->Start(ip, GetScalePort(ip), problem)) {
         RecordScaleVersion(kOld, *Label2);
-        cmdSave->setEnabled(true);
+        saveButton->setEnabled(true);
         SetMainMenusEnabled(true);
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
     }
 }
 
-void frmVersionTCP::OnReply(const QByteArray& bytes)
+void NetworkVersionDialog::OnReply(const QByteArray& bytes)
 {
-    clsComm& comm = conv_->Comm();
+    LinkState& comm = conv_->Comm();
     const char first = bytes.at(0);
     if (first == Link::ACK) {
-        if (comm.m_nProcessNumber == 0) {
+        if (comm.processNumber == 0) {
             const int n = MakeVersionRequestTCP();
             if (n < 1) {
                 ShowErrorMessage(LastBuildError());
                 conv_->Fail(Ending::GaveUp);
                 return;
             }
-            comm.m_nProcessNumber = 1;
+            comm.processNumber = 1;
             conv_->SendFrame(SendBuffer.left(n));
         } else {
             conv_->ResetReceiveBuffer();
@@ -128,7 +128,7 @@ void frmVersionTCP::OnReply(const QByteArray& bytes)
         }
     } else if (first == Link::EOT) {
         // The scale refuses: the version stays as it was.
-        m_bRefused = true;
+        refused_ = true;
         conv_->Finish();
     } else if (first == Link::STX) {
         // A frame ends at an ETX with at least one byte behind it.
@@ -148,12 +148,12 @@ void frmVersionTCP::OnReply(const QByteArray& bytes)
     }
 }
 
-void frmVersionTCP::OnEnded(Ending ending)
+void NetworkVersionDialog::OnEnded(Ending ending)
 {
     QString text;
     switch (ending) {
     case Ending::Completed:
-        text = m_bRefused ? kIncomplete : QStringLiteral("Transmission is completed.");
+        text = refused_ ? kIncomplete : QStringLiteral("Transmission is completed.");
         break;
     case Ending::ConnectFailed: text = QStringLiteral("Connect Error"); break;
     case Ending::SocketError: text = QStringLiteral("Transmission is incomplete(Socket)"); break;
@@ -163,7 +163,7 @@ void frmVersionTCP::OnEnded(Ending ending)
     }
     if (ending != Ending::Completed)
         RecordScaleVersion(kOld, *Label2);
-    cmdSave->setEnabled(true);
+    saveButton->setEnabled(true);
     SetMainMenusEnabled(true);
     MsgBox(text);
 }

@@ -10,11 +10,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class frmVersionTCP : public QDialog, private ScaleConversationClient {
+class NetworkVersionDialog : public QDialog, private ScaleConversationClient {
     Q_OBJECT
 public:
-    explicit frmVersionTCP(QWidget* owner = nullptr);
-    ~frmVersionTCP() override;
+    explicit NetworkVersionDialog(QWidget* owner = nullptr);
+    ~NetworkVersionDialog() override;
 
     ScaleConversation& Conversation() { return *conv_; }
 
@@ -22,8 +22,8 @@ public slots:
     void reject() override;
 
 private:
-    void cmdSave_Click();
-    void cmdExit_Click();
+    void onSaveClicked();
+    void onExitClicked();
     void ShowScaleName();
     void OnReply(const QByteArray& bytes) override;
     void OnEnded(Ending ending) override;
@@ -33,8 +33,8 @@ private:
     QLabel* Label3;
     QComboBox* cbocIPAddre;
     QLabel* lblcScaleNa;
-    QPushButton* cmdSave;
-    QPushButton* cmdExit;
+    QPushButton* saveButton;
+    QPushButton* exitButton;
     ScaleConversation* conv_;
-    bool m_bRefused = false;
+    bool refused_ = false;
 };

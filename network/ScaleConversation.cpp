@@ -15,25 +15,25 @@ ScaleConversation::ScaleConversation(QObject* parent, ScaleConversationClient& c
     : QObject(parent)
     , client_(client)
     , link_(new NetLink(this))
-    , tmrConnect_(new QTimer(this))
-    , tmrStartComm_(new QTimer(this))
-    , tmrTimeOutCheck_(new QTimer(this))
+    , connectTimer_(new QTimer(this))
+    , startCommTimer_(new QTimer(this))
+    , timeoutTimer_(new QTimer(this))
 {
-    tmrConnect_->setObjectName(QStringLiteral("tmrConnect"));
-    tmrStartComm_->setObjectName(QStringLiteral("tmrStartComm"));
-    tmrTimeOutCheck_->setObjectName(QStringLiteral("tmrTimeOutCheck"));
-    for (QTimer* t : {tmrConnect_, tmrStartComm_, tmrTimeOutCheck_})
+    connectTimer_->setObjectName(QStringLiteral("tmrConnect"));
+    startCommTimer_->setObjectName(QStringLiteral("tmrStartComm"));
+    timeoutTimer_->setObjectName(QStringLiteral("tmrTimeOutCheck"));
+    for (QTimer* t : {connectTimer_, startCommTimer_, timeoutTimer_})
         t->setSingleShot(true);
-    tmrStartComm_->setTimerType(Qt::PreciseTimer);
-    tmrStartComm_->setInterval(kStartAfterConnectMs);
-    connect(tmrConnect_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::ConnectFailed); });
-    connect(tmrStartComm_, &QTimer::timeout, this, &ScaleConversation::StartStep);
-    connect(tmrTimeOutCheck_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::TimedOut); });
+    startCommTimer_->setTimerType(Qt::PreciseTimer);
+    startCommTimer_->setInterval(kStartAfterConnectMs);
+    connect(connectTimer_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::ConnectFailed); });
+    connect(startCommTimer_, &QTimer::timeout, this, &ScaleConversation::StartStep);
+    connect(timeoutTimer_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::TimedOut); });
     connect(link_, &NetLink::connected, this, &ScaleConversation::OnConnected);
     connect(link_, &NetLink::bytesArrived, this, [this] {
         // New bytes are progress: the reply time-out counts from here.
-        if (running_ && tmrTimeOutCheck_->isActive())
-            tmrTimeOutCheck_->start();
+        if (running_ && timeoutTimer_->isActive())
+            timeoutTimer_->start();
     });
     connect(link_, &NetLink::stepDue, this, &ScaleConversation::ReplyStep);
     connect(link_, &NetLink::socketError, this, [this] { End(ScaleConversationClient::Ending::SocketError); });
@@ -54,19 +54,19 @@ bool ScaleConversation::Start(const QString& ip, const QString& portText, QStrin
     resends_ = 0;
     resendLimit_ = ResendLimit();
     const int timeout = TransferTimeout > 0 ? TransferTimeout : 0;
-    tmrConnect_->setInterval(timeout);
-    tmrTimeOutCheck_->setInterval(timeout);
+    connectTimer_->setInterval(timeout);
+    timeoutTimer_->setInterval(timeout);
     link_->Open(address);
     if (TransferTimeout > 0)
-        tmrConnect_->start();
+        connectTimer_->start();
     return true;
 }
 
 void ScaleConversation::OnConnected()
 {
-    tmrConnect_->stop();
+    connectTimer_->stop();
     if (running_)
-        tmrStartComm_->start();
+        startCommTimer_->start();
 }
 
 void ScaleConversation::StartStep()
@@ -78,12 +78,12 @@ void ScaleConversation::StartStep()
         return;
     }
     link_->ResetComm();
-    Comm().m_nProcessNumber = 0;
+    Comm().processNumber = 0;
     SendEnq();
     if (!running_)
         return;
     if (TransferTimeout > 0)
-        tmrTimeOutCheck_->start();
+        timeoutTimer_->start();
     client_.OnStart();
 }
 
@@ -91,8 +91,8 @@ void ScaleConversation::ReplyStep()
 {
     if (!running_ || !link_->HasComm())
         return;
-    clsComm& comm = Comm();
-    const int count = comm.m_nGetDataCount;
+    LinkState& comm = Comm();
+    const int count = comm.receivedCount;
     if (count < 1)
         return;
     QByteArray bytes;
@@ -190,7 +190,7 @@ void ScaleConversation::End(ScaleConversationClient::Ending ending)
 
 void ScaleConversation::StopTimers()
 {
-    tmrConnect_->stop();
-    tmrStartComm_->stop();
-    tmrTimeOutCheck_->stop();
+    connectTimer_->stop();
+    startCommTimer_->stop();
+    timeoutTimer_->stop();
 }

@@ -30,7 +30,7 @@
 #include <functional>
 
 class QTimer;
-class clsComm;
+class LinkState;
 
 class ScaleConversationClient {
 public:
@@ -64,7 +64,7 @@ public:
 
     // True from Start() until the ending.
     bool Running() const { return running_; }
-    clsComm& Comm() { return link_->Comm(); }
+    LinkState& Comm() { return link_->Comm(); }
     NetLink& Link() { return *link_; }
 
     // Frames through the link object's frame to send (kept to be sent
@@ -103,9 +103,9 @@ private:
 
     ScaleConversationClient& client_;
     NetLink* link_;
-    QTimer* tmrConnect_;
-    QTimer* tmrStartComm_;
-    QTimer* tmrTimeOutCheck_;
+    QTimer* connectTimer_;
+    QTimer* startCommTimer_;
+    QTimer* timeoutTimer_;
     bool running_ = false;
     int resends_ = 0;
     int resendLimit_ = 10;

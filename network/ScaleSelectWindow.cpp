@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-frmSelScale::frmSelScale(QWidget* parent)
+ScaleSelectWindow::ScaleSelectWindow(QWidget* parent)
     : MarkListWindow(parent, QStringLiteral("frmSelScale"), QStringLiteral("Select Scale"),
                      {{QStringLiteral("All Select"), QStringLiteral("Select the All Scales")},
                       {QStringLiteral("All Clear"), QStringLiteral("Cancel the All Scales")},
@@ -18,20 +18,20 @@ frmSelScale::frmSelScale(QWidget* parent)
                       {QStringLiteral("Clear"), QStringLiteral("Cancel the seleted scale.")}},
                      {QStringLiteral("Depart No."), QStringLiteral("IP Address")})
 {
-    auto* cmdCancel = MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Close"),
+    auto* cancelButton = MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Close"),
                                  QStringLiteral("Close "));
-    AddCommandButton(cmdCancel);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
-    vaItemList->SetMaxCols(4);
-    vaItemList->Model()->SetColumnTitles({QStringLiteral("Depart No."), QStringLiteral("Depart Name"),
+    AddCommandButton(cancelButton);
+    connect(cancelButton, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
+    itemGrid->SetMaxCols(4);
+    itemGrid->Model()->SetColumnTitles({QStringLiteral("Depart No."), QStringLiteral("Depart Name"),
                                           QStringLiteral("IP Address"), QStringLiteral("Scale Communication Select")});
     const double widths[] = {13.33, 24.75, 19.37, 37.6};
     for (int col = 1; col <= 4; ++col)
-        vaItemList->SetColWidth(col, widths[col - 1]);
+        itemGrid->SetColWidth(col, widths[col - 1]);
     Fill();
 }
 
-void frmSelScale::Fill()
+void ScaleSelectWindow::Fill()
 {
     const QString order = ChosenOrder() == 1 ? QStringLiteral("ORDER BY cIPAddre, cDepartC")
                                               : QStringLiteral("ORDER BY cDepartC, cIPAddre");
@@ -40,35 +40,35 @@ void frmSelScale::Fill()
     if (!rs || rs->RecordCount() < 1)
         return;
     SetRowCount(rs->RecordCount());
-    vaItemList->SetMaxRows(rs->RecordCount());
+    itemGrid->SetMaxRows(rs->RecordCount());
     int row = 1;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++row) {
         const QString depart = rs->Text(QStringLiteral("cDepartC"));
-        SetGridCell(*vaItemList, depart, QString(), row, 1);
-        SetGridCell(*vaItemList, GetDepartName(depart), QString(), row, 2);
-        SetGridCell(*vaItemList, rs->Text(QStringLiteral("cIPAddre")), QString(), row, 3);
-        SetGridCell(*vaItemList,
+        SetGridCell(*itemGrid, depart, QString(), row, 1);
+        SetGridCell(*itemGrid, GetDepartName(depart), QString(), row, 2);
+        SetGridCell(*itemGrid, rs->Text(QStringLiteral("cIPAddre")), QString(), row, 3);
+        SetGridCell(*itemGrid,
                     ValOf(rs->Text(QStringLiteral("cSelectS"))) == 0 ? QStringLiteral("Not Communication")
                                                                       : QStringLiteral("Communication"),
                     QString(), row, 4);
     }
     ClampCurrentRow();
-    vaItemList->SetActiveCell(1, qMax(CurrentRow(), 1));
+    itemGrid->SetActiveCell(1, qMax(CurrentRow(), 1));
 }
 
-void frmSelScale::SetMark(const QString& key, bool on)
+void ScaleSelectWindow::SetMark(const QString& key, bool on)
 {
     ExecuteSql(QStringLiteral("UPDATE ScaleName SET cSelectS = ? WHERE Trim(cIPAddre) = ?"),
                {on ? QStringLiteral("1") : QStringLiteral("0"), key.trimmed()});
 }
 
-void frmSelScale::SetAllMarks(bool on)
+void ScaleSelectWindow::SetAllMarks(bool on)
 {
     ExecuteSql(QStringLiteral("UPDATE ScaleName SET cSelectS = ?"), {on ? QStringLiteral("1") : QStringLiteral("0")});
     Fill();
 }
 
-void frmSelScale::ToggleMark(const QString& key)
+void ScaleSelectWindow::ToggleMark(const QString& key)
 {
     auto rs = OpenRecordset(QStringLiteral("SELECT cSelectS FROM ScaleName WHERE Trim(cIPAddre) = ?"), {key.trimmed()});
     if (!rs || rs->RecordCount() < 1)

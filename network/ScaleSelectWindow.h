@@ -3,10 +3,10 @@
 // sends (cSelectS of ScaleName: "1" takes part, "0" not).
 #include "network/MarkListWindow.h"
 
-class frmSelScale : public MarkListWindow {
+class ScaleSelectWindow : public MarkListWindow {
     Q_OBJECT
 public:
-    explicit frmSelScale(QWidget* parent = nullptr);
+    explicit ScaleSelectWindow(QWidget* parent = nullptr);
     void Fill() override;
 
 protected:

@@ -17,7 +17,7 @@ int RowsOf(const std::unique_ptr<Recordset>& rs)
 
 } // namespace
 
-frmSendProcess::frmSendProcess(QWidget* parent)
+SendAllProcessWindow::SendAllProcessWindow(QWidget* parent)
     : SendProcessWindow(parent, QStringLiteral("frmSendProcess"), QStringLiteral("Send Data(PC => Scale)"),
                         {QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("IP Address"),
                          QStringLiteral("Operation"), QStringLiteral("Progress")},
@@ -28,20 +28,20 @@ frmSendProcess::frmSendProcess(QWidget* parent)
 {
 }
 
-frmSendProcess::~frmSendProcess() = default;
+SendAllProcessWindow::~SendAllProcessWindow() = default;
 
-QString frmSendProcess::NoDepartmentText() const
+QString SendAllProcessWindow::NoDepartmentText() const
 {
     return TwoLines(QStringLiteral("Department is not registered.  "),
                     QStringLiteral("Please make sure that it is registered."));
 }
 
-QString frmSendProcess::NoScaleText() const
+QString SendAllProcessWindow::NoScaleText() const
 {
     return TwoLines(QStringLiteral("There is no scale to transmit."), QStringLiteral("Please Check."));
 }
 
-QString frmSendProcess::ItemQuery(long department) const
+QString SendAllProcessWindow::ItemQuery(long department) const
 {
     if (!SendOptions.plu)
         return QString();
@@ -58,7 +58,7 @@ QString frmSendProcess::ItemQuery(long department) const
     return where + QStringLiteral(" ORDER BY cPluNumb ");
 }
 
-std::vector<SendEngine::RecordKind> frmSendProcess::Kinds()
+std::vector<SendEngine::RecordKind> SendAllProcessWindow::Kinds()
 {
     if (SendOptions.shopName)
         store_ = OpenRecordset(QStringLiteral(" SELECT  cShopNa1, cShopNa2, cShopNa3 FROM ShopName "));

@@ -4,11 +4,11 @@
 // operators) to every selected networked scale at once.
 #include "network/SendProcessWindow.h"
 
-class frmSendProcess : public SendProcessWindow {
+class SendAllProcessWindow : public SendProcessWindow {
     Q_OBJECT
 public:
-    explicit frmSendProcess(QWidget* parent = nullptr);
-    ~frmSendProcess() override;
+    explicit SendAllProcessWindow(QWidget* parent = nullptr);
+    ~SendAllProcessWindow() override;
 
 protected:
     QString ItemQuery(long department) const override;

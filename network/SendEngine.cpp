@@ -23,8 +23,8 @@ qint64 NowMs()
 
 struct SendEngine::Scale {
     NetLink* link = nullptr;
-    QTimer* tmrConnect = nullptr;
-    QTimer* tmrTimeOutCheck = nullptr;
+    QTimer* connectTimer = nullptr;
+    QTimer* timeoutTimer = nullptr;
     int kind = 0;
     bool started = false;
     bool finished = false;
@@ -58,23 +58,23 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
     for (int pos = 0; pos < scales.size(); ++pos) {
         auto s = std::make_unique<Scale>();
         s->link = new NetLink(this);
-        s->tmrConnect = new QTimer(this);
-        s->tmrTimeOutCheck = new QTimer(this);
-        s->tmrConnect->setSingleShot(true);
-        s->tmrTimeOutCheck->setSingleShot(true);
-        s->tmrConnect->setInterval(timeout);
-        s->tmrTimeOutCheck->setInterval(timeout);
+        s->connectTimer = new QTimer(this);
+        s->timeoutTimer = new QTimer(this);
+        s->connectTimer->setSingleShot(true);
+        s->timeoutTimer->setSingleShot(true);
+        s->connectTimer->setInterval(timeout);
+        s->timeoutTimer->setInterval(timeout);
         connect(s->link, &NetLink::connected, this, [this, pos] { Connected(pos); });
         connect(s->link, &NetLink::bytesArrived, this, [this, pos] {
             // New bytes are progress: the reply time-out counts from here.
-            QTimer* t = scales_[pos]->tmrTimeOutCheck;
+            QTimer* t = scales_[pos]->timeoutTimer;
             if (t->isActive())
                 t->start();
         });
         connect(s->link, &NetLink::stepDue, this, [this, pos] { Step(pos); });
         connect(s->link, &NetLink::socketError, this, [this, pos] { End(pos, texts_.socketError, false); });
-        connect(s->tmrConnect, &QTimer::timeout, this, [this, pos] { End(pos, texts_.connectError, false); });
-        connect(s->tmrTimeOutCheck, &QTimer::timeout, this, [this, pos] { End(pos, texts_.incomplete, false); });
+        connect(s->connectTimer, &QTimer::timeout, this, [this, pos] { End(pos, texts_.connectError, false); });
+        connect(s->timeoutTimer, &QTimer::timeout, this, [this, pos] { End(pos, texts_.incomplete, false); });
         scales_.push_back(std::move(s));
     }
 
@@ -104,11 +104,11 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
             continue;
         }
         s.link->Open(address);
-        s.link->Comm().m_sDepartCode = scales[pos].department;
-        s.link->Comm().m_nProcessNumber = 0;
-        s.link->Comm().m_nTotalCount = kinds_.empty() ? 0 : kinds_[0].count(pos);
+        s.link->Comm().departmentCode = scales[pos].department;
+        s.link->Comm().processNumber = 0;
+        s.link->Comm().totalCount = kinds_.empty() ? 0 : kinds_[0].count(pos);
         if (timeout > 0)
-            s.tmrConnect->start();
+            s.connectTimer->start();
         emit kindText(pos, kinds_.empty() ? QString() : kinds_[0].name);
         emit progressText(pos, SocketStateText(s.link->SocketState()));
     }
@@ -127,8 +127,8 @@ void SendEngine::Stop()
 {
     running_ = false;
     for (auto& s : scales_) {
-        s->tmrConnect->stop();
-        s->tmrTimeOutCheck->stop();
+        s->connectTimer->stop();
+        s->timeoutTimer->stop();
         s->link->Close();
     }
 }
@@ -147,20 +147,20 @@ qint64 SendEngine::FinishedAtMs(int pos) const
 void SendEngine::Connected(int pos)
 {
     Scale& s = *scales_[pos];
-    s.tmrConnect->stop();
+    s.connectTimer->stop();
     if (s.finished || s.started)
         return;
     s.started = true;
     emit progressText(pos, SocketStateText(s.link->SocketState()));
     NetLink& link = *s.link;
     link.ResetComm();
-    link.Comm().m_nCurrentCount = -1;
+    link.Comm().currentCount = -1;
     link.Comm().SetENQBuffer();
     Send(pos);
     if (s.finished)
         return;
     if (TransferTimeout > 0)
-        s.tmrTimeOutCheck->start();
+        s.timeoutTimer->start();
     emit progressText(pos, QStringLiteral(" Start "));
 }
 
@@ -175,10 +175,10 @@ void SendEngine::Step(int pos)
     Scale& s = *scales_[pos];
     if (s.finished || !s.started)
         return;
-    clsComm& comm = s.link->Comm();
-    if (comm.m_nGetDataCount < 1)
+    LinkState& comm = s.link->Comm();
+    if (comm.receivedCount < 1)
         return;
-    if (comm.m_sGetData.at(0) != Link::ACK) {
+    if (comm.receiveBuffer.at(0) != Link::ACK) {
         // Refused or garbled: the same frame again, a bounded number of times.
         if (++s.resends > resendLimit_) {
             End(pos, texts_.incomplete, false);
@@ -190,10 +190,10 @@ void SendEngine::Step(int pos)
         return;
     }
     s.resends = 0;
-    if (comm.m_nCurrentCount >= 0)
-        emit recordDelivered(pos, s.kind, comm.m_nCurrentCount);
-    const int k = ++comm.m_nCurrentCount;
-    if (k < comm.m_nTotalCount)
+    if (comm.currentCount >= 0)
+        emit recordDelivered(pos, s.kind, comm.currentCount);
+    const int k = ++comm.currentCount;
+    if (k < comm.totalCount)
         SendRecord(pos, k);
     else
         NextKind(pos);
@@ -212,7 +212,7 @@ void SendEngine::SendRecord(int pos, int k)
         return;
     }
     s.link->Comm().SetBufferValue(SendBuffer, n);
-    emit progressText(pos, QStringLiteral(" Send.... (%1/%2)").arg(k).arg(s.link->Comm().m_nTotalCount));
+    emit progressText(pos, QStringLiteral(" Send.... (%1/%2)").arg(k).arg(s.link->Comm().totalCount));
     Send(pos);
 }
 
@@ -234,10 +234,10 @@ void SendEngine::SwitchKind(int pos, int kind)
     NetLink& link = *s.link;
     s.kind = kind;
     link.ResetComm();
-    clsComm& comm = link.Comm();
-    comm.m_nProcessNumber = static_cast<int16_t>(kind);
-    comm.m_nCurrentCount = -1;
-    comm.m_nTotalCount = kinds_[kind].count(pos);
+    LinkState& comm = link.Comm();
+    comm.processNumber = static_cast<int16_t>(kind);
+    comm.currentCount = -1;
+    comm.totalCount = kinds_[kind].count(pos);
     comm.SetEOTBuffer();
     Send(pos);
     if (s.finished)
@@ -272,8 +272,8 @@ void SendEngine::End(int pos, const QString& text, bool completed)
     s.finished = true;
     s.completed = completed;
     s.finishedAt = NowMs() - startMs_;
-    s.tmrConnect->stop();
-    s.tmrTimeOutCheck->stop();
+    s.connectTimer->stop();
+    s.timeoutTimer->stop();
     s.link->Close();
     emit progressText(pos, text);
     emit scaleEnded(pos, completed);

@@ -33,20 +33,20 @@ SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const
     setAttribute(Qt::WA_DeleteOnClose);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("SSPanel1"));
-    vaItemList = new SpreadGrid(panel);
-    vaItemList->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList->SetMaxCols(titles.size());
-    vaItemList->SetMaxRows(0);
-    vaItemList->Model()->SetColumnTitles(titles);
-    (new QVBoxLayout(panel))->addWidget(vaItemList);
+    itemGrid = new SpreadGrid(panel);
+    itemGrid->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid->SetMaxCols(titles.size());
+    itemGrid->SetMaxRows(0);
+    itemGrid->Model()->SetColumnTitles(titles);
+    (new QVBoxLayout(panel))->addWidget(itemGrid);
     (new QVBoxLayout(this))->addWidget(panel);
 
     connect(engine_.get(), &SendEngine::kindText, this, [this, kindCol](int pos, const QString& text) {
         if (kindCol > 0)
-            SetGridCell(*vaItemList, text, QString(), pos + 1, kindCol);
+            SetGridCell(*itemGrid, text, QString(), pos + 1, kindCol);
     });
     connect(engine_.get(), &SendEngine::progressText, this, [this, progressCol](int pos, const QString& text) {
-        SetGridCell(*vaItemList, text, QString(), pos + 1, progressCol);
+        SetGridCell(*itemGrid, text, QString(), pos + 1, progressCol);
     });
     connect(engine_.get(), &SendEngine::runEnded, this, &SendProcessWindow::ShowFinal);
     // The run starts once, after the window has been shown.
@@ -128,11 +128,11 @@ void SendProcessWindow::StartRun()
         return;
     }
     loadOk_ = true;
-    vaItemList->SetMaxRows(scales_.size());
+    itemGrid->SetMaxRows(scales_.size());
     for (int pos = 0; pos < scales_.size(); ++pos) {
-        SetGridCell(*vaItemList, scales_[pos].department, QString(), pos + 1, 1);
-        SetGridCell(*vaItemList, GetDepartName(scales_[pos].department), QString(), pos + 1, 2);
-        SetGridCell(*vaItemList, scales_[pos].ip, QString(), pos + 1, 3);
+        SetGridCell(*itemGrid, scales_[pos].department, QString(), pos + 1, 1);
+        SetGridCell(*itemGrid, GetDepartName(scales_[pos].department), QString(), pos + 1, 2);
+        SetGridCell(*itemGrid, scales_[pos].ip, QString(), pos + 1, 3);
     }
     if (!engine_->Run(scales_, Kinds())) {
         SetMainMenusEnabled(true);

@@ -18,7 +18,7 @@ class SendProcessWindow : public QWidget {
 public:
     ~SendProcessWindow() override;
 
-    SpreadGrid& Grid() { return *vaItemList; }
+    SpreadGrid& Grid() { return *itemGrid; }
     SendEngine& Engine() { return *engine_; }
 
 protected:
@@ -53,7 +53,7 @@ private:
     void StartRun();
     void ShowFinal(bool allCompleted);
 
-    SpreadGrid* vaItemList;
+    SpreadGrid* itemGrid;
     std::unique_ptr<SendEngine> engine_;
     std::vector<std::unique_ptr<Recordset>> departItems_;  // by department list index
     std::vector<int> scaleDepartIndex_;                    // by scale position, -1 none

@@ -8,7 +8,7 @@ namespace {
 const QString kPluColumn = QStringLiteral("cPluNumb");
 }
 
-frmSendSelProcess::frmSendSelProcess(QWidget* parent)
+SendSelectProcessWindow::SendSelectProcessWindow(QWidget* parent)
     : SendProcessWindow(parent, QStringLiteral("frmSendSelProcess"),
                         QStringLiteral("PLU Data Select Send(PC => Scale)"),
                         {QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("IP Address"),
@@ -21,19 +21,19 @@ frmSendSelProcess::frmSendSelProcess(QWidget* parent)
             [this](int pos, int, int k) { Delivered(pos, k); });
 }
 
-frmSendSelProcess::~frmSendSelProcess() = default;
+SendSelectProcessWindow::~SendSelectProcessWindow() = default;
 
-QString frmSendSelProcess::NoDepartmentText() const
+QString SendSelectProcessWindow::NoDepartmentText() const
 {
     return QStringLiteral("Department isn not registered.");
 }
 
-QString frmSendSelProcess::NoScaleText() const
+QString SendSelectProcessWindow::NoScaleText() const
 {
     return QStringLiteral("There is no scale to transmit.");
 }
 
-QString frmSendSelProcess::ItemQuery(long department) const
+QString SendSelectProcessWindow::ItemQuery(long department) const
 {
     if (department == 0)
         return QStringLiteral(" WHERE cSelectF = 'O' ORDER BY cPluNumb ");
@@ -41,7 +41,7 @@ QString frmSendSelProcess::ItemQuery(long department) const
            QStringLiteral(" OR Val(cDepartC) = 0) AND cSelectF = 'O' ORDER BY cPluNumb ");
 }
 
-std::vector<SendEngine::RecordKind> frmSendSelProcess::Kinds()
+std::vector<SendEngine::RecordKind> SendSelectProcessWindow::Kinds()
 {
     expected_.clear();
     delivered_.clear();
@@ -60,7 +60,7 @@ std::vector<SendEngine::RecordKind> frmSendSelProcess::Kinds()
     return kinds;
 }
 
-void frmSendSelProcess::Delivered(int pos, int k)
+void SendSelectProcessWindow::Delivered(int pos, int k)
 {
     Recordset* items = DepartmentItems(pos);
     if (!items || k < 0 || k >= items->RecordCount())
@@ -71,7 +71,7 @@ void frmSendSelProcess::Delivered(int pos, int k)
 
 // The marks of the items that reached every scale that was to get them are
 // cleared; every other mark stays, so those items can be sent again.
-void frmSendSelProcess::OnRunEnded(bool)
+void SendSelectProcessWindow::OnRunEnded(bool)
 {
     if (marksSettled_)
         return;

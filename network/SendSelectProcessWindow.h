@@ -7,11 +7,11 @@
 #include <QMap>
 #include <QString>
 
-class frmSendSelProcess : public SendProcessWindow {
+class SendSelectProcessWindow : public SendProcessWindow {
     Q_OBJECT
 public:
-    explicit frmSendSelProcess(QWidget* parent = nullptr);
-    ~frmSendSelProcess() override;
+    explicit SendSelectProcessWindow(QWidget* parent = nullptr);
+    ~SendSelectProcessWindow() override;
 
 protected:
     QString ItemQuery(long department) const override;

@@ -7,75 +7,75 @@
 #include <algorithm>
 #include <cmath>
 
-void clsComm::ResetGetBufferValue()
+void LinkState::ResetGetBufferValue()
 {
-    m_sGetData = QByteArray(1, '\0');
-    m_nGetDataCount = 0;
+    receiveBuffer = QByteArray(1, '\0');
+    receivedCount = 0;
 }
 
-void clsComm::SetGetBufferValue(const QByteArray& bytes, int count)
+void LinkState::SetGetBufferValue(const QByteArray& bytes, int count)
 {
     count = std::min<int>(count, bytes.size());
     if (count < 1)
         return;
-    int have = m_nGetDataCount;
-    if (have < 0 || have > m_sGetData.size())
+    int have = receivedCount;
+    if (have < 0 || have > receiveBuffer.size())
         have = 0;  // the owner wrote a count the buffer does not hold
     int from = 0;
     if (have + count > MaxReceiveBytes) {
         // The buffer cannot grow past its limit: empty it and keep only the
         // newest bytes; the conversation resynchronises or times out, and
         // the owner reports the overflow when its transfer ends.
-        m_bOverflow = true;
+        overflow = true;
         have = 0;
         if (count > MaxReceiveBytes) {
             from = count - MaxReceiveBytes;
             count = MaxReceiveBytes;
         }
     }
-    m_sGetData.truncate(have);
-    m_sGetData.append(bytes.constData() + from, count);
-    m_nGetDataCount = static_cast<int16_t>(have + count);
-    m_bInData = true;
+    receiveBuffer.truncate(have);
+    receiveBuffer.append(bytes.constData() + from, count);
+    receivedCount = static_cast<int16_t>(have + count);
+    dataArrived = true;
 }
 
-void clsComm::SetNakBuffer()
+void LinkState::SetNakBuffer()
 {
-    m_sSendBuffer = QByteArray(1, Link::NAK);
+    sendBuffer = QByteArray(1, Link::NAK);
 }
 
-void clsComm::SetAckBuffer()
+void LinkState::SetAckBuffer()
 {
-    m_sSendBuffer = QByteArray(1, Link::ACK);
+    sendBuffer = QByteArray(1, Link::ACK);
 }
 
-void clsComm::SetReStartBuffer()
+void LinkState::SetReStartBuffer()
 {
-    m_sSendBuffer = QByteArray("\x04\x05", 2);
+    sendBuffer = QByteArray("\x04\x05", 2);
 }
 
-void clsComm::SetEOTBuffer()
+void LinkState::SetEOTBuffer()
 {
-    m_sSendBuffer = QByteArray(1, Link::EOT);
+    sendBuffer = QByteArray(1, Link::EOT);
 }
 
-void clsComm::SetENQBuffer()
+void LinkState::SetENQBuffer()
 {
-    m_sSendBuffer = QByteArray(1, Link::ENQ);
+    sendBuffer = QByteArray(1, Link::ENQ);
 }
 
-void clsComm::SetCmdSendBuffer(char c1, char c2)
+void LinkState::SetCmdSendBuffer(char c1, char c2)
 {
     const char frame[6] = {Link::ESC, c1, c2, Link::CR, Link::LF, '\0'};
-    m_sSendBuffer = QByteArray(frame, 6);
+    sendBuffer = QByteArray(frame, 6);
 }
 
-void clsComm::SetBufferValue(const QByteArray& bytes, int /*count: always the whole array*/)
+void LinkState::SetBufferValue(const QByteArray& bytes, int /*count: always the whole array*/)
 {
-    m_sSendBuffer = bytes;
+    sendBuffer = bytes;
 }
 
-QString clsComm::OverflowDescription()
+QString LinkState::OverflowDescription()
 {
     return QStringLiteral("Overflow");
 }

@@ -1,41 +1,41 @@
 #pragma once
-// clsComm: the state of one conversation with a scale (receive buffer and
+// LinkState: the state of one conversation with a scale (receive buffer and
 // count, new-data flag, the frame to send and send again, control-byte and
 // command frames, record counters, and for network links host, port,
 // department and phase). It does no I/O: the owning window writes
-// m_sSendBuffer to its port or socket and hands every batch of received
+// sendBuffer to its port or socket and hands every batch of received
 // bytes to SetGetBufferValue. Also: the converters of received bytes to text.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
-class clsComm {
+class LinkState {
 public:
     // Largest receive buffer; an append that would pass it empties the buffer.
     static constexpr int MaxReceiveBytes = 32767;
 
-    bool m_bInData = false;          // set by every append; cleared by the owner
-    int16_t m_nGetDataCount = 0;     // valid bytes in m_sGetData
-    QByteArray m_sGetData;           // receive buffer (one 0 byte after a reset)
-    QByteArray m_sSendBuffer;        // the frame to send and to send again
-    int32_t m_nTotalCount = 0;       // records or blocks of the kind in progress
-    int32_t m_nCurrentCount = 0;     // record or block in progress
-    QString m_sDepartCode;           // network: the scale's department code
-    QString m_sRemoteHost;           // network: the scale's address
-    QString m_sRemotePort;           // network: the scale's port
-    int16_t m_nProcessNumber = 0;    // network: phase or kind index
+    bool dataArrived = false;     // set by every append; cleared by the owner
+    int16_t receivedCount = 0;    // valid bytes in receiveBuffer
+    QByteArray receiveBuffer;     // receive buffer (one 0 byte after a reset)
+    QByteArray sendBuffer;        // the frame to send and to send again
+    int32_t totalCount = 0;       // records or blocks of the kind in progress
+    int32_t currentCount = 0;     // record or block in progress
+    QString departmentCode;       // network: the scale's department code
+    QString remoteHost;           // network: the scale's address
+    QString remotePort;           // network: the scale's port
+    int16_t processNumber = 0;    // network: phase or kind index
     // Set when an append would have passed MaxReceiveBytes: the buffer was
     // emptied and only the newest bytes kept. The owner reports it once, at
     // the end of its transfer (OverflowError()), and clears it.
-    bool m_bOverflow = false;
+    bool overflow = false;
 
     // buffer := a copy of the receive buffer (one 0 byte after a reset).
-    void GetGetBufferValue(QByteArray& buffer) const { buffer = m_sGetData; }
-    // Receive buffer := one 0 byte, count := 0; m_bInData unchanged.
+    void GetGetBufferValue(QByteArray& buffer) const { buffer = receiveBuffer; }
+    // Receive buffer := one 0 byte, count := 0; dataArrived unchanged.
     void ResetGetBufferValue();
-    // Appends bytes[0..count-1]; sets m_bInData. count below 1 appends
+    // Appends bytes[0..count-1]; sets dataArrived. count below 1 appends
     // nothing. When the total would pass MaxReceiveBytes the buffer is
-    // emptied first, m_bOverflow set, and only the newest bytes kept.
+    // emptied first, overflow set, and only the newest bytes kept.
     void SetGetBufferValue(const QByteArray& bytes, int count);
     void SetGetBufferValue(const QByteArray& bytes) { SetGetBufferValue(bytes, bytes.size()); }
 
@@ -50,7 +50,7 @@ public:
     // builder's count, which is its whole length).
     void SetBufferValue(const QByteArray& bytes, int count);
 
-    // The error the owner shows for m_bOverflow (run-time overflow, 6).
+    // The error the owner shows for overflow (run-time overflow, 6).
     static QString OverflowDescription();
 };
 

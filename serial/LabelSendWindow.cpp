@@ -24,59 +24,59 @@ const QString kPortLine2 = QStringLiteral("Please check the port setting.");
 
 } // namespace
 
-frmLabelSend::frmLabelSend(QWidget* parent)
+LabelSendWindow::LabelSendWindow(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"), 2)
 {
     QFrame* SSPanel1 = MakeMainPanel();
     LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 0, 1));
-    LayOutWindow({cmdFileOpen, cmdSend, cmdCancel}, SSPanel1);
+    LayOutWindow({fileOpenButton, sendButton, cancelButton}, SSPanel1);
 
-    connect(cmdFileOpen, &QPushButton::clicked, this, &frmLabelSend::cmdFileOpen_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmLabelSend::cmdSend_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLabelSend::cmdCancel_Click);
+    connect(fileOpenButton, &QPushButton::clicked, this, &LabelSendWindow::onFileOpenClicked);
+    connect(sendButton, &QPushButton::clicked, this, &LabelSendWindow::onSendClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &LabelSendWindow::onCancelClicked);
 
-    cmdFileOpen->setEnabled(true);
-    cmdSend->setEnabled(false);
-    cmdCancel->setEnabled(true);
+    fileOpenButton->setEnabled(true);
+    sendButton->setEnabled(false);
+    cancelButton->setEnabled(true);
 }
 
-void frmLabelSend::cmdCancel_Click()
+void LabelSendWindow::onCancelClicked()
 {
     CancelAndUnload();
 }
 
-void frmLabelSend::cmdFileOpen_Click()
+void LabelSendWindow::onFileOpenClicked()
 {
-    lblFMTName->clear();
-    lblFMTdescription->clear();
-    lblComStatus->clear();
+    formatNameLabel->clear();
+    formatDescriptionLabel->clear();
+    commStatusLabel->clear();
     // The chosen file goes with its captions: a choice that fails leaves
     // nothing to send.
-    m_sPath.clear();
-    m_fileBytes.clear();
+    path_.clear();
+    fileBytes_.clear();
     OpenLabelFile();
 }
 
-void frmLabelSend::OpenLabelFile()
+void LabelSendWindow::OpenLabelFile()
 {
     const LabelFileChoice choice = ChooseLabelFile(QStringLiteral("Open Label format"), kLabelFmtSerialMaxBytes,
-                                                   {lblFMTName, lblFMTdescription});
+                                                   {formatNameLabel, formatDescriptionLabel});
     if (choice.outcome != LabelFileChoice::Outcome::Chosen) {
-        cmdSend->setEnabled(false);
+        sendButton->setEnabled(false);
         return;
     }
-    m_sPath = choice.path;
-    m_fileBytes = choice.bytes;
-    lblComStatus->clear();
-    cmdSend->setEnabled(true);
+    path_ = choice.path;
+    fileBytes_ = choice.bytes;
+    commStatusLabel->clear();
+    sendButton->setEnabled(true);
 }
 
-void frmLabelSend::cmdSend_Click()
+void LabelSendWindow::onSendClicked()
 {
-    cmdSend->setEnabled(false);
-    cmdFileOpen->setEnabled(false);
+    sendButton->setEnabled(false);
+    fileOpenButton->setEnabled(false);
     SetMainMenusEnabled(false);
-    if (m_fileBytes.isEmpty() || !conv_->OpenPort()) {
+    if (fileBytes_.isEmpty() || !conv_->OpenPort()) {
         MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
                MsgIcon::Critical);
         EndReady();
@@ -85,76 +85,76 @@ void frmLabelSend::cmdSend_Click()
     conv_->Arm();
 }
 
-void frmLabelSend::OnStart()
+void LabelSendWindow::OnStart()
 {
-    conv_->Link().m_nTotalCount = 1;
-    conv_->Link().m_nCurrentCount = -1;
-    lblComStatus->setText(QStringLiteral(" Transmission start "));
+    conv_->Link().totalCount = 1;
+    conv_->Link().currentCount = -1;
+    commStatusLabel->setText(QStringLiteral(" Transmission start "));
 }
 
-void frmLabelSend::OnStartFailed()
+void LabelSendWindow::OnStartFailed()
 {
     MsgBox(TwoLines(QStringLiteral("The port openning is failed"), QStringLiteral("Please check the port setting")),
            MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
 
-void frmLabelSend::OnReply(const QByteArray& bytes)
+void LabelSendWindow::OnReply(const QByteArray& bytes)
 {
-    clsComm& link = conv_->Link();
+    LinkState& link = conv_->Link();
     const char b = bytes.at(0);
     if (b == Link::ACK) {
-        ++link.m_nCurrentCount;
-        if (link.m_nCurrentCount < link.m_nTotalCount) {
-            const int16_t count = MakeLabelData(m_fileBytes);
+        ++link.currentCount;
+        if (link.currentCount < link.totalCount) {
+            const int16_t count = MakeLabelData(fileBytes_);
             if (count <= 0) {
                 conv_->SendEot();
                 conv_->Stop();
                 ShowErrorMessage(LastBuildError());
-                lblComStatus->setText(QStringLiteral("Transmission fail"));
+                commStatusLabel->setText(QStringLiteral("Transmission fail"));
                 MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
                 EndReady();
                 return;
             }
             conv_->SendRecord(SendBuffer.left(count));
-            lblComStatus->setText(QStringLiteral("Transmission is running..."));
+            commStatusLabel->setText(QStringLiteral("Transmission is running..."));
         } else {
             conv_->FinishWithTwoEots(
-                [this] { lblComStatus->setText(QStringLiteral("Transmission is completed")); });
+                [this] { commStatusLabel->setText(QStringLiteral("Transmission is completed")); });
         }
     } else if (b == Link::EOT || !conv_->Resend()) {
         EndRefused(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));
     }
 }
 
-void frmLabelSend::EndRefused(const QString& status, const QString& message)
+void LabelSendWindow::EndRefused(const QString& status, const QString& message)
 {
     conv_->SendEot();
     conv_->Stop();
-    lblComStatus->setText(status);
+    commStatusLabel->setText(status);
     MsgBox(TwoLines(QStringLiteral("Transmission fail"), message), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
 
-void frmLabelSend::OnFinished()
+void LabelSendWindow::OnFinished()
 {
     conv_->Stop();
     MsgBox(QStringLiteral("Transmission is completed."));
     EndReady();
 }
 
-void frmLabelSend::OnTimedOut()
+void LabelSendWindow::OnTimedOut()
 {
-    lblComStatus->setText(QStringLiteral("Transmission fail(Time over)"));
+    commStatusLabel->setText(QStringLiteral("Transmission fail(Time over)"));
     MsgBox(TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")), MsgButtons::OkOnly,
            MsgIcon::Critical);
     EndReady();
 }
 
 // Every end leaves Send off: a new send starts with a new choice of file.
-void frmLabelSend::EndReady()
+void LabelSendWindow::EndReady()
 {
-    cmdSend->setEnabled(false);
-    cmdFileOpen->setEnabled(true);
+    sendButton->setEnabled(false);
+    fileOpenButton->setEnabled(true);
     SetMainMenusEnabled(true);
 }

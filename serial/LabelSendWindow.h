@@ -8,18 +8,18 @@
 #include <QByteArray>
 #include <QString>
 
-class frmLabelSend : public SerialTransferWindow, private LabelSendControls {
+class LabelSendWindow : public SerialTransferWindow, private LabelSendControls {
     Q_OBJECT
 public:
-    explicit frmLabelSend(QWidget* parent = nullptr);
+    explicit LabelSendWindow(QWidget* parent = nullptr);
     // The chosen file (after its renaming); empty while no valid choice stands.
-    const QString& LabelPath() const { return m_sPath; }
+    const QString& LabelPath() const { return path_; }
 
 private:
-    void cmdFileOpen_Click();
+    void onFileOpenClicked();
     void OpenLabelFile();
-    void cmdSend_Click();
-    void cmdCancel_Click();
+    void onSendClicked();
+    void onCancelClicked();
     void EndReady();
     void EndRefused(const QString& status, const QString& message);
 
@@ -29,6 +29,6 @@ private:
     void OnFinished() override;
     void OnTimedOut() override;
 
-    QString m_sPath;
-    QByteArray m_fileBytes;
+    QString path_;
+    QByteArray fileBytes_;
 };

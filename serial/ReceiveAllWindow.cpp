@@ -65,21 +65,21 @@ bool InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, con
 
 } // namespace
 
-frmReceiveAll::frmReceiveAll(QWidget* parent)
+ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmReceiveAll"), QStringLiteral("Receive Data(Scale => PC)"), 2)
     , KindNames{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                 QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
-    cmdDBOpen = MakeCommandButton(QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
-    cmdBackup = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
+    openDatabaseButton = MakeCommandButton(QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
+    backupButton = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                                   QStringLiteral("Receive the checked data from scale"));
-    cmdCancel = MakeCancelButton();
+    cancelButton = MakeCancelButton();
 
     QFrame* SSPanel1 = MakeMainPanel();
     QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
     Label1 = MakeLabel(panExcel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
     (new QVBoxLayout(panExcel))->addWidget(Label1);
-    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("lblDescrintion"), UsageText(), lblDescrintion);
+    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("lblDescrintion"), UsageText(), descriptionLabel);
     panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
     auto* Label2 = MakeLabel(panProgress, QStringLiteral("Label2"), QStringLiteral("Select Item"));
     const std::array<QString, kKinds> boxNames{QStringLiteral("chkItemMaster"), QStringLiteral("chkSpeedKey"),
@@ -95,61 +95,61 @@ frmReceiveAll::frmReceiveAll(QWidget* parent)
         kindBoxes[k]->setObjectName(boxNames[k]);
         grid->addWidget(kindBoxes[k], 1 + k, 0);
     }
-    cboFormatNum = new QComboBox(panProgress);
-    cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
+    formatNumberBox = new QComboBox(panProgress);
+    formatNumberBox->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= 10; ++i)
-        cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
-    grid->addWidget(cboFormatNum, 2, 1);
+        formatNumberBox->addItem(QStringLiteral("Format %1").arg(i));
+    grid->addWidget(formatNumberBox, 2, 1);
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(panExcel);
     panels->addWidget(panDiscription, 1);
     panels->addWidget(panProgress);
 
-    LayOutWindow({cmdDBOpen, cmdBackup, cmdCancel}, SSPanel1);
+    LayOutWindow({openDatabaseButton, backupButton, cancelButton}, SSPanel1);
 
-    connect(cmdDBOpen, &QPushButton::clicked, this, &frmReceiveAll::cmdDBOpen_Click);
-    connect(cmdBackup, &QPushButton::clicked, this, &frmReceiveAll::cmdBackup_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmReceiveAll::cmdCancel_Click);
+    connect(openDatabaseButton, &QPushButton::clicked, this, &ReceiveAllWindow::onOpenDatabaseClicked);
+    connect(backupButton, &QPushButton::clicked, this, &ReceiveAllWindow::onBackupClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &ReceiveAllWindow::onCancelClicked);
 
-    cboFormatNum->setCurrentIndex(0);
+    formatNumberBox->setCurrentIndex(0);
     SetReceiveButtons();
     Label1->setText(QString());
 }
 
-void frmReceiveAll::SetReceiveButtons()
+void ReceiveAllWindow::SetReceiveButtons()
 {
-    cmdDBOpen->setEnabled(true);
-    cmdBackup->setEnabled(false);
-    cmdCancel->setEnabled(true);
+    openDatabaseButton->setEnabled(true);
+    backupButton->setEnabled(false);
+    cancelButton->setEnabled(true);
 }
 
-void frmReceiveAll::cmdDBOpen_Click()
+void ReceiveAllWindow::onOpenDatabaseClicked()
 {
     if (DbOpen)
         CloseDatabase();
     OpenDatabase(true);
-    cmdBackup->setEnabled(DbOpen);
+    backupButton->setEnabled(DbOpen);
     conv_->ErrCheckTimer().stop();
     Label1->setText(QString());
 }
 
-void frmReceiveAll::cmdCancel_Click()
+void ReceiveAllWindow::onCancelClicked()
 {
     CancelAndUnload();
 }
 
-void frmReceiveAll::EndReady()
+void ReceiveAllWindow::EndReady()
 {
-    cmdDBOpen->setEnabled(true);
-    cmdBackup->setEnabled(true);
+    openDatabaseButton->setEnabled(true);
+    backupButton->setEnabled(true);
     SetMainMenusEnabled(true);
     panProgress->setEnabled(true);
 }
 
-void frmReceiveAll::cmdBackup_Click()
+void ReceiveAllWindow::onBackupClicked()
 {
-    cmdDBOpen->setEnabled(false);
-    cmdBackup->setEnabled(false);
+    openDatabaseButton->setEnabled(false);
+    backupButton->setEnabled(false);
     SetMainMenusEnabled(false);
     panProgress->setEnabled(false);
     if (!conv_->OpenPort()) {
@@ -158,9 +158,9 @@ void frmReceiveAll::cmdBackup_Click()
         return;
     }
     KindFailed = false;
-    m_nReasks = 0;
-    m_bRequested = false;
-    m_bIncomplete = false;
+    reasks_ = 0;
+    requested_ = false;
+    incomplete_ = false;
     for (int k = 0; k < kKinds; ++k)
         KindChecked[k] = kindBoxes[k]->isChecked();
     conv_->Arm();
@@ -179,18 +179,18 @@ void frmReceiveAll::cmdBackup_Click()
     CurrentKind = first;
 }
 
-void frmReceiveAll::OnStart()
+void ReceiveAllWindow::OnStart()
 {
     ShowKindProgress(CurrentKind, QStringLiteral(" Receive ...  "));
 }
 
-void frmReceiveAll::OnStartFailed()
+void ReceiveAllWindow::OnStartFailed()
 {
     ShowPortNotOpened();
     EndReady();
 }
 
-void frmReceiveAll::OnReply(const QByteArray& received)
+void ReceiveAllWindow::OnReply(const QByteArray& received)
 {
     // A byte that cannot start anything is dropped: the buffer resumes at
     // the next byte that can.
@@ -204,11 +204,11 @@ void frmReceiveAll::OnReply(const QByteArray& received)
     QByteArray bytes = received;
     if (start > 0) {
         bytes = received.mid(start);
-        clsComm& link = conv_->Link();
+        LinkState& link = conv_->Link();
         link.ResetGetBufferValue();
         if (!bytes.isEmpty()) {
             link.SetGetBufferValue(bytes);
-            link.m_bInData = false;
+            link.dataArrived = false;
         }
         if (bytes.isEmpty())
             return;
@@ -219,7 +219,7 @@ void frmReceiveAll::OnReply(const QByteArray& received)
         break;
     case Link::ACK:
         conv_->SendCommand('5', kKindDigit[CurrentKind]);
-        m_bRequested = true;
+        requested_ = true;
         break;
     case Link::ESC:
         ScanRecord(bytes);
@@ -230,7 +230,7 @@ void frmReceiveAll::OnReply(const QByteArray& received)
     }
 }
 
-void frmReceiveAll::ScanRecord(const QByteArray& bytes)
+void ReceiveAllWindow::ScanRecord(const QByteArray& bytes)
 {
     const int cr = bytes.indexOf(Link::CR);
     if (cr < 0)
@@ -241,7 +241,7 @@ void frmReceiveAll::ScanRecord(const QByteArray& bytes)
     conv_->SendAck(); // whatever the outcome; bytes after the CR are dropped
 }
 
-bool frmReceiveAll::CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind)
+bool ReceiveAllWindow::CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind)
 {
     if (kind < 0 || kind >= kKinds || start != 0)
         return false;
@@ -250,27 +250,27 @@ bool frmReceiveAll::CheckRecord(const QByteArray& bytes, int start, int crIndex,
     return crIndex - 8 >= kFixedLength[kind];
 }
 
-void frmReceiveAll::EndOfKind()
+void ReceiveAllWindow::EndOfKind()
 {
     // An EOT before the kind was even asked for is the scale refusing the
     // conversation: nothing of the kind came, so the receive is incomplete.
-    if (!m_bRequested) {
+    if (!requested_) {
         EndConversation(false);
         return;
     }
-    m_bRequested = false;
+    requested_ = false;
     if (KindFailed) {
         KindFailed = false;
-        if (m_nReasks >= kMaxReasks) {
+        if (reasks_ >= kMaxReasks) {
             // The kind keeps failing: the receive ends as incomplete.
             EndConversation(false);
             return;
         }
-        ++m_nReasks;
+        ++reasks_;
         AskAgainAfterPause();
         return;
     }
-    m_nReasks = 0;
+    reasks_ = 0;
     for (int k = CurrentKind + 1; k < kKinds; ++k) {
         if (KindChecked[k]) {
             CurrentKind = k;
@@ -281,52 +281,52 @@ void frmReceiveAll::EndOfKind()
     EndConversation(true);
 }
 
-void frmReceiveAll::AskAgainAfterPause()
+void ReceiveAllWindow::AskAgainAfterPause()
 {
     conv_->Pause(1000, [this] { conv_->SendEnq(); });
 }
 
-void frmReceiveAll::EndConversation(bool complete)
+void ReceiveAllWindow::EndConversation(bool complete)
 {
-    m_bIncomplete = !complete;
+    incomplete_ = !complete;
     conv_->FinishWithTwoEots();
 }
 
-void frmReceiveAll::OnFinished()
+void ReceiveAllWindow::OnFinished()
 {
     conv_->Stop();
-    if (m_bIncomplete)
+    if (incomplete_)
         MsgBox(QStringLiteral("Transmission is incomplete."), MsgButtons::OkOnly, MsgIcon::Critical);
     else
         MsgBox(QStringLiteral("Transmission is completed"));
     EndReady();
 }
 
-void frmReceiveAll::OnTimedOut()
+void ReceiveAllWindow::OnTimedOut()
 {
     MsgBox(TwoLines(QStringLiteral("Transmission is incomplete."), QStringLiteral("Time-Out")), MsgButtons::OkOnly,
            MsgIcon::Critical);
     EndReady();
 }
 
-void frmReceiveAll::ShowProgress(const QString& text)
+void ReceiveAllWindow::ShowProgress(const QString& text)
 {
     Label1->setText(text);
     Label1->repaint();
 }
 
-void frmReceiveAll::ShowKindProgress(int kind, const QString& rest)
+void ReceiveAllWindow::ShowKindProgress(int kind, const QString& rest)
 {
     ShowProgress(QStringLiteral("Progress : [") + KindNames[kind] + QLatin1Char(']') + rest);
 }
 
-void frmReceiveAll::ShowStoredProgress(const QString& key)
+void ReceiveAllWindow::ShowStoredProgress(const QString& key)
 {
     ShowKindProgress(CurrentKind, QStringLiteral(" Receive...  [") + key + QLatin1Char(']'));
 }
 
 // The two kinds that store a code of two characters (at byte 6) and a name.
-struct frmReceiveAll::CodeNameTable {
+struct ReceiveAllWindow::CodeNameTable {
     QString table;
     QString codeColumn;
     QString nameColumn;
@@ -334,7 +334,7 @@ struct frmReceiveAll::CodeNameTable {
     int nameWidth; // the width of the name column
 };
 
-bool frmReceiveAll::SaveRecord(const QByteArray& record, int kind)
+bool ReceiveAllWindow::SaveRecord(const QByteArray& record, int kind)
 {
     ShowKindProgress(kind, QStringLiteral(" Receive... "));
     try {
@@ -355,7 +355,7 @@ bool frmReceiveAll::SaveRecord(const QByteArray& record, int kind)
     return false;
 }
 
-bool frmReceiveAll::SavePluRecord(const QByteArray& record)
+bool ReceiveAllWindow::SavePluRecord(const QByteArray& record)
 {
     const ReceivedPlu plu = ParseSerialPluRecord(record);
     const qlonglong n = KeyNumber(plu.pluNumber);
@@ -376,7 +376,7 @@ bool frmReceiveAll::SavePluRecord(const QByteArray& record)
     return true;
 }
 
-bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
+bool ReceiveAllWindow::SaveSpeedKeyRecord(const QByteArray& record)
 {
     const QString keyChars = BytesToString(record, 6, 2);
     const QString pluChars = BytesToString(record, 8, 6);
@@ -384,7 +384,7 @@ bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
     const QString pluNumber = (QStringLiteral("      ") + pluChars).right(6);
     const QString itemName = KeyNumber(pluChars) > 0 ? GetItemName(pluChars) : QString();
     const qlonglong n = KeyNumber(keyChars);
-    int format = cboFormatNum->currentIndex();
+    int format = formatNumberBox->currentIndex();
     if (format < 0 || format > 9)
         format = 0;
     const QString table = QStringLiteral("SpeedKey%1").arg(format + 1, 2, 10, QLatin1Char('0'));
@@ -404,7 +404,7 @@ bool frmReceiveAll::SaveSpeedKeyRecord(const QByteArray& record)
 }
 
 // The name line 1 of the item, "" for a NULL name, " " when there is none.
-QString frmReceiveAll::GetItemName(const QString& pluCharacters)
+QString ReceiveAllWindow::GetItemName(const QString& pluCharacters)
 {
     auto found = OpenRecordset(
         QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE Val(cPluNumb) = ?"),
@@ -417,7 +417,7 @@ QString frmReceiveAll::GetItemName(const QString& pluCharacters)
     return FitColumn(found->Text(QStringLiteral("cItmNam1")), 28);
 }
 
-bool frmReceiveAll::SaveShopRecord(const QByteArray& record)
+bool ReceiveAllWindow::SaveShopRecord(const QByteArray& record)
 {
     const QString line1 = BytesToText(record, 6, 61).trimmed();
     const QString line2 = BytesToText(record, 62, 117).trimmed();
@@ -430,7 +430,7 @@ bool frmReceiveAll::SaveShopRecord(const QByteArray& record)
     return true;
 }
 
-bool frmReceiveAll::SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& t)
+bool ReceiveAllWindow::SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& t)
 {
     const QString code = BytesToString(record, 6, 2);
     const QString name = FitColumn(WithoutTrailingSpaces(BytesToText(record, 8, t.nameEnd)), t.nameWidth);

@@ -14,23 +14,23 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class frmReceiveAll : public SerialTransferWindow {
+class ReceiveAllWindow : public SerialTransferWindow {
     Q_OBJECT
 public:
     static constexpr int kKinds = 5;
     // A kind whose records keep failing is asked again at most this often.
     static constexpr int kMaxReasks = 3;
 
-    explicit frmReceiveAll(QWidget* parent = nullptr);
+    explicit ReceiveAllWindow(QWidget* parent = nullptr);
 
     // True when bytes[start..crIndex] is a valid upload record of the kind
     // whose data hold at least the kind's fixed fields.
     static bool CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind);
 
 private:
-    void cmdDBOpen_Click();
-    void cmdBackup_Click();
-    void cmdCancel_Click();
+    void onOpenDatabaseClicked();
+    void onBackupClicked();
+    void onCancelClicked();
     void SetReceiveButtons();
     void EndReady();
     void AskAgainAfterPause();
@@ -57,20 +57,20 @@ private:
     // The progress once a record of the current kind is stored under key.
     void ShowStoredProgress(const QString& key);
 
-    QPushButton* cmdDBOpen;
-    QPushButton* cmdBackup;
-    QPushButton* cmdCancel;
+    QPushButton* openDatabaseButton;
+    QPushButton* backupButton;
+    QPushButton* cancelButton;
     QFrame* panProgress;
     std::array<QCheckBox*, kKinds> kindBoxes{};
-    QComboBox* cboFormatNum;
+    QComboBox* formatNumberBox;
     QLabel* Label1;
-    QLabel* lblDescrintion;
+    QLabel* descriptionLabel;
 
     int CurrentKind = 0;
     std::array<bool, kKinds> KindChecked{};
     bool KindFailed = false;
-    int m_nReasks = 0;          // re-asks of the current kind so far
-    bool m_bRequested = false;  // the current kind's request has been sent
-    bool m_bIncomplete = false; // a kind could not be received
+    int reasks_ = 0;          // re-asks of the current kind so far
+    bool requested_ = false;  // the current kind's request has been sent
+    bool incomplete_ = false; // a kind could not be received
     const std::array<QString, kKinds> KindNames;
 };

@@ -39,23 +39,23 @@ QString SpeedKeyTable(int formatIndex)
 
 } // namespace
 
-frmSendAll::frmSendAll(QWidget* parent)
+SendAllWindow::SendAllWindow(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmSendAll"), QStringLiteral("Send Data(PC => Scale)"), 2)
-    , m_sKindName{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
+    , kindNames_{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                   QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
-    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
-    cmdCancel = MakeCancelButton();
+    sendButton = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
+    cancelButton = MakeCancelButton();
 
     auto* SSPanel1 = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
     PluRangeChoice::operator=(MakePluRangeChoice(SSPanel1));
-    chkSpeedKey = new QCheckBox(QStringLiteral("Speed Key"), SSPanel1);
-    chkSpeedKey->setObjectName(QStringLiteral("chkSpeedKey"));
-    cboFormatNum = new QComboBox(SSPanel1);
-    cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
+    speedKeyCheck = new QCheckBox(QStringLiteral("Speed Key"), SSPanel1);
+    speedKeyCheck->setObjectName(QStringLiteral("chkSpeedKey"));
+    formatNumberBox = new QComboBox(SSPanel1);
+    formatNumberBox->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= 10; ++i)
-        cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
+        formatNumberBox->addItem(QStringLiteral("Format %1").arg(i));
     NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
 
     QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
@@ -75,28 +75,28 @@ frmSendAll::frmSendAll(QWidget* parent)
 
     auto* options = new QGridLayout(SSPanel1);
     LayOutPluRangeChoice(options, 0, *this);
-    options->addWidget(chkSpeedKey, 1, 0);
-    options->addWidget(cboFormatNum, 1, 1);
+    options->addWidget(speedKeyCheck, 1, 0);
+    options->addWidget(formatNumberBox, 1, 1);
     LayOutNameKindChoice(options, 2, *this);
     options->addWidget(panProgress, 5, 0, 1, 5);
     options->setRowStretch(6, 1);
 
-    LayOutWindow({cmdSend, cmdCancel}, SSPanel1);
+    LayOutWindow({sendButton, cancelButton}, SSPanel1);
 
-    connect(cmdSend, &QPushButton::clicked, this, &frmSendAll::cmdSend_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSendAll::cmdCancel_Click);
-    connect(cboItemMaster, &QComboBox::activated, this, &frmSendAll::UpdateRangeFields);
-    connect(cboItemMaster, &QComboBox::currentIndexChanged, this, &frmSendAll::UpdateRangeFields);
-    connect(mskStart, &QLineEdit::editingFinished, this, [this] { RightAlignRange(mskStart); });
-    connect(mskEnd, &QLineEdit::editingFinished, this, [this] { RightAlignRange(mskEnd); });
-    for (QWidget* w : {static_cast<QWidget*>(cboItemMaster), static_cast<QWidget*>(mskStart),
-                       static_cast<QWidget*>(mskEnd)})
+    connect(sendButton, &QPushButton::clicked, this, &SendAllWindow::onSendClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &SendAllWindow::onCancelClicked);
+    connect(itemMasterBox, &QComboBox::activated, this, &SendAllWindow::UpdateRangeFields);
+    connect(itemMasterBox, &QComboBox::currentIndexChanged, this, &SendAllWindow::UpdateRangeFields);
+    connect(startEdit, &QLineEdit::editingFinished, this, [this] { RightAlignRange(startEdit); });
+    connect(endEdit, &QLineEdit::editingFinished, this, [this] { RightAlignRange(endEdit); });
+    for (QWidget* w : {static_cast<QWidget*>(itemMasterBox), static_cast<QWidget*>(startEdit),
+                       static_cast<QWidget*>(endEdit)})
         w->installEventFilter(this);
 }
 
-frmSendAll::~frmSendAll() = default;
+SendAllWindow::~SendAllWindow() = default;
 
-bool frmSendAll::eventFilter(QObject* watched, QEvent* event)
+bool SendAllWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -105,32 +105,32 @@ bool frmSendAll::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn && (watched == mskStart || watched == mskEnd)) {
+    if (event->type() == QEvent::FocusIn && (watched == startEdit || watched == endEdit)) {
         auto* edit = static_cast<QLineEdit*>(watched);
         QMetaObject::invokeMethod(edit, [edit] { edit->setSelection(0, edit->maxLength()); }, Qt::QueuedConnection);
     }
     return SerialTransferWindow::eventFilter(watched, event);
 }
 
-void frmSendAll::UpdateRangeFields()
+void SendAllWindow::UpdateRangeFields()
 {
     EnableRangeForMode(*this);
 }
 
-void frmSendAll::RightAlignRange(QLineEdit* edit)
+void SendAllWindow::RightAlignRange(QLineEdit* edit)
 {
     if (ValOf(edit->text()) > 0)
         edit->setText((QStringLiteral("     ") + SqueezeRightAlign(edit->text())).right(5));
 }
 
-void frmSendAll::cmdCancel_Click()
+void SendAllWindow::onCancelClicked()
 {
     CancelAndUnload();
 }
 
-void frmSendAll::cmdSend_Click()
+void SendAllWindow::onSendClicked()
 {
-    cmdSend->setEnabled(false);
+    sendButton->setEnabled(false);
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {
         ShowPortNotOpened();
@@ -152,42 +152,42 @@ void frmSendAll::cmdSend_Click()
         EndReady();
         return;
     }
-    m_nCurrentKind = first;
-    conv_->Link().m_nTotalCount = m_nKindCount[first];
-    ProgressBar1->setMaximum(m_nKindCount[first]);
+    currentKind_ = first;
+    conv_->Link().totalCount = kindCounts_[first];
+    ProgressBar1->setMaximum(kindCounts_[first]);
     ProgressBar1->setValue(0);
-    Label2[4]->setText(QString::number(m_nKindCount[first]));
+    Label2[4]->setText(QString::number(kindCounts_[first]));
     Label2[5]->setText(QStringLiteral("0"));
-    Label3->setText(m_sKindName[first]);
+    Label3->setText(kindNames_[first]);
 }
 
 // The options and the range are taken now; the send works on these sets.
-bool frmSendAll::OpenKindRecords()
+bool SendAllWindow::OpenKindRecords()
 {
     ReleaseRecords();
-    m_bKindSend.fill(false);
-    m_nKindCount.fill(0);
-    const std::array<QCheckBox*, kKinds> boxes{chkItemMaster, chkSpeedKey, chkShopName, chkGroupName, chkOperator};
+    kindChosen_.fill(false);
+    kindCounts_.fill(0);
+    const std::array<QCheckBox*, kKinds> boxes{itemMasterCheck, speedKeyCheck, shopNameCheck, groupNameCheck, operatorCheck};
     for (int kind = 0; kind < kKinds; ++kind) {
         if (!boxes[kind]->isChecked())
             continue;
         std::unique_ptr<Recordset> rs;
         switch (kind) {
         case 0:
-            if (cboItemMaster->currentIndex() == 0) {
+            if (itemMasterBox->currentIndex() == 0) {
                 rs = OpenRecordset(QStringLiteral("SELECT ") + kItemColumns +
                                    QStringLiteral(" FROM ItemMaster ORDER BY cPluNumb"));
             } else {
                 rs = OpenRecordset(QStringLiteral("SELECT ") + kItemColumns +
                                        QStringLiteral(" FROM ItemMaster WHERE Val(cPluNumb) >= ?"
                                                       " AND Val(cPluNumb) <= ? ORDER BY cPluNumb"),
-                                   {QVariant::fromValue<qlonglong>(ValOf(mskStart->text())),
-                                    QVariant::fromValue<qlonglong>(ValOf(mskEnd->text()))});
+                                   {QVariant::fromValue<qlonglong>(ValOf(startEdit->text())),
+                                    QVariant::fromValue<qlonglong>(ValOf(endEdit->text()))});
             }
             break;
         case 1:
             rs = OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN FROM ") +
-                               SpeedKeyTable(cboFormatNum->currentIndex()) +
+                               SpeedKeyTable(formatNumberBox->currentIndex()) +
                                QStringLiteral(" WHERE Val(cPreKeyN) < 61 ORDER BY cPreKeyN"));
             break;
         case 2:
@@ -204,42 +204,42 @@ bool frmSendAll::OpenKindRecords()
             return false; // reported by OpenRecordset
         const int count = rs->RecordCount();
         if (count > 0) {
-            m_bKindSend[kind] = true;
-            m_nKindCount[kind] = kind == 2 ? 1 : count; // only the first store name row
+            kindChosen_[kind] = true;
+            kindCounts_[kind] = kind == 2 ? 1 : count; // only the first store name row
             rs->MoveFirst();
         }
-        m_rs[kind] = std::move(rs);
+        kindItems_[kind] = std::move(rs);
     }
     return true;
 }
 
-void frmSendAll::ReleaseRecords()
+void SendAllWindow::ReleaseRecords()
 {
-    for (auto& rs : m_rs)
+    for (auto& rs : kindItems_)
         rs.reset();
 }
 
-int frmSendAll::FirstKindFrom(int kind) const
+int SendAllWindow::FirstKindFrom(int kind) const
 {
     for (int k = kind; k < kKinds; ++k)
-        if (m_bKindSend[k])
+        if (kindChosen_[k])
             return k;
     return -1;
 }
 
-void frmSendAll::OnStart()
+void SendAllWindow::OnStart()
 {
-    m_sendSteps.Start(conv_->Link(), m_nKindCount[m_nCurrentKind]);
-    Label3->setText(m_sKindName[m_nCurrentKind]);
+    sendSteps_.Start(conv_->Link(), kindCounts_[currentKind_]);
+    Label3->setText(kindNames_[currentKind_]);
 }
 
-void frmSendAll::OnReply(const QByteArray& bytes)
+void SendAllWindow::OnReply(const QByteArray& bytes)
 {
     const char b = bytes.at(0);
     if (b == Link::ACK) {
-        switch (m_sendSteps.OnAck(conv_->Link())) {
+        switch (sendSteps_.OnAck(conv_->Link())) {
         case RecordSendSteps::Next::AllSent:
-            ++m_nCurrentKind;
+            ++currentKind_;
             NextKindOrEnd();
             break;
         case RecordSendSteps::Next::Record:
@@ -257,12 +257,12 @@ void frmSendAll::OnReply(const QByteArray& bytes)
     }
 }
 
-void frmSendAll::SendNextRecord()
+void SendAllWindow::SendNextRecord()
 {
-    Recordset& rs = *m_rs[m_nCurrentKind];
-    const double index = conv_->Link().m_nCurrentCount;
+    Recordset& rs = *kindItems_[currentKind_];
+    const double index = conv_->Link().currentCount;
     int16_t count = 0;
-    switch (m_nCurrentKind) {
+    switch (currentKind_) {
     case 0: count = MakePluData(rs, index); break;
     case 1: count = MakeSpeedKeyData(rs, index); break;
     case 2: count = MakeShopNameData(rs, index); break;
@@ -278,38 +278,38 @@ void frmSendAll::SendNextRecord()
 
 // The kind in progress is finished: EOT, and after 10 ms either the ENQ of
 // the next kind or, after the last one, the second EOT.
-void frmSendAll::NextKindOrEnd()
+void SendAllWindow::NextKindOrEnd()
 {
-    const int next = m_nCurrentKind < kKinds ? FirstKindFrom(m_nCurrentKind) : -1;
+    const int next = currentKind_ < kKinds ? FirstKindFrom(currentKind_) : -1;
     if (next < 0) {
         conv_->FinishWithTwoEots();
         return;
     }
-    m_nCurrentKind = next;
+    currentKind_ = next;
     conv_->ResetComm();
-    m_sendSteps.Start(conv_->Link(), m_nKindCount[next]);
+    sendSteps_.Start(conv_->Link(), kindCounts_[next]);
     conv_->SendEot();
     conv_->Pause(10, [this] { conv_->SendEnq(); });
-    Label3->setText(m_sKindName[next]);
-    ProgressBar1->setMaximum(m_nKindCount[next]);
-    Label2[4]->setText(QString::number(m_nKindCount[next]));
+    Label3->setText(kindNames_[next]);
+    ProgressBar1->setMaximum(kindCounts_[next]);
+    Label2[4]->setText(QString::number(kindCounts_[next]));
     Label2[5]->setText(QStringLiteral("0"));
 }
 
-void frmSendAll::ShowProgress()
+void SendAllWindow::ShowProgress()
 {
     if (!conv_->HasLink())
         return;
-    const clsComm& link = conv_->Link();
-    Label2[4]->setText(QString::number(link.m_nTotalCount));
-    const int current = link.m_nCurrentCount < 0 ? 0 : link.m_nCurrentCount;
+    const LinkState& link = conv_->Link();
+    Label2[4]->setText(QString::number(link.totalCount));
+    const int current = link.currentCount < 0 ? 0 : link.currentCount;
     Label2[5]->setText(QString::number(current));
     ProgressBar1->setValue(qMin(current, ProgressBar1->maximum()));
 }
 
-void frmSendAll::OnFinished()
+void SendAllWindow::OnFinished()
 {
-    const bool cleared = m_nKindCount[0] <= 0 || ClearItemMarks(*m_rs[0]);
+    const bool cleared = kindCounts_[0] <= 0 || ClearItemMarks(*kindItems_[0]);
     conv_->Stop();
     ReleaseRecords();
     if (cleared)
@@ -319,7 +319,7 @@ void frmSendAll::OnFinished()
     EndReady();
 }
 
-void frmSendAll::EndRefused(const QString& secondLine)
+void SendAllWindow::EndRefused(const QString& secondLine)
 {
     conv_->SendEot();
     conv_->Stop();
@@ -329,7 +329,7 @@ void frmSendAll::EndRefused(const QString& secondLine)
 }
 
 // A record that could not be built ends the send; nothing is marked sent.
-void frmSendAll::EndFailed()
+void SendAllWindow::EndFailed()
 {
     conv_->SendEot();
     conv_->Stop();
@@ -340,27 +340,27 @@ void frmSendAll::EndFailed()
 }
 
 // The set-up failed after the port opened (the failure is already reported).
-void frmSendAll::EndSetUpFailed()
+void SendAllWindow::EndSetUpFailed()
 {
     conv_->Stop();
     ReleaseRecords();
     EndReady();
 }
 
-void frmSendAll::EndReady()
+void SendAllWindow::EndReady()
 {
-    cmdSend->setEnabled(true);
+    sendButton->setEnabled(true);
     SetMainMenusEnabled(true);
 }
 
-void frmSendAll::OnStartFailed()
+void SendAllWindow::OnStartFailed()
 {
     ReleaseRecords();
     ShowPortNotOpened();
     EndReady();
 }
 
-void frmSendAll::OnTimedOut()
+void SendAllWindow::OnTimedOut()
 {
     ReleaseRecords();
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);

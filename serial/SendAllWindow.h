@@ -18,20 +18,20 @@ class QProgressBar;
 class QPushButton;
 class Recordset;
 
-class frmSendAll : public SerialTransferWindow, private PluRangeChoice, private NameKindChoice {
+class SendAllWindow : public SerialTransferWindow, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
     static constexpr int kKinds = 5;
 
-    explicit frmSendAll(QWidget* parent = nullptr);
-    ~frmSendAll() override;
+    explicit SendAllWindow(QWidget* parent = nullptr);
+    ~SendAllWindow() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void cmdSend_Click();
-    void cmdCancel_Click();
+    void onSendClicked();
+    void onCancelClicked();
     void UpdateRangeFields();
     void RightAlignRange(QLineEdit* edit);
 
@@ -55,18 +55,18 @@ private:
     void OnFinished() override;
     void OnTimedOut() override;
 
-    QCheckBox* chkSpeedKey;
-    QComboBox* cboFormatNum;
+    QCheckBox* speedKeyCheck;
+    QComboBox* formatNumberBox;
     QLabel* Label3;
     QProgressBar* ProgressBar1;
     std::array<QLabel*, 6> Label2{};
-    QPushButton* cmdSend;
-    QPushButton* cmdCancel;
+    QPushButton* sendButton;
+    QPushButton* cancelButton;
 
-    RecordSendSteps m_sendSteps;
-    int m_nCurrentKind = 0;
-    std::array<bool, kKinds> m_bKindSend{};
-    std::array<int, kKinds> m_nKindCount{};
-    const std::array<QString, kKinds> m_sKindName;
-    std::array<std::unique_ptr<Recordset>, kKinds> m_rs;
+    RecordSendSteps sendSteps_;
+    int currentKind_ = 0;
+    std::array<bool, kKinds> kindChosen_{};
+    std::array<int, kKinds> kindCounts_{};
+    const std::array<QString, kKinds> kindNames_;
+    std::array<std::unique_ptr<Recordset>, kKinds> kindItems_;
 };

@@ -71,28 +71,28 @@ QString ListQuery()
 
 } // namespace
 
-frmSendSelect::frmSendSelect(QWidget* parent)
+SendSelectWindow::SendSelectWindow(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmSendSelect"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
                            1)
 {
-    cmdAllYMark = MakeCommandButton(QStringLiteral("cmdAllYMark"), QStringLiteral("All Select"),
+    allSelectButton = MakeCommandButton(QStringLiteral("cmdAllYMark"), QStringLiteral("All Select"),
                                     QStringLiteral("Select the All data at list for transmission"));
-    cmdAllNMark = MakeCommandButton(QStringLiteral("cmdAllNMark"), QStringLiteral("All Clear"),
+    allClearButton = MakeCommandButton(QStringLiteral("cmdAllNMark"), QStringLiteral("All Clear"),
                                     QStringLiteral("Cancel the All data at list"));
-    cmdYMark = MakeCommandButton(QStringLiteral("cmdYMark"), QStringLiteral("Select"),
+    markButton = MakeCommandButton(QStringLiteral("cmdYMark"), QStringLiteral("Select"),
                                  QStringLiteral("Select the data for transmission."));
-    cmdNMark = MakeCommandButton(QStringLiteral("cmdNMark"), QStringLiteral("Clear"),
+    unmarkButton = MakeCommandButton(QStringLiteral("cmdNMark"), QStringLiteral("Clear"),
                                  QStringLiteral("Cancel the selected data."));
-    cmdSend = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
+    sendButton = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
                                 QStringLiteral("Send the selected data to scale."));
-    cmdCancel = MakeCancelButton();
+    cancelButton = MakeCancelButton();
 
     QFrame* SSPanel1 = MakeMainPanel();
-    vaItemList = new SpreadGrid(SSPanel1);
-    vaItemList->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList->SetMaxCols(19);
-    vaItemList->SetMaxRows(500);
-    GridModel* model = vaItemList->Model();
+    itemGrid = new SpreadGrid(SSPanel1);
+    itemGrid->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid->SetMaxCols(19);
+    itemGrid->SetMaxRows(500);
+    GridModel* model = itemGrid->Model();
     QStringList titles{QStringLiteral("Selected"),   QStringLiteral("PLU No."),    QStringLiteral("Commodity-1"),
                        QStringLiteral("Commodity-2"), QStringLiteral("Group Code"), QStringLiteral("Item Code"),
                        QStringLiteral("Unit Price"),  QStringLiteral("Valid day"),  QStringLiteral("Tare")};
@@ -105,7 +105,7 @@ frmSendSelect::frmSendSelect(QWidget* parent)
                              40.25, 40.85, 40.5, 40.6, 40.35, 40.5, 24.12, 43.1, 44.5};
     for (int col = 1; col <= 19; ++col)
         if (widths[col - 1] > 0)
-            vaItemList->SetColWidth(col, widths[col - 1]);
+            itemGrid->SetColWidth(col, widths[col - 1]);
 
     QFrame* panOrder = MakePanel(SSPanel1, QStringLiteral("panOrder"));
     auto* order = new QHBoxLayout(panOrder);
@@ -113,9 +113,9 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     const QStringList orderCaptions{QStringLiteral("PLU No."), QStringLiteral("Commodity -1"),
                                     QStringLiteral("Item Code")};
     for (int i = 0; i < 3; ++i) {
-        optOrder[i] = new QRadioButton(orderCaptions[i], panOrder);
-        optOrder[i]->setObjectName(QStringLiteral("optOrder_%1").arg(i));
-        order->addWidget(optOrder[i]);
+        orderButtons[i] = new QRadioButton(orderCaptions[i], panOrder);
+        orderButtons[i]->setObjectName(QStringLiteral("optOrder_%1").arg(i));
+        order->addWidget(orderButtons[i]);
     }
     order->addStretch();
 
@@ -126,55 +126,55 @@ frmSendSelect::frmSendSelect(QWidget* parent)
     LayOutProgress(new QGridLayout(panProgress), 0, ProgressBar1, Label2);
 
     auto* panels = new QVBoxLayout(SSPanel1);
-    panels->addWidget(vaItemList, 1);
+    panels->addWidget(itemGrid, 1);
     panels->addWidget(panOrder);
     panels->addWidget(panProgress);
 
     // The mark buttons, a gap, then Send and Cancel.
-    LayOutWindow({cmdAllYMark, cmdAllNMark, cmdYMark, cmdNMark, nullptr, cmdSend, cmdCancel}, SSPanel1);
+    LayOutWindow({allSelectButton, allClearButton, markButton, unmarkButton, nullptr, sendButton, cancelButton}, SSPanel1);
 
-    connect(cmdAllYMark, &QPushButton::clicked, this, &frmSendSelect::cmdAllYMark_Click);
-    connect(cmdAllNMark, &QPushButton::clicked, this, &frmSendSelect::cmdAllNMark_Click);
-    connect(cmdYMark, &QPushButton::clicked, this, &frmSendSelect::cmdYMark_Click);
-    connect(cmdNMark, &QPushButton::clicked, this, &frmSendSelect::cmdNMark_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmSendSelect::cmdSend_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSendSelect::cmdCancel_Click);
-    m_marks = new PendingItemMarks(this);
+    connect(allSelectButton, &QPushButton::clicked, this, &SendSelectWindow::onAllSelectClicked);
+    connect(allClearButton, &QPushButton::clicked, this, &SendSelectWindow::onAllClearClicked);
+    connect(markButton, &QPushButton::clicked, this, &SendSelectWindow::onMarkClicked);
+    connect(unmarkButton, &QPushButton::clicked, this, &SendSelectWindow::onUnmarkClicked);
+    connect(sendButton, &QPushButton::clicked, this, &SendSelectWindow::onSendClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &SendSelectWindow::onCancelClicked);
+    marks_ = new PendingItemMarks(this);
     // A failed store leaves marks the list does not show: it shows the stored ones.
-    connect(m_marks, &PendingItemMarks::Failed, this, &frmSendSelect::LoadItemList);
-    connect(vaItemList, &SpreadGrid::Click, this, &frmSendSelect::vaItemList_Click);
-    connect(vaItemList, &SpreadGrid::DblClick, this, &frmSendSelect::vaItemList_DblClick);
-    connect(vaItemList, &SpreadGrid::KeyUp, this, [this] {
-        m_nCurrentRow = vaItemList->ActiveRow();
-        vaItemList_Click(1, m_nCurrentRow);
+    connect(marks_, &PendingItemMarks::Failed, this, &SendSelectWindow::LoadItemList);
+    connect(itemGrid, &SpreadGrid::Click, this, &SendSelectWindow::onItemGridClicked);
+    connect(itemGrid, &SpreadGrid::DblClick, this, &SendSelectWindow::onItemGridDoubleClicked);
+    connect(itemGrid, &SpreadGrid::KeyUp, this, [this] {
+        currentRow_ = itemGrid->ActiveRow();
+        onItemGridClicked(1, currentRow_);
     });
 
-    optOrder[0]->setChecked(true);
-    for (QRadioButton* option : optOrder)
+    orderButtons[0]->setChecked(true);
+    for (QRadioButton* option : orderButtons)
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 LoadItemList();
         });
-    m_nRowCount = 0;
-    m_nCurrentRow = 1;
+    rowCount_ = 0;
+    currentRow_ = 1;
     LoadItemList();
 }
 
-frmSendSelect::~frmSendSelect() = default;
+SendSelectWindow::~SendSelectWindow() = default;
 
-void frmSendSelect::ReleaseTransferData()
+void SendSelectWindow::ReleaseTransferData()
 {
-    m_rsSend.reset();
+    sendItems_.reset();
 }
 
 // The list fills the main window's child area every time it becomes active.
-void frmSendSelect::showEvent(QShowEvent* event)
+void SendSelectWindow::showEvent(QShowEvent* event)
 {
     SerialTransferWindow::showEvent(event);
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame || m_bFollowsActivation || !frame->mdiArea())
+    if (!frame || followsActivation_ || !frame->mdiArea())
         return;
-    m_bFollowsActivation = true;
+    followsActivation_ = true;
     connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
         if (active == frame && !frame->isMaximized())
             frame->showMaximized();
@@ -182,54 +182,54 @@ void frmSendSelect::showEvent(QShowEvent* event)
     frame->showMaximized();
 }
 
-void frmSendSelect::LoadItemList()
+void SendSelectWindow::LoadItemList()
 {
-    m_marks->Flush();
+    marks_->Flush();
     QString sql = ListQuery();
-    if (optOrder[2]->isChecked())
+    if (orderButtons[2]->isChecked())
         sql += QStringLiteral("ORDER BY cItmCode ");
-    else if (optOrder[1]->isChecked())
+    else if (orderButtons[1]->isChecked())
         sql += QStringLiteral("ORDER BY cItmNam1 ");
     else
         sql += QStringLiteral("ORDER BY cPluNumb ");
     auto rs = OpenRecordset(sql);
     if (!rs || rs->RecordCount() < 1)
         return; // the grid keeps what it shows
-    m_nRowCount = rs->RecordCount();
-    vaItemList->Model()->LoadRecordset(*rs, ItemColumns());
+    rowCount_ = rs->RecordCount();
+    itemGrid->Model()->LoadRecordset(*rs, ItemColumns());
 }
 
-long frmSendSelect::PluOfRow(int row) const
+long SendSelectWindow::PluOfRow(int row) const
 {
-    return ValOf(vaItemList->Model()->CellValue(row, 2));
+    return ValOf(itemGrid->Model()->CellValue(row, 2));
 }
 
-void frmSendSelect::MarkCurrentRow(const QString& mark)
+void SendSelectWindow::MarkCurrentRow(const QString& mark)
 {
-    m_marks->Flush();
+    marks_->Flush();
     ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
-               {mark, QVariant::fromValue<qlonglong>(PluOfRow(m_nCurrentRow))});
-    m_nCurrentRow = qMin(m_nCurrentRow + 1, qMax(m_nRowCount, 1));
-    vaItemList->SetActiveCell(2, m_nCurrentRow);
+               {mark, QVariant::fromValue<qlonglong>(PluOfRow(currentRow_))});
+    currentRow_ = qMin(currentRow_ + 1, qMax(rowCount_, 1));
+    itemGrid->SetActiveCell(2, currentRow_);
     LoadItemList();
 }
 
-void frmSendSelect::cmdYMark_Click()
+void SendSelectWindow::onMarkClicked()
 {
     MarkCurrentRow(QStringLiteral("O"));
 }
 
-void frmSendSelect::cmdNMark_Click()
+void SendSelectWindow::onUnmarkClicked()
 {
     MarkCurrentRow(QStringLiteral(" "));
 }
 
-void frmSendSelect::cmdAllYMark_Click()
+void SendSelectWindow::onAllSelectClicked()
 {
     MarkEveryItem(QStringLiteral("O"));
 }
 
-void frmSendSelect::cmdAllNMark_Click()
+void SendSelectWindow::onAllClearClicked()
 {
     MarkEveryItem(QStringLiteral(" "));
 }
@@ -238,29 +238,29 @@ void frmSendSelect::cmdAllNMark_Click()
 // so only the mark column changes: one text for the whole column instead of
 // reading 100,000 items again. The database gets the marks in slices after
 // the click.
-void frmSendSelect::MarkEveryItem(const QString& mark)
+void SendSelectWindow::MarkEveryItem(const QString& mark)
 {
-    if (!m_marks->Start(mark))
+    if (!marks_->Start(mark))
         return;
-    if (m_nRowCount > 0)
-        vaItemList->Model()->SetColumnText(1, mark);
+    if (rowCount_ > 0)
+        itemGrid->Model()->SetColumnText(1, mark);
     else
         LoadItemList();
 }
 
-void frmSendSelect::vaItemList_Click(int /*col*/, int row)
+void SendSelectWindow::onItemGridClicked(int /*col*/, int row)
 {
-    m_nCurrentRow = row;
+    currentRow_ = row;
 }
 
 // Toggles the mark of the row's item; a row without an item, or an item
 // without a stored mark, leaves the marks as they are.
-void frmSendSelect::vaItemList_DblClick(int /*col*/, int row)
+void SendSelectWindow::onItemGridDoubleClicked(int /*col*/, int row)
 {
-    m_nCurrentRow = row;
-    if (row < 1 || row > m_nRowCount)
+    currentRow_ = row;
+    if (row < 1 || row > rowCount_)
         return;
-    m_marks->Flush();
+    marks_->Flush();
     const qlonglong plu = PluOfRow(row);
     auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
     if (!rs || rs->RecordCount() < 1)
@@ -275,36 +275,36 @@ void frmSendSelect::vaItemList_DblClick(int /*col*/, int row)
 }
 
 // Cancel is off while a send runs, so the commands are not locked here.
-void frmSendSelect::cmdCancel_Click()
+void SendSelectWindow::onCancelClicked()
 {
     conv_->Stop();
     UnloadWindow(this);
 }
 
 // While a send runs the list and its marks stay as they were taken.
-void frmSendSelect::SetBrowsing(bool browsing)
+void SendSelectWindow::SetBrowsing(bool browsing)
 {
-    for (QWidget* w : {static_cast<QWidget*>(cmdAllYMark), static_cast<QWidget*>(cmdAllNMark),
-                       static_cast<QWidget*>(cmdYMark), static_cast<QWidget*>(cmdNMark),
-                       static_cast<QWidget*>(cmdSend), static_cast<QWidget*>(cmdCancel),
-                       static_cast<QWidget*>(vaItemList)})
+    for (QWidget* w : {static_cast<QWidget*>(allSelectButton), static_cast<QWidget*>(allClearButton),
+                       static_cast<QWidget*>(markButton), static_cast<QWidget*>(unmarkButton),
+                       static_cast<QWidget*>(sendButton), static_cast<QWidget*>(cancelButton),
+                       static_cast<QWidget*>(itemGrid)})
         w->setEnabled(browsing);
-    for (QRadioButton* option : optOrder)
+    for (QRadioButton* option : orderButtons)
         option->setEnabled(browsing);
 }
 
-void frmSendSelect::EndReady()
+void SendSelectWindow::EndReady()
 {
-    m_rsSend.reset();
+    sendItems_.reset();
     SetBrowsing(true);
     SetMainMenusEnabled(true);
 }
 
-void frmSendSelect::cmdSend_Click()
+void SendSelectWindow::onSendClicked()
 {
     // Marks that could not be stored: the list now shows what is, and the
     // operator decides again.
-    if (!m_marks->Flush())
+    if (!marks_->Flush())
         return;
     SetBrowsing(false);
     SetMainMenusEnabled(false);
@@ -313,17 +313,17 @@ void frmSendSelect::cmdSend_Click()
         EndReady();
         return;
     }
-    m_rsSend = OpenRecordset(kItemQuery + QStringLiteral("WHERE cSelectF = 'O' ORDER BY cPluNumb "));
-    if (!m_rsSend) {
+    sendItems_ = OpenRecordset(kItemQuery + QStringLiteral("WHERE cSelectF = 'O' ORDER BY cPluNumb "));
+    if (!sendItems_) {
         conv_->Stop();
         EndReady();
         return;
     }
-    m_nSendCount = m_rsSend->RecordCount();
-    if (m_nSendCount > 0)
-        m_rsSend->MoveFirst();
+    sendCount_ = sendItems_->RecordCount();
+    if (sendCount_ > 0)
+        sendItems_->MoveFirst();
     conv_->Arm();
-    if (m_nSendCount == 0) {
+    if (sendCount_ == 0) {
         Label2[4]->setText(QStringLiteral("0"));
         Label2[5]->setText(QStringLiteral("0"));
         conv_->Stop();
@@ -331,37 +331,37 @@ void frmSendSelect::cmdSend_Click()
         EndReady();
         return;
     }
-    conv_->Link().m_nTotalCount = m_nSendCount;
-    ProgressBar1->setMaximum(m_nSendCount);
+    conv_->Link().totalCount = sendCount_;
+    ProgressBar1->setMaximum(sendCount_);
     ProgressBar1->setValue(0);
-    Label2[4]->setText(Counter(m_nSendCount));
+    Label2[4]->setText(Counter(sendCount_));
     Label2[5]->setText(QStringLiteral("0"));
 }
 
-void frmSendSelect::OnStart()
+void SendSelectWindow::OnStart()
 {
-    m_sendSteps.Start(conv_->Link(), m_nSendCount);
+    sendSteps_.Start(conv_->Link(), sendCount_);
 }
 
-void frmSendSelect::OnStartFailed()
+void SendSelectWindow::OnStartFailed()
 {
     ShowPortNotOpened();
     EndReady();
 }
 
-void frmSendSelect::OnReply(const QByteArray& bytes)
+void SendSelectWindow::OnReply(const QByteArray& bytes)
 {
-    clsComm& link = conv_->Link();
+    LinkState& link = conv_->Link();
     const char b = bytes.at(0);
     if (b == Link::ACK) {
-        switch (m_sendSteps.OnAck(link)) {
+        switch (sendSteps_.OnAck(link)) {
         case RecordSendSteps::Next::AllSent:
             conv_->ResetReceiveBuffer();
             conv_->SendEot();
             conv_->Finish();
             break;
         case RecordSendSteps::Next::Record: {
-            const int16_t count = MakePluData(*m_rsSend, link.m_nCurrentCount);
+            const int16_t count = MakePluData(*sendItems_, link.currentCount);
             if (count <= 0) {
                 conv_->SendEot();
                 conv_->Stop();
@@ -383,20 +383,20 @@ void frmSendSelect::OnReply(const QByteArray& bytes)
     }
 }
 
-void frmSendSelect::ShowProgress()
+void SendSelectWindow::ShowProgress()
 {
-    const clsComm& link = conv_->Link();
-    Label2[4]->setText(Counter(link.m_nTotalCount));
-    if (link.m_nCurrentCount >= 0) {
-        Label2[5]->setText(Counter(link.m_nCurrentCount));
-        ProgressBar1->setValue(qMin(link.m_nCurrentCount, ProgressBar1->maximum()));
+    const LinkState& link = conv_->Link();
+    Label2[4]->setText(Counter(link.totalCount));
+    if (link.currentCount >= 0) {
+        Label2[5]->setText(Counter(link.currentCount));
+        ProgressBar1->setValue(qMin(link.currentCount, ProgressBar1->maximum()));
     } else {
         Label2[5]->setText(QStringLiteral("0"));
         ProgressBar1->setValue(0);
     }
 }
 
-void frmSendSelect::EndRefused()
+void SendSelectWindow::EndRefused()
 {
     conv_->SendEot();
     conv_->Stop();
@@ -404,11 +404,11 @@ void frmSendSelect::EndRefused()
     EndReady();
 }
 
-void frmSendSelect::OnFinished()
+void SendSelectWindow::OnFinished()
 {
     conv_->Stop();
-    const bool cleared = ClearItemMarks(*m_rsSend);
-    m_rsSend.reset();
+    const bool cleared = ClearItemMarks(*sendItems_);
+    sendItems_.reset();
     LoadItemList();
     if (cleared)
         MsgBox(QStringLiteral("Transmission is completed"));
@@ -417,7 +417,7 @@ void frmSendSelect::OnFinished()
     EndReady();
 }
 
-void frmSendSelect::OnTimedOut()
+void SendSelectWindow::OnTimedOut()
 {
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();

@@ -17,15 +17,15 @@ class QRadioButton;
 class Recordset;
 class SpreadGrid;
 
-class frmSendSelect : public SerialTransferWindow {
+class SendSelectWindow : public SerialTransferWindow {
     Q_OBJECT
 public:
-    explicit frmSendSelect(QWidget* parent = nullptr);
-    ~frmSendSelect() override;
+    explicit SendSelectWindow(QWidget* parent = nullptr);
+    ~SendSelectWindow() override;
 
-    SpreadGrid& Grid() { return *vaItemList; }
-    int RowCount() const { return m_nRowCount; }
-    int CurrentRow() const { return m_nCurrentRow; }
+    SpreadGrid& Grid() { return *itemGrid; }
+    int RowCount() const { return rowCount_; }
+    int CurrentRow() const { return currentRow_; }
 
     // Fills the grid from ItemMaster in the chosen order.
     void LoadItemList();
@@ -34,14 +34,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void cmdYMark_Click();
-    void cmdNMark_Click();
-    void cmdAllYMark_Click();
-    void cmdAllNMark_Click();
-    void cmdSend_Click();
-    void cmdCancel_Click();
-    void vaItemList_Click(int col, int row);
-    void vaItemList_DblClick(int col, int row);
+    void onMarkClicked();
+    void onUnmarkClicked();
+    void onAllSelectClicked();
+    void onAllClearClicked();
+    void onSendClicked();
+    void onCancelClicked();
+    void onItemGridClicked(int col, int row);
+    void onItemGridDoubleClicked(int col, int row);
     void MarkCurrentRow(const QString& mark);
     void MarkEveryItem(const QString& mark);
     long PluOfRow(int row) const;
@@ -57,22 +57,22 @@ private:
     void OnFinished() override;
     void OnTimedOut() override;
 
-    QPushButton* cmdAllYMark;
-    QPushButton* cmdAllNMark;
-    QPushButton* cmdYMark;
-    QPushButton* cmdNMark;
-    QPushButton* cmdSend;
-    QPushButton* cmdCancel;
-    SpreadGrid* vaItemList;
-    PendingItemMarks* m_marks; // All Select and All Clear, stored after the click
-    std::array<QRadioButton*, 3> optOrder{};
+    QPushButton* allSelectButton;
+    QPushButton* allClearButton;
+    QPushButton* markButton;
+    QPushButton* unmarkButton;
+    QPushButton* sendButton;
+    QPushButton* cancelButton;
+    SpreadGrid* itemGrid;
+    PendingItemMarks* marks_; // All Select and All Clear, stored after the click
+    std::array<QRadioButton*, 3> orderButtons{};
     QProgressBar* ProgressBar1;
     std::array<QLabel*, 6> Label2{};
 
-    std::unique_ptr<Recordset> m_rsSend; // the marked items taken by Send
-    int m_nRowCount = 0;
-    int m_nCurrentRow = 1;
-    int m_nSendCount = 0;
-    RecordSendSteps m_sendSteps;
-    bool m_bFollowsActivation = false;
+    std::unique_ptr<Recordset> sendItems_; // the marked items taken by Send
+    int rowCount_ = 0;
+    int currentRow_ = 1;
+    int sendCount_ = 0;
+    RecordSendSteps sendSteps_;
+    bool followsActivation_ = false;
 };

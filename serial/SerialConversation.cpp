@@ -35,22 +35,22 @@ SerialConversation::SerialConversation(QWidget* window, SerialConversationClient
     , client_(client)
     , timeoutEots_(timeoutEots)
     , port_(new QSerialPort(window))
-    , tmrStart_(new QTimer(window))
-    , tmrProcess_(new QTimer(window))
-    , tmrErrCheck_(new QTimer(window))
+    , startTimer_(new QTimer(window))
+    , processTimer_(new QTimer(window))
+    , errorCheckTimer_(new QTimer(window))
     , pauseTimer_(new QTimer(this))
 {
     port_->setObjectName(QStringLiteral("MSComm1"));
-    tmrStart_->setObjectName(QStringLiteral("tmrStart"));
-    tmrProcess_->setObjectName(QStringLiteral("tmrProcess"));
-    tmrErrCheck_->setObjectName(QStringLiteral("tmrErrCheck"));
-    for (QTimer* t : {tmrStart_, tmrProcess_, tmrErrCheck_, pauseTimer_}) {
+    startTimer_->setObjectName(QStringLiteral("tmrStart"));
+    processTimer_->setObjectName(QStringLiteral("tmrProcess"));
+    errorCheckTimer_->setObjectName(QStringLiteral("tmrErrCheck"));
+    for (QTimer* t : {startTimer_, processTimer_, errorCheckTimer_, pauseTimer_}) {
         t->setSingleShot(true);   // every tick switches its timer off first
         t->setTimerType(Qt::PreciseTimer);
     }
-    connect(tmrStart_, &QTimer::timeout, this, &SerialConversation::StartStep);
-    connect(tmrProcess_, &QTimer::timeout, this, &SerialConversation::ReplyStep);
-    connect(tmrErrCheck_, &QTimer::timeout, this, &SerialConversation::TimeoutStep);
+    connect(startTimer_, &QTimer::timeout, this, &SerialConversation::StartStep);
+    connect(processTimer_, &QTimer::timeout, this, &SerialConversation::ReplyStep);
+    connect(errorCheckTimer_, &QTimer::timeout, this, &SerialConversation::TimeoutStep);
     connect(pauseTimer_, &QTimer::timeout, this, [this] {
         auto then = std::move(afterPause_);
         afterPause_ = nullptr;
@@ -112,8 +112,8 @@ bool SerialConversation::IsPortOpen() const
 
 void SerialConversation::Arm()
 {
-    tmrErrCheck_->stop();
-    tmrErrCheck_->setInterval(TransferTimeout > 0 ? TransferTimeout : 0);
+    errorCheckTimer_->stop();
+    errorCheckTimer_->setInterval(TransferTimeout > 0 ? TransferTimeout : 0);
     running_ = false;
     finished_ = false;
     inTimeout_ = false;
@@ -123,20 +123,20 @@ void SerialConversation::Arm()
     resendLimit_ = ResendLimit();
     written_.clear();
     ++conversation_;
-    link_ = std::make_unique<clsComm>();
-    tmrProcess_->stop();
-    tmrStart_->setInterval(1);
-    tmrStart_->start();
+    link_ = std::make_unique<LinkState>();
+    processTimer_->stop();
+    startTimer_->setInterval(1);
+    startTimer_->start();
 }
 
 bool SerialConversation::Busy() const
 {
-    return link_ != nullptr || tmrStart_->isActive() || pauseTimer_->isActive();
+    return link_ != nullptr || startTimer_->isActive() || pauseTimer_->isActive();
 }
 
 void SerialConversation::StartStep()
 {
-    tmrStart_->stop();
+    startTimer_->stop();
     if (!link_)
         return;
     if (!port_->isOpen()) {
@@ -151,7 +151,7 @@ void SerialConversation::StartStep()
     if (!running_)
         return;
     if (TransferTimeout > 0)
-        EnableTimer(*tmrErrCheck_);
+        EnableTimer(*errorCheckTimer_);
 }
 
 // The reply step: the scale's new bytes are judged as soon as they are
@@ -159,14 +159,14 @@ void SerialConversation::StartStep()
 // collected; the end of that step hands them over.
 void SerialConversation::ReplyStep()
 {
-    tmrProcess_->stop();
-    if (inStep_ || afterPause_ || !running_ || !link_ || !link_->m_bInData)
+    processTimer_->stop();
+    if (inStep_ || afterPause_ || !running_ || !link_ || !link_->dataArrived)
         return;
     inStep_ = true;
-    link_->m_bInData = false;
-    const int n = link_->m_nGetDataCount;
+    link_->dataArrived = false;
+    const int n = link_->receivedCount;
     if (n > 0) {
-        tmrErrCheck_->stop();
+        errorCheckTimer_->stop();
         QByteArray received;
         link_->GetGetBufferValue(received);
         client_.OnReply(received.left(n));
@@ -183,28 +183,28 @@ void SerialConversation::EndOfTick()
         return; // the step ended the conversation itself
     if (running_) {
         if (TransferTimeout > 0)
-            EnableTimer(*tmrErrCheck_);
+            EnableTimer(*errorCheckTimer_);
         // Bytes that came during the step or its pause: their own step,
         // after this one has returned to the event loop.
-        if (link_->m_bInData && link_->m_nGetDataCount > 0)
-            tmrProcess_->start(0);
+        if (link_->dataArrived && link_->receivedCount > 0)
+            processTimer_->start(0);
         return;
     }
     if (finished_) {
         finished_ = false;
-        tmrProcess_->stop();
-        tmrErrCheck_->stop();
+        processTimer_->stop();
+        errorCheckTimer_->stop();
         client_.OnFinished();
     }
 }
 
 void SerialConversation::TimeoutStep()
 {
-    tmrErrCheck_->stop();
+    errorCheckTimer_->stop();
     if (!running_)
         return;
-    tmrStart_->stop();
-    tmrProcess_->stop();
+    startTimer_->stop();
+    processTimer_->stop();
     running_ = false;
     inTimeout_ = true;
     SendEot();
@@ -264,7 +264,7 @@ void SerialConversation::SendBufferOfLink(bool isResend)
     if (!link_)
         return;
     resends_ = isResend ? resends_ + 1 : 0;
-    SendToScale(link_->m_sSendBuffer);
+    SendToScale(link_->sendBuffer);
 }
 
 void SerialConversation::SendEnq()
@@ -352,9 +352,9 @@ void SerialConversation::Stop()
 
 void SerialConversation::StopAll(bool reportOverflow)
 {
-    tmrStart_->stop();
-    tmrProcess_->stop();
-    tmrErrCheck_->stop();
+    startTimer_->stop();
+    processTimer_->stop();
+    errorCheckTimer_->stop();
     pauseTimer_->stop();
     afterPause_ = nullptr;
     running_ = false;
@@ -365,16 +365,16 @@ void SerialConversation::StopAll(bool reportOverflow)
         port_->close();
     }
     // Bytes lost to a receive buffer that overflowed are reported once.
-    if (reportOverflow && link_ && link_->m_bOverflow)
-        ShowErrorMessage(ErrNo::Overflow, clsComm::OverflowDescription());
+    if (reportOverflow && link_ && link_->overflow)
+        ShowErrorMessage(ErrNo::Overflow, LinkState::OverflowDescription());
     link_.reset();
 }
 
 void SerialConversation::ResetComm()
 {
-    link_->m_nCurrentCount = 0;
-    link_->m_sSendBuffer.clear();
-    link_->m_nGetDataCount = 0;
+    link_->currentCount = 0;
+    link_->sendBuffer.clear();
+    link_->receivedCount = 0;
     link_->ResetGetBufferValue();
 }
 

@@ -25,7 +25,7 @@
 class QSerialPort;
 class QTimer;
 class QWidget;
-class clsComm;
+class LinkState;
 
 // Reads the five port values of section "V50" into ComPort..ComStopBit;
 // an empty (or blank) value becomes its default and is written back.
@@ -58,9 +58,9 @@ public:
     ~SerialConversation() override;
 
     QSerialPort& Port() { return *port_; }
-    QTimer& StartTimer() { return *tmrStart_; }
-    QTimer& ProcessTimer() { return *tmrProcess_; }
-    QTimer& ErrCheckTimer() { return *tmrErrCheck_; }
+    QTimer& StartTimer() { return *startTimer_; }
+    QTimer& ProcessTimer() { return *processTimer_; }
+    QTimer& ErrCheckTimer() { return *errorCheckTimer_; }
 
     // Port set-up: the five values from the settings store (defaults written
     // back), port settings given before the port opens, then the open.
@@ -79,7 +79,7 @@ public:
     bool Busy() const;
 
     // The link object of the conversation (valid between Arm() and Stop()).
-    clsComm& Link() { return *link_; }
+    LinkState& Link() { return *link_; }
     bool HasLink() const { return link_ != nullptr; }
 
     // Frames. Each fills the link object's send buffer and writes it
@@ -134,11 +134,11 @@ private:
     SerialConversationClient& client_;
     int timeoutEots_;
     QSerialPort* port_;
-    QTimer* tmrStart_;
-    QTimer* tmrProcess_;
-    QTimer* tmrErrCheck_;
+    QTimer* startTimer_;
+    QTimer* processTimer_;
+    QTimer* errorCheckTimer_;
     QTimer* pauseTimer_;
-    std::unique_ptr<clsComm> link_;
+    std::unique_ptr<LinkState> link_;
     std::function<void()> afterPause_;
     bool running_ = false;
     bool finished_ = false;   // Finish() called in the current step

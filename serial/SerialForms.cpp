@@ -9,9 +9,9 @@
 
 void RegisterSerialForms()
 {
-    RegisterChildForm(301, [] { return new frmSendSelect; });
-    RegisterChildForm(302, [] { return new frmSendAll; });
-    RegisterChildForm(401, [] { return new frmReceiveAll; });
-    RegisterChildForm(303, [] { return new frmLabelSend; });
-    RegisterModalForm(QStringLiteral("frmVersion"), [](QWidget* owner) { return new frmVersion(owner); });
+    RegisterChildForm(301, [] { return new SendSelectWindow; });
+    RegisterChildForm(302, [] { return new SendAllWindow; });
+    RegisterChildForm(401, [] { return new ReceiveAllWindow; });
+    RegisterChildForm(303, [] { return new LabelSendWindow; });
+    RegisterModalForm(QStringLiteral("frmVersion"), [](QWidget* owner) { return new VersionDialog(owner); });
 }

@@ -22,18 +22,18 @@ SerialTransferWindow::~SerialTransferWindow()
     conv_->Stop();
 }
 
-void RecordSendSteps::Start(clsComm& link, int total)
+void RecordSendSteps::Start(LinkState& link, int total)
 {
-    link.m_nTotalCount = total;
-    link.m_nCurrentCount = -1;
+    link.totalCount = total;
+    link.currentCount = -1;
     afterEnq_ = true;
 }
 
-RecordSendSteps::Next RecordSendSteps::OnAck(clsComm& link)
+RecordSendSteps::Next RecordSendSteps::OnAck(LinkState& link)
 {
     if (afterEnq_)
-        ++link.m_nCurrentCount;
-    if (link.m_nCurrentCount >= link.m_nTotalCount)
+        ++link.currentCount;
+    if (link.currentCount >= link.totalCount)
         return Next::AllSent;
     afterEnq_ = !afterEnq_;
     return afterEnq_ ? Next::Enq : Next::Record;

@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-class clsComm;
+class LinkState;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -38,17 +38,17 @@ protected:
 };
 
 // The steps of a send of records that the send windows share: ENQ, ACK, a
-// record, ACK, the next ENQ, ACK, ... The link object's m_nTotalCount is the
-// number of records; its m_nCurrentCount counts the ENQs the scale accepted,
+// record, ACK, the next ENQ, ACK, ... The link object's totalCount is the
+// number of records; its currentCount counts the ENQs the scale accepted,
 // so it is the index of the record to send next.
 class RecordSendSteps {
 public:
     enum class Next { AllSent, Record, Enq };
 
     // A send of total records begins; its first ENQ is on its way.
-    void Start(clsComm& link, int total);
+    void Start(LinkState& link, int total);
     // An ACK arrived: what is to be sent next.
-    Next OnAck(clsComm& link);
+    Next OnAck(LinkState& link);
 
 private:
     bool afterEnq_ = false;

@@ -18,52 +18,52 @@ namespace {
 const QString kIncomplete = QStringLiteral("Transmission is incomplete");
 }
 
-frmVersion::frmVersion(QWidget* owner)
+VersionDialog::VersionDialog(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(QStringLiteral("Scale Version Check"));
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the connected scale version."));
     Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(QString()));
-    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"), kVersionConfirmToolTip);
-    cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
-    cmdSave->setAutoDefault(false);
-    cmdExit->setAutoDefault(false);
+    saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"), kVersionConfirmToolTip);
+    exitButton = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
+    saveButton->setAutoDefault(false);
+    exitButton->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addLayout(buttons);
 
     conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
-    connect(cmdSave, &QPushButton::clicked, this, &frmVersion::cmdSave_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmVersion::cmdExit_Click);
+    connect(saveButton, &QPushButton::clicked, this, &VersionDialog::onSaveClicked);
+    connect(exitButton, &QPushButton::clicked, this, &VersionDialog::onExitClicked);
 }
 
-frmVersion::~frmVersion()
+VersionDialog::~VersionDialog()
 {
     conv_->Stop();
 }
 
-void frmVersion::reject()
+void VersionDialog::reject()
 {
-    cmdExit_Click();
+    onExitClicked();
 }
 
-void frmVersion::cmdExit_Click()
+void VersionDialog::onExitClicked()
 {
     conv_->Stop();
     SetMainMenusEnabled(true);
     QDialog::reject();
 }
 
-void frmVersion::cmdSave_Click()
+void VersionDialog::onSaveClicked()
 {
-    cmdSave->setEnabled(false);
+    saveButton->setEnabled(false);
     SetMainMenusEnabled(false);
     if (!conv_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
@@ -72,26 +72,26 @@ void frmVersion::cmdSave_Click()
         EndReady();
         return;
     }
-    m_bRefused = false;
+    refused_ = false;
     conv_->Arm();
     Label2->setText(VersionCaption(QString()));
 }
 
-void frmVersion::OnStartFailed()
+void VersionDialog::OnStartFailed()
 {
     ShowPortNotOpened();
     RecordScaleVersion(QStringLiteral("OLD"), *Label2);
     EndReady();
 }
 
-void frmVersion::OnReply(const QByteArray& bytes)
+void VersionDialog::OnReply(const QByteArray& bytes)
 {
     const char b = bytes.at(0);
     if (b == Link::ACK) {
         conv_->SendCommand('9', '9');
     } else if (b == Link::EOT) {
         // The scale refuses: the version stays as it was.
-        m_bRefused = true;
+        refused_ = true;
         conv_->FinishWithTwoEots();
     } else if (b == Link::ESC) {
         for (int i = 0; i < bytes.size(); ++i) {
@@ -111,30 +111,30 @@ void frmVersion::OnReply(const QByteArray& bytes)
 
 // The reply is read from byte 0, so it is a serial record "99" checked as
 // the receive window checks its records.
-bool frmVersion::CheckVersionRecord(const QByteArray& bytes, int start, int crIndex)
+bool VersionDialog::CheckVersionRecord(const QByteArray& bytes, int start, int crIndex)
 {
     return start == 0 && CheckSerialRecord(bytes, crIndex, '9', '9');
 }
 
-void frmVersion::OnFinished()
+void VersionDialog::OnFinished()
 {
     conv_->Stop();
-    if (m_bRefused)
+    if (refused_)
         MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     else
         MsgBox(QStringLiteral("Transmission is completed"));
     EndReady();
 }
 
-void frmVersion::OnTimedOut()
+void VersionDialog::OnTimedOut()
 {
     RecordScaleVersion(QStringLiteral("OLD"), *Label2);
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
 
-void frmVersion::EndReady()
+void VersionDialog::EndReady()
 {
-    cmdSave->setEnabled(true);
+    saveButton->setEnabled(true);
     SetMainMenusEnabled(true);
 }

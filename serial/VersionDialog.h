@@ -10,11 +10,11 @@
 class QLabel;
 class QPushButton;
 
-class frmVersion : public QDialog, private SerialConversationClient {
+class VersionDialog : public QDialog, private SerialConversationClient {
     Q_OBJECT
 public:
-    explicit frmVersion(QWidget* owner = nullptr);
-    ~frmVersion() override;
+    explicit VersionDialog(QWidget* owner = nullptr);
+    ~VersionDialog() override;
 
     SerialConversation& Conversation() { return *conv_; }
 
@@ -25,8 +25,8 @@ public slots:
     void reject() override;
 
 private:
-    void cmdSave_Click();
-    void cmdExit_Click();
+    void onSaveClicked();
+    void onExitClicked();
     void EndReady();
 
     void OnStart() override {}
@@ -37,8 +37,8 @@ private:
 
     QLabel* Label1;
     QLabel* Label2;
-    QPushButton* cmdSave;
-    QPushButton* cmdExit;
+    QPushButton* saveButton;
+    QPushButton* exitButton;
     std::unique_ptr<SerialConversation> conv_;
-    bool m_bRefused = false;
+    bool refused_ = false;
 };

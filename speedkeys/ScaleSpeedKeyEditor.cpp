@@ -53,7 +53,7 @@ QString ScaleEntry(const QString& address, const QStringList& values, const QStr
 
 } // namespace
 
-frmInSpeedKeyNewTCP::frmInSpeedKeyNewTCP(QWidget* parent)
+ScaleSpeedKeyEditor::ScaleSpeedKeyEditor(QWidget* parent)
     : SpeedKeyEditor(parent, QStringLiteral("frmInSpeedKeyNewTCP"), kLayoutKeys, NetworkEditorTexts())
 {
     QWidget* bar = ToolBarWidget();
@@ -63,47 +63,47 @@ frmInSpeedKeyNewTCP::frmInSpeedKeyNewTCP(QWidget* parent)
     cbocIPAddre->setMinimumContentsLength(15);
     lblcScaleNa = MakeLabel(bar, QStringLiteral("lblcScaleNa"), QString());
     lblcScaleNa->setMinimumWidth(150);
-    cmdSend = MakeButton(bar, QStringLiteral("cmdSend"), QStringLiteral("Send"),
+    sendButton = MakeButton(bar, QStringLiteral("cmdSend"), QStringLiteral("Send"),
                          QStringLiteral("Send the SpeedKey to scale"));
-    cmdBackup = MakeButton(bar, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
+    backupButton = MakeButton(bar, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                            QStringLiteral("Receive the Speedkey from scale"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label3, cbocIPAddre, lblcScaleNa, cmdSend, cmdBackup, cmdSave,
-                                                      cmdPrint})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, cbocIPAddre, lblcScaleNa, sendButton, backupButton, saveButton,
+                                                      printButton})
         ToolBar()->addWidget(w);
     ToolBar()->addStretch();
 
-    connect(cbocIPAddre, &QComboBox::activated, this, &frmInSpeedKeyNewTCP::ScaleChosen);
-    connect(cmdSave, &QPushButton::clicked, this, &frmInSpeedKeyNewTCP::cmdSave_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmInSpeedKeyNewTCP::cmdPrint_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmInSpeedKeyNewTCP::cmdSend_Click);
-    connect(cmdBackup, &QPushButton::clicked, this, &frmInSpeedKeyNewTCP::cmdBackup_Click);
+    connect(cbocIPAddre, &QComboBox::activated, this, &ScaleSpeedKeyEditor::ScaleChosen);
+    connect(saveButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onSaveClicked);
+    connect(printButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onPrintClicked);
+    connect(sendButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onSendClicked);
+    connect(backupButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onBackupClicked);
 }
 
-frmInSpeedKeyNewTCP::~frmInSpeedKeyNewTCP() = default;
+ScaleSpeedKeyEditor::~ScaleSpeedKeyEditor() = default;
 
-QString frmInSpeedKeyNewTCP::ChosenAddress() const
+QString ScaleSpeedKeyEditor::ChosenAddress() const
 {
     return cbocIPAddre->currentText();
 }
 
-QString frmInSpeedKeyNewTCP::GetScaleName(const QString& address)
+QString ScaleSpeedKeyEditor::GetScaleName(const QString& address)
 {
     return ScaleEntry(address, ScaleList.names, QString());
 }
 
-QString frmInSpeedKeyNewTCP::GetScalePort(const QString& address)
+QString ScaleSpeedKeyEditor::GetScalePort(const QString& address)
 {
     return ScaleEntry(address, ScaleList.ports, kDefaultPort);
 }
 
-QString frmInSpeedKeyNewTCP::GetScaleDepart(const QString& address)
+QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address)
 {
     return ScaleEntry(address, ScaleList.departments, QString());
 }
 
 // ------------------------------------------------------------- start step
 
-void frmInSpeedKeyNewTCP::StartStep()
+void ScaleSpeedKeyEditor::StartStep()
 {
     hasScales_ = false;
     cbocIPAddre->clear();
@@ -119,16 +119,16 @@ void frmInSpeedKeyNewTCP::StartStep()
     InitButtons();
 }
 
-void frmInSpeedKeyNewTCP::InitButtons()
+void ScaleSpeedKeyEditor::InitButtons()
 {
     ChooseFirstOrder();
-    for (QPushButton* button : {cmdSend, cmdSave, cmdPrint})
+    for (QPushButton* button : {sendButton, saveButton, printButton})
         button->setEnabled(hasScales_);
 }
 
 // Edits of the scale shown before are dropped without a question: the
 // layout shown is always the chosen scale's.
-void frmInSpeedKeyNewTCP::ScaleChosen()
+void ScaleSpeedKeyEditor::ScaleChosen()
 {
     const QString address = ChosenAddress();
     if (address.isEmpty())
@@ -142,13 +142,13 @@ void frmInSpeedKeyNewTCP::ScaleChosen()
 
 // ---------------------------------------------------------- key database
 
-bool frmInSpeedKeyNewTCP::ExistKeyDatabase()
+bool ScaleSpeedKeyEditor::ExistKeyDatabase()
 {
     KeyDbPath = GetKeyDatabasePath(ChosenAddress());
     return !KeyDbPath.isEmpty() && QFileInfo::exists(KeyDbPath);
 }
 
-void frmInSpeedKeyNewTCP::OpenKeyDatabase(bool recreate)
+void ScaleSpeedKeyEditor::OpenKeyDatabase(bool recreate)
 {
     KeyDbPath = GetKeyDatabasePath(ChosenAddress());
     if (KeyDbPath.isEmpty()) {
@@ -170,29 +170,29 @@ void frmInSpeedKeyNewTCP::OpenKeyDatabase(bool recreate)
     keyRecords_ = OpenKeyRecordset(kKeyRowsQuery);
 }
 
-void frmInSpeedKeyNewTCP::EnableButtons(bool enable)
+void ScaleSpeedKeyEditor::EnableButtons(bool enable)
 {
     if (!hasScales_) {
-        for (QPushButton* button : {cmdSend, cmdBackup, cmdSave, cmdPrint})
+        for (QPushButton* button : {sendButton, backupButton, saveButton, printButton})
             button->setEnabled(false);
         return;
     }
     if (ExistKeyDatabase()) {
-        for (QPushButton* button : {cmdSend, cmdBackup, cmdSave, cmdPrint})
+        for (QPushButton* button : {sendButton, backupButton, saveButton, printButton})
             button->setEnabled(enable);
         return;
     }
-    cmdSend->setEnabled(false);
-    cmdPrint->setEnabled(false);
+    sendButton->setEnabled(false);
+    printButton->setEnabled(false);
 }
 
-void frmInSpeedKeyNewTCP::SetExchangeRunning(bool running)
+void ScaleSpeedKeyEditor::SetExchangeRunning(bool running)
 {
     exchangeRunning_ = running;
     EnableMainMenus(!running);
     cbocIPAddre->setEnabled(!running);
     if (running) {
-        for (QPushButton* button : {cmdSend, cmdBackup, cmdSave, cmdPrint})
+        for (QPushButton* button : {sendButton, backupButton, saveButton, printButton})
             button->setEnabled(false);
     } else {
         EnableButtons(true);
@@ -201,12 +201,12 @@ void frmInSpeedKeyNewTCP::SetExchangeRunning(bool running)
 
 // ---------------------------------------------------------- layout table
 
-QString frmInSpeedKeyNewTCP::LayoutTable() const
+QString ScaleSpeedKeyEditor::LayoutTable() const
 {
     return QStringLiteral("SpeedKey");
 }
 
-std::shared_ptr<Recordset> frmInSpeedKeyNewTCP::ReadLayoutRows()
+std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
 {
     if (GetKeyDatabasePath(ChosenAddress()).isEmpty())
         return nullptr; // no scale chosen: there is no key database to read
@@ -215,12 +215,12 @@ std::shared_ptr<Recordset> frmInSpeedKeyNewTCP::ReadLayoutRows()
     return keyRecords_;
 }
 
-bool frmInSpeedKeyNewTCP::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
+bool ScaleSpeedKeyEditor::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
 {
     return ExecuteKeySql(sql, params);
 }
 
-QString frmInSpeedKeyNewTCP::ItemListQuery(QVariantList& params) const
+QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const
 {
     QString sql = SpeedKeyEditor::ItemListQuery(params);
     const long depart = ValOf(scaleDepartCode_);
@@ -233,20 +233,20 @@ QString frmInSpeedKeyNewTCP::ItemListQuery(QVariantList& params) const
 
 // -------------------------------------------------------------- commands
 
-SpeedKeyExchangeRequest frmInSpeedKeyNewTCP::Request() const
+SpeedKeyExchangeRequest ScaleSpeedKeyEditor::Request() const
 {
     const QString address = ChosenAddress();
     return {address, GetScalePort(address), GetScaleDepart(address), KeyDbPath, KeyCount()};
 }
 
-void frmInSpeedKeyNewTCP::cmdSave_Click()
+void ScaleSpeedKeyEditor::onSaveClicked()
 {
     SaveSpeedKeys();
     ClearKeysChanged();
     LoadSpeedKeys();
 }
 
-void frmInSpeedKeyNewTCP::cmdPrint_Click()
+void ScaleSpeedKeyEditor::onPrintClicked()
 {
     AskToSave(Texts().askAtPrint);
     SheetScaleAddress = ChosenAddress();
@@ -258,7 +258,7 @@ void frmInSpeedKeyNewTCP::cmdPrint_Click()
     ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120TCP") : QStringLiteral("frmKeySheet60TCP"));
 }
 
-void frmInSpeedKeyNewTCP::cmdSend_Click()
+void ScaleSpeedKeyEditor::onSendClicked()
 {
     if (ChosenAddress().isEmpty()) {
         MsgBox(TwoLines(QStringLiteral("Network isn't available."), QStringLiteral("Please Check.")),
@@ -270,7 +270,7 @@ void frmInSpeedKeyNewTCP::cmdSend_Click()
     StartSendExchange(Request());
 }
 
-void frmInSpeedKeyNewTCP::cmdBackup_Click()
+void ScaleSpeedKeyEditor::onBackupClicked()
 {
     if (ChosenAddress().isEmpty()) {
         MsgBox(QStringLiteral("Choose the scale receiving. "), MsgButtons::OkOnly, MsgIcon::Information);
@@ -279,7 +279,7 @@ void frmInSpeedKeyNewTCP::cmdBackup_Click()
     StartReceiveExchange(Request());
 }
 
-SpeedKeyExchange& frmInSpeedKeyNewTCP::Exchange()
+SpeedKeyExchange& ScaleSpeedKeyEditor::Exchange()
 {
     if (!exchange_) {
         exchange_ = new SpeedKeyExchange(this);
@@ -291,25 +291,25 @@ SpeedKeyExchange& frmInSpeedKeyNewTCP::Exchange()
     return *exchange_;
 }
 
-void frmInSpeedKeyNewTCP::StartSendExchange(const SpeedKeyExchangeRequest& request)
+void ScaleSpeedKeyEditor::StartSendExchange(const SpeedKeyExchangeRequest& request)
 {
     if (Exchange().StartSend(request))
         SetExchangeRunning(true);
 }
 
-void frmInSpeedKeyNewTCP::StartReceiveExchange(const SpeedKeyExchangeRequest& request)
+void ScaleSpeedKeyEditor::StartReceiveExchange(const SpeedKeyExchangeRequest& request)
 {
     if (Exchange().StartReceive(request))
         SetExchangeRunning(true);
 }
 
-void frmInSpeedKeyNewTCP::StopExchange()
+void ScaleSpeedKeyEditor::StopExchange()
 {
     if (exchange_)
         exchange_->Stop();
 }
 
-void frmInSpeedKeyNewTCP::ExchangeEnded(bool receive, bool completed)
+void ScaleSpeedKeyEditor::ExchangeEnded(bool receive, bool completed)
 {
     SetExchangeRunning(false);
     if (receive && completed) {
@@ -318,7 +318,7 @@ void frmInSpeedKeyNewTCP::ExchangeEnded(bool receive, bool completed)
     }
 }
 
-void frmInSpeedKeyNewTCP::closeEvent(QCloseEvent* event)
+void ScaleSpeedKeyEditor::closeEvent(QCloseEvent* event)
 {
     if (exchangeRunning_) {
         StopExchange();

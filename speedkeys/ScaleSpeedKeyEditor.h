@@ -17,11 +17,11 @@ class QComboBox;
 class SpeedKeyExchange;
 struct SpeedKeyExchangeRequest;
 
-class frmInSpeedKeyNewTCP : public SpeedKeyEditor {
+class ScaleSpeedKeyEditor : public SpeedKeyEditor {
     Q_OBJECT
 public:
-    explicit frmInSpeedKeyNewTCP(QWidget* parent = nullptr);
-    ~frmInSpeedKeyNewTCP() override;
+    explicit ScaleSpeedKeyEditor(QWidget* parent = nullptr);
+    ~ScaleSpeedKeyEditor() override;
 
     bool HasScales() const { return hasScales_; }
     QString ChosenAddress() const;
@@ -73,15 +73,15 @@ private:
     void ScaleChosen();
     void InitButtons();
     SpeedKeyExchangeRequest Request() const;
-    void cmdSave_Click();
-    void cmdPrint_Click();
-    void cmdSend_Click();
-    void cmdBackup_Click();
+    void onSaveClicked();
+    void onPrintClicked();
+    void onSendClicked();
+    void onBackupClicked();
 
     QComboBox* cbocIPAddre;
     QLabel* lblcScaleNa;
-    QPushButton* cmdSend;
-    QPushButton* cmdBackup;
+    QPushButton* sendButton;
+    QPushButton* backupButton;
 
     // The exchange's end: the window back, the received layout shown.
     void ExchangeEnded(bool receive, bool completed);

@@ -106,11 +106,11 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     setObjectName(name);
     setWindowTitle(QStringLiteral("Speed Key"));
 
-    picCmdBotton_ = new QWidget(this);
-    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
-    toolBar_ = new QHBoxLayout(picCmdBotton_);
-    cmdSave = MakeButton(picCmdBotton_, QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
-    cmdPrint = MakeButton(picCmdBotton_, QStringLiteral("cmdPrint"), QStringLiteral("Print"), texts_.printToolTip);
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("picCmdBotton"));
+    toolBar_ = new QHBoxLayout(commandBar_);
+    saveButton = MakeButton(commandBar_, QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
+    printButton = MakeButton(commandBar_, QStringLiteral("cmdPrint"), QStringLiteral("Print"), texts_.printToolTip);
 
     QFrame* SSPanel1 = MakePanel(this, QStringLiteral("SSPanel1"));
     BuildItemList(SSPanel1);
@@ -127,18 +127,18 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     panItem->layout()->addWidget(SSTab1);
 
     auto* panels = new QVBoxLayout(SSPanel1);
-    panels->addWidget(vaItemList, 1);
+    panels->addWidget(itemGrid, 1);
     panels->addWidget(panOrder);
     panels->addWidget(panItem);
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
-    window->addWidget(picCmdBotton_);
+    window->addWidget(commandBar_);
     window->addWidget(SSPanel1, 1);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &SpeedKeyEditor::TabChanged);
-    for (QRadioButton* mode : {optCopy, optDelete, optMove})
+    for (QRadioButton* mode : {copyOption, deleteOption, moveOption})
         connect(mode, &QRadioButton::clicked, this, &SpeedKeyEditor::ModeChanged);
 
     Timer1 = new QTimer(this);
@@ -156,19 +156,19 @@ SpeedKeyEditor::~SpeedKeyEditor() = default;
 
 void SpeedKeyEditor::BuildItemList(QWidget* parent)
 {
-    vaItemList = new SpreadGrid(parent);
-    vaItemList->setObjectName(QStringLiteral("vaItemList"));
-    vaItemList->SetMaxCols(5);
-    vaItemList->SetMaxRows(0);
-    vaItemList->Model()->SetColumnTitles({QStringLiteral("PLU No."), QStringLiteral("Commodity-1"),
+    itemGrid = new SpreadGrid(parent);
+    itemGrid->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid->SetMaxCols(5);
+    itemGrid->SetMaxRows(0);
+    itemGrid->Model()->SetColumnTitles({QStringLiteral("PLU No."), QStringLiteral("Commodity-1"),
                                           QStringLiteral("Commodity-2"), QStringLiteral("Group Code"),
                                           QStringLiteral("Item Code")});
     const double widths[] = {8, 28.5, 28.5, 10.5, 9};
     for (int col = 1; col <= 5; ++col)
-        vaItemList->SetColWidth(col, widths[col - 1]);
-    connect(vaItemList, &SpreadGrid::Click, this, &SpeedKeyEditor::ItemListClicked);
-    connect(vaItemList, &SpreadGrid::KeyUp, this, [this] {
-        CurrentItemRow = vaItemList->ActiveRow();
+        itemGrid->SetColWidth(col, widths[col - 1]);
+    connect(itemGrid, &SpreadGrid::Click, this, &SpeedKeyEditor::ItemListClicked);
+    connect(itemGrid, &SpreadGrid::KeyUp, this, [this] {
+        CurrentItemRow = itemGrid->ActiveRow();
         ItemListClicked(1, CurrentItemRow);
     });
 }
@@ -180,19 +180,19 @@ QFrame* SpeedKeyEditor::BuildOrderBar(QWidget* parent, bool withCount)
     bar->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
     const QStringList captions{texts_.firstOrderCaption, QStringLiteral("Commodity-1"), QStringLiteral("Item Code")};
     for (int i = 0; i < 3; ++i) {
-        optOrder[i] = MakeOption(panOrder, QStringLiteral("optOrder_%1").arg(i), captions[i]);
-        bar->addWidget(optOrder[i]);
-        connect(optOrder[i], &QRadioButton::clicked, this, &SpeedKeyEditor::LoadItemList);
+        orderButtons[i] = MakeOption(panOrder, QStringLiteral("optOrder_%1").arg(i), captions[i]);
+        bar->addWidget(orderButtons[i]);
+        connect(orderButtons[i], &QRadioButton::clicked, this, &SpeedKeyEditor::LoadItemList);
     }
     bar->addStretch();
     if (withCount) {
         QGroupBox* Frame1 = MakeFrame(panOrder, QStringLiteral("Frame1"), QString());
         auto* count = new QHBoxLayout(Frame1);
         count->addWidget(MakeLabel(Frame1, QStringLiteral("Label6"), QStringLiteral("Speed Key Count")));
-        optCnt[0] = MakeOption(Frame1, QStringLiteral("optCnt_0"), QStringLiteral("60"));
-        optCnt[1] = MakeOption(Frame1, QStringLiteral("optCnt_1"), QStringLiteral("120"));
-        optCnt[0]->setChecked(true);
-        for (QRadioButton* option : optCnt) {
+        keyCountOptions[0] = MakeOption(Frame1, QStringLiteral("optCnt_0"), QStringLiteral("60"));
+        keyCountOptions[1] = MakeOption(Frame1, QStringLiteral("optCnt_1"), QStringLiteral("120"));
+        keyCountOptions[0]->setChecked(true);
+        for (QRadioButton* option : keyCountOptions) {
             count->addWidget(option);
             connect(option, &QRadioButton::clicked, this, [this] { SSTab1->setCurrentIndex(0); });
         }
@@ -233,13 +233,13 @@ QWidget* SpeedKeyEditor::BuildItemPanel(QWidget* parent)
 
     QGroupBox* SSFrame1 = MakeFrame(panItem, QStringLiteral("SSFrame1"), QStringLiteral("Action"));
     auto* modes = new QHBoxLayout(SSFrame1);
-    optMove = MakeOption(SSFrame1, QStringLiteral("optMove"), QStringLiteral("Confirm"));
-    optCopy = MakeOption(SSFrame1, QStringLiteral("optCopy"), QStringLiteral("Insert"));
-    optDelete = MakeOption(SSFrame1, QStringLiteral("optDelete"), QStringLiteral("Clear"));
-    modes->addWidget(optMove);
-    modes->addWidget(optCopy);
-    modes->addWidget(optDelete);
-    optMove->setChecked(true);
+    moveOption = MakeOption(SSFrame1, QStringLiteral("optMove"), QStringLiteral("Confirm"));
+    copyOption = MakeOption(SSFrame1, QStringLiteral("optCopy"), QStringLiteral("Insert"));
+    deleteOption = MakeOption(SSFrame1, QStringLiteral("optDelete"), QStringLiteral("Clear"));
+    modes->addWidget(moveOption);
+    modes->addWidget(copyOption);
+    modes->addWidget(deleteOption);
+    moveOption->setChecked(true);
     left->addWidget(SSFrame1);
     left->addStretch();
     row->addLayout(left);
@@ -257,11 +257,11 @@ QWidget* SpeedKeyEditor::BuildKeyPage(QWidget* parent, int firstKey)
         auto* cell = new KeyCell(index, page);
         grid->addWidget(cell, i / kKeysPerRow, i % kKeysPerRow);
         connect(cell, &KeyCell::clicked, this, &SpeedKeyEditor::KeyCellClicked);
-        txtSheet.push_back(cell);
+        keyCells.push_back(cell);
         auto* plu = new QLineEdit(page);
         plu->setObjectName(QStringLiteral("txtPluno_%1").arg(index));
         plu->setVisible(false);
-        txtPluno.push_back(plu);
+        pluEdits.push_back(plu);
     }
     return page;
 }
@@ -270,9 +270,9 @@ QWidget* SpeedKeyEditor::BuildKeyPage(QWidget* parent, int firstKey)
 
 int SpeedKeyEditor::KeyCount() const
 {
-    if (!optCnt[1])
+    if (!keyCountOptions[1])
         return CellCount();
-    return optCnt[1]->isChecked() ? kLayoutKeys : kKeysPerPage;
+    return keyCountOptions[1]->isChecked() ? kLayoutKeys : kKeysPerPage;
 }
 
 void SpeedKeyEditor::TabChanged(int index)
@@ -297,9 +297,9 @@ void SpeedKeyEditor::StartStep()
 
 void SpeedKeyEditor::ChooseFirstOrder()
 {
-    cmdSave->setEnabled(true);
-    cmdPrint->setEnabled(true);
-    optOrder[0]->setChecked(true);
+    saveButton->setEnabled(true);
+    printButton->setEnabled(true);
+    orderButtons[0]->setChecked(true);
     LoadItemList();
 }
 
@@ -365,8 +365,8 @@ bool SpeedKeyEditor::LoadSpeedKeys()
         return false;
     }
     for (int i = 0; i < CellCount(); ++i) {
-        txtSheet[i]->setText(captions[i]);
-        txtPluno[i]->setText(plus[i]);
+        keyCells[i]->setText(captions[i]);
+        pluEdits[i]->setText(plus[i]);
     }
     return true;
 }
@@ -396,11 +396,11 @@ bool SpeedKeyEditor::SaveSpeedKeys()
         QString caption = QStringLiteral(" ");
         long plu = 0;
         if (fromCell) {
-            QLineEdit* pluField = txtPluno[key - 1];
+            QLineEdit* pluField = pluEdits[key - 1];
             if (ValOf(pluField->text()) <= 0)
                 pluField->setText(kEmptyPlu);
             plu = ValOf(pluField->text());
-            caption = StoredCaption(txtSheet[key - 1]->text());
+            caption = StoredCaption(keyCells[key - 1]->text());
         }
         const QVariantList values{RightAligned(QString::number(key), 3), RightAligned(QString::number(plu), 6),
                                   caption};
@@ -424,14 +424,14 @@ QString SpeedKeyEditor::ItemListQuery(QVariantList& params) const
 void SpeedKeyEditor::LoadItemList()
 {
     if (!ItemListAvailable()) {
-        vaItemList->SetMaxRows(0);
+        itemGrid->SetMaxRows(0);
         return;
     }
     QVariantList params;
     QString sql = ItemListQuery(params);
-    if (optOrder[2]->isChecked())
+    if (orderButtons[2]->isChecked())
         sql += QStringLiteral("ORDER BY cItmCode ");
-    else if (optOrder[1]->isChecked())
+    else if (orderButtons[1]->isChecked())
         sql += QStringLiteral("ORDER BY cItmNam1 ");
     else
         sql += QStringLiteral("ORDER BY cPluNumb ");
@@ -439,13 +439,13 @@ void SpeedKeyEditor::LoadItemList()
     if (!items)
         return;
     if (items->RecordCount() < 1) {
-        vaItemList->SetMaxRows(0);
+        itemGrid->SetMaxRows(0);
         return;
     }
-    vaItemList->Model()->LoadRecordset(*items, ItemListColumns());
+    itemGrid->Model()->LoadRecordset(*items, ItemListColumns());
     ItemRowCount = items->RecordCount();
     CurrentItemRow = qMin(CurrentItemRow, ItemRowCount);
-    vaItemList->SetActiveCell(1, CurrentItemRow);
+    itemGrid->SetActiveCell(1, CurrentItemRow);
 }
 
 QString SpeedKeyEditor::GetItemName(const QString& plu)
@@ -470,11 +470,11 @@ QString SpeedKeyEditor::GetItemCode(const QString& plu)
 
 void SpeedKeyEditor::FindItemRow(const QString& plu)
 {
-    GridModel* model = vaItemList->Model();
+    GridModel* model = itemGrid->Model();
     for (int row = 1; row <= model->MaxRows(); ++row) {
         if (model->CellValue(row, 1) == plu) {
             CurrentItemRow = row;
-            vaItemList->SetActiveCell(1, row);
+            itemGrid->SetActiveCell(1, row);
             return;
         }
     }
@@ -491,7 +491,7 @@ void SpeedKeyEditor::ResetPickFields()
 
 void SpeedKeyEditor::PickItemOfRow(int row)
 {
-    const QString plu = vaItemList->Model()->CellValue(row, 1);
+    const QString plu = itemGrid->Model()->CellValue(row, 1);
     mskcPluNumb->setText(plu);
     mskcItmCode->setText(GetItemCode(plu));
     lblcItmNam1->setText(GetItemName(plu));
@@ -502,7 +502,7 @@ void SpeedKeyEditor::ItemListClicked(int /*col*/, int row)
     if (row <= 0)
         return;
     CurrentItemRow = row;
-    if (optCopy->isChecked())
+    if (copyOption->isChecked())
         PickItemOfRow(row);
     else
         ResetPickFields();
@@ -510,7 +510,7 @@ void SpeedKeyEditor::ItemListClicked(int /*col*/, int row)
 
 void SpeedKeyEditor::ModeChanged()
 {
-    if (optCopy->isChecked() && ValOf(vaItemList->Model()->CellValue(CurrentItemRow, 1)) > 0)
+    if (copyOption->isChecked() && ValOf(itemGrid->Model()->CellValue(CurrentItemRow, 1)) > 0)
         PickItemOfRow(CurrentItemRow);
     else
         ResetPickFields();
@@ -518,13 +518,13 @@ void SpeedKeyEditor::ModeChanged()
 
 void SpeedKeyEditor::KeyCellClicked(int index)
 {
-    KeyCell* cell = txtSheet[index];
-    QLineEdit* plu = txtPluno[index];
-    if (optCopy->isChecked()) {
+    KeyCell* cell = keyCells[index];
+    QLineEdit* plu = pluEdits[index];
+    if (copyOption->isChecked()) {
         cell->setText(lblcItmNam1->text());
         plu->setText(mskcPluNumb->text());
         keysChanged_ = true;
-    } else if (optDelete->isChecked()) {
+    } else if (deleteOption->isChecked()) {
         cell->clear();
         plu->clear();
         keysChanged_ = true;

@@ -75,7 +75,7 @@ public:
 
     ~SpeedKeyEditor() override;
 
-    int CellCount() const { return int(txtSheet.size()); }
+    int CellCount() const { return int(keyCells.size()); }
     // 60 or 120: the count option (an editor of 60 cells has no options).
     int KeyCount() const;
     bool KeysChanged() const { return keysChanged_; }
@@ -127,7 +127,7 @@ protected:
     void ChooseFirstOrder();
     // The command bar along the top: the derived editor adds its controls.
     QHBoxLayout* ToolBar() const { return toolBar_; }
-    QWidget* ToolBarWidget() const { return picCmdBotton_; }
+    QWidget* ToolBarWidget() const { return commandBar_; }
     void ClearKeysChanged() { keysChanged_ = false; }
     // The pick fields of no item: "    0", "     0" and no name.
     void ResetPickFields();
@@ -161,22 +161,22 @@ private:
 
 protected:
     QLabel* Label3 = nullptr;
-    QWidget* picCmdBotton_ = nullptr;
+    QWidget* commandBar_ = nullptr;
     QHBoxLayout* toolBar_ = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    SpreadGrid* vaItemList = nullptr;
-    std::array<QRadioButton*, 3> optOrder{};
-    std::array<QRadioButton*, 2> optCnt{};
+    QPushButton* saveButton = nullptr;
+    QPushButton* printButton = nullptr;
+    SpreadGrid* itemGrid = nullptr;
+    std::array<QRadioButton*, 3> orderButtons{};
+    std::array<QRadioButton*, 2> keyCountOptions{};
     QLineEdit* mskcPluNumb = nullptr;
     QLineEdit* mskcItmCode = nullptr;
     QLabel* lblcItmNam1 = nullptr;
-    QRadioButton* optMove = nullptr;   // Confirm
-    QRadioButton* optCopy = nullptr;   // Insert
-    QRadioButton* optDelete = nullptr; // Clear
+    QRadioButton* moveOption = nullptr;   // Confirm
+    QRadioButton* copyOption = nullptr;   // Insert
+    QRadioButton* deleteOption = nullptr; // Clear
     QTabWidget* SSTab1 = nullptr;
-    std::vector<KeyCell*> txtSheet;
-    std::vector<QLineEdit*> txtPluno;
+    std::vector<KeyCell*> keyCells;
+    std::vector<QLineEdit*> pluEdits;
 
     int CurrentItemRow = 1;
     int ItemRowCount = 0;

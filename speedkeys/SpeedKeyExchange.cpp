@@ -90,9 +90,9 @@ bool SpeedKeyExchange::Start(Direction direction, const SpeedKeyExchangeRequest&
         MsgBox(problem);
         return false;
     }
-    conversation_->Comm().m_sRemoteHost = request.address;
-    conversation_->Comm().m_sRemotePort = request.port;
-    conversation_->Comm().m_sDepartCode = request.depart;
+    conversation_->Comm().remoteHost = request.address;
+    conversation_->Comm().remotePort = request.port;
+    conversation_->Comm().departmentCode = request.depart;
     return true;
 }
 
@@ -128,10 +128,10 @@ void SpeedKeyExchange::Stop()
 
 void SpeedKeyExchange::OnStart()
 {
-    clsComm& comm = conversation_->Comm();
-    comm.m_nCurrentCount = -1; // no block sent yet
-    comm.m_nTotalCount = direction_ == Direction::Send ? int(blocks_.size()) : 0;
-    comm.m_nProcessNumber = kEnqSent;
+    LinkState& comm = conversation_->Comm();
+    comm.currentCount = -1; // no block sent yet
+    comm.totalCount = direction_ == Direction::Send ? int(blocks_.size()) : 0;
+    comm.processNumber = kEnqSent;
 }
 
 void SpeedKeyExchange::OnReply(const QByteArray& bytes)
@@ -146,39 +146,39 @@ void SpeedKeyExchange::OnReply(const QByteArray& bytes)
 // frame again (at most ResendLimit times).
 void SpeedKeyExchange::SendStep(const QByteArray& bytes)
 {
-    clsComm& comm = conversation_->Comm();
+    LinkState& comm = conversation_->Comm();
     if (bytes.at(0) != kAck) {
         conversation_->ResetReceiveBuffer();
         conversation_->Resend();
         return;
     }
-    comm.m_nCurrentCount += 1;
-    if (comm.m_nCurrentCount >= comm.m_nTotalCount) {
+    comm.currentCount += 1;
+    if (comm.currentCount >= comm.totalCount) {
         // The scale does not answer the closing EOT.
         conversation_->SendEot();
         if (conversation_->Running())
             conversation_->Finish();
         return;
     }
-    conversation_->SendFrame(blocks_.at(comm.m_nCurrentCount));
+    conversation_->SendFrame(blocks_.at(comm.currentCount));
 }
 
 void SpeedKeyExchange::ReceiveStep(const QByteArray& bytes)
 {
-    clsComm& comm = conversation_->Comm();
+    LinkState& comm = conversation_->Comm();
     const char first = bytes.at(0);
-    if (first == kAck && comm.m_nProcessNumber == kEnqSent) {
+    if (first == kAck && comm.processNumber == kEnqSent) {
         const int length = MakeSpeedKeyRequestTCP();
         if (length < 1) {
             ShowErrorMessage(LastBuildError());
             conversation_->Fail(Ending::GaveUp);
             return;
         }
-        comm.m_nProcessNumber = kRequestSent;
+        comm.processNumber = kRequestSent;
         conversation_->SendFrame(SendBuffer.left(length));
         return;
     }
-    if (first == kAck && comm.m_nProcessNumber == kEotSent) {
+    if (first == kAck && comm.processNumber == kEotSent) {
         // The scale's final answer: only now does its layout replace ours.
         if (ReplaceStoredLayout())
             conversation_->Finish();
@@ -192,13 +192,13 @@ void SpeedKeyExchange::ReceiveStep(const QByteArray& bytes)
         conversation_->ResetReceiveBuffer();
         return;
     }
-    if (first == kStx && comm.m_nProcessNumber == kRequestSent) {
+    if (first == kStx && comm.processNumber == kRequestSent) {
         TakeBlockFrame(bytes);
         return;
     }
-    if (first == kEot && comm.m_nProcessNumber == kRequestSent) {
+    if (first == kEot && comm.processNumber == kRequestSent) {
         conversation_->ResetReceiveBuffer();
-        comm.m_nProcessNumber = kEotSent;
+        comm.processNumber = kEotSent;
         conversation_->SendEot();
         return;
     }

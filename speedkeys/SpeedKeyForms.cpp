@@ -6,7 +6,7 @@
 
 void RegisterSpeedKeyForms()
 {
-    RegisterChildForm(2021, [] { return new frmInSpeedKeyNew; });
-    RegisterChildForm(2022, [] { return new frmInSpeedKeyNewTCP; });
-    RegisterChildForm(202, [] { return new frmInSpeedKey; });
+    RegisterChildForm(2021, [] { return new SpeedKeyLayoutEditor; });
+    RegisterChildForm(2022, [] { return new ScaleSpeedKeyEditor; });
+    RegisterChildForm(202, [] { return new SixtyKeyLayoutEditor; });
 }

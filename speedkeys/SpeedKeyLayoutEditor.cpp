@@ -50,50 +50,50 @@ SpeedKeyEditorTexts SixtyKeyEditorTexts()
 
 } // namespace
 
-frmInSpeedKeyNew::frmInSpeedKeyNew(QWidget* parent)
-    : frmInSpeedKeyNew(parent, QStringLiteral("frmInSpeedKeyNew"), kLayoutKeys, LayoutEditorTexts())
+SpeedKeyLayoutEditor::SpeedKeyLayoutEditor(QWidget* parent)
+    : SpeedKeyLayoutEditor(parent, QStringLiteral("frmInSpeedKeyNew"), kLayoutKeys, LayoutEditorTexts())
 {
 }
 
-frmInSpeedKeyNew::frmInSpeedKeyNew(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts)
+SpeedKeyLayoutEditor::SpeedKeyLayoutEditor(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts)
     : SpeedKeyEditor(parent, name, cellCount, std::move(texts))
 {
     Label3 = new QLabel(QStringLiteral("Format No. Select"), ToolBarWidget());
     Label3->setObjectName(QStringLiteral("Label3"));
-    cboFormatNum = new QComboBox(ToolBarWidget());
-    cboFormatNum->setObjectName(QStringLiteral("cboFormatNum"));
+    formatNumberBox = new QComboBox(ToolBarWidget());
+    formatNumberBox->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= kFormats; ++i)
-        cboFormatNum->addItem(QStringLiteral("Format %1").arg(i));
+        formatNumberBox->addItem(QStringLiteral("Format %1").arg(i));
     ToolBar()->addWidget(Label3);
-    ToolBar()->addWidget(cboFormatNum);
-    ToolBar()->addWidget(cmdSave);
-    ToolBar()->addWidget(cmdPrint);
+    ToolBar()->addWidget(formatNumberBox);
+    ToolBar()->addWidget(saveButton);
+    ToolBar()->addWidget(printButton);
     ToolBar()->addStretch();
 
-    connect(cboFormatNum, &QComboBox::currentIndexChanged, this, &frmInSpeedKeyNew::FormatChanged);
-    connect(cmdSave, &QPushButton::clicked, this, &frmInSpeedKeyNew::cmdSave_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmInSpeedKeyNew::cmdPrint_Click);
+    connect(formatNumberBox, &QComboBox::currentIndexChanged, this, &SpeedKeyLayoutEditor::FormatChanged);
+    connect(saveButton, &QPushButton::clicked, this, &SpeedKeyLayoutEditor::onSaveClicked);
+    connect(printButton, &QPushButton::clicked, this, &SpeedKeyLayoutEditor::onPrintClicked);
 }
 
-QString frmInSpeedKeyNew::LayoutTable() const
+QString SpeedKeyLayoutEditor::LayoutTable() const
 {
     return QStringLiteral("SpeedKey%1").arg(loadedFormat_ + 1, 2, 10, QLatin1Char('0'));
 }
 
-std::shared_ptr<Recordset> frmInSpeedKeyNew::ReadLayoutRows()
+std::shared_ptr<Recordset> SpeedKeyLayoutEditor::ReadLayoutRows()
 {
     return OpenRecordset(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM %1 ORDER BY cPreKeyN")
                              .arg(LayoutTable()));
 }
 
-bool frmInSpeedKeyNew::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
+bool SpeedKeyLayoutEditor::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
 {
     return ExecuteSql(sql, params);
 }
 
 // The edits belong to the layout they were loaded from: the question saves
 // them there before the new layout is read.
-void frmInSpeedKeyNew::FormatChanged(int index)
+void SpeedKeyLayoutEditor::FormatChanged(int index)
 {
     if (index < 0)
         return;
@@ -102,28 +102,28 @@ void frmInSpeedKeyNew::FormatChanged(int index)
     LoadSpeedKeys();
 }
 
-void frmInSpeedKeyNew::cmdSave_Click()
+void SpeedKeyLayoutEditor::onSaveClicked()
 {
     SaveSpeedKeys();
     ClearKeysChanged();
     LoadSpeedKeys();
 }
 
-void frmInSpeedKeyNew::cmdPrint_Click()
+void SpeedKeyLayoutEditor::onPrintClicked()
 {
     AskToSave(Texts().askAtPrint);
-    SpeedKeyFormatIndex = static_cast<int16_t>(cboFormatNum->currentIndex());
+    SpeedKeyFormatIndex = static_cast<int16_t>(formatNumberBox->currentIndex());
     SheetScaleAddress = QString();
     ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120") : QStringLiteral("frmKeySheet60"));
 }
 
-frmInSpeedKey::frmInSpeedKey(QWidget* parent)
-    : frmInSpeedKeyNew(parent, QStringLiteral("frmInSpeedKey"), 60, SixtyKeyEditorTexts())
+SixtyKeyLayoutEditor::SixtyKeyLayoutEditor(QWidget* parent)
+    : SpeedKeyLayoutEditor(parent, QStringLiteral("frmInSpeedKey"), 60, SixtyKeyEditorTexts())
 {
     ResetPickFields();
 }
 
-QString frmInSpeedKey::StoredCaption(const QString& cellText) const
+QString SixtyKeyLayoutEditor::StoredCaption(const QString& cellText) const
 {
     return ToHalfWidth(cellText);
 }

@@ -7,16 +7,16 @@
 
 class QComboBox;
 
-class frmInSpeedKeyNew : public SpeedKeyEditor {
+class SpeedKeyLayoutEditor : public SpeedKeyEditor {
     Q_OBJECT
 public:
-    explicit frmInSpeedKeyNew(QWidget* parent = nullptr);
+    explicit SpeedKeyLayoutEditor(QWidget* parent = nullptr);
 
     // 0 to 9: the layout the key cells were loaded from.
     int LoadedFormat() const { return loadedFormat_; }
 
 protected:
-    frmInSpeedKeyNew(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts);
+    SpeedKeyLayoutEditor(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts);
 
     QString LayoutTable() const override;
     std::shared_ptr<Recordset> ReadLayoutRows() override;
@@ -24,20 +24,20 @@ protected:
 
 private:
     void FormatChanged(int index);
-    void cmdSave_Click();
-    void cmdPrint_Click();
+    void onSaveClicked();
+    void onPrintClicked();
 
-    QComboBox* cboFormatNum;
+    QComboBox* formatNumberBox;
     int loadedFormat_ = 0;
 };
 
 // The older editor of 60 keys on one tab: no count options; its captions
 // are stored with full-width characters in their half-width form, and a
 // save gives keys 61 to 120 an empty row when they have none.
-class frmInSpeedKey : public frmInSpeedKeyNew {
+class SixtyKeyLayoutEditor : public SpeedKeyLayoutEditor {
     Q_OBJECT
 public:
-    explicit frmInSpeedKey(QWidget* parent = nullptr);
+    explicit SixtyKeyLayoutEditor(QWidget* parent = nullptr);
 
 protected:
     QString StoredCaption(const QString& cellText) const override;

@@ -14,14 +14,14 @@ CommandBarWindow::CommandBarWindow(QWidget* parent, const QString& name, const Q
     setObjectName(name);
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
-    picCmdBotton_ = new QWidget(this);
-    picCmdBotton_->setObjectName(QStringLiteral("picCmdBotton"));
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("picCmdBotton"));
 }
 
 QPushButton* CommandBarWindow::MakeCommandButton(const QString& name, const QString& caption,
                                                  const QString& toolTip)
 {
-    return MakeButton(picCmdBotton_, name, caption, toolTip);
+    return MakeButton(commandBar_, name, caption, toolTip);
 }
 
 QPushButton* CommandBarWindow::MakeCancelButton()
@@ -38,7 +38,7 @@ QFrame* CommandBarWindow::MakeMainPanel()
 
 void CommandBarWindow::LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* panel)
 {
-    auto* bar = new QHBoxLayout(picCmdBotton_);
+    auto* bar = new QHBoxLayout(commandBar_);
     for (QWidget* widget : barWidgets) {
         if (widget)
             bar->addWidget(widget);
@@ -48,6 +48,6 @@ void CommandBarWindow::LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* 
     bar->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picCmdBotton_);
+    layout->addWidget(commandBar_);
     layout->addWidget(panel, 1);
 }

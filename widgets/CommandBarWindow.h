@@ -18,7 +18,7 @@ protected:
     // A button of the command bar, and its "Cancel" button "cmdCancel".
     QPushButton* MakeCommandButton(const QString& name, const QString& caption, const QString& toolTip);
     QPushButton* MakeCancelButton();
-    QWidget* CommandBar() const { return picCmdBotton_; }
+    QWidget* CommandBar() const { return commandBar_; }
     // The panel "SSPanel1" that holds the window's controls.
     QFrame* MakeMainPanel();
     // The widgets left to right in the command bar (a null entry stands for
@@ -27,5 +27,5 @@ protected:
     void LayOutWindow(const QList<QWidget*>& barWidgets, QWidget* panel);
 
 private:
-    QWidget* picCmdBotton_;
+    QWidget* commandBar_;
 };

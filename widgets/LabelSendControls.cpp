@@ -13,23 +13,23 @@
 LabelSendControls MakeLabelSendControls(QWidget* commandBar, QFrame* mainPanel, int firstRow, int valueSpan)
 {
     LabelSendControls c;
-    c.cmdFileOpen = MakeButton(commandBar, QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
+    c.fileOpenButton = MakeButton(commandBar, QStringLiteral("cmdFileOpen"), QStringLiteral("Open File"),
                                QStringLiteral("Open a Label format fmt file"));
-    c.cmdSend = MakeButton(commandBar, QStringLiteral("cmdSend"), QStringLiteral("Send"),
+    c.sendButton = MakeButton(commandBar, QStringLiteral("cmdSend"), QStringLiteral("Send"),
                            QStringLiteral("Send the label format"));
-    c.cmdCancel = MakeButton(commandBar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    c.cancelButton = MakeButton(commandBar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
 
     c.panExcel = MakePanel(mainPanel, QStringLiteral("panExcel"));
-    auto* lblName = MakeLabel(c.panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
-    c.lblFMTName = MakeLabel(c.panExcel, QStringLiteral("lblFMTName"), QString());
+    auto* nameLabel = MakeLabel(c.panExcel, QStringLiteral("lblName"), QStringLiteral("Label Format Path :"));
+    c.formatNameLabel = MakeLabel(c.panExcel, QStringLiteral("lblFMTName"), QString());
     auto* Label2 = MakeLabel(c.panExcel, QStringLiteral("Label2"), QStringLiteral("Label Format Name :"));
-    c.lblFMTdescription = MakeLabel(c.panExcel, QStringLiteral("lblFMTdescription"), QString());
+    c.formatDescriptionLabel = MakeLabel(c.panExcel, QStringLiteral("lblFMTdescription"), QString());
     auto* Label4 = MakeLabel(c.panExcel, QStringLiteral("Label4"), QStringLiteral("Transmission State :"));
-    c.lblComStatus = MakeLabel(c.panExcel, QStringLiteral("lblComStatus"), QString());
+    c.commStatusLabel = MakeLabel(c.panExcel, QStringLiteral("lblComStatus"), QString());
     c.grid = new QGridLayout(c.panExcel);
     int row = firstRow;
-    for (auto [caption, value] : {std::pair{lblName, c.lblFMTName}, std::pair{Label2, c.lblFMTdescription},
-                                  std::pair{Label4, c.lblComStatus}}) {
+    for (auto [caption, value] : {std::pair{nameLabel, c.formatNameLabel}, std::pair{Label2, c.formatDescriptionLabel},
+                                  std::pair{Label4, c.commStatusLabel}}) {
         c.grid->addWidget(caption, row, 0);
         c.grid->addWidget(value, row, 1, 1, valueSpan);
         ++row;

@@ -12,15 +12,15 @@ class QWidget;
 
 struct LabelSendControls {
     // in the command bar
-    QPushButton* cmdFileOpen = nullptr;
-    QPushButton* cmdSend = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QPushButton* fileOpenButton = nullptr;
+    QPushButton* sendButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     // in the main panel
     QFrame* panExcel = nullptr;
     QGridLayout* grid = nullptr; // of panExcel: rows above firstRow are the window's own
-    QLabel* lblFMTName = nullptr;
-    QLabel* lblFMTdescription = nullptr;
-    QLabel* lblComStatus = nullptr;
+    QLabel* formatNameLabel = nullptr;
+    QLabel* formatDescriptionLabel = nullptr;
+    QLabel* commStatusLabel = nullptr;
     QLabel* Label1 = nullptr; // the usage text
 };
 

@@ -28,30 +28,30 @@ QLineEdit* MakePluBox(QWidget* panel, const QString& name, const QString& text)
 PluRangeChoice MakePluRangeChoice(QWidget* panel)
 {
     PluRangeChoice c;
-    c.chkItemMaster = MakeCaptioned<QCheckBox>(panel, QStringLiteral("chkItemMaster"), QStringLiteral("PLU Data"));
-    c.cboItemMaster = new QComboBox(panel);
-    c.cboItemMaster->setObjectName(QStringLiteral("cboItemMaster"));
-    c.cboItemMaster->addItems({QStringLiteral("All Data"), QStringLiteral("Select Data")});
-    c.mskStart = MakePluBox(panel, QStringLiteral("mskStart"), QStringLiteral("    1"));
-    c.mskEnd = MakePluBox(panel, QStringLiteral("mskEnd"), QStringLiteral("99999"));
+    c.itemMasterCheck = MakeCaptioned<QCheckBox>(panel, QStringLiteral("chkItemMaster"), QStringLiteral("PLU Data"));
+    c.itemMasterBox = new QComboBox(panel);
+    c.itemMasterBox->setObjectName(QStringLiteral("cboItemMaster"));
+    c.itemMasterBox->addItems({QStringLiteral("All Data"), QStringLiteral("Select Data")});
+    c.startEdit = MakePluBox(panel, QStringLiteral("mskStart"), QStringLiteral("    1"));
+    c.endEdit = MakePluBox(panel, QStringLiteral("mskEnd"), QStringLiteral("99999"));
     c.Label1 = MakeLabel(panel, QStringLiteral("Label1"), QStringLiteral("~"));
     return c;
 }
 
 void LayOutPluRangeChoice(QGridLayout* grid, int row, const PluRangeChoice& choice)
 {
-    grid->addWidget(choice.chkItemMaster, row, 0);
-    grid->addWidget(choice.cboItemMaster, row, 1);
-    grid->addWidget(choice.mskStart, row, 2);
+    grid->addWidget(choice.itemMasterCheck, row, 0);
+    grid->addWidget(choice.itemMasterBox, row, 1);
+    grid->addWidget(choice.startEdit, row, 2);
     grid->addWidget(choice.Label1, row, 3);
-    grid->addWidget(choice.mskEnd, row, 4);
+    grid->addWidget(choice.endEdit, row, 4);
 }
 
 void EnableRangeForMode(const PluRangeChoice& choice)
 {
-    const bool range = choice.cboItemMaster->currentIndex() != 0;
-    choice.mskStart->setEnabled(range);
-    choice.mskEnd->setEnabled(range);
+    const bool range = choice.itemMasterBox->currentIndex() != 0;
+    choice.startEdit->setEnabled(range);
+    choice.endEdit->setEnabled(range);
 }
 
 NameKindChoice MakeNameKindChoice(QWidget* panel)
@@ -63,7 +63,7 @@ NameKindChoice MakeNameKindChoice(QWidget* panel)
 
 void LayOutNameKindChoice(QGridLayout* grid, int row, const NameKindChoice& choice)
 {
-    grid->addWidget(choice.chkShopName, row, 0);
-    grid->addWidget(choice.chkGroupName, row + 1, 0);
-    grid->addWidget(choice.chkOperator, row + 2, 0);
+    grid->addWidget(choice.shopNameCheck, row, 0);
+    grid->addWidget(choice.groupNameCheck, row + 1, 0);
+    grid->addWidget(choice.operatorCheck, row + 2, 0);
 }

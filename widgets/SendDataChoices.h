@@ -14,10 +14,10 @@ class QWidget;
 // "mskStart" ~ "mskEnd": five digit places each, "    1" and "99999" at
 // first, taking input only while "Select Data" is chosen.
 struct PluRangeChoice {
-    QCheckBox* chkItemMaster{};
-    QComboBox* cboItemMaster{};
-    QLineEdit* mskStart{};
-    QLineEdit* mskEnd{};
+    QCheckBox* itemMasterCheck{};
+    QComboBox* itemMasterBox{};
+    QLineEdit* startEdit{};
+    QLineEdit* endEdit{};
     QLabel* Label1{}; // the "~" between the two
 };
 PluRangeChoice MakePluRangeChoice(QWidget* panel);
@@ -28,9 +28,9 @@ void EnableRangeForMode(const PluRangeChoice& choice);
 
 // "Store Name", "Group Name" and "Operator".
 struct NameKindChoice {
-    QCheckBox* chkShopName{};
-    QCheckBox* chkGroupName{};
-    QCheckBox* chkOperator{};
+    QCheckBox* shopNameCheck{};
+    QCheckBox* groupNameCheck{};
+    QCheckBox* operatorCheck{};
 };
 NameKindChoice MakeNameKindChoice(QWidget* panel);
 // The three one below the other in column 0 of the grid, from row on.

@@ -56,10 +56,10 @@ void FillItems()
     });
 }
 
-frmMAIN* MainWindow()
+MainWindow* SharedMainWindow()
 {
-    static frmMAIN* main = [] {
-        auto* m = new frmMAIN;
+    static MainWindow* main = [] {
+        auto* m = new MainWindow;
         MainForm = m;
         m->Load();
         m->resize(1280, 900);
@@ -78,9 +78,9 @@ void Settle()
 
 ListEditor* OpenItemEditor()
 {
-    MainWindow()->MenuAction("mnu_Input_Item")->trigger();
+    SharedMainWindow()->MenuAction("mnu_Input_Item")->trigger();
     Settle(); // laid out and painted
-    return qobject_cast<ListEditor*>(MainWindow()->ChildWindow());
+    return qobject_cast<ListEditor*>(SharedMainWindow()->ChildWindow());
 }
 
 void ReportGoal(benchmark::State& state, double goalSeconds)
@@ -94,7 +94,7 @@ void BM_OpenItemEditor100k(benchmark::State& state)
     double retained = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        MainWindow()->CloseChildWindow();
+        SharedMainWindow()->CloseChildWindow();
         Settle();
         const double before = ResidentMB();
         state.ResumeTiming();
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    MainWindow()->CloseChildWindow();
+    SharedMainWindow()->CloseChildWindow();
     Settle();
     CloseDatabase();
     SetSeam(nullptr);

@@ -78,16 +78,16 @@ void FillItems()
 
 struct Shop {
     TestEnv env;
-    std::unique_ptr<frmMAIN> main;
+    std::unique_ptr<MainWindow> main;
     Shop()
     {
-        main = std::make_unique<frmMAIN>();
+        main = std::make_unique<MainWindow>();
         MainForm = main.get();
         env.seam().pushFile(env.home() + "/DATA/grid.mdb");
         OpenDatabase(false);
         // The program has drawn its windows before: fonts and styles are
         // loaded once, not by the list.
-        auto first = std::make_unique<frmSendSelect>();
+        auto first = std::make_unique<SendSelectWindow>();
         first->show();
         first->grab();
         first.reset();
@@ -115,7 +115,7 @@ void BM_OpenSelectList(benchmark::State& state)
         ResetPeak();
         QElapsedTimer clock;
         clock.start();
-        auto w = std::make_unique<frmSendSelect>();
+        auto w = std::make_unique<SendSelectWindow>();
         w->resize(1024, 700);
         w->show();
         w->grab(); // the first drawing of the list
@@ -172,7 +172,7 @@ double StoredAfter(const QElapsedTimer& clock, PendingItemMarks* writer, benchma
 void BM_AllSelectAllClear(benchmark::State& state)
 {
     TheShop();
-    auto w = std::make_unique<frmSendSelect>();
+    auto w = std::make_unique<SendSelectWindow>();
     w->resize(1024, 700);
     w->show();
     w->grab();

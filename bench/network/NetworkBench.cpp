@@ -74,7 +74,7 @@ void BM_SendAllToScales(benchmark::State& state)
     SaveSetting("V50", "ErrorTime", "30000");
     CommunicationType = "TCP/IP";
     RegisterNetworkForms();
-    frmMAIN main;
+    MainWindow main;
     MainForm = &main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
@@ -130,7 +130,7 @@ void BM_SendAllToScales(benchmark::State& state)
         probeClock.start();
         probe.start(kProbeMs);
         OpenChildForm(30211);
-        auto* w = qobject_cast<frmSendProcess*>(main.ChildWindow());
+        auto* w = qobject_cast<SendAllProcessWindow*>(main.ChildWindow());
         const bool done = WaitUntil([&] { return !env.seam().messages().empty(); }, 120000);
         const double ms = double(wall.elapsed());
         probe.stop();

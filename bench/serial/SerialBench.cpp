@@ -72,7 +72,7 @@ void BM_SendAllToPty(benchmark::State& state)
     }
     SaveSetting("V50", "Port", pty.slavePath());
     TransferTimeout = 5000;
-    frmMAIN main;
+    MainWindow main;
     MainForm = &main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
@@ -85,7 +85,7 @@ void BM_SendAllToPty(benchmark::State& state)
         scale.clearTranscript();
         scale.clearReceived();
         env.seam().clear();
-        auto* w = new frmSendAll;
+        auto* w = new SendAllWindow;
         for (const char* box : {"chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator"})
             w->findChild<QCheckBox*>(box)->setChecked(true);
         // Time from the scale's answer to the program's next write, and back.

@@ -24,7 +24,7 @@ void EditorTest::SetUp()
     CommunicationType = "TCP/IP";
     InitImportColumnTitles();
     RegisterEditorForms();
-    main = std::make_unique<frmMAIN>();
+    main = std::make_unique<MainWindow>();
     MainForm = main.get();
     main->Load();
     main->show();

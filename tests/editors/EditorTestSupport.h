@@ -67,7 +67,7 @@ protected:
     bool InEditState() const;
 
     TestEnv env;
-    std::unique_ptr<frmMAIN> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 // Reads a cell of the first worksheet of an .xlsx file (shared strings and

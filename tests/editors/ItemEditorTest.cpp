@@ -384,10 +384,10 @@ TEST_F(ItemEditorTest, ExportWritesEveryRowWithNumbersAsNumbers)
 class PrintSettingTest : public ItemEditorTest {
 protected:
     // Opens the setting from the item editor and runs script on it.
-    void OpenSetting(const std::function<int(frmSetItemPrn&)>& script)
+    void OpenSetting(const std::function<int(ItemPrintColumnsDialog&)>& script)
     {
         env.seam().pushModal([&](QDialog& d) {
-            auto& dialog = static_cast<frmSetItemPrn&>(d);
+            auto& dialog = static_cast<ItemPrintColumnsDialog&>(d);
             EXPECT_EQ(dialog.windowTitle(), "PLU Data Print Setting");
             return script(dialog);
         });
@@ -413,7 +413,7 @@ protected:
 TEST_F(PrintSettingTest, WithoutASettingItOpensWithTheDefaultAndStoresIt)
 {
     OpenEditor("mnu_Input_Item");
-    OpenSetting([](frmSetItemPrn& d) {
+    OpenSetting([](ItemPrintColumnsDialog& d) {
         EXPECT_EQ(Entries(d, "lstPermit"), (QStringList{"Depart No.", "PLU No.", "Commodity-1", "Commodity-2",
                                                         "Group Code", "Item Code", "Unit Price", "Valid Day", "Tare"}));
         EXPECT_EQ(Entries(d, "lstDisPermit").first(), "Selected");
@@ -427,7 +427,7 @@ TEST_F(PrintSettingTest, WithoutASettingItOpensWithTheDefaultAndStoresIt)
 TEST_F(PrintSettingTest, MovesKeepTheOrderAndSaveStoresTheLists)
 {
     OpenEditor("mnu_Input_Item");
-    OpenSetting([](frmSetItemPrn& d) {
+    OpenSetting([](ItemPrintColumnsDialog& d) {
         Select(d, "lstDisPermit", {"Text-3", "Selected"});
         Press(d, "cmdPermit");
         EXPECT_EQ(Entries(d, "lstPermit").mid(9), (QStringList{"Selected", "Text-3"}));
@@ -444,7 +444,7 @@ TEST_F(PrintSettingTest, CancelKeepsTheStoredSettingAndAShortOneIsCleanedOnSave)
 {
     SaveSetting("V50", "ItemPrnSet", "1111");
     OpenEditor("mnu_Input_Item");
-    OpenSetting([](frmSetItemPrn& d) {
+    OpenSetting([](ItemPrintColumnsDialog& d) {
         EXPECT_EQ(Entries(d, "lstPermit"), (QStringList{"Selected", "Depart No.", "PLU No.", "Commodity-1"}));
         Select(d, "lstPermit", {"Selected"});
         Press(d, "cmdDisPermit");
@@ -452,12 +452,12 @@ TEST_F(PrintSettingTest, CancelKeepsTheStoredSettingAndAShortOneIsCleanedOnSave)
         return int(d.result());
     });
     EXPECT_EQ(GetSetting("V50", "ItemPrnSet"), "1111");
-    OpenSetting([](frmSetItemPrn& d) {
+    OpenSetting([](ItemPrintColumnsDialog& d) {
         Press(d, "cmdSave");
         return int(d.result());
     });
     EXPECT_EQ(GetSetting("V50", "ItemPrnSet"), "11110000000000000000");
-    OpenSetting([](frmSetItemPrn& d) {
+    OpenSetting([](ItemPrintColumnsDialog& d) {
         Select(d, "lstPermit", {"Selected", "Depart No.", "PLU No.", "Commodity-1"});
         Press(d, "cmdDisPermit");
         Press(d, "cmdSave");

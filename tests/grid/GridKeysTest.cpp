@@ -52,7 +52,7 @@ protected:
             layout->addWidget(button);
             return w;
         });
-        MainForm = new frmMAIN;
+        MainForm = new MainWindow;
         MainForm->Load();
         MainForm->show();
         MainForm->activateWindow();

@@ -25,7 +25,7 @@ void ImportTest::SetUp()
     ExcelFields = {};
     TextStart = TextEnd = TextLength = {};
     RegisterImportForms();
-    main = std::make_unique<frmMAIN>();
+    main = std::make_unique<MainWindow>();
     MainForm = main.get();
     main->show(); // child windows are shown, activated and resized as in use
     OpenTestDatabase(env, env.home() + "/DATA/shop.mdb");

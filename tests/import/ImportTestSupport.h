@@ -41,7 +41,7 @@ protected:
     void Exec(const QString& sql, const QVariantList& params = {});
 
     TestEnv env;
-    std::unique_ptr<frmMAIN> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 // The widget of the window with that objectName (fails the test when missing).

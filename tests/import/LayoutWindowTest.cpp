@@ -185,7 +185,7 @@ TEST_F(LayoutWindowTest, TextLayoutEditorComputesLengthsAndSavesAllKeys)
 TEST_F(LayoutWindowTest, TextLayoutClearAllRefusesSaveUntilThePluHasALength)
 {
     WriteIni("Text Format", "Length01", "5", IniPath);
-    frmSetText editor;
+    TextLayoutDialog editor;
     Click(editor, "cmdClear");
     EXPECT_EQ(Cell(editor, 2, 4), "");
     Click(editor, "cmdSave");

@@ -53,7 +53,7 @@ protected:
     // The main window, for the popup menus of the sheets.
     void makeMainWindow()
     {
-        MainForm = new frmMAIN;
+        MainForm = new MainWindow;
         MainForm->Load();
     }
 

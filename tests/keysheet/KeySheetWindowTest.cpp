@@ -267,10 +267,10 @@ TEST_F(KeySheetTest, PressOnAKeySelectsItAndTheRightButtonPopsUpTheMenu)
     const struct {
         const char* form;
         int key;
-        QMenu* (frmMAIN::*menu)() const;
+        QMenu* (MainWindow::*menu)() const;
     } cases[] = {
-        {"frmKeySheet60", 11, &frmMAIN::PopupMenu60},
-        {"frmKeySheet120", 119, &frmMAIN::PopupMenu120},
+        {"frmKeySheet60", 11, &MainWindow::PopupMenu60},
+        {"frmKeySheet120", 119, &MainWindow::PopupMenu120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);

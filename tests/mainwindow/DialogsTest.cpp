@@ -42,7 +42,7 @@ protected:
         ComParity = "Even";
         ComDataBit = "8";
         ComStopBit = "1";
-        MainForm = new frmMAIN;
+        MainForm = new MainWindow;
         MainForm->Load();
     }
     void TearDown() override { delete MainForm; }
@@ -76,10 +76,10 @@ struct Pty {
 
 TEST_F(Dialogs, ControlsCarryTheirNamesAndCaptions)
 {
-    frmStartOption first;
-    frmOption option(MainForm);
-    frmChangePort port(MainForm);
-    frmAbout about(MainForm);
+    StartOptionDialog first;
+    OptionDialog option(MainForm);
+    PortSettingsDialog port(MainForm);
+    AboutBox about(MainForm);
     struct Control {
         QWidget* window;
         const char* name;
@@ -132,10 +132,10 @@ TEST_F(Dialogs, ControlsCarryTheirNamesAndCaptions)
 
     // The lists of the port dialog, in their order.
     const std::pair<QComboBox*, QStringList> lists[] = {
-        {port.cboSpeed(), {"4800", "9600", "19200", "38400", "115200"}},
-        {port.cboParity(), {"Odd", "Even"}},
-        {port.cboDataBit(), {"7", "8"}},
-        {port.cboStopBit(), {"1", "2"}},
+        {port.speedBox(), {"4800", "9600", "19200", "38400", "115200"}},
+        {port.parityBox(), {"Odd", "Even"}},
+        {port.dataBitBox(), {"7", "8"}},
+        {port.stopBitBox(), {"1", "2"}},
     };
     for (const auto& [box, items] : lists) {
         QStringList shown;
@@ -144,17 +144,17 @@ TEST_F(Dialogs, ControlsCarryTheirNamesAndCaptions)
         EXPECT_EQ(shown, items) << box->objectName().toStdString();
     }
     for (int n = 1; n <= 16; ++n)
-        EXPECT_EQ(port.cboComport()->itemText(n - 1), QString("COM%1").arg(n));
+        EXPECT_EQ(port.portBox()->itemText(n - 1), QString("COM%1").arg(n));
 }
 
 TEST_F(Dialogs, OptionToNetworkSwitchesMenusAndPanel)
 {
-    frmOption dialog(MainForm);
+    OptionDialog dialog(MainForm);
     EXPECT_EQ(dialog.windowTitle(), "Communication Settings.");
-    EXPECT_TRUE(dialog.optCommType(0)->isChecked());
-    EXPECT_EQ(dialog.optCommType(1)->text(), "TCP/IP(LAN)");
-    dialog.optCommType(1)->click();
-    dialog.cmdSave()->click();
+    EXPECT_TRUE(dialog.commTypeOption(0)->isChecked());
+    EXPECT_EQ(dialog.commTypeOption(1)->text(), "TCP/IP(LAN)");
+    dialog.commTypeOption(1)->click();
+    dialog.saveButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ReadIni("Qel", "CommType", IniPath), "TCP/IP");
     EXPECT_EQ(CommunicationType, "TCP/IP");
@@ -171,10 +171,10 @@ TEST_F(Dialogs, OptionToSerialRereadsThePortValuesWithItsOwnDefaults)
     WriteIni("Qel", "CommType", "TCP/IP", IniPath);
     SaveSetting("V50", "Port", "4");
     SaveSetting("V50", "Speed", "");
-    frmOption dialog(MainForm);
-    EXPECT_TRUE(dialog.optCommType(1)->isChecked());
-    dialog.optCommType(0)->click();
-    dialog.cmdSave()->click();
+    OptionDialog dialog(MainForm);
+    EXPECT_TRUE(dialog.commTypeOption(1)->isChecked());
+    dialog.commTypeOption(0)->click();
+    dialog.saveButton()->click();
     EXPECT_EQ(ReadIni("Qel", "CommType", IniPath), "RS232C");
     EXPECT_EQ(ComPort, "4");
     EXPECT_EQ(ComSpeed, "115200");
@@ -189,8 +189,8 @@ TEST_F(Dialogs, OptionWithoutStoredTypeSelectsNetwork)
 {
     QFile::remove(IniPath);
     WriteIni("Qel", "Country", "TURKEY", IniPath);
-    frmOption dialog(MainForm);
-    EXPECT_TRUE(dialog.optCommType(1)->isChecked());
+    OptionDialog dialog(MainForm);
+    EXPECT_TRUE(dialog.commTypeOption(1)->isChecked());
 }
 
 TEST_F(Dialogs, OptionCancelChangesNothing)
@@ -198,9 +198,9 @@ TEST_F(Dialogs, OptionCancelChangesNothing)
     QFile before(IniPath);
     before.open(QIODevice::ReadOnly);
     const QByteArray text = before.readAll();
-    frmOption dialog(MainForm);
-    dialog.optCommType(1)->click();
-    dialog.cmdCancel()->click();
+    OptionDialog dialog(MainForm);
+    dialog.commTypeOption(1)->click();
+    dialog.cancelButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     QFile after(IniPath);
     after.open(QIODevice::ReadOnly);
@@ -228,27 +228,27 @@ TEST_F(Dialogs, PortDialogStartsFromTheCurrentValues)
         ComParity = c.parity;
         ComDataBit = c.dataBit;
         ComStopBit = c.stopBit;
-        frmChangePort dialog(MainForm);
+        PortSettingsDialog dialog(MainForm);
         EXPECT_EQ(dialog.windowTitle(), "Communications Port Setting");
-        EXPECT_EQ(dialog.cboComport()->currentText(), c.showPort) << c.port;
-        EXPECT_EQ(dialog.cboSpeed()->currentText(), c.showSpeed) << c.speed;
-        EXPECT_EQ(dialog.cboParity()->currentText(), c.showParity) << c.parity;
-        EXPECT_EQ(dialog.cboDataBit()->currentText(), c.showDataBit) << c.dataBit;
-        EXPECT_EQ(dialog.cboStopBit()->currentText(), c.showStopBit) << c.stopBit;
-        EXPECT_EQ(dialog.cboComport()->itemText(0), "COM1");
-        EXPECT_EQ(dialog.cboComport()->itemText(15), "COM16");
+        EXPECT_EQ(dialog.portBox()->currentText(), c.showPort) << c.port;
+        EXPECT_EQ(dialog.speedBox()->currentText(), c.showSpeed) << c.speed;
+        EXPECT_EQ(dialog.parityBox()->currentText(), c.showParity) << c.parity;
+        EXPECT_EQ(dialog.dataBitBox()->currentText(), c.showDataBit) << c.dataBit;
+        EXPECT_EQ(dialog.stopBitBox()->currentText(), c.showStopBit) << c.stopBit;
+        EXPECT_EQ(dialog.portBox()->itemText(0), "COM1");
+        EXPECT_EQ(dialog.portBox()->itemText(15), "COM16");
     }
 }
 
 TEST_F(Dialogs, PortDialogStoresTheChoiceEvenWhenThePortWillNotOpen)
 {
-    frmChangePort dialog(MainForm);
-    dialog.cboComport()->setCurrentIndex(1);
-    dialog.cboSpeed()->setCurrentText("9600");
-    dialog.cboParity()->setCurrentText("Odd");
-    dialog.cboDataBit()->setCurrentText("7");
-    dialog.cboStopBit()->setCurrentText("2");
-    dialog.cmdSave()->click();
+    PortSettingsDialog dialog(MainForm);
+    dialog.portBox()->setCurrentIndex(1);
+    dialog.speedBox()->setCurrentText("9600");
+    dialog.parityBox()->setCurrentText("Odd");
+    dialog.dataBitBox()->setCurrentText("7");
+    dialog.stopBitBox()->setCurrentText("2");
+    dialog.saveButton()->click();
     const std::pair<const char*, const char*> stored[] = {
         {"Port", "2"}, {"Speed", "9600"}, {"Parity", "Odd"}, {"DataBit", "7"}, {"StopBit", "2"}};
     for (const auto& [key, value] : stored)
@@ -267,9 +267,9 @@ TEST_F(Dialogs, PortDialogStoresTheChoiceEvenWhenThePortWillNotOpen)
 TEST_F(Dialogs, PortThatDoesNotExistKeepsTheDialogOpen)
 {
     ComPort = "/dev/qel51-no-such-port";
-    frmChangePort dialog(MainForm);
-    EXPECT_EQ(dialog.cboComport()->currentText(), "/dev/qel51-no-such-port");
-    dialog.cmdSave()->click();
+    PortSettingsDialog dialog(MainForm);
+    EXPECT_EQ(dialog.portBox()->currentText(), "/dev/qel51-no-such-port");
+    dialog.saveButton()->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
     EXPECT_EQ(GetSetting("V50", "Port"), "/dev/qel51-no-such-port");
@@ -278,8 +278,8 @@ TEST_F(Dialogs, PortThatDoesNotExistKeepsTheDialogOpen)
 
 TEST_F(Dialogs, PortListOffersTheNumberedPortsAndTheDevicesPresentByTheirPaths)
 {
-    frmChangePort dialog(MainForm);
-    QComboBox* list = dialog.cboComport();
+    PortSettingsDialog dialog(MainForm);
+    QComboBox* list = dialog.portBox();
     ASSERT_GE(list->count(), 16);
     for (int i = 16; i < list->count(); ++i) {
         EXPECT_TRUE(list->itemText(i).startsWith("/dev/")) << list->itemText(i).toStdString();
@@ -293,15 +293,15 @@ TEST_F(Dialogs, ATypedDevicePathIsThePortAndShowsAsItIs)
     Pty pty; // not listed: a pseudo-terminal is no serial device of the system
     ASSERT_FALSE(pty.path.isEmpty());
     MainForm->show();
-    frmChangePort dialog(MainForm);
+    PortSettingsDialog dialog(MainForm);
     dialog.show();
-    QComboBox* list = dialog.cboComport();
+    QComboBox* list = dialog.portBox();
     ASSERT_NE(list->lineEdit(), nullptr); // the list can be typed into
     list->setFocus();
     list->lineEdit()->selectAll();
     QTest::keyClicks(list->lineEdit(), pty.path);
     EXPECT_EQ(list->currentText(), pty.path);
-    dialog.cmdSave()->click();
+    dialog.saveButton()->click();
     EXPECT_TRUE(env.seam().messages().empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ComPort, pty.path);
@@ -309,8 +309,8 @@ TEST_F(Dialogs, ATypedDevicePathIsThePortAndShowsAsItIs)
     EXPECT_EQ(MainForm->PanelText(2), pty.path);
 
     // The next time the dialog opens on it.
-    frmChangePort again(MainForm);
-    EXPECT_EQ(again.cboComport()->currentText(), pty.path);
+    PortSettingsDialog again(MainForm);
+    EXPECT_EQ(again.portBox()->currentText(), pty.path);
 }
 
 TEST_F(Dialogs, TypedPortTexts)
@@ -331,9 +331,9 @@ TEST_F(Dialogs, TypedPortTexts)
 
 TEST_F(Dialogs, ATypedTextThatNamesNoPortStoresNothing)
 {
-    frmChangePort dialog(MainForm);
-    dialog.cboComport()->setEditText("USB please");
-    dialog.cmdSave()->click();
+    PortSettingsDialog dialog(MainForm);
+    dialog.portBox()->setEditText("USB please");
+    dialog.saveButton()->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
     EXPECT_FALSE(HasSetting("V50", "Port"));
@@ -350,8 +350,8 @@ TEST_F(Dialogs, PseudoTerminalOpensWithEitherParity)
         env.seam().clear();
         ComPort = pty.path;
         ComParity = parity;
-        frmChangePort dialog(MainForm);
-        dialog.cmdSave()->click();
+        PortSettingsDialog dialog(MainForm);
+        dialog.saveButton()->click();
         EXPECT_TRUE(env.seam().messages().empty()) << parity;
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << parity;
         EXPECT_EQ(GetSetting("V50", "Parity"), parity);
@@ -395,28 +395,28 @@ TEST_F(Dialogs, PortDeviceNames)
 
 TEST_F(Dialogs, PortCancelStoresNothing)
 {
-    frmChangePort dialog(MainForm);
-    dialog.cboComport()->setCurrentIndex(4);
-    dialog.cmdCancel()->click();
+    PortSettingsDialog dialog(MainForm);
+    dialog.portBox()->setCurrentIndex(4);
+    dialog.cancelButton()->click();
     EXPECT_FALSE(HasSetting("V50", "Port"));
     EXPECT_EQ(ComPort, "1");
 }
 
 TEST_F(Dialogs, AboutBoxShowsTitleAndVersion)
 {
-    frmAbout about(MainForm);
+    AboutBox about(MainForm);
     EXPECT_EQ(about.windowTitle(), "Qel51 Info");
-    EXPECT_EQ(about.lblTitle()->text(), "Qel(Tevra Download Program) for TURKEY      Version 5.1.2 ");
-    EXPECT_EQ(about.lblVersion()->text(), "Version 5.1.2");
-    about.cmdOK()->click();
+    EXPECT_EQ(about.titleLabel()->text(), "Qel(Tevra Download Program) for TURKEY      Version 5.1.2 ");
+    EXPECT_EQ(about.versionLabel()->text(), "Version 5.1.2");
+    about.okButton()->click();
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
 TEST_F(Dialogs, DialogTextsShowWhole)
 {
-    frmAbout about(MainForm);
-    frmOption option(MainForm);
-    frmChangePort port(MainForm);
+    AboutBox about(MainForm);
+    OptionDialog option(MainForm);
+    PortSettingsDialog port(MainForm);
     for (QDialog* d : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&option), static_cast<QDialog*>(&port)}) {
         d->show();
         ASSERT_TRUE(WaitUntil([&] { return d->isVisible(); }));
@@ -435,8 +435,8 @@ TEST_F(Dialogs, SystemInfoWithoutAProgramSaysSo)
     QTemporaryDir emptyBin;
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", emptyBin.path().toLocal8Bit());
-    frmAbout about(MainForm);
-    about.cmdSysInfo()->click();
+    AboutBox about(MainForm);
+    about.sysInfoButton()->click();
     qputenv("PATH", oldPath);
     ASSERT_EQ(env.seam().messages().size(), 1u);
     EXPECT_EQ(env.seam().messages()[0].text, "Can not use system information now.");
@@ -454,8 +454,8 @@ TEST_F(Dialogs, SystemInfoStartsTheFirstProgramFound)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
-    frmAbout about(MainForm);
-    about.cmdSysInfo()->click();
+    AboutBox about(MainForm);
+    about.sysInfoButton()->click();
     qputenv("PATH", oldPath);
     EXPECT_TRUE(env.seam().messages().empty());
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(marker); }, 5000));

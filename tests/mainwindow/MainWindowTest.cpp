@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace mainwindow_tests {
+
 namespace {
 
 // A stand-in child window that counts how often a code was opened. Its
@@ -62,7 +64,7 @@ protected:
         ComPort = "1";
         DbOpen = false;
         DbPath.clear();
-        MainForm = new frmMAIN;
+        MainForm = new ::MainWindow;
         MainForm->Load();
         MainForm->show();
     }
@@ -730,7 +732,7 @@ TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
 {
     SaveSetting("V50", "MainLeft", QString::number(PixelsToTwips(40, nullptr)));
     SaveSetting("V50", "MainTop", QString::number(PixelsToTwips(30, nullptr)));
-    frmMAIN second;
+    ::MainWindow second;
     second.Load();
     EXPECT_EQ(second.pos(), QPoint(40, 30));
 }
@@ -739,7 +741,7 @@ TEST_F(MainWindow, PositionOffEveryScreenIsNotUsed)
 {
     SaveSetting("V50", "MainLeft", "9000000");
     SaveSetting("V50", "MainTop", "9000000");
-    frmMAIN second;
+    ::MainWindow second;
     second.Load();
     EXPECT_NE(QGuiApplication::screenAt(second.pos()), nullptr);
 }
@@ -778,3 +780,5 @@ TEST_F(MainWindow, MissingHelpFileAndLabelEditorAreReported)
     EXPECT_EQ(env.seam().messages().at(1).text,
               "Can not start the label editor \"" + installed + "/Lumagraf/Ulmar Scale.exe\".");
 }
+
+} // namespace mainwindow_tests

@@ -36,22 +36,22 @@ protected:
             marks << (exceptions.count(plu) ? exceptions.at(plu) : mark);
         return marks;
     }
-    static QStringList Shown(frmSendSelectTCP* w)
+    static QStringList Shown(NetworkSendSelectWindow* w)
     {
         QStringList marks;
         for (int row = 1; row <= w->RowCount(); ++row)
             marks << w->Grid().Model()->CellText(row, 1);
         return marks;
     }
-    frmSendSelectTCP* OpenList()
+    NetworkSendSelectWindow* OpenList()
     {
-        auto* w = OpenChild<frmSendSelectTCP>(3011);
+        auto* w = OpenChild<NetworkSendSelectWindow>(3011);
         EXPECT_NE(w, nullptr);
         return w;
     }
     static void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
     static PendingItemMarks* Writer(QWidget* w) { return w->findChild<PendingItemMarks*>(); }
-    static void ClickAll(frmSendSelectTCP* w, const char* name)
+    static void ClickAll(NetworkSendSelectWindow* w, const char* name)
     {
         Click(w, name);
         EXPECT_TRUE(Writer(w)->Pending()) << "the list fits in one slice; the test shows nothing";
@@ -61,7 +61,7 @@ protected:
 TEST_F(AllMarksTest, SendRightAfterAllSelectSendsEveryItem)
 {
     NetScale& scale = AddScale("  0");
-    frmSendSelectTCP* w = OpenList();
+    NetworkSendSelectWindow* w = OpenList();
     ClickAll(w, "cmdAllYMark");
     EXPECT_EQ(Shown(w), Expected("O"));
     Click(w, "cmdSend");
@@ -76,7 +76,7 @@ TEST_F(AllMarksTest, SendRightAfterAllSelectSendsEveryItem)
 
 TEST_F(AllMarksTest, TheNextChangeWinsOverThePendingMarks)
 {
-    frmSendSelectTCP* w = OpenList();
+    NetworkSendSelectWindow* w = OpenList();
     ClickAll(w, "cmdAllYMark");
     emit w->Grid().DblClick(1, 140);
     emit w->Grid().Click(1, 10);
@@ -94,7 +94,7 @@ TEST_F(AllMarksTest, TheNextChangeWinsOverThePendingMarks)
 
 TEST_F(AllMarksTest, ClosingTheListStoresEveryMark)
 {
-    frmSendSelectTCP* w = OpenList();
+    NetworkSendSelectWindow* w = OpenList();
     ClickAll(w, "cmdAllYMark");
     Click(w, "cmdCancel");
     EXPECT_EQ(Marks(), Expected("O"));
@@ -104,7 +104,7 @@ TEST_F(AllMarksTest, ARefusedSliceIsReportedAndTheListShowsWhatIsStored)
 {
     Exec("CREATE TRIGGER RefuseMarks BEFORE UPDATE OF cSelectF ON ItemMaster WHEN OLD.rowid > 100 "
          "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
-    frmSendSelectTCP* w = OpenList();
+    NetworkSendSelectWindow* w = OpenList();
     ClickAll(w, "cmdAllYMark");
     ASSERT_TRUE(WaitForMessage());
     EXPECT_TRUE(LastMessage().contains("marks refused")) << LastMessage().toStdString();
@@ -119,7 +119,7 @@ TEST_F(AllMarksTest, SendAfterARefusedStoreStaysInTheList)
 {
     Exec("CREATE TRIGGER RefuseMarks BEFORE UPDATE OF cSelectF ON ItemMaster WHEN OLD.rowid > 100 "
          "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
-    frmSendSelectTCP* w = OpenList();
+    NetworkSendSelectWindow* w = OpenList();
     ClickAll(w, "cmdAllYMark");
     Click(w, "cmdSend"); // the rest of the marks go in one statement, which fails
     EXPECT_EQ(MessageCount(), 1);

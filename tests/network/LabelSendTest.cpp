@@ -45,7 +45,7 @@ QByteArray MilkFormat(int bytes)
 
 class LabelSendTest : public NetworkWindowTest {
 protected:
-    frmLabelSendTCP* OpenWithFile(const QByteArray& bytes)
+    NetworkLabelSendWindow* OpenWithFile(const QByteArray& bytes)
     {
         QDir().mkpath(env.home() + "/DATA");
         const QString path = env.home() + "/DATA/LABEL.FMT";
@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        auto* w = OpenChild<frmLabelSendTCP>(3031);
+        auto* w = OpenChild<NetworkLabelSendWindow>(3031);
         EXPECT_NE(w, nullptr);
         env.seam().pushFile(path);
         w->findChild<QPushButton*>("cmdFileOpen")->click();
@@ -62,8 +62,8 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return w->findChild<QComboBox*>("cbocIPAddre")->count() > 0; }));
         return w;
     }
-    static void Send(frmLabelSendTCP* w) { w->findChild<QPushButton*>("cmdSend")->click(); }
-    static QString Status(frmLabelSendTCP* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
+    static void Send(NetworkLabelSendWindow* w) { w->findChild<QPushButton*>("cmdSend")->click(); }
+    static QString Status(NetworkLabelSendWindow* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
 };
 
 TEST_F(LabelSendTest, AFileGoesInBlocksOf1400Bytes)
@@ -71,7 +71,7 @@ TEST_F(LabelSendTest, AFileGoesInBlocksOf1400Bytes)
     NetScale& s = AddScale("  1", true, "LABELS");
     const QByteArray file = MilkFormat(2801);
     ASSERT_EQ(file.size(), 2801);
-    frmLabelSendTCP* w = OpenWithFile(file);
+    NetworkLabelSendWindow* w = OpenWithFile(file);
     EXPECT_EQ(w->windowTitle(), "Send Label Format ");
     EXPECT_EQ(w->findChild<QComboBox*>("cbocIPAddre")->currentText(), s.ip);  // the first is chosen
     EXPECT_EQ(w->findChild<QLabel*>("lblcScaleNa")->text(), "LABELS");
@@ -114,7 +114,7 @@ TEST_P(LabelFailureTest, EndsWithItsTextsAndTheMenusBack)
 {
     NetScale& s = AddScale("  1");
     GetParam().arrange(s);
-    frmLabelSendTCP* w = OpenWithFile(MilkFormat(3000));
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(3000));
     Send(w);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LabelSendTest, ACorruptedFileIsRefusedWhenChosen)
 {
     AddScale("  1");
-    auto* w = OpenChild<frmLabelSendTCP>(3031);
+    auto* w = OpenChild<NetworkLabelSendWindow>(3031);
     QDir().mkpath(env.home() + "/DATA");
     QFile f(env.home() + "/DATA/BAD.FMT");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -173,7 +173,7 @@ TEST_F(LabelSendTest, ACorruptedFileIsRefusedWhenChosen)
 
 TEST_F(LabelSendTest, NoScaleRegisteredIsTold)
 {
-    frmLabelSendTCP* w = OpenWithFile(MilkFormat(200));
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(200));
     Send(w);
     EXPECT_EQ(LastMessage(), "The registered scale is empty.\r\nPlease check");
     EXPECT_TRUE(MenusEnabled());
@@ -183,7 +183,7 @@ TEST_F(LabelSendTest, CancelMidRunStopsTheLinkAndGivesTheMenusBack)
 {
     NetScale& s = AddScale("  1");
     s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 0, .fault = Fault::Silent, .times = -1});
-    frmLabelSendTCP* w = OpenWithFile(MilkFormat(500));
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(500));
     Send(w);
     ASSERT_TRUE(WaitUntil([&] { return !s.sim->frames().isEmpty() && s.sim->frames().back().kind == Kind::LabelBlock; }));
     w->findChild<QPushButton*>("cmdCancel")->click();

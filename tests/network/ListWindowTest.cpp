@@ -33,7 +33,7 @@ TEST_F(ListWindowTest, ScalesAreListedByDepartmentOrAddressAndMarkedOneByOne)
     AddScaleRow("127.0.0.3", "5000", "  2", false);
     AddScaleRow("127.0.0.2", "5000", "  1", true);
     AddScaleRow("127.0.0.4", "5000", "  1", false);
-    auto* w = OpenChild<frmSelScale>(107);
+    auto* w = OpenChild<ScaleSelectWindow>(107);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Select Scale");
     EXPECT_EQ(w->RowCount(), 3);
@@ -76,7 +76,7 @@ TEST_F(ListWindowTest, ItemsAreListedAndMarkedAndSendOpensTheMarkedSend)
     InsertItem(3, "PEAR", "  0", " ");
     InsertItem(1, "APPLE", "  0", " ");
     InsertItem(2, "FIG", "  0", "X");
-    auto* w = OpenChild<frmSendSelectTCP>(3011);
+    auto* w = OpenChild<NetworkSendSelectWindow>(3011);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->RowCount(), 3);
     EXPECT_EQ(Cell(w, 1, 3), "APPLE");

@@ -29,7 +29,7 @@ void NetworkWindowTest::SetUp()
     CommunicationType = "TCP/IP";
     ScaleVersion = "OLD";
     RegisterNetworkForms();
-    main = std::make_unique<frmMAIN>();
+    main = std::make_unique<MainWindow>();
     MainForm = main.get();
     main->ApplyCommunicationType();
     env.seam().pushFile(env.home() + "/DATA/network.mdb");

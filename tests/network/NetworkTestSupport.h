@@ -13,7 +13,7 @@
 #include <ostream>
 #include <vector>
 
-class frmMAIN;
+class MainWindow;
 
 // Readable texts in GoogleTest failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -58,7 +58,7 @@ protected:
 
     TestEnv env;
     std::vector<std::unique_ptr<NetScale>> scales;
-    std::unique_ptr<frmMAIN> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 // A transfer time-out far beyond any answer of the simulated scale.

@@ -19,18 +19,18 @@ namespace {
 
 class ReceiveTest : public NetworkWindowTest {
 protected:
-    frmReceiveAllTCP* Open()
+    NetworkReceiveAllWindow* Open()
     {
-        auto* w = OpenChild<frmReceiveAllTCP>(4011);
+        auto* w = OpenChild<NetworkReceiveAllWindow>(4011);
         EXPECT_NE(w, nullptr);
         return w;
     }
-    static void Choose(frmReceiveAllTCP* w, const QString& ip)
+    static void Choose(NetworkReceiveAllWindow* w, const QString& ip)
     {
         auto* box = w->findChild<QComboBox*>("cbocIPAddre");
         box->setCurrentIndex(box->findText(ip));
     }
-    static void Receive(frmReceiveAllTCP* w, const QString& ip)
+    static void Receive(NetworkReceiveAllWindow* w, const QString& ip)
     {
         Choose(w, ip);
         w->findChild<QPushButton*>("cmdBackup")->click();

@@ -25,9 +25,9 @@ namespace {
 class SendAllTest : public NetworkWindowTest {
 protected:
     // Chooses the kinds (and the range) in the options window and sends.
-    frmSendProcess* Send(bool plu, bool store, bool groups, bool operators, int from = 0, int to = 0)
+    SendAllProcessWindow* Send(bool plu, bool store, bool groups, bool operators, int from = 0, int to = 0)
     {
-        auto* options = OpenChild<frmSendAllTCP>(3021);
+        auto* options = OpenChild<NetworkSendAllWindow>(3021);
         EXPECT_NE(options, nullptr);
         options->findChild<QCheckBox*>("chkItemMaster")->setChecked(plu);
         options->findChild<QCheckBox*>("chkShopName")->setChecked(store);
@@ -39,11 +39,11 @@ protected:
             options->findChild<QLineEdit*>("mskEnd")->setText(QString::number(to));
         }
         options->findChild<QPushButton*>("cmdSend")->click();
-        auto* engine = qobject_cast<frmSendProcess*>(main->ChildWindow());
+        auto* engine = qobject_cast<SendAllProcessWindow*>(main->ChildWindow());
         EXPECT_NE(engine, nullptr);
         return engine;
     }
-    static QString Cell(frmSendProcess* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
+    static QString Cell(SendAllProcessWindow* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
     void FillMasterData()
     {
         AddDepartment("  0", "All Depart");
@@ -69,7 +69,7 @@ TEST_F(SendAllTest, EveryKindGoesToEachScaleForItsDepartmentWithinTheRange)
     NetScale& all = AddScale("  0");
     AddScaleRow("127.0.0.250", "5000", "  1", false);  // not selected: never asked
 
-    frmSendProcess* w = Send(true, true, true, true, 1, 200);
+    SendAllProcessWindow* w = Send(true, true, true, true, 1, 200);
     EXPECT_EQ(w->windowTitle(), "Send Data(PC => Scale)");
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
@@ -145,7 +145,7 @@ TEST_F(SendAllTest, NothingToSendSaysSoAtOnce)
 {
     AddDepartment("  1", "MEAT");
     AddScale("  1");
-    frmSendProcess* w = Send(false, true, false, false);  // store name chosen, ShopName empty
+    SendAllProcessWindow* w = Send(false, true, false, false);  // store name chosen, ShopName empty
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
     EXPECT_EQ(Cell(w, 1, 5), "Data is Empty.");
@@ -191,7 +191,7 @@ TEST_F(SendAllTest, FailingScalesEndOnTheirOwnBesideAHealthyOne)
     AddScaleRow("127.0.0.251", "0", "  0");
     AddScaleRow("127.0.0.1.2", "5000", "  0");
 
-    frmSendProcess* w = Send(true, false, false, false);
+    SendAllProcessWindow* w = Send(true, false, false, false);
     // The healthy scale is done long before the silent one's time-out.
     ASSERT_TRUE(WaitUntil([&] { return healthy.sim->count(Kind::Plu) == 6; }, 5000));
     EXPECT_TRUE(MenusDisabled());
@@ -238,7 +238,7 @@ TEST_F(SendAllTest, ARecordThatCannotBeBuiltEndsOnlyItsScale)
     Exec("UPDATE ItemMaster SET cUnitPri = NULL WHERE cPluNumb = '   20'");
     NetScale& meat = AddScale("  1");
     NetScale& fish = AddScale("  2");
-    frmSendProcess* w = Send(true, false, false, false);
+    SendAllProcessWindow* w = Send(true, false, false, false);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     EXPECT_EQ(meat.Plus(), (QList<qint64>{10}));
@@ -259,7 +259,7 @@ TEST_F(SendAllTest, AScaleThatConnectsLateIsServedInFull)
     NetScale& late = AddScale("  0");
     late.tcp->ignoreConnections();
     ASSERT_TRUE(WaitUntil([&] { return late.tcp->isIgnoringConnections(); }));
-    frmSendProcess* w = Send(true, false, false, false);
+    SendAllProcessWindow* w = Send(true, false, false, false);
     ASSERT_TRUE(WaitUntil([&] { return early.sim->count(Kind::Plu) == 2; }));
     late.tcp->listenAgain();
     ASSERT_TRUE(WaitForMessage(10000));
@@ -289,7 +289,7 @@ TEST_F(SendAllTest, ClosingTheWindowMidRunStopsEveryLinkAndGivesTheMenusBack)
 
 TEST_F(SendAllTest, TheOptionsWindowStartsAsDesignedAndCancelGivesTheMenusBack)
 {
-    auto* w = OpenChild<frmSendAllTCP>(3021);
+    auto* w = OpenChild<NetworkSendAllWindow>(3021);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->findChild<QComboBox*>("cboItemMaster")->currentText(), "All Data");
     EXPECT_EQ(w->findChild<QLineEdit*>("mskStart")->text(), "    1");
@@ -312,7 +312,7 @@ TEST_F(SendAllTest, TheOptionsWindowStartsAsDesignedAndCancelGivesTheMenusBack)
 // Tab goes down the kind check boxes before it reaches the PLU mode and range.
 TEST_F(SendAllTest, TabGoesDownTheKindsBeforeThePluModeAndRange)
 {
-    auto* w = OpenChild<frmSendAllTCP>(3021);
+    auto* w = OpenChild<NetworkSendAllWindow>(3021);
     ASSERT_NE(w, nullptr);
     const QStringList expected{"chkItemMaster", "chkShopName", "chkGroupName", "chkOperator",
                                "cboItemMaster", "mskStart",    "mskEnd"};

@@ -16,16 +16,16 @@ namespace {
 
 class SendSelectTest : public NetworkWindowTest {
 protected:
-    frmSendSelProcess* SendMarked()
+    SendSelectProcessWindow* SendMarked()
     {
-        auto* list = OpenChild<frmSendSelectTCP>(3011);
+        auto* list = OpenChild<NetworkSendSelectWindow>(3011);
         EXPECT_NE(list, nullptr);
         list->findChild<QPushButton*>("cmdSend")->click();
-        auto* w = qobject_cast<frmSendSelProcess*>(main->ChildWindow());
+        auto* w = qobject_cast<SendSelectProcessWindow*>(main->ChildWindow());
         EXPECT_NE(w, nullptr);
         return w;
     }
-    static QString Cell(frmSendSelProcess* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
+    static QString Cell(SendSelectProcessWindow* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
 };
 
 TEST_F(SendSelectTest, EachScaleGetsTheMarkedItemsOfItsDepartmentAndTheMarksAreCleared)
@@ -37,7 +37,7 @@ TEST_F(SendSelectTest, EachScaleGetsTheMarkedItemsOfItsDepartmentAndTheMarksAreC
     InsertItem(30, "NOT MARKED", "  1", " ");
     NetScale& all = AddScale("  0");
     NetScale& meat = AddScale("  1");
-    frmSendSelProcess* w = SendMarked();
+    SendSelectProcessWindow* w = SendMarked();
     EXPECT_EQ(w->windowTitle(), "PLU Data Select Send(PC => Scale)");
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
@@ -61,7 +61,7 @@ TEST_F(SendSelectTest, AFailedScaleLeavesTheItemsItWasToGetMarked)
     NetScale& fish = AddScale("  2");
     fish.tcp->ignoreConnections();
     ASSERT_TRUE(WaitUntil([&] { return fish.tcp->isIgnoringConnections(); }));
-    frmSendSelProcess* w = SendMarked();
+    SendSelectProcessWindow* w = SendMarked();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     EXPECT_EQ(meat.Plus(), (QList<qint64>{5, 10}));
@@ -78,7 +78,7 @@ TEST_F(SendSelectTest, ARefusingScaleEndsWithItsTextAndKeepsTheMarks)
     InsertItem(10, "BEEF", "  1");
     NetScale& s = AddScale("  1");
     s.sim->misbehave(FrameRule{.on = Kind::Plu, .fault = Fault::Nak, .times = -1});
-    frmSendSelProcess* w = SendMarked();
+    SendSelectProcessWindow* w = SendMarked();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     EXPECT_EQ(Cell(w, 1, 4), "Transmission is incompleted.");
@@ -90,7 +90,7 @@ TEST_F(SendSelectTest, NothingMarkedSaysSoAtOnce)
     AddDepartment("  1", "MEAT");
     InsertItem(10, "BEEF", "  1", " ");
     AddScale("  1");
-    frmSendSelProcess* w = SendMarked();
+    SendSelectProcessWindow* w = SendMarked();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
     EXPECT_EQ(Cell(w, 1, 4), "Data is Empty.");

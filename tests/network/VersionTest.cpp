@@ -20,7 +20,7 @@ namespace {
 
 class VersionTest : public NetworkWindowTest {
 protected:
-    static void Confirm(frmVersionTCP& dialog, const QString& ip)
+    static void Confirm(NetworkVersionDialog& dialog, const QString& ip)
     {
         auto* box = dialog.findChild<QComboBox*>("cbocIPAddre");
         box->setCurrentIndex(box->findText(ip));
@@ -34,7 +34,7 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
 {
     NetScale& s = AddScale("  1", true, "COUNTER");
     s.sim->setVersionText(QByteArray("TEVRA LS V2.10"));
-    frmVersionTCP dialog(main.get());
+    NetworkVersionDialog dialog(main.get());
     EXPECT_EQ(dialog.windowTitle(), "Scale Version Check");
     EXPECT_EQ(dialog.findChild<QPushButton*>("cmdSave")->toolTip(),
               "The version is checked by communicating with the connected electronic scale.");
@@ -66,7 +66,7 @@ TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
     NetScale& s = AddScale("  1");
     s.sim->setVersionText(QByteArray("V9"));
     s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
-    frmVersionTCP dialog(main.get());
+    NetworkVersionDialog dialog(main.get());
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
@@ -101,7 +101,7 @@ TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
     ScaleVersion = "V1";
     main->SetPanelText(3, "V1");
     GetParam().arrange(s);
-    frmVersionTCP dialog(main.get());
+    NetworkVersionDialog dialog(main.get());
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VersionTest, NoAddressChosenAsksForOne)
 {
     AddScale("  1");
-    frmVersionTCP dialog(main.get());
+    NetworkVersionDialog dialog(main.get());
     EXPECT_EQ(dialog.findChild<QComboBox*>("cbocIPAddre")->currentText(), "");
     dialog.findChild<QPushButton*>("cmdSave")->click();
     ASSERT_EQ(MessageCount(), 1);
@@ -160,7 +160,7 @@ TEST_F(VersionTest, NoAddressChosenAsksForOne)
 TEST_F(VersionTest, APortThatIsNoNumberIsNamedAndNothingConnects)
 {
     AddScaleRow("127.0.0.9", "ABCD", "  1");
-    frmVersionTCP dialog(main.get());
+    NetworkVersionDialog dialog(main.get());
     Confirm(dialog, "127.0.0.9");
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(LastMessage(), "Port is not a number 1-9999");
@@ -173,7 +173,7 @@ TEST_F(VersionTest, ClosingTheDialogMidRunStopsTheLinkAndGivesTheMenusBack)
     NetScale& s = AddScale("  1");
     s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
     {
-        frmVersionTCP dialog(main.get());
+        NetworkVersionDialog dialog(main.get());
         Confirm(dialog, s.ip);
         ASSERT_TRUE(WaitUntil([&] { return s.sim->count(Kind::VersionRequest) == 0 && !s.sim->frames().isEmpty() &&
                                            s.sim->frames().back().kind == Kind::VersionRequest; }));

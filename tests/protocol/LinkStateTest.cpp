@@ -6,109 +6,109 @@
 
 namespace {
 
-using ClsCommTest = ProtocolTest;
+using LinkStateTest = ProtocolTest;
 
-TEST_F(ClsCommTest, NewObjectIsEmpty)
+TEST_F(LinkStateTest, NewObjectIsEmpty)
 {
-    clsComm comm;
-    EXPECT_FALSE(comm.m_bInData);
-    EXPECT_EQ(comm.m_nGetDataCount, 0);
-    EXPECT_TRUE(comm.m_sGetData.isEmpty());
-    EXPECT_TRUE(comm.m_sSendBuffer.isEmpty());
-    EXPECT_EQ(comm.m_nTotalCount, 0);
-    EXPECT_EQ(comm.m_nCurrentCount, 0);
-    EXPECT_TRUE(comm.m_sRemoteHost.isEmpty());
-    EXPECT_FALSE(comm.m_bOverflow);
+    LinkState comm;
+    EXPECT_FALSE(comm.dataArrived);
+    EXPECT_EQ(comm.receivedCount, 0);
+    EXPECT_TRUE(comm.receiveBuffer.isEmpty());
+    EXPECT_TRUE(comm.sendBuffer.isEmpty());
+    EXPECT_EQ(comm.totalCount, 0);
+    EXPECT_EQ(comm.currentCount, 0);
+    EXPECT_TRUE(comm.remoteHost.isEmpty());
+    EXPECT_FALSE(comm.overflow);
 }
 
-TEST_F(ClsCommTest, ResetLeavesOneZeroByteAndKeepsTheFlag)
+TEST_F(LinkStateTest, ResetLeavesOneZeroByteAndKeepsTheFlag)
 {
-    clsComm comm;
+    LinkState comm;
     comm.SetGetBufferValue(QByteArray("abc"), 3);
     comm.ResetGetBufferValue();
     QByteArray copy("junk");
     comm.GetGetBufferValue(copy);
     EXPECT_EQ(copy, QByteArray(1, '\0'));
-    EXPECT_EQ(comm.m_nGetDataCount, 0);
-    EXPECT_TRUE(comm.m_bInData);
+    EXPECT_EQ(comm.receivedCount, 0);
+    EXPECT_TRUE(comm.dataArrived);
 }
 
-TEST_F(ClsCommTest, AppendsKeepArrivalOrder)
+TEST_F(LinkStateTest, AppendsKeepArrivalOrder)
 {
-    clsComm comm;
+    LinkState comm;
     comm.ResetGetBufferValue();
     comm.SetGetBufferValue(QByteArray("\x1b" "00"), 3);
     comm.SetGetBufferValue(QByteArray("12xyz"), 2);  // only the first count bytes
     QByteArray copy;
     comm.GetGetBufferValue(copy);
     EXPECT_EQ(copy, QByteArray("\x1b" "0012"));
-    EXPECT_EQ(comm.m_nGetDataCount, 5);
-    EXPECT_TRUE(comm.m_bInData);
+    EXPECT_EQ(comm.receivedCount, 5);
+    EXPECT_TRUE(comm.dataArrived);
     comm.SetGetBufferValue(QByteArray(), 0);  // nothing to take
-    EXPECT_EQ(comm.m_nGetDataCount, 5);
+    EXPECT_EQ(comm.receivedCount, 5);
 }
 
-TEST_F(ClsCommTest, AnAppendPastTheLimitEmptiesTheBufferAndIsFlagged)
+TEST_F(LinkStateTest, AnAppendPastTheLimitEmptiesTheBufferAndIsFlagged)
 {
-    clsComm comm;
+    LinkState comm;
     comm.ResetGetBufferValue();
     comm.SetGetBufferValue(QByteArray(32760, 'a'), 32760);
     comm.SetGetBufferValue(QByteArray(7, 'b'), 7);
-    EXPECT_EQ(comm.m_nGetDataCount, 32767);
-    EXPECT_FALSE(comm.m_bOverflow);
+    EXPECT_EQ(comm.receivedCount, 32767);
+    EXPECT_FALSE(comm.overflow);
 
     comm.ResetGetBufferValue();
     comm.SetGetBufferValue(QByteArray(32760, 'a'), 32760);
-    comm.m_bInData = false;
+    comm.dataArrived = false;
     comm.SetGetBufferValue(QByteArray("\x04xyzwvut", 8), 8);
-    EXPECT_TRUE(comm.m_bOverflow);
-    EXPECT_TRUE(comm.m_bInData);
+    EXPECT_TRUE(comm.overflow);
+    EXPECT_TRUE(comm.dataArrived);
     // Only the newest bytes stay, so the next EOT or frame start is seen.
-    EXPECT_EQ(comm.m_nGetDataCount, 8);
+    EXPECT_EQ(comm.receivedCount, 8);
     QByteArray copy;
     comm.GetGetBufferValue(copy);
     EXPECT_EQ(copy, QByteArray("\x04xyzwvut", 8));
 
     // A single batch larger than the limit keeps its last 32767 bytes.
-    clsComm big;
+    LinkState big;
     big.ResetGetBufferValue();
     QByteArray flood(40000, 'n');
     flood.back() = '\x04';
     big.SetGetBufferValue(flood, flood.size());
-    EXPECT_TRUE(big.m_bOverflow);
-    EXPECT_EQ(big.m_nGetDataCount, 32767);
-    EXPECT_EQ(big.m_sGetData.back(), '\x04');
+    EXPECT_TRUE(big.overflow);
+    EXPECT_EQ(big.receivedCount, 32767);
+    EXPECT_EQ(big.receiveBuffer.back(), '\x04');
 }
 
-TEST_F(ClsCommTest, ControlFramesReplaceTheSendBuffer)
+TEST_F(LinkStateTest, ControlFramesReplaceTheSendBuffer)
 {
     struct Case {
         const char* name;
-        std::function<void(clsComm&)> set;
+        std::function<void(LinkState&)> set;
         QByteArray frame;
     };
     const Case cases[] = {
-        {"NAK", [](clsComm& c) { c.SetNakBuffer(); }, QByteArray("\x15")},
-        {"ACK", [](clsComm& c) { c.SetAckBuffer(); }, QByteArray("\x06")},
-        {"EOT", [](clsComm& c) { c.SetEOTBuffer(); }, QByteArray("\x04")},
-        {"ENQ", [](clsComm& c) { c.SetENQBuffer(); }, QByteArray("\x05")},
-        {"restart", [](clsComm& c) { c.SetReStartBuffer(); }, QByteArray("\x04\x05")},
-        {"upload request", [](clsComm& c) { c.SetCmdSendBuffer('5', '0'); }, Hex("1b35300d0a00")},
-        {"version command", [](clsComm& c) { c.SetCmdSendBuffer('9', '9'); }, Hex("1b39390d0a00")},
+        {"NAK", [](LinkState& c) { c.SetNakBuffer(); }, QByteArray("\x15")},
+        {"ACK", [](LinkState& c) { c.SetAckBuffer(); }, QByteArray("\x06")},
+        {"EOT", [](LinkState& c) { c.SetEOTBuffer(); }, QByteArray("\x04")},
+        {"ENQ", [](LinkState& c) { c.SetENQBuffer(); }, QByteArray("\x05")},
+        {"restart", [](LinkState& c) { c.SetReStartBuffer(); }, QByteArray("\x04\x05")},
+        {"upload request", [](LinkState& c) { c.SetCmdSendBuffer('5', '0'); }, Hex("1b35300d0a00")},
+        {"version command", [](LinkState& c) { c.SetCmdSendBuffer('9', '9'); }, Hex("1b39390d0a00")},
     };
     for (const Case& c : cases) {
-        clsComm comm;
+        LinkState comm;
         comm.SetCmdSendBuffer('5', '0');  // a longer frame first
         c.set(comm);
-        EXPECT_EQ(comm.m_sSendBuffer, c.frame) << c.name;
+        EXPECT_EQ(comm.sendBuffer, c.frame) << c.name;
     }
-    clsComm comm;
+    LinkState comm;
     comm.SetBufferValue(QByteArray("\x02 12"), 4);
     comm.SetAckBuffer();
-    EXPECT_EQ(comm.m_sSendBuffer, QByteArray("\x06"));
+    EXPECT_EQ(comm.sendBuffer, QByteArray("\x06"));
 }
 
-TEST_F(ClsCommTest, BytesToStringOneCharacterPerByte)
+TEST_F(LinkStateTest, BytesToStringOneCharacterPerByte)
 {
     const QByteArray bytes(" 12", 3);
     EXPECT_EQ(BytesToString(bytes, 0, 3), " 12");
@@ -130,7 +130,7 @@ TEST_F(ClsCommTest, BytesToStringOneCharacterPerByte)
     }
 }
 
-TEST_F(ClsCommTest, BytesToTextDropsZeroBytesAndDecodesThePage)
+TEST_F(LinkStateTest, BytesToTextDropsZeroBytesAndDecodesThePage)
 {
     EXPECT_EQ(BytesToText(QByteArray("A\0B ", 4), 0, 3), "AB ");
     EXPECT_EQ(BytesToText(QByteArray("xyz"), 2, 1), "");

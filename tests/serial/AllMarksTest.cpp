@@ -57,7 +57,7 @@ protected:
         return marks;
     }
     // The marks the list shows, in PLU order (its first order).
-    static QStringList ShownMarks(frmSendSelect* w)
+    static QStringList ShownMarks(SendSelectWindow* w)
     {
         QStringList marks;
         for (int row = 1; row <= w->RowCount(); ++row)
@@ -72,16 +72,16 @@ protected:
             marks << (exceptions.count(plu) ? exceptions.at(plu) : mark);
         return marks;
     }
-    frmSendSelect* Open()
+    SendSelectWindow* Open()
     {
-        auto* w = OpenChild<frmSendSelect>(301);
+        auto* w = OpenChild<SendSelectWindow>(301);
         EXPECT_NE(w, nullptr);
         return w;
     }
-    static void Click(frmSendSelect* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
-    static PendingItemMarks* Writer(frmSendSelect* w) { return w->findChild<PendingItemMarks*>(); }
+    static void Click(SendSelectWindow* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
+    static PendingItemMarks* Writer(SendSelectWindow* w) { return w->findChild<PendingItemMarks*>(); }
     // Clicks All Select (or All Clear) and checks that slices are left for later.
-    static void ClickAll(frmSendSelect* w, const char* name)
+    static void ClickAll(SendSelectWindow* w, const char* name)
     {
         Click(w, name);
         EXPECT_TRUE(Writer(w)->Pending()) << "the list fits in one slice; the test shows nothing";
@@ -91,7 +91,7 @@ protected:
 TEST_F(AllMarksTest, TheClickShowsEveryMarkAndTheSlicesStoreThem)
 {
     InsertItems(" ");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     ClickAll(w, "cmdAllYMark");
     EXPECT_EQ(ShownMarks(w), Marks("O"));
     EXPECT_NE(StoredMarks(), Marks("O"));
@@ -103,7 +103,7 @@ TEST_F(AllMarksTest, TheClickShowsEveryMarkAndTheSlicesStoreThem)
 TEST_F(AllMarksTest, SendRightAfterAllSelectSendsEveryItem)
 {
     InsertItems(" ");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     ClickAll(w, "cmdAllYMark");
     Click(w, "cmdSend");
     ASSERT_TRUE(WaitForMessage(20000));
@@ -123,26 +123,26 @@ TEST_F(AllMarksTest, TheNextChangeWinsOverThePendingMarks)
         const char* name;
         QString before;      // every item's mark at the start
         const char* all;     // the button clicked first
-        std::function<void(frmSendSelect*)> next;
+        std::function<void(SendSelectWindow*)> next;
         QStringList expected;
     };
     const std::vector<Case> cases{
-        {"Clear of the first row", " ", "cmdAllYMark", [](frmSendSelect* w) { Click(w, "cmdNMark"); },
+        {"Clear of the first row", " ", "cmdAllYMark", [](SendSelectWindow* w) { Click(w, "cmdNMark"); },
          Marks("O", {{1, " "}})},
-        {"Select of the first row", "O", "cmdAllNMark", [](frmSendSelect* w) { Click(w, "cmdYMark"); },
+        {"Select of the first row", "O", "cmdAllNMark", [](SendSelectWindow* w) { Click(w, "cmdYMark"); },
          Marks(" ", {{1, "O"}})},
-        {"double click on a row", " ", "cmdAllYMark", [](frmSendSelect* w) { emit w->Grid().DblClick(1, 140); },
+        {"double click on a row", " ", "cmdAllYMark", [](SendSelectWindow* w) { emit w->Grid().DblClick(1, 140); },
          Marks("O", {{140, " "}})},
-        {"All Clear", " ", "cmdAllYMark", [](frmSendSelect* w) { Click(w, "cmdAllNMark"); }, Marks(" ")},
-        {"All Select", "O", "cmdAllNMark", [](frmSendSelect* w) { Click(w, "cmdAllYMark"); }, Marks("O")},
+        {"All Clear", " ", "cmdAllYMark", [](SendSelectWindow* w) { Click(w, "cmdAllNMark"); }, Marks(" ")},
+        {"All Select", "O", "cmdAllNMark", [](SendSelectWindow* w) { Click(w, "cmdAllYMark"); }, Marks("O")},
         {"another order", " ", "cmdAllYMark",
-         [](frmSendSelect* w) { w->findChild<QRadioButton*>("optOrder_2")->setChecked(true); }, Marks("O")},
+         [](SendSelectWindow* w) { w->findChild<QRadioButton*>("optOrder_2")->setChecked(true); }, Marks("O")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Exec("DELETE FROM ItemMaster");
         InsertItems(c.before);
-        frmSendSelect* w = Open();
+        SendSelectWindow* w = Open();
         ClickAll(w, c.all);
         c.next(w);
         ASSERT_TRUE(WaitUntil([&] { return !Writer(w)->Pending(); }));
@@ -157,17 +157,17 @@ TEST_F(AllMarksTest, TheNextChangeWinsOverThePendingMarks)
 // However the window goes, or the database with it, the marks are stored first.
 TEST_F(AllMarksTest, EveryMarkIsStoredBeforeTheWindowOrTheDatabaseGoes)
 {
-    const std::pair<const char*, std::function<void(frmSendSelect*)>> ways[] = {
-        {"Cancel", [](frmSendSelect* w) { Click(w, "cmdCancel"); }},
-        {"the frame's close", [this](frmSendSelect*) { main->CloseChildWindow(); }},
-        {"another window opened", [](frmSendSelect*) { OpenChildForm(302); }},
-        {"the database closed", [](frmSendSelect*) { CloseDatabase(); }}, // last: it stays closed
+    const std::pair<const char*, std::function<void(SendSelectWindow*)>> ways[] = {
+        {"Cancel", [](SendSelectWindow* w) { Click(w, "cmdCancel"); }},
+        {"the frame's close", [this](SendSelectWindow*) { main->CloseChildWindow(); }},
+        {"another window opened", [](SendSelectWindow*) { OpenChildForm(302); }},
+        {"the database closed", [](SendSelectWindow*) { CloseDatabase(); }}, // last: it stays closed
     };
     for (const auto& [way, leave] : ways) {
         SCOPED_TRACE(way);
         Exec("DELETE FROM ItemMaster");
         InsertItems(" ");
-        frmSendSelect* w = Open();
+        SendSelectWindow* w = Open();
         ClickAll(w, "cmdAllYMark");
         leave(w);
         EXPECT_EQ(StoredMarks(), Marks("O"));
@@ -187,7 +187,7 @@ TEST_F(AllMarksTest, AnotherChildWindowBecomingActiveFindsEveryMarkStored)
         SCOPED_TRACE(maximized ? "maximized" : "restored");
         Exec("DELETE FROM ItemMaster");
         InsertItems(" ");
-        frmSendSelect* w = Open();
+        SendSelectWindow* w = Open();
         if (!maximized)
             w->parentWidget()->showNormal();
         ClickAll(w, "cmdAllYMark");
@@ -209,7 +209,7 @@ TEST_F(AllMarksTest, ARefusedSliceIsReportedAndTheListShowsWhatIsStored)
     // them is the first that fails.
     Exec("CREATE TRIGGER RefuseMarks BEFORE UPDATE OF cSelectF ON ItemMaster WHEN OLD.rowid > 100 "
          "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     ClickAll(w, "cmdAllYMark");
     ASSERT_TRUE(WaitForMessage());
     EXPECT_TRUE(LastMessage().contains("marks refused")) << LastMessage().toStdString();
@@ -226,7 +226,7 @@ TEST_F(AllMarksTest, SendAfterARefusedStoreSendsNothing)
     InsertItems(" ");
     Exec("CREATE TRIGGER RefuseMarks BEFORE UPDATE OF cSelectF ON ItemMaster WHEN OLD.rowid > 100 "
          "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     ClickAll(w, "cmdAllYMark");
     Click(w, "cmdSend"); // the rest of the marks go in one statement, which fails
     ASSERT_EQ(env.seam().messages().size(), 1u);

@@ -38,9 +38,9 @@ protected:
         f.write(bytes);
         return path;
     }
-    frmLabelSend* OpenWithFile(const QByteArray& bytes)
+    LabelSendWindow* OpenWithFile(const QByteArray& bytes)
     {
-        auto* w = OpenChild<frmLabelSend>(303);
+        auto* w = OpenChild<LabelSendWindow>(303);
         EXPECT_NE(w, nullptr);
         EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
         env.seam().pushFile(WriteFile("LABEL.FMT", bytes));
@@ -50,10 +50,10 @@ protected:
     // The send is stopped by `stop` while the scale keeps silent after the
     // record: the commands come back, the window goes, the port is free and
     // no message is shown.
-    void StopWhileTheScaleIsSilent(const std::function<void(frmLabelSend*)>& stop)
+    void StopWhileTheScaleIsSilent(const std::function<void(LabelSendWindow*)>& stop)
     {
         scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
-        frmLabelSend* w = OpenWithFile(MilkFormat());
+        LabelSendWindow* w = OpenWithFile(MilkFormat());
         w->findChild<QPushButton*>("cmdSend")->click();
         ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
                                            scale.frames().back().kind == Kind::LabelFormat; }));
@@ -61,7 +61,7 @@ protected:
         stop(w);
         ExpectStoppedQuietly();
     }
-    static QString Status(frmLabelSend* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
+    static QString Status(LabelSendWindow* w) { return w->findChild<QLabel*>("lblComStatus")->text(); }
     static QByteArray Record(const QByteArray& file)
     {
         int total = 0;
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(LabelSendTest, AValidFileGoesOutInOneRecord)
 {
-    frmLabelSend* w = OpenWithFile(MilkFormat());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
     EXPECT_EQ(w->findChild<QLabel*>("lblFMTdescription")->text(), "MILK");
     const QString renamed = env.home() + "/DATA/LABEL_MILK.FMT";
     EXPECT_EQ(w->findChild<QLabel*>("lblFMTName")->text(), renamed);
@@ -102,7 +102,7 @@ TEST_F(LabelSendTest, AValidFileGoesOutInOneRecord)
 
 TEST_F(LabelSendTest, TheBytesSentAreTheOnesReadWhenTheFileWasChosen)
 {
-    frmLabelSend* w = OpenWithFile(MilkFormat());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
     QFile::remove(w->LabelPath()); // the file changes after the choice
     w->findChild<QPushButton*>("cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
@@ -114,7 +114,7 @@ TEST_F(LabelSendTest, TheBytesSentAreTheOnesReadWhenTheFileWasChosen)
 TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
 {
     scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Refuse});
-    frmLabelSend* w = OpenWithFile(MilkFormat());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
     w->findChild<QPushButton*>("cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission fail\r\nCheck the version.");
@@ -132,7 +132,7 @@ TEST_F(LabelSendTest, ASilentScaleTimesOut)
 {
     SetTimeout(kTestTimeoutMs);
     scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Silent});
-    frmLabelSend* w = OpenWithFile(MilkFormat());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
     w->findChild<QPushButton*>("cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
@@ -146,7 +146,7 @@ TEST_F(LabelSendTest, ASilentScaleTimesOut)
 
 TEST_F(LabelSendTest, AFileThatIsNoLabelFormatIsRefused)
 {
-    frmLabelSend* w = OpenWithFile("1,2,3,");
+    LabelSendWindow* w = OpenWithFile("1,2,3,");
     EXPECT_EQ(LastMessage(), "It isn't the label format or a corrupted file.");
     EXPECT_EQ(LastIcon(), MsgIcon::Information);
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
@@ -155,7 +155,7 @@ TEST_F(LabelSendTest, AFileThatIsNoLabelFormatIsRefused)
 
 TEST_F(LabelSendTest, AChoiceThatFailsLeavesNothingToSend)
 {
-    frmLabelSend* w = OpenWithFile(MilkFormat());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
     ASSERT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
     QByteArray broken = MilkFormat();
     broken.replace("77,73,", "77,X,"); // a description value that is no number
@@ -171,7 +171,7 @@ TEST_F(LabelSendTest, AChoiceThatFailsLeavesNothingToSend)
 
 TEST_F(LabelSendTest, ANameWithoutExtensionLooksForTheFmtFile)
 {
-    auto* w = OpenChild<frmLabelSend>(303);
+    auto* w = OpenChild<LabelSendWindow>(303);
     ASSERT_NE(w, nullptr);
     WriteFile("LABEL.FMT", MilkFormat());
     env.seam().pushFile(env.home() + "/DATA/LABEL");
@@ -182,7 +182,7 @@ TEST_F(LabelSendTest, ANameWithoutExtensionLooksForTheFmtFile)
 
 TEST_F(LabelSendTest, ACancelledChoiceLeavesSendOffAndTheLabelsEmpty)
 {
-    frmLabelSend* w = OpenWithFile(MilkFormat());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
     ASSERT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
     w->findChild<QPushButton*>("cmdFileOpen")->click(); // no file scripted: cancelled
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
@@ -192,12 +192,12 @@ TEST_F(LabelSendTest, ACancelledChoiceLeavesSendOffAndTheLabelsEmpty)
 
 TEST_F(LabelSendTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
-    StopWhileTheScaleIsSilent([](frmLabelSend* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
+    StopWhileTheScaleIsSilent([](LabelSendWindow* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
 }
 
 TEST_F(LabelSendTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
 {
-    StopWhileTheScaleIsSilent([this](frmLabelSend*) { main->CloseChildWindow(); });
+    StopWhileTheScaleIsSilent([this](LabelSendWindow*) { main->CloseChildWindow(); });
 }
 
 } // namespace
@@ -218,7 +218,7 @@ TEST_F(LabelSendTest, TheOpenDialogNamesTheFileKindInEnglish)
         ScriptedSeam& own;
         ~PutBack() { SetSeam(&own); }
     } putBack{env.seam()};
-    auto* w = OpenChild<frmLabelSend>(303);
+    auto* w = OpenChild<LabelSendWindow>(303);
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton*>("cmdFileOpen")->click();
     EXPECT_EQ(seam.asked.title, "Open Label format");

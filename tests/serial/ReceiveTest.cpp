@@ -30,9 +30,9 @@ QByteArray Request(char digit)
 
 class ReceiveTest : public SerialWindowTest {
 protected:
-    frmReceiveAll* OpenWithNewDatabase()
+    ReceiveAllWindow* OpenWithNewDatabase()
     {
-        auto* w = OpenChild<frmReceiveAll>(401);
+        auto* w = OpenChild<ReceiveAllWindow>(401);
         EXPECT_NE(w, nullptr);
         EXPECT_FALSE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
         env.seam().pushFile(env.home() + "/DATA/received.mdb");
@@ -42,14 +42,14 @@ protected:
         env.seam().clear();
         return w;
     }
-    static void Check(frmReceiveAll* w, std::initializer_list<const char*> boxes)
+    static void Check(ReceiveAllWindow* w, std::initializer_list<const char*> boxes)
     {
         for (const char* box : boxes)
             w->findChild<QCheckBox*>(box)->setChecked(true);
     }
-    static void Receive(frmReceiveAll* w) { w->findChild<QPushButton*>("cmdBackup")->click(); }
+    static void Receive(ReceiveAllWindow* w) { w->findChild<QPushButton*>("cmdBackup")->click(); }
     // The buttons and the panel of kinds that can be used now.
-    static QString Enabled(frmReceiveAll* w)
+    static QString Enabled(ReceiveAllWindow* w)
     {
         QStringList on;
         for (const char* name : {"cmdDBOpen", "cmdBackup", "cmdCancel", "panProgress"})
@@ -58,9 +58,9 @@ protected:
         return on.join(' ');
     }
     // A new database, the kinds checked, Receive clicked.
-    frmReceiveAll* StartReceiving(std::initializer_list<const char*> boxes)
+    ReceiveAllWindow* StartReceiving(std::initializer_list<const char*> boxes)
     {
-        frmReceiveAll* w = OpenWithNewDatabase();
+        ReceiveAllWindow* w = OpenWithNewDatabase();
         Check(w, boxes);
         Receive(w);
         return w;
@@ -92,11 +92,11 @@ protected:
     // The receive is stopped by `stop` while the scale keeps silent after
     // the request: the commands come back, the window goes, the port is
     // free and no message is shown.
-    void StopWhileTheScaleIsSilent(const std::function<void(frmReceiveAll*)>& stop)
+    void StopWhileTheScaleIsSilent(const std::function<void(ReceiveAllWindow*)>& stop)
     {
         HoldTwoItems();
         scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
-        frmReceiveAll* w = StartReceiving({"chkItemMaster"});
+        ReceiveAllWindow* w = StartReceiving({"chkItemMaster"});
         ASSERT_TRUE(WaitUntil([&] { return RequestsFor('0') == 1; }));
         EXPECT_TRUE(MenusDisabled());
         stop(w);
@@ -132,7 +132,7 @@ TEST_F(ReceiveTest, EveryKindIsStoredInTheNewDatabase)
     scale.setUploadStoreName("MY SHOP", "MAIN STREET");
     scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
     scale.setUploadOperators({ScaleOperator{.code = 1, .name = "ALI"}});
-    frmReceiveAll* w = OpenWithNewDatabase();
+    ReceiveAllWindow* w = OpenWithNewDatabase();
     Check(w, {"chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator"});
     w->findChild<QComboBox*>("cboFormatNum")->setCurrentIndex(2);
     // The progress line as the scale hears the ACK of each record.
@@ -290,7 +290,7 @@ TEST_F(ReceiveTest, ReceivingAgainUpdatesTheRowsAndKeepsTheKeyLook)
 {
     scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .name1 = "APPLE"}});
     scale.setUploadSpeedKeys({ScaleKey{.key = 5, .plu = 12}});
-    frmReceiveAll* w = StartReceiving({"chkItemMaster", "chkSpeedKey"});
+    ReceiveAllWindow* w = StartReceiving({"chkItemMaster", "chkSpeedKey"});
     ASSERT_TRUE(WaitForMessage(15000));
     Exec("UPDATE SpeedKey01 SET cPreback = '255'");
     Exec("UPDATE ItemMaster SET cDepartC = '  5', cSelectF = ' '");
@@ -322,7 +322,7 @@ TEST_F(ReceiveTest, ASilentScaleTimesOut)
     SetTimeout(kTestTimeoutMs);
     HoldTwoItems();
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
-    frmReceiveAll* w = StartReceiving({"chkItemMaster"});
+    ReceiveAllWindow* w = StartReceiving({"chkItemMaster"});
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Progress : [PLU Data] Receive ...  ");
@@ -336,7 +336,7 @@ TEST_F(ReceiveTest, ASilentScaleTimesOut)
 
 TEST_F(ReceiveTest, NothingCheckedGivesTheMessage)
 {
-    frmReceiveAll* w = OpenWithNewDatabase();
+    ReceiveAllWindow* w = OpenWithNewDatabase();
     Receive(w);
     EXPECT_EQ(LastMessage(), " The data is not selected, which is you want to receive. \r\n Please check.");
     EXPECT_TRUE(MenusEnabled());
@@ -345,23 +345,23 @@ TEST_F(ReceiveTest, NothingCheckedGivesTheMessage)
 
 TEST_F(ReceiveTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
-    StopWhileTheScaleIsSilent([](frmReceiveAll* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
+    StopWhileTheScaleIsSilent([](ReceiveAllWindow* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
 }
 
 TEST_F(ReceiveTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
 {
-    StopWhileTheScaleIsSilent([this](frmReceiveAll*) { main->CloseChildWindow(); });
+    StopWhileTheScaleIsSilent([this](ReceiveAllWindow*) { main->CloseChildWindow(); });
 }
 
 TEST(ReceiveRecordCheck, ShortOrBrokenFramesFail)
 {
     const QByteArray group = simscale::SimScale::serialFrame("54", " 3" + PadRight("MEAT", 20));
-    EXPECT_TRUE(frmReceiveAll::CheckRecord(group, 0, group.size() - 1, 3));
-    EXPECT_FALSE(frmReceiveAll::CheckRecord(group, 0, group.size() - 1, 4)); // another kind
+    EXPECT_TRUE(ReceiveAllWindow::CheckRecord(group, 0, group.size() - 1, 3));
+    EXPECT_FALSE(ReceiveAllWindow::CheckRecord(group, 0, group.size() - 1, 4)); // another kind
     const QByteArray tiny("\x1b" "50\r", 4);
-    EXPECT_FALSE(frmReceiveAll::CheckRecord(tiny, 0, 3, 0));
+    EXPECT_FALSE(ReceiveAllWindow::CheckRecord(tiny, 0, 3, 0));
     const QByteArray shortGroup = simscale::SimScale::serialFrame("54", " 3MEAT");
-    EXPECT_FALSE(frmReceiveAll::CheckRecord(shortGroup, 0, shortGroup.size() - 1, 3));
+    EXPECT_FALSE(ReceiveAllWindow::CheckRecord(shortGroup, 0, shortGroup.size() - 1, 3));
 }
 
 } // namespace

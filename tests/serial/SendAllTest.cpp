@@ -44,26 +44,26 @@ protected:
             marks << rs->Text("cSelectF");
         return marks;
     }
-    frmSendAll* Open()
+    SendAllWindow* Open()
     {
-        auto* w = OpenChild<frmSendAll>(302);
+        auto* w = OpenChild<SendAllWindow>(302);
         EXPECT_NE(w, nullptr);
         return w;
     }
-    static void Check(frmSendAll* w, const char* box)
+    static void Check(SendAllWindow* w, const char* box)
     {
         w->findChild<QCheckBox*>(box)->setChecked(true);
     }
-    static void Send(frmSendAll* w)
+    static void Send(SendAllWindow* w)
     {
         w->findChild<QPushButton*>("cmdSend")->click();
     }
     // Item 5 "X", marked, goes out to a scale that misbehaves with it.
-    frmSendAll* SendItemFiveWith(const FrameRule& fault)
+    SendAllWindow* SendItemFiveWith(const FrameRule& fault)
     {
         InsertItem(5, "X");
         scale.misbehave(fault);
-        frmSendAll* w = Open();
+        SendAllWindow* w = Open();
         Check(w, "chkItemMaster");
         Send(w);
         return w;
@@ -81,7 +81,7 @@ TEST_F(SendAllTest, EveryKindGoesOutInOrderAndTheSentMarksAreCleared)
     Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
     Exec("INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (' 1', 'ABC')");
 
-    frmSendAll* w = Open();
+    SendAllWindow* w = Open();
     // Checked in another order than they go out.
     for (const char* box : {"chkOperator", "chkGroupName", "chkShopName", "chkSpeedKey", "chkItemMaster"})
         Check(w, box);
@@ -119,7 +119,7 @@ TEST_F(SendAllTest, ThePluRangeSendsOnlyItsItemsAndClearsOnlyTheirMarks)
 {
     for (int plu : {1, 2, 3, 4})
         InsertItem(plu, QString("ITEM%1").arg(plu));
-    frmSendAll* w = Open();
+    SendAllWindow* w = Open();
     Check(w, "chkItemMaster");
     w->findChild<QComboBox*>("cboItemMaster")->setCurrentIndex(1);
     EXPECT_TRUE(w->findChild<QLineEdit*>("mskStart")->isEnabled());
@@ -137,7 +137,7 @@ TEST_F(SendAllTest, ThePluRangeSendsOnlyItsItemsAndClearsOnlyTheirMarks)
 
 TEST_F(SendAllTest, RangeEntriesAreRightAlignedWhenLeft)
 {
-    frmSendAll* w = Open();
+    SendAllWindow* w = Open();
     EXPECT_FALSE(w->findChild<QLineEdit*>("mskEnd")->isEnabled());
     EXPECT_EQ(w->findChild<QLineEdit*>("mskStart")->text(), "    1");
     EXPECT_EQ(w->findChild<QLineEdit*>("mskEnd")->text(), "99999");
@@ -151,7 +151,7 @@ TEST_F(SendAllTest, RangeEntriesAreRightAlignedWhenLeft)
 
 TEST_F(SendAllTest, AnEmptyDatabaseSendsNothing)
 {
-    frmSendAll* w = Open();
+    SendAllWindow* w = Open();
     for (const char* box : {"chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator"})
         Check(w, box);
     Send(w);
@@ -231,7 +231,7 @@ TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 
 TEST_F(SendAllTest, CancelInTheMiddleStopsAndGivesTheMenusBack)
 {
-    frmSendAll* w = SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Late, .ms = 400});
+    SendAllWindow* w = SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Late, .ms = 400});
     ASSERT_TRUE(WaitUntil([&] { return scale.count(Kind::Plu) == 1; }));
     EXPECT_TRUE(MenusDisabled());
     w->findChild<QPushButton*>("cmdCancel")->click();

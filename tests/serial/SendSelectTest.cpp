@@ -42,21 +42,21 @@ protected:
         rs->MoveFirst();
         return rs->Text("cSelectF");
     }
-    frmSendSelect* Open()
+    SendSelectWindow* Open()
     {
-        auto* w = OpenChild<frmSendSelect>(301);
+        auto* w = OpenChild<SendSelectWindow>(301);
         EXPECT_NE(w, nullptr);
         return w;
     }
-    static QPushButton* Button(frmSendSelect* w, const char* name) { return w->findChild<QPushButton*>(name); }
-    static QString Cell(frmSendSelect* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
+    static QPushButton* Button(SendSelectWindow* w, const char* name) { return w->findChild<QPushButton*>(name); }
+    static QString Cell(SendSelectWindow* w, int row, int col) { return w->Grid().Model()->CellText(row, col); }
 };
 
 TEST_F(SendSelectTest, TheListShowsEveryItemWithItsMark)
 {
     InsertItem(12, "APPLE", "O", "   123", "  1250", "   25");
     InsertItem(3, "PEAR", " ");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     EXPECT_EQ(w->windowTitle(), "PLU Data Select Send(PC => Scale)");
     EXPECT_EQ(w->RowCount(), 2);
     EXPECT_EQ(Cell(w, 1, 2), "    3");
@@ -70,7 +70,7 @@ TEST_F(SendSelectTest, MarkingCommandsWriteTheMarksAndMoveOn)
 {
     for (int plu : {1, 2, 3})
         InsertItem(plu, QString("ITEM%1").arg(plu), " ");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     Button(w, "cmdYMark")->click();
     EXPECT_EQ(Mark(1), "O");
     EXPECT_EQ(w->CurrentRow(), 2);
@@ -98,7 +98,7 @@ TEST_F(SendSelectTest, AllSelectAndAllClearMarkEveryItemInTheListAndTheDatabase)
     InsertItem(1, "APPLE", "O");
     InsertItem(2, "BANANA", " ");
     Exec("UPDATE ItemMaster SET cSelectF = NULL WHERE Val(cPluNumb) = 2");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     w->findChild<QRadioButton*>("optOrder_1")->setChecked(true); // by name: 1, 2, 3
     auto marks = [&] {
         return QStringList({Cell(w, 1, 1), Cell(w, 2, 1), Cell(w, 3, 1), Mark(1), Mark(2), Mark(3)});
@@ -115,7 +115,7 @@ TEST_F(SendSelectTest, AllSelectAndAllClearMarkEveryItemInTheListAndTheDatabase)
 
 TEST_F(SendSelectTest, AllSelectOnAnEmptyListMarksNoBlankRow)
 {
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     Button(w, "cmdAllYMark")->click();
     EXPECT_EQ(w->RowCount(), 0);
     EXPECT_EQ(Cell(w, 1, 1), "");
@@ -124,7 +124,7 @@ TEST_F(SendSelectTest, AllSelectOnAnEmptyListMarksNoBlankRow)
 TEST_F(SendSelectTest, EveryColumnTitleFitsItsColumn)
 {
     InsertItem(1, "APPLE", "O");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     SpreadGrid& grid = w->Grid();
     const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
     for (int col = 1; col <= grid.MaxCols(); ++col) {
@@ -142,7 +142,7 @@ TEST_F(SendSelectTest, SelectActsOnTheRowOfTheChosenOrder)
     InsertItem(1, "CHERRY", " ");
     InsertItem(2, "APPLE", " ");
     InsertItem(3, "BANANA", " ");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     w->findChild<QRadioButton*>("optOrder_1")->setChecked(true);
     EXPECT_EQ(Cell(w, 1, 3), "APPLE");
     emit w->Grid().Click(1, 3);
@@ -157,7 +157,7 @@ TEST_F(SendSelectTest, TheMarkedItemsGoOutInPluOrderAndLoseTheirMarks)
     InsertItem(2, "TWO", "O");
     InsertItem(4, "FOUR", " ");
     InsertItem(5, "FIVE", "O");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     Button(w, "cmdSend")->click();
     EXPECT_TRUE(MenusDisabled());
     EXPECT_FALSE(Button(w, "cmdYMark")->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(SendSelectTest, TheMarkedItemsGoOutInPluOrderAndLoseTheirMarks)
 TEST_F(SendSelectTest, NothingMarkedSendsNothing)
 {
     InsertItem(1, "ONE", " ");
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     Button(w, "cmdSend")->click();
     EXPECT_EQ(LastMessage(), "The data is empty.");
     EXPECT_EQ(w->findChild<QLabel*>("Label2_4")->text(), "0");
@@ -202,7 +202,7 @@ TEST_F(SendSelectTest, ARefusalKeepsEveryMark)
     InsertItem(1, "ONE", "O");
     InsertItem(2, "TWO", "O");
     scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 1, .fault = Fault::Refuse});
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     Button(w, "cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nCheck Scale Version.");
@@ -220,7 +220,7 @@ TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
     SetTimeout(kTestTimeoutMs);
     InsertItem(1, "ONE", "O");
     scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 1, .fault = Fault::Silent});
-    frmSendSelect* w = Open();
+    SendSelectWindow* w = Open();
     Button(w, "cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
@@ -238,7 +238,7 @@ TEST_F(SendSelectTest, ClosingTheWindowInTheMiddleStopsAndGivesTheMenusBack)
     InsertItem(1, "ONE", "O");
     scale.misbehave(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
     Open();
-    Button(qobject_cast<frmSendSelect*>(main->ChildWindow()), "cmdSend")->click();
+    Button(qobject_cast<SendSelectWindow*>(main->ChildWindow()), "cmdSend")->click();
     ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() && scale.frames().back().kind == Kind::Plu; }));
     main->CloseChildWindow();
     EXPECT_TRUE(MenusEnabled());

@@ -27,7 +27,7 @@ void SerialWindowTest::SetUp()
     ScaleVersion = "OLD";
 
     RegisterSerialForms();
-    main = std::make_unique<frmMAIN>();
+    main = std::make_unique<MainWindow>();
     MainForm = main.get();
 
     OpenTestDatabase(env, env.home() + "/DATA/serial.mdb");

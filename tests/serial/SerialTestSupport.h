@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class frmMAIN;
+class MainWindow;
 class QWidget;
 class SerialConversation;
 
@@ -66,7 +66,7 @@ protected:
     TestEnv env;
     simscale::SimScale scale;
     std::unique_ptr<simscale::PtySimScale> pty;
-    std::unique_ptr<frmMAIN> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 // The transfer time-out of the tests that wait for it: far beyond any answer

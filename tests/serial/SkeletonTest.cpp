@@ -45,7 +45,7 @@ class SkeletonTest : public SerialWindowTest {};
 TEST_F(SkeletonTest, APortThatDoesNotExistGivesTheMessageAndTheCommandsBack)
 {
     SaveSetting("V50", "Port", env.home() + "/no-such-tty");
-    auto* w = OpenChild<frmSendAll>(302);
+    auto* w = OpenChild<SendAllWindow>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkItemMaster")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -61,7 +61,7 @@ TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
     SetTimeout(2500);
     Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
     scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Group, .nth = 0, .fault = simscale::Fault::Silent});
-    auto* w = OpenChild<frmSendAll>(302);
+    auto* w = OpenChild<SendAllWindow>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -81,7 +81,7 @@ TEST_F(SkeletonTest, AVanishedPeerEndsTheSendAtOnceAlsoWithoutATimeOut)
     SetTimeout(0); // no time-out at all: only the port's failure can end it
     Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
     scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Group, .nth = 0, .fault = simscale::Fault::Silent});
-    auto* w = OpenChild<frmSendAll>(302);
+    auto* w = OpenChild<SendAllWindow>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -102,7 +102,7 @@ TEST_F(SkeletonTest, TheNextFrameIsWrittenOnTheArrivalOfTheAnswer)
 {
     for (int code = 1; code <= 3; ++code)
         Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
-    auto* w = OpenChild<frmSendAll>(302);
+    auto* w = OpenChild<SendAllWindow>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     SerialConversation& conv = w->Conversation();
@@ -131,7 +131,7 @@ TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)
     scale.setAnswerDelay(500); // each answer well inside the time-out, all of them far beyond it
     for (int code = 1; code <= 3; ++code)
         Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
-    auto* w = OpenChild<frmSendAll>(302);
+    auto* w = OpenChild<SendAllWindow>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -167,10 +167,10 @@ TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
         {0, "Scale Version Check", {"Label1", "Label2", "cmdSave", "cmdExit"}},
     };
     for (const Window& window : windows) {
-        std::unique_ptr<frmVersion> dialog;
+        std::unique_ptr<VersionDialog> dialog;
         QWidget* w = nullptr;
         if (window.code == 0) {
-            dialog = std::make_unique<frmVersion>(main.get());
+            dialog = std::make_unique<VersionDialog>(main.get());
             w = dialog.get();
         } else {
             w = OpenChild<QWidget>(window.code);

@@ -17,14 +17,14 @@ namespace {
 
 class VersionTest : public SerialWindowTest {
 protected:
-    void Confirm(frmVersion& dialog) { dialog.findChild<QPushButton*>("cmdSave")->click(); }
+    void Confirm(VersionDialog& dialog) { dialog.findChild<QPushButton*>("cmdSave")->click(); }
     const QByteArray kRequest = QByteArray("\x1b" "99\r\n", 5) + QByteArray(1, '\0');
 };
 
 TEST_F(VersionTest, AReplyIsRecordedEverywhere)
 {
     scale.setVersionText(QByteArray("TEVRA LS V2.10"));
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     EXPECT_EQ(dialog.windowTitle(), "Scale Version Check");
     Confirm(dialog);
     EXPECT_TRUE(MenusDisabled());
@@ -52,7 +52,7 @@ TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
 {
     ScaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Refuse});
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
@@ -69,7 +69,7 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
     SetTimeout(kTestTimeoutMs);
     ScaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
@@ -87,7 +87,7 @@ TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
 {
     SetTimeout(kTestTimeoutMs);
     scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
@@ -103,7 +103,7 @@ TEST_F(VersionTest, AReplyTooShortForAVersionGivesTheErrorBoxAndTheDialogWaitsOn
     ScaleVersion = "V1";
     scale.setVersionText(QByteArray("TEVRA LS V2.10"));
     scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::Short, .keep = 10});
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitUntil([&] { return env.seam().messages().size() == 2; }));
     EXPECT_TRUE(env.seam().messages()[0].text.startsWith("<Error>"));
@@ -118,7 +118,7 @@ TEST_F(VersionTest, APortThatCannotOpenRecordsOld)
 {
     SaveSetting("V50", "Port", env.home() + "/no-such-tty");
     ScaleVersion = "V1";
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     Confirm(dialog);
     EXPECT_EQ(LastMessage(), "Can not open communications port.\r\nCheck configuration settings.");
     EXPECT_EQ(ScaleVersion, "OLD");
@@ -129,7 +129,7 @@ TEST_F(VersionTest, APortThatCannotOpenRecordsOld)
 TEST_F(VersionTest, CloseInTheMiddleStopsAndGivesTheMenusBack)
 {
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
                                        scale.frames().back().kind == Kind::VersionRequest; }));
@@ -142,14 +142,14 @@ TEST_F(VersionTest, CloseInTheMiddleStopsAndGivesTheMenusBack)
 TEST(VersionRecordCheck, FramesAreCheckedFromByteZero)
 {
     const QByteArray good = SerialRecord("99", PadRight("V", 20));
-    EXPECT_TRUE(frmVersion::CheckVersionRecord(good, 0, good.size() - 1));
+    EXPECT_TRUE(VersionDialog::CheckVersionRecord(good, 0, good.size() - 1));
     QByteArray badSum = good;
     badSum[good.size() - 2] = badSum[good.size() - 2] == '9' ? '8' : '9';
-    EXPECT_FALSE(frmVersion::CheckVersionRecord(badSum, 0, good.size() - 1));
+    EXPECT_FALSE(VersionDialog::CheckVersionRecord(badSum, 0, good.size() - 1));
     const QByteArray other = SerialRecord("98", PadRight("V", 20));
-    EXPECT_FALSE(frmVersion::CheckVersionRecord(other, 0, other.size() - 1));
+    EXPECT_FALSE(VersionDialog::CheckVersionRecord(other, 0, other.size() - 1));
     const QByteArray tiny("\x1b" "99\r", 4);
-    EXPECT_FALSE(frmVersion::CheckVersionRecord(tiny, 0, 3));
+    EXPECT_FALSE(VersionDialog::CheckVersionRecord(tiny, 0, 3));
 }
 
 } // namespace
@@ -157,7 +157,7 @@ TEST(VersionRecordCheck, FramesAreCheckedFromByteZero)
 TEST_F(VersionTest, EveryTextIsInLatinScript)
 {
     // A desktop font need not have other scripts: they would show as boxes.
-    frmVersion dialog(main.get());
+    VersionDialog dialog(main.get());
     EXPECT_EQ(dialog.findChild<QPushButton*>("cmdSave")->toolTip(),
               "The version is checked by communicating with the connected electronic scale.");
     QStringList texts{dialog.windowTitle(), dialog.toolTip()};

@@ -112,9 +112,9 @@ protected:
         return layout;
     }
 
-    frmInSpeedKeyNewTCP* Open()
+    ScaleSpeedKeyEditor* Open()
     {
-        window = OpenEditor<frmInSpeedKeyNewTCP>(2022);
+        window = OpenEditor<ScaleSpeedKeyEditor>(2022);
         return window;
     }
 
@@ -151,7 +151,7 @@ protected:
     std::unique_ptr<SimScale> sim;
     std::unique_ptr<TcpSimScale> tcp;
     QString keyDb;
-    frmInSpeedKeyNewTCP* window = nullptr;
+    ScaleSpeedKeyEditor* window = nullptr;
 };
 
 // ------------------------------------------------------------------ send
@@ -446,7 +446,7 @@ TEST_F(KeyExchangeTest, ClosingTheEditorMidExchangeStopsItAndGivesTheMenusBack)
     }));
     ASSERT_TRUE(window->ExchangeRunning());
     EXPECT_FALSE(MenusEnabled());
-    const QPointer<frmInSpeedKeyNewTCP> closing(window);
+    const QPointer<ScaleSpeedKeyEditor> closing(window);
 
     CloseEditor();
 

@@ -19,7 +19,7 @@ const QString kSaved = QStringLiteral("The data has been saved.");
 
 class LayoutEditorTest : public SpeedKeyTest {
 protected:
-    frmInSpeedKeyNew* Open() { return OpenEditor<frmInSpeedKeyNew>(2021); }
+    SpeedKeyLayoutEditor* Open() { return OpenEditor<SpeedKeyLayoutEditor>(2021); }
     std::unique_ptr<Recordset> Layout(int format = 1)
     {
         return Rows(DbPath, QStringLiteral("SpeedKey%1").arg(format, 2, 10, QChar('0')));
@@ -390,7 +390,7 @@ TEST_F(LayoutEditorTest, SixtyKeyEditorKeepsItsCellsAndFillsTheRestOfTheLayout)
 {
     AddItem(123, "APPLE", 456);
     Exec("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('100', '    12', 'KEEP')");
-    auto* w = OpenEditor<frmInSpeedKey>(202);
+    auto* w = OpenEditor<SixtyKeyLayoutEditor>(202);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->CellCount(), 60);
     EXPECT_EQ(w->KeyCount(), 60);

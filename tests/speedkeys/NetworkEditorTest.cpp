@@ -23,7 +23,7 @@
 namespace {
 
 // The editor with its exchanges replaced by recorders.
-class RecordingKeyEditor : public frmInSpeedKeyNewTCP {
+class RecordingKeyEditor : public ScaleSpeedKeyEditor {
 public:
     std::vector<SpeedKeyExchangeRequest> sends, receives;
     std::shared_ptr<int> stops = std::make_shared<int>(0); // outlives the window
@@ -65,7 +65,7 @@ protected:
         AddItem(2, "SALT", 22, 0);
         AddItem(3, "BREAD", 33, 5);
     }
-    frmInSpeedKeyNewTCP* Open() { return OpenEditor<frmInSpeedKeyNewTCP>(2022); }
+    ScaleSpeedKeyEditor* Open() { return OpenEditor<ScaleSpeedKeyEditor>(2022); }
     void ChooseScale(int index)
     {
         auto* list = Control<QComboBox>("cbocIPAddre");

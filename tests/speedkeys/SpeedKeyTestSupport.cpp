@@ -25,7 +25,7 @@ void SpeedKeyTest::SetUp()
     ScaleList = {};
     KeyDbPath.clear();
     RegisterSpeedKeyForms();
-    main = std::make_unique<frmMAIN>();
+    main = std::make_unique<MainWindow>();
     MainForm = main.get();
     env.seam().pushFile(env.home() + "/DATA/keys.mdb");
     OpenDatabase(false);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class frmMAIN;
+class MainWindow;
 class KeyCell;
 class QDialog;
 class SpeedKeyEditor;
@@ -58,7 +58,7 @@ protected:
     void RegisterSheet(const QString& name);
 
     TestEnv env;
-    std::unique_ptr<frmMAIN> main;
+    std::unique_ptr<MainWindow> main;
     QWidget* editor = nullptr;
     QStringList registeredSheets;
 };

@@ -20,7 +20,7 @@ void ExpectAppBoxTitles(const ScriptedSeam& seam)
         EXPECT_EQ(m.title, kAppBoxTitle) << m.text.toStdString();
 }
 
-void CloseMainWindow(std::unique_ptr<frmMAIN>& main)
+void CloseMainWindow(std::unique_ptr<MainWindow>& main)
 {
     if (main)
         main->CloseChildWindow();
@@ -31,7 +31,7 @@ void CloseMainWindow(std::unique_ptr<frmMAIN>& main)
     MainForm = nullptr;
 }
 
-bool MenuCommandsAre(const frmMAIN& main, std::span<const char* const> names, bool enabled)
+bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names, bool enabled)
 {
     for (const char* name : names)
         if (main.MenuAction(name)->isEnabled() != enabled)

@@ -19,8 +19,8 @@ void ExpectAppBoxTitles(const ScriptedSeam& seam);
 
 // Closes the child window (its deferred deletion runs before the database
 // goes), the database and the main window.
-void CloseMainWindow(std::unique_ptr<frmMAIN>& main);
+void CloseMainWindow(std::unique_ptr<MainWindow>& main);
 
 // Whether every menu command of names is enabled (enabled true) or every
 // one is disabled (enabled false).
-bool MenuCommandsAre(const frmMAIN& main, std::span<const char* const> names, bool enabled);
+bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names, bool enabled);
