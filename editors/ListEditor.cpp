@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "editors/EditorValues.h"
 #include "grid/PrintGrid.h"
+#include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -479,14 +480,5 @@ void ListEditor::closeEvent(QCloseEvent* event)
 void ListEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The editor fills the main window's child area whenever it is active.
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame || followsActivation_ || !frame->mdiArea())
-        return;
-    followsActivation_ = true;
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
-        if (active == frame && !frame->isMaximized())
-            frame->showMaximized();
-    });
-    frame->showMaximized();
+    FillChildAreaWhenActive(this, followsActivation_);
 }

@@ -3,6 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/PendingItemMarks.h"
+#include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "mainwindow/ChildWindows.h"
 #include "widgets/WindowParts.h"
@@ -15,29 +16,6 @@ const QString kItemQuery = QStringLiteral(
     " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
     "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
     "cIngre08, cIngre09, cIngre10, cSelectF FROM ItemMaster ");
-
-QVariant Scaled(const QVariant& value, double divisor)
-{
-    return QVariant(static_cast<double>(ValOf(value.toString())) / divisor);
-}
-
-std::vector<GridColumnSource> ItemColumns()
-{
-    std::vector<GridColumnSource> columns{
-        {QStringLiteral("cSelectF"), QString(), {}},
-        {QStringLiteral("cPluNumb"), QString(), {}},
-        {QStringLiteral("cItmNam1"), QStringLiteral(" "), {}},
-        {QStringLiteral("cItmNam2"), QStringLiteral(" "), {}},
-        {QStringLiteral("cGroupCo"), QString(), {}},
-        {QStringLiteral("cItmCode"), QString(), {}},
-        {QStringLiteral("cUnitPri"), QString(), [](const QVariant& v) { return Scaled(v, 100.0); }},
-        {QStringLiteral("cShelfDt"), QString(), {}},
-        {QStringLiteral("cTareWei"), QString(), [](const QVariant& v) { return Scaled(v, 1000.0); }},
-    };
-    for (int i = 1; i <= 10; ++i)
-        columns.push_back({QStringLiteral("cIngre%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral(" "), {}});
-    return columns;
-}
 
 } // namespace
 
@@ -87,13 +65,11 @@ NetworkSendSelectWindow::NetworkSendSelectWindow(QWidget* parent)
 void NetworkSendSelectWindow::Fill()
 {
     marks_->Flush();
-    static const QStringList orders{QStringLiteral("ORDER BY cPluNumb "), QStringLiteral("ORDER BY cItmNam1 "),
-                                    QStringLiteral("ORDER BY cItmCode ")};
-    auto rs = OpenRecordset(kItemQuery + orders.value(ChosenOrder(), orders[0]));
+    auto rs = OpenRecordset(kItemQuery + ItemListOrderBy(ChosenOrder()));
     if (!rs || rs->RecordCount() < 1)
         return;
     SetRowCount(rs->RecordCount());
-    itemGrid->Model()->LoadRecordset(*rs, ItemColumns());
+    itemGrid->Model()->LoadRecordset(*rs, ItemSelectionColumns());
 }
 
 void NetworkSendSelectWindow::SetMark(const QString& key, bool on)

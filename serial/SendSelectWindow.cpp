@@ -5,6 +5,7 @@
 #include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/PendingItemMarks.h"
+#include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
@@ -37,34 +38,11 @@ QString Counter(int n)
     return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
 }
 
-QVariant Scaled(const QVariant& value, double divisor)
-{
-    return QVariant(static_cast<double>(ValOf(value.toString())) / divisor);
-}
-
-std::vector<GridColumnSource> ItemColumns()
-{
-    std::vector<GridColumnSource> columns{
-        {QStringLiteral("cSelectF"), QString(), {}},
-        {QStringLiteral("cPluNumb"), QString(), {}},
-        {QStringLiteral("cItmNam1"), QStringLiteral(" "), {}},
-        {QStringLiteral("cItmNam2"), QStringLiteral(" "), {}},
-        {QStringLiteral("cGroupCo"), QString(), {}},
-        {QStringLiteral("cItmCode"), QString(), {}},
-        {QStringLiteral("cUnitPri"), QString(), [](const QVariant& v) { return Scaled(v, 100.0); }},
-        {QStringLiteral("cShelfDt"), QString(), {}},
-        {QStringLiteral("cTareWei"), QString(), [](const QVariant& v) { return Scaled(v, 1000.0); }},
-    };
-    for (int i = 1; i <= 10; ++i)
-        columns.push_back({QStringLiteral("cIngre%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral(" "), {}});
-    return columns;
-}
-
 // The list reads only the fields it shows.
 QString ListQuery()
 {
     QStringList fields;
-    for (const GridColumnSource& column : ItemColumns())
+    for (const GridColumnSource& column : ItemSelectionColumns())
         fields << column.field;
     return QStringLiteral(" SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ItemMaster ");
 }
@@ -171,32 +149,19 @@ void SendSelectWindow::ReleaseTransferData()
 void SendSelectWindow::showEvent(QShowEvent* event)
 {
     SerialTransferWindow::showEvent(event);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame || followsActivation_ || !frame->mdiArea())
-        return;
-    followsActivation_ = true;
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [frame](QMdiSubWindow* active) {
-        if (active == frame && !frame->isMaximized())
-            frame->showMaximized();
-    });
-    frame->showMaximized();
+    FillChildAreaWhenActive(this, followsActivation_);
 }
 
 void SendSelectWindow::LoadItemList()
 {
     marks_->Flush();
     QString sql = ListQuery();
-    if (orderButtons[2]->isChecked())
-        sql += QStringLiteral("ORDER BY cItmCode ");
-    else if (orderButtons[1]->isChecked())
-        sql += QStringLiteral("ORDER BY cItmNam1 ");
-    else
-        sql += QStringLiteral("ORDER BY cPluNumb ");
+    sql += ItemListOrderBy(orderButtons[2]->isChecked() ? 2 : orderButtons[1]->isChecked() ? 1 : 0);
     auto rs = OpenRecordset(sql);
     if (!rs || rs->RecordCount() < 1)
         return; // the grid keeps what it shows
     rowCount_ = rs->RecordCount();
-    itemGrid->Model()->LoadRecordset(*rs, ItemColumns());
+    itemGrid->Model()->LoadRecordset(*rs, ItemSelectionColumns());
 }
 
 long SendSelectWindow::PluOfRow(int row) const

@@ -6,6 +6,7 @@
 #include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
+#include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "mainwindow/ChildWindows.h"
 #include "widgets/WindowParts.h"
@@ -429,12 +430,7 @@ void SpeedKeyEditor::LoadItemList()
     }
     QVariantList params;
     QString sql = ItemListQuery(params);
-    if (orderButtons[2]->isChecked())
-        sql += QStringLiteral("ORDER BY cItmCode ");
-    else if (orderButtons[1]->isChecked())
-        sql += QStringLiteral("ORDER BY cItmNam1 ");
-    else
-        sql += QStringLiteral("ORDER BY cPluNumb ");
+    sql += ItemListOrderBy(orderButtons[2]->isChecked() ? 2 : orderButtons[1]->isChecked() ? 1 : 0);
     auto items = OpenRecordset(sql, params);
     if (!items)
         return;

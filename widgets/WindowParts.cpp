@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,4 +54,17 @@ void UnloadWindow(QWidget* window)
         frame->close();
     else
         window->close();
+}
+
+void FillChildAreaWhenActive(QWidget* window, bool& following)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame || following || !frame->mdiArea())
+        return;
+    following = true;
+    QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [frame](QMdiSubWindow* active) {
+        if (active == frame && !frame->isMaximized())
+            frame->showMaximized();
+    });
+    frame->showMaximized();
 }
