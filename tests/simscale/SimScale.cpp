@@ -243,6 +243,9 @@ struct SimScale::Faults {
     QByteArray before, after;
     int pieces = 1, pieceMs = 0;
     int keep = -1;
+    int lateCrMs = -1;
+    int trickleKeep = -1, trickleCount = 0, trickleMs = 0;
+    char trickleByte = '?';
 
     void add(const FrameRule& r)
     {
@@ -259,6 +262,13 @@ struct SimScale::Faults {
         case Fault::Short: keep = std::max(0, r.keep); break;
         case Fault::Quote: quote = true; break;
         case Fault::Glue: glue = true; break;
+        case Fault::LateCr: lateCrMs = std::max(0, r.ms); break;
+        case Fault::Trickle:
+            trickleKeep = std::max(0, r.keep);
+            trickleCount = std::max(0, r.pieces);
+            trickleMs = std::max(0, r.ms);
+            trickleByte = r.noise;
+            break;
         }
     }
     bool takes() const { return !refuse && !nak && !silent; }
@@ -1114,10 +1124,31 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         }
         if (f.silent) continue;
         QByteArray bytes = f.refuse ? QByteArray(1, EOT) : f.nak ? QByteArray(1, NAK) : build(out, f);
+        QByteArray heldCr;
+        if (out.isRecord() && f.lateCrMs >= 0 && bytes.endsWith(CR)) {
+            heldCr = QByteArray(1, CR);
+            bytes.chop(1);
+        }
         bytes = f.before + bytes + f.after;
         if (f.late > 0) {
             flush();
             t += f.late;
+        }
+        if (out.isRecord() && f.trickleKeep >= 0) {
+            pending += bytes.left(f.trickleKeep);
+            flush();
+            for (int i = 0; i < f.trickleCount; ++i) {
+                t += f.trickleMs;
+                writes.append({t, QByteArray(1, f.trickleByte), f.trickleMs});
+            }
+            continue;
+        }
+        if (!heldCr.isEmpty()) {
+            pending += bytes;
+            flush();
+            t += f.lateCrMs;
+            writes.append({t, heldCr, f.lateCrMs});
+            continue;
         }
         if (f.pieces > 1) {
             flush();

@@ -209,6 +209,12 @@ enum class Fault {
                  // name, version text)
     Glue,        // the next record (or the closing EOT) goes out in the same
                  // write, without waiting for the ACK of this one
+    // How the scale's record reaches the line.
+    LateCr,      // the record's closing CR goes out `ms` after the rest of it,
+                 // in a write of its own
+    Trickle,     // the record's first `keep` bytes go out, then the byte
+                 // `noise` every `ms` ms, `pieces` times; the rest of the
+                 // record (its ETX) never
 };
 
 // A rule watches the frames of one kind: frames of the program (their
@@ -222,10 +228,11 @@ struct FrameRule {
     int nth = 0;
     Fault fault = Fault::Nak;
     int times = 1;
-    int ms = 50;            // Late: delay; Split: pause between the parts
-    int pieces = 2;         // Split
-    char noise = '?';       // Noise, Trailing
-    int keep = 10;          // Short
+    int ms = 50;            // Late: delay; Split: pause between the parts;
+                            // LateCr: delay of the CR; Trickle: pause per byte
+    int pieces = 2;         // Split; Trickle: bytes after the first ones
+    char noise = '?';       // Noise, Trailing, Trickle
+    int keep = 10;          // Short; Trickle: bytes of the record that go out
 };
 
 class SimScale : public QObject {

@@ -415,6 +415,41 @@ TEST(SimScale, SplitRecordGoesOutInPiecesApart)
     EXPECT_GE(t[3].atMs - t[2].atMs, 40);
 }
 
+// The network key block is 64 bytes: STX, length, "35", 52 data bytes, a
+// four-place check, ETX, CR.
+TEST(SimScale, LateCrFollowsItsRecordApart)
+{
+    SimScale scale;
+    scale.setUploadSpeedKeys({{1, 12}});
+    scale.misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::LateCr, .ms = 30});
+    Sink sink(scale, Link::Network);
+    const QByteArray got = ask(scale, sink, Link::Network, networkRecord("35", "       0"), 64);
+    ASSERT_EQ(sink.writes.size(), 2);
+    EXPECT_EQ(sink.writes[0].bytes.size(), 63);
+    EXPECT_EQ(sink.writes[0].bytes.right(1), QByteArray(1, ETX));
+    EXPECT_EQ(sink.writes[1].bytes, QByteArray(1, CR));
+    const auto& t = scale.transcript();
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_GE(t[2].atMs - t[1].atMs, 30);
+    EXPECT_EQ(got.left(8), STX + QByteArray(" 5235 0"));
+}
+
+TEST(SimScale, TrickledRecordNeverReachesItsEtx)
+{
+    SimScale scale;
+    scale.setUploadSpeedKeys({{1, 12}});
+    scale.misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::Trickle, .ms = 20, .pieces = 5,
+                              .noise = '0', .keep = 8});
+    Sink sink(scale, Link::Network);
+    const QByteArray got = ask(scale, sink, Link::Network, networkRecord("35", "       0"), 13);
+    EXPECT_EQ(got, STX + QByteArray(" 5235 000000"));
+    ASSERT_EQ(sink.writes.size(), 6);
+    const auto& t = scale.transcript();
+    ASSERT_EQ(t.size(), 7);
+    for (int i = 3; i < t.size(); ++i)
+        EXPECT_GE(t[i].atMs - t[i - 1].atMs, 20) << i;
+}
+
 TEST(SimScale, GluedRecordsGoOutInOneWrite)
 {
     SimScale scale;
