@@ -13,6 +13,8 @@ constexpr int kFirstPluAt = 8;
 constexpr int kPluWidth = 5;
 // Bytes 0 to 57 must be there: the last PLU field ends at index 57.
 constexpr int kLastFieldByte = kFirstPluAt + kSpeedKeyBlockKeys * kPluWidth - 1;
+// Where the ETX stands at the latest when the length field cannot tell.
+constexpr int kLastPossibleEtx = 999 + kFrameOverhead;
 
 // Byte 0 STX, command "35" and a length field that puts the ETX at etx.
 bool FrameEndsAt(const QByteArray& bytes, int etx)
@@ -23,15 +25,23 @@ bool FrameEndsAt(const QByteArray& bytes, int etx)
     return ReadDigitField(bytes, 1, 3, length) && length == etx - kFrameOverhead;
 }
 
-} // namespace
+// The index the frame's length field gives its ETX.
+int EtxPlace(const QByteArray& bytes)
+{
+    qint64 length = 0;
+    return ReadDigitField(bytes, 1, 3, length) ? int(length) + kFrameOverhead : kLastPossibleEtx;
+}
 
-bool ReadDigitField(const QByteArray& bytes, int start, int width, qint64& value)
+bool ReadField(const QByteArray& bytes, int start, int width, bool signAllowed, qint64& value)
 {
     if (start < 0 || width < 1 || start + width > bytes.size())
         return false;
     int at = start;
     const int end = start + width;
     while (at < end && bytes.at(at) == ' ')
+        ++at;
+    const bool negative = signAllowed && at < end && bytes.at(at) == '-';
+    if (negative)
         ++at;
     if (at == end)
         return false;
@@ -42,8 +52,20 @@ bool ReadDigitField(const QByteArray& bytes, int start, int width, qint64& value
             return false;
         number = number * 10 + (c - '0'); // at most 18 digits fit; fields are 5
     }
-    value = number;
+    value = negative ? -number : number;
     return true;
+}
+
+} // namespace
+
+bool ReadDigitField(const QByteArray& bytes, int start, int width, qint64& value)
+{
+    return ReadField(bytes, start, width, false, value);
+}
+
+bool ReadSignedField(const QByteArray& bytes, int start, int width, qint64& value)
+{
+    return ReadField(bytes, start, width, true, value);
 }
 
 SpeedKeyBlockFrame ReadSpeedKeyBlockFrame(const QByteArray& bytes)
@@ -58,14 +80,16 @@ SpeedKeyBlockFrame ReadSpeedKeyBlockFrame(const QByteArray& bytes)
         }
     }
     if (frame.etxIndex < 0) {
-        frame.verdict = sawEtx ? SpeedKeyBlockFrame::Verdict::Refused : SpeedKeyBlockFrame::Verdict::Incomplete;
+        const bool grownPastEtx = bytes.size() > EtxPlace(bytes);
+        frame.verdict = sawEtx || grownPastEtx ? SpeedKeyBlockFrame::Verdict::Refused
+                                               : SpeedKeyBlockFrame::Verdict::Incomplete;
         return frame;
     }
     frame.verdict = SpeedKeyBlockFrame::Verdict::Refused;
     if (frame.etxIndex <= kLastFieldByte)
         return frame; // too short to hold the ten PLU fields
     qint64 block = 0;
-    if (!ReadDigitField(bytes, kBlockAt, kBlockWidth, block))
+    if (!ReadSignedField(bytes, kBlockAt, kBlockWidth, block))
         return frame;
     frame.block = int(block);
     for (int k = 0; k < kSpeedKeyBlockKeys; ++k) {

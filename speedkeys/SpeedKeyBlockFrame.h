@@ -12,14 +12,14 @@
 #include <array>
 
 constexpr int kSpeedKeyBlockKeys = 10;
-// Blocks 0 to 11 carry the keys 1 to 120; a scale's block beyond them is
-// answered but has no key to go to.
+// Blocks 0 to 11 carry the keys 1 to 120; a scale's block outside them
+// (12 and up, or below 0) is answered but has no key to go to.
 constexpr int kLastSpeedKeyBlock = 11;
 
 struct SpeedKeyBlockFrame {
     enum class Verdict {
         Incomplete, // no ETX yet: wait for more bytes
-        Refused,    // answer NAK
+        Refused,    // answer NAK; also a frame grown past the place of its ETX
         Accepted,   // answer ACK
     };
     Verdict verdict = Verdict::Incomplete;
@@ -35,9 +35,14 @@ struct SpeedKeyBlockFrame {
 
 // Judges the receive buffer that starts with the scale's frame (byte 0 is
 // meant to be STX). The first ETX at which the frame's length field holds
-// decides; bytes after it are not read.
+// decides; bytes after it are not read. A frame without that ETX waits for
+// more bytes only while it is shorter than the length field makes it: a
+// scale that keeps sending without ever closing its frame would otherwise
+// hold the exchange open for as long as it sends.
 SpeedKeyBlockFrame ReadSpeedKeyBlockFrame(const QByteArray& bytes);
 
 // The value of a field of decimal digits with leading blanks allowed; false
 // for anything else (an empty field, blanks only, a sign, other bytes).
 bool ReadDigitField(const QByteArray& bytes, int start, int width, qint64& value);
+// The same with a minus allowed right before the digits.
+bool ReadSignedField(const QByteArray& bytes, int start, int width, qint64& value);

@@ -10,11 +10,15 @@
 #include "protocol/LinkState.h"
 #include "speedkeys/SpeedKeyBlockFrame.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr char kStx = 0x02;
 constexpr char kEot = 0x04;
 constexpr char kAck = 0x06;
+constexpr char kLf = 0x0A;
+constexpr char kCr = 0x0D;
 
 constexpr int kKeysPerBlock = kSpeedKeyBlockKeys;
 
@@ -34,6 +38,14 @@ QString RightAligned(qint64 number, int width)
 }
 
 // cItmNam1 of the item with the PLU number; "" when there is none.
+QByteArray WithoutLeadingLineEnds(const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size() && (bytes.at(at) == kCr || bytes.at(at) == kLf))
+        ++at;
+    return bytes.mid(at);
+}
+
 QString LookupItemName(qint64 plu)
 {
     if (plu <= 0)
@@ -52,6 +64,12 @@ SpeedKeyExchange::SpeedKeyExchange(QObject* parent)
     : QObject(parent)
     , conversation_(new ScaleConversation(this, *this))
 {
+    // A coarse timer may end up to 5% before its time: a connect or reply
+    // time-out would then give up on a scale that is still within it, and a
+    // pause between frames would be cut short. Every timer of the exchange
+    // keeps its full time.
+    for (QTimer* timer : conversation_->findChildren<QTimer*>())
+        timer->setTimerType(Qt::PreciseTimer);
 }
 
 SpeedKeyExchange::~SpeedKeyExchange()
@@ -163,10 +181,26 @@ void SpeedKeyExchange::SendStep(const QByteArray& bytes)
     conversation_->SendFrame(blocks_.at(comm.currentCount));
 }
 
-void SpeedKeyExchange::ReceiveStep(const QByteArray& bytes)
+void SpeedKeyExchange::ReceiveStep(const QByteArray& received)
 {
+    // The CR and LF behind a frame's ETX complete nothing; a scale that
+    // writes them apart from the frame must not have the frame answered a
+    // second time, or it takes the spare answer for its next frame.
+    const QByteArray bytes = WithoutLeadingLineEnds(received);
+    if (bytes.isEmpty()) {
+        conversation_->ResetReceiveBuffer();
+        return;
+    }
     LinkState& comm = conversation_->Comm();
     const char first = bytes.at(0);
+    if (first == kEot && comm.processNumber == kEnqSent) {
+        // The scale refuses the exchange: its EOT is answered in kind.
+        conversation_->ResetReceiveBuffer();
+        conversation_->SendEot();
+        if (conversation_->Running())
+            conversation_->Fail(Ending::GaveUp);
+        return;
+    }
     if (first == kAck && comm.processNumber == kEnqSent) {
         const int length = MakeSpeedKeyRequestTCP();
         if (length < 1) {

@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <chrono>
 
 using namespace simscale;
 
@@ -146,6 +148,16 @@ protected:
             if (rec.kind == Kind::SpeedKeyBlock)
                 frames << rec.frame;
         return frames;
+    }
+
+    // What the program put on the line, turn by turn.
+    QList<QByteArray> ProgramTurns() const
+    {
+        QList<QByteArray> turns;
+        for (const Turn& turn : sim->conversation())
+            if (turn.from == From::Program)
+                turns << turn.bytes;
+        return turns;
     }
 
     std::unique_ptr<SimScale> sim;
@@ -312,20 +324,130 @@ TEST_F(KeyExchangeTest, ReceiveAnswersEveryBlockAndStoresOnlyKeysOfTheLayout)
     QList<QByteArray> padded = tenZeros;
     padded[1] = "00345";
     SeedStoredLayout();
-    sim->setUploadRecords(Kind::SpeedKeyReply,
-                          {BlockData(" 0", firstTwelve), BlockData("12", firstTwelve), BlockData(" 1", padded)});
+    sim->setUploadRecords(Kind::SpeedKeyReply, {BlockData(" 0", firstTwelve), BlockData("12", firstTwelve),
+                                                BlockData("-1", firstTwelve), BlockData(" 1", padded)});
     Open();
 
     RunExchange("cmdBackup");
 
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
-    // Block 12 has no keys in a layout of 120: answered, not stored.
+    // Blocks 12 and -1 have no keys in a layout of 120: answered, not
+    // stored.
     EXPECT_EQ(sim->bytesFrom(From::Program).count('\x15'), 0);
     const Layout stored = StoredLayout();
     ASSERT_EQ(stored.size(), 20);
     EXPECT_EQ(stored[0], (QStringList{"  1", "    12", "APPLE", "16777215"}));
     EXPECT_EQ(stored[11], (QStringList{" 12", "   345", "PEAR", "16777215"}));
     EXPECT_EQ(stored[19][0], " 20");
+}
+
+// A scale that writes the CR of its block apart from the rest: the CR
+// completes nothing and is not answered, so every frame gets exactly one
+// answer and a refused block is sent again, not lost to a spare ACK.
+TEST_F(KeyExchangeTest, ReceiveAnswersEachBlockOnceWhenItsCrComesApart)
+{
+    SeedStoredLayout();
+    QList<ScaleKey> keys;
+    for (int key = 1; key <= 30; ++key)
+        keys << ScaleKey{key, 500 + key};
+    sim->setUploadSpeedKeys(keys);
+    sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::LateCr, .times = -1, .ms = 30});
+    sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .nth = 1, .fault = Fault::BadLength});
+    Open();
+
+    RunExchange("cmdBackup");
+
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    const QByteArray ack(1, '\x06'), nak(1, '\x15');
+    EXPECT_EQ(ProgramTurns(), (QList<QByteArray>{"\x05", SimScale::networkFrame("35", "       0"), ack, nak, ack,
+                                                 ack, "\x04"}))
+        << sim->transcriptText().toStdString();
+    const Layout stored = StoredLayout();
+    ASSERT_EQ(stored.size(), 30);
+    for (int key = 1; key <= 30; ++key)
+        EXPECT_EQ(stored[key - 1][1], QString::number(500 + key).rightJustified(6)) << key;
+}
+
+// The scale's EOT to the ENQ is its refusal: answered with EOT, and the
+// receive ends with the stored layout as it was.
+TEST_F(KeyExchangeTest, ReceiveAnswersAnEotToItsEnqWithEot)
+{
+    SeedStoredLayout();
+    const Layout before = StoredLayout();
+    sim->setUploadSpeedKeys({ScaleKey{1, 12}});
+    sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Refuse, .times = -1});
+    Open();
+
+    RunExchange("cmdBackup");
+
+    EXPECT_EQ(Messages(), QStringList{"Transmission is incomplete"});
+    EXPECT_TRUE(WaitUntil([this] { return ProgramTurns().size() >= 2; })) << sim->transcriptText().toStdString();
+    EXPECT_EQ(ProgramTurns(), (QList<QByteArray>{"\x05", "\x04"})) << sim->transcriptText().toStdString();
+    EXPECT_EQ(StoredLayout(), before);
+    EXPECT_EQ(Caption(1), "KEY 1");
+    ExpectWindowGivenBack();
+}
+
+// A scale that trickles its block without end: the frame may not grow past
+// the ETX its own length field places, so the pending frame is refused and
+// the receive ends within ResendLimit frame times and one time-out, where
+// the reply time-out alone (counted from the last bytes) would never come.
+TEST_F(KeyExchangeTest, AReceiveEndsWhileTheScaleTricklesAFrameWithoutEtx)
+{
+    constexpr int kByteMs = 20;
+    constexpr int kFrameBytes = 63; // STX to the place of the ETX of a 52-byte block
+    constexpr int kBoundMs = kResendLimit * kFrameBytes * kByteMs + kShortTimeoutMs;
+    TransferTimeout = kShortTimeoutMs;
+    SeedStoredLayout();
+    const Layout before = StoredLayout();
+    sim->setUploadSpeedKeys({ScaleKey{1, 12}});
+    // STX " 5235 0", then a "0" every 20 ms, far longer than the bound.
+    sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::Trickle, .times = -1, .ms = kByteMs,
+                             .pieces = 10 * kBoundMs / kByteMs, .noise = '0', .keep = 8});
+    Open();
+    env.seam().clear();
+    QElapsedTimer clock;
+    clock.start();
+    Click("cmdBackup");
+    ASSERT_TRUE(window->ExchangeRunning());
+
+    ASSERT_TRUE(WaitUntil([this] { return !window->ExchangeRunning(); }, kBoundMs))
+        << sim->transcriptText().toStdString();
+
+    EXPECT_LE(clock.elapsed(), kBoundMs);
+    EXPECT_EQ(Messages(), QStringList{"Transmission is incomplete"});
+    EXPECT_EQ(sim->count(Kind::Nak), kResendLimit) << sim->transcriptText().toStdString();
+    EXPECT_EQ(StoredLayout(), before);
+    ExpectWindowGivenBack();
+}
+
+// A coarse timer may be moved to a round point of the second, up to 5%
+// early when its time would end just after one. The receive is started so
+// that its reply time-out would end there, against a scale that never
+// answers the ENQ.
+TEST_F(KeyExchangeTest, TheReplyTimeOutNeverEndsEarly)
+{
+    constexpr int kTimeoutMs = 1000;
+    TransferTimeout = kTimeoutMs;
+    sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Silent, .times = -1});
+    Open();
+    env.seam().clear();
+    // The event loop's timers run on the monotonic clock; the ENQ, and with
+    // it the time-out, follows the click by some 10 ms.
+    const auto msOfHalfSecond = [] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 500;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return msOfHalfSecond() / 10 == 10; }, 1000));
+    QElapsedTimer clock;
+    clock.start();
+    Click("cmdBackup");
+    ASSERT_TRUE(window->ExchangeRunning());
+
+    ASSERT_TRUE(WaitUntil([this] { return !window->ExchangeRunning(); }, 3 * kTimeoutMs));
+
+    EXPECT_GE(clock.elapsed(), kTimeoutMs);
+    EXPECT_EQ(Messages(), QStringList{"Transmission is incomplete\r\nTime-Out"});
 }
 
 // Whatever ends a receive before the scale's final answer, the stored

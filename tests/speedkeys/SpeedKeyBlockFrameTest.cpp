@@ -60,7 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a_stray_etx_before_the_real_one", WithByte(Frame(" 3", kPlus), 60, '\x03'), Verdict::Accepted, 3, 12,
              345},
         Case{"block_beyond_the_layout", Frame("12", kPlus), Verdict::Accepted, 12, 12, 345},
+        Case{"block_below_the_layout", Frame("-1", kPlus), Verdict::Accepted, -1, 12, 345},
         Case{"no_etx_yet", Frame(" 3", kPlus).left(40), Verdict::Incomplete},
+        // The length field (52) puts the ETX at index 62.
+        Case{"up_to_the_place_of_its_etx", Frame(" 3", kPlus).left(62), Verdict::Incomplete},
+        Case{"grown_past_the_place_of_its_etx", WithByte(Frame(" 3", kPlus), 62, '0'), Verdict::Refused},
+        Case{"no_length_and_longer_than_any_frame", "\x02 x 35" + QByteArray(1004, '0'), Verdict::Refused},
+        Case{"no_length_yet_within_any_frame", "\x02 x 35" + QByteArray(1003, '0'), Verdict::Incomplete},
         Case{"nothing", QByteArray(), Verdict::Incomplete},
         Case{"length_one_off", Frame(" 3", kPlus, "35", " 53"), Verdict::Refused},
         Case{"length_not_a_number", Frame(" 3", kPlus, "35", " 5x"), Verdict::Refused},
@@ -70,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"plu_of_blanks", Frame(" 3", "     " + kPlus.mid(5)), Verdict::Refused},
         Case{"negative_plu", Frame(" 3", "  -12" + kPlus.mid(5)), Verdict::Refused},
         Case{"block_not_a_number", Frame(" x", kPlus), Verdict::Refused},
+        Case{"block_of_a_lone_minus", Frame(" -", kPlus), Verdict::Refused},
         Case{"too_short_for_ten_fields", Frame(" 3", kPlus.left(30)), Verdict::Refused},
         Case{"too_short_for_a_command", QByteArray("\x02 1\x03"), Verdict::Refused}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
@@ -82,6 +89,17 @@ TEST(DigitField, LeadingBlanksThenDigitsOnly)
     for (const char* bad : {"", "     ", " 4 2 ", "4.2  ", "+42  "})
         EXPECT_FALSE(ReadDigitField(QByteArray(bad).leftJustified(5, ' ', true), 0, 5, value)) << bad;
     EXPECT_FALSE(ReadDigitField("123", 1, 5, value)); // beyond the bytes
+}
+
+TEST(SignedField, AMinusRightBeforeTheDigits)
+{
+    qint64 value = 0;
+    EXPECT_TRUE(ReadSignedField(" -1", 0, 3, value));
+    EXPECT_EQ(value, -1);
+    EXPECT_TRUE(ReadSignedField(" 12", 0, 3, value));
+    EXPECT_EQ(value, 12);
+    for (const char* bad : {"  -", "- 1", "1-2", "--1", "+12"})
+        EXPECT_FALSE(ReadSignedField(bad, 0, 3, value)) << bad;
 }
 
 } // namespace
