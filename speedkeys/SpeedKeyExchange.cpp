@@ -37,7 +37,6 @@ QString RightAligned(qint64 number, int width)
     return QString::number(number).rightJustified(width, QLatin1Char(' '));
 }
 
-// cItmNam1 of the item with the PLU number; "" when there is none.
 QByteArray WithoutLeadingLineEnds(const QByteArray& bytes)
 {
     qsizetype at = 0;
@@ -46,6 +45,7 @@ QByteArray WithoutLeadingLineEnds(const QByteArray& bytes)
     return bytes.mid(at);
 }
 
+// cItmNam1 of the item with the PLU number; "" when there is none.
 QString LookupItemName(qint64 plu)
 {
     if (plu <= 0)

@@ -14,6 +14,12 @@
 // layout and the looks of its keys as they were. The staged layout holds
 // exactly the keys the scale sent, as a fresh key table would.
 //
+// Each frame of the scale gets one answer: a scale counts answers, and a
+// spare one would pass for the answer to its next frame. So a block frame
+// waits for its ETX only as far as its length field places it, and the CR
+// or LF a scale writes behind the ETX, in the same write or apart, is
+// dropped unanswered.
+//
 // A failure is never reported as completed: every ending shows its own
 // message after ended() has given the window back.
 #include "network/ScaleConversation.h"
