@@ -48,22 +48,6 @@ void CloseSheet(benchmark::State& state, const QString& form)
 void BM_CloseSheet120Main(benchmark::State& state) { CloseSheet(state, QStringLiteral("frmKeySheet120")); }
 void BM_CloseSheet120KeyDatabase(benchmark::State& state) { CloseSheet(state, QStringLiteral("frmKeySheet120TCP")); }
 
-// Prints each close's time beside the goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const bool main = run.benchmark_name().find("Main") != std::string::npos;
-            std::printf("close of a 120-key sheet (%s): %.1f ms (goal <= %.0f ms) %s\n",
-                        main ? "main database" : "key database", ms, kCloseGoalMs,
-                        ms <= kCloseGoalMs ? "OK" : "OVER GOAL");
-        }
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_CloseSheet120Main)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -71,28 +55,17 @@ BENCHMARK(BM_CloseSheet120KeyDatabase)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseBenchHome();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qel51"));
-    SilentSeam seam;
-    SetSeam(&seam);
-    RegisterKeySheetForms();
-
-    NewOpenDatabase("sheets.mdb");
-    SpeedKeyFormatIndex = 0;
-    SheetScaleAddress = QStringLiteral("10.0.0.2");
-    KeyDbPath = GetKeyDatabasePath(SheetScaleAddress);
-    CreateKeyDatabase(KeyDbPath);
-    OpenKeyRecordset(QStringLiteral("SELECT cPreKeyN FROM SpeedKey")); // the key database's connection
-
-    benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    CloseKeyDatabase();
-    CloseDatabase();
-    SetSeam(nullptr);
-    return 0;
+    FigureReporter reporter([](const std::string& name, double ms) {
+        const bool main = name.find("Main") != std::string::npos;
+        PrintBesideGoal(main ? "close of a 120-key sheet (main database)" : "close of a 120-key sheet (key database)", ms,
+                        kCloseGoalMs);
+    });
+    return RunDatabaseWindowBenchmarks(argc, argv, QStringLiteral("sheets.mdb"), [] {
+        RegisterKeySheetForms();
+        SpeedKeyFormatIndex = 0;
+        SheetScaleAddress = QStringLiteral("10.0.0.2");
+        KeyDbPath = GetKeyDatabasePath(SheetScaleAddress);
+        CreateKeyDatabase(KeyDbPath);
+        OpenKeyRecordset(QStringLiteral("SELECT cPreKeyN FROM SpeedKey")); // the key database's connection
+    }, reporter);
 }

@@ -3,6 +3,7 @@
 //   main     the layout editor's SpeedKey01 in the main database;
 //   network  the network editor's SpeedKey in a scale's key database.
 // Goal: 0.1 s a save.
+#include "core/ProgramSettings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
@@ -30,13 +31,6 @@ MainWindow* SharedMainWindow()
         return m;
     }();
     return main;
-}
-
-void Settle()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
 }
 
 // The editor of the window code once its start step has read the layout.
@@ -72,22 +66,6 @@ void SaveLayout(benchmark::State& state, const char* communication, int code)
 void BM_SaveLayout120Main(benchmark::State& state) { SaveLayout(state, "RS232C", 2021); }
 void BM_SaveLayout120KeyDatabase(benchmark::State& state) { SaveLayout(state, "TCP/IP", 2022); }
 
-// Prints each save's time beside the goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const bool main = run.benchmark_name().find("Main") != std::string::npos;
-            std::printf("save of a 120-key layout (%s): %.1f ms (goal <= %.0f ms) %s\n",
-                        main ? "main database, Speed Key" : "key database, network Speed Key", ms, kSaveGoalMs,
-                        ms <= kSaveGoalMs ? "OK" : "OVER GOAL");
-        }
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_SaveLayout120Main)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -95,29 +73,24 @@ BENCHMARK(BM_SaveLayout120KeyDatabase)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseBenchHome();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qel51"));
-    SilentSeam seam;
-    SetSeam(&seam);
-    RegisterSpeedKeyForms();
-
-    NewOpenDatabase("keys.mdb");
-    FillShop({200, 0, 0, 0});
-    ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC, cSelectS) "
-                              "VALUES ('Deli', '10.0.0.2', '5001', '  0', '1')"));
-    LoadScaleList();
-
-    benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    SharedMainWindow()->CloseChildWindow();
-    Settle();
-    CloseKeyDatabase();
-    CloseDatabase();
-    SetSeam(nullptr);
-    return 0;
+    FigureReporter reporter([](const std::string& name, double ms) {
+        const bool main = name.find("Main") != std::string::npos;
+        PrintBesideGoal(main ? "save of a 120-key layout (Speed Key, main database)"
+                             : "save of a 120-key layout (network Speed Key, key database)",
+                        ms, kSaveGoalMs);
+    });
+    return RunDatabaseWindowBenchmarks(
+        argc, argv, QStringLiteral("keys.mdb"),
+        [] {
+            RegisterSpeedKeyForms();
+            FillShop({200, 0, 0, 0});
+            ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC, cSelectS) "
+                                      "VALUES ('Deli', '10.0.0.2', '5001', '  0', '1')"));
+            LoadScaleList();
+        },
+        reporter,
+        [] {
+            SharedMainWindow()->CloseChildWindow();
+            Settle();
+        });
 }

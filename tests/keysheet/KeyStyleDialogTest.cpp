@@ -265,6 +265,7 @@ TEST_F(KeyStyleTest, AFontFamilyLongerThanItsColumnIsCutAndEveryKeyKeepsItsRow)
     useKeyDatabase("10.0.0.8");
     for (const bool network : {false, true}) {
         SCOPED_TRACE(network ? "scale key database" : "layout table");
+        SheetScaleAddress = network ? "10.0.0.8" : ""; // the style dialogs look for the sheet of this kind
         const QString table = network ? "SpeedKey" : "SpeedKey01";
         auto sheet = filledSheet(network ? "frmKeySheet120TCP" : "frmKeySheet120", 120, network);
         ASSERT_NE(sheet, nullptr);
