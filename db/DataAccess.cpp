@@ -119,9 +119,14 @@ std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList&
 
 bool ExecuteSql(const QString& sql, const QVariantList& params)
 {
+    return ExecuteSqlAll({{sql, params}});
+}
+
+bool ExecuteSqlAll(const SqlWrites& writes)
+{
     try {
         auto connection = Connected(DbConnection);
-        sqldb::ExecuteInTransaction(*connection, sql, params);
+        sqldb::ExecuteAllInTransaction(*connection, writes);
         return true;
     } catch (const std::exception& e) {
         ShowErrorMessage(e);

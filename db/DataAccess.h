@@ -7,6 +7,7 @@
 // (leading blanks skipped), so "WHERE Val(cPluNumb) = ?" compares numbers;
 // bind the number as a number (int, qlonglong), not as text.
 #include "db/Recordset.h"
+#include "db/SqlWrite.h"
 
 #include <QString>
 #include <QVariantList>
@@ -47,6 +48,9 @@ std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList&
 std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params, const LateColumns& late);
 // One statement in a transaction of its own; false after a failure (reported).
 bool ExecuteSql(const QString& sql, const QVariantList& params = {});
+// The statements in one transaction: every one stored or none; false after
+// a failure (reported once).
+bool ExecuteSqlAll(const SqlWrites& writes);
 
 // The keyed connection of the open main database (DbConnection), or nullptr
 // while it is not connected: for bulk work in one sqldb::Transaction.

@@ -12,7 +12,7 @@ std::vector<DbColumn> SpeedKeyColumns()
 {
     return {Key("cPreKeyN", 3),           Col("cPrePluN", 6),
             Col("cPreItmN", 28),          Def("cPreback", 15, "16777215"),
-            Def("cPrefont", 64, "Arial"), Def("cPrebold", 5, "True"),
+            Def("cPrefont", kFontColumnBytes, "Arial"), Def("cPrebold", 5, "True"),
             Def("cPreitalic", 5, "False"), Def("cPresize", 5, "10"),
             Def("cPrestrike", 5, "False"), Def("cPrecolor", 15, "0"),
             Def("cPreline", 5, "False")};

@@ -19,6 +19,10 @@ struct DbTable {
     std::vector<DbColumn> columns;
 };
 
+// The width of the speed key tables' font column, cPrefont: room for the
+// family names of a Linux desktop.
+constexpr int kFontColumnBytes = 64;
+
 // The 21 tables of a main database, in the order a new file receives them.
 const std::vector<DbTable>& MainDbTables();
 // The one table "SpeedKey" of a key database.

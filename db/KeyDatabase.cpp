@@ -94,9 +94,14 @@ std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantLi
 
 bool ExecuteKeySql(const QString& sql, const QVariantList& params)
 {
+    return ExecuteKeySqlAll({{sql, params}});
+}
+
+bool ExecuteKeySqlAll(const SqlWrites& writes)
+{
     try {
         auto connection = Connected(KeyDbConnection);
-        sqldb::ExecuteInTransaction(*connection, sql, params);
+        sqldb::ExecuteAllInTransaction(*connection, writes);
         return true;
     } catch (const std::exception& e) {
         MsgBox(AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);

@@ -2,6 +2,7 @@
 // The per-scale key database: one file per networked scale beside the main
 // database, holding that scale's speed key layout.
 #include "db/Recordset.h"
+#include "db/SqlWrite.h"
 
 #include <QString>
 #include <QVariantList>
@@ -14,3 +15,6 @@ QString ConnectKeyDatabase();
 QString CloseKeyDatabase();
 std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params = {});
 bool ExecuteKeySql(const QString& sql, const QVariantList& params = {});
+// The statements in one transaction of the key database: every one stored
+// or none; false after a failure (reported once).
+bool ExecuteKeySqlAll(const SqlWrites& writes);

@@ -508,8 +508,14 @@ void Transaction::commit()
 
 void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params)
 {
+    ExecuteAllInTransaction(db, {{sql, params}});
+}
+
+void ExecuteAllInTransaction(Connection& db, const SqlWrites& writes)
+{
     Transaction transaction(db);
-    db.execute(sql, params);
+    for (const SqlWrite& write : writes)
+        db.execute(write.sql, write.params);
     transaction.commit();
 }
 

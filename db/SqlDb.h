@@ -15,6 +15,7 @@
 // widths of the known tables, DbSchema.h); a wider value is refused with an
 // error and nothing is written.
 #include "core/AppError.h"
+#include "db/SqlWrite.h"
 
 #include <QByteArray>
 #include <QString>
@@ -149,6 +150,9 @@ private:
 
 // Runs one statement in a transaction of its own.
 void ExecuteInTransaction(Connection& db, const QString& sql, const QVariantList& params = {});
+// Runs the statements in order in one transaction: a failure rolls back
+// every one of them before it throws.
+void ExecuteAllInTransaction(Connection& db, const SqlWrites& writes);
 
 // How many keyed connections the program has opened so far (each costs a key
 // derivation).

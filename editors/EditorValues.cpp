@@ -84,6 +84,22 @@ QString ShortDecimal(long long scaled, int decimals)
     return negative ? u'-' + out : out;
 }
 
+std::optional<QString> PlainDecimal(const QString& text)
+{
+    bool negative = false;
+    QString s = Unsigned(text, negative);
+    if (s.isEmpty())
+        return negative ? std::nullopt : std::optional<QString>(QStringLiteral("0"));
+    s.replace(u',', u'.');
+    const qsizetype whole = LeadingDigits(s, 0);
+    qsizetype end = whole;
+    if (end < s.size() && s.at(end) == u'.')
+        end += 1 + LeadingDigits(s, end + 1);
+    if (end != s.size() || end - (end > whole ? 1 : 0) == 0)
+        return std::nullopt; // something else follows, or there is no digit at all
+    return negative ? u'-' + s : s;
+}
+
 std::optional<QString> ScaledField(const QString& text, int decimals, int width)
 {
     const long long value = ScaledDecimal(text, decimals);

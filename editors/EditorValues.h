@@ -22,6 +22,13 @@ long long ScaledDecimal(const QString& text, int decimals);
 // decimal text: 1250 / 100 is "12.5", 1200 / 100 is "12", 0 is "0".
 QString ShortDecimal(long long scaled, int decimals);
 
+// A decimal amount as typed into a price or tare box, in the form that
+// ScaledDecimal reads: blanks skipped, an optional sign, digits with at most
+// one decimal point, "." or "," (the numeric keypad of a Turkish keyboard
+// types a comma); a blank text is 0. Nothing for any other text ("1e3",
+// "abc", "12a", "1.2.3"), which would otherwise be read as another number.
+std::optional<QString> PlainDecimal(const QString& text);
+
 // The stored form of a scaled number in a column of width characters; no
 // value when it is negative or needs more characters than the column has.
 std::optional<QString> ScaledField(const QString& text, int decimals, int width);

@@ -243,18 +243,16 @@ bool ItemEditor::SaveRecord()
         Refuse(QStringLiteral(" Can not save it. The item name is empty. "));
         return false;
     }
-    // A price or tare that does not fit its column would reach the scale
-    // cut to its last digits: a wrong price on the label.
-    const std::optional<QString> price = ScaledField(price_->text(), 2, 6);
-    if (!price) {
-        Refuse(QStringLiteral(" Can not save it. The unit price must be from 0 to 9999.99. "));
+    const std::optional<QString> price =
+        storedAmount(price_->text(), {2, 6, QStringLiteral(" Can not save it. The unit price must be a decimal number such as 12.50. "),
+                                      QStringLiteral(" Can not save it. The unit price must be from 0 to 9999.99. ")});
+    if (!price)
         return false;
-    }
-    const std::optional<QString> tare = ScaledField(tare_->text(), 3, 5);
-    if (!tare) {
-        Refuse(QStringLiteral(" Can not save it. The tare must be from 0 to 99.999. "));
+    const std::optional<QString> tare =
+        storedAmount(tare_->text(), {3, 5, QStringLiteral(" Can not save it. The tare must be a decimal number such as 1.500. "),
+                                     QStringLiteral(" Can not save it. The tare must be from 0 to 99.999. ")});
+    if (!tare)
         return false;
-    }
 
     // Every column but the key, in the table's order, as stored.
     QStringList columns{QStringLiteral("cItmNam1"), QStringLiteral("cItmNam2"), QStringLiteral("cGroupCo"),
@@ -292,6 +290,24 @@ bool ItemEditor::SaveRecord()
     return ExecuteSql(QStringLiteral("UPDATE ItemMaster SET ") + columns.join(QStringLiteral(" = ?, ")) +
                           QStringLiteral(" = ? WHERE Val(cPluNumb) = ?"),
                       values);
+}
+
+std::optional<QString> ItemEditor::storedAmount(const QString& typed, const AmountRule& rule)
+{
+    // What is not a plain decimal number would be stored as another number
+    // (the digits before the first other character): a wrong price on the
+    // label.
+    const std::optional<QString> plain = PlainDecimal(typed);
+    if (!plain) {
+        Refuse(rule.notANumber);
+        return std::nullopt;
+    }
+    // A number that does not fit its column would reach the scale cut to
+    // its last digits.
+    std::optional<QString> stored = ScaledField(*plain, rule.decimals, rule.width);
+    if (!stored)
+        Refuse(rule.outOfRange);
+    return stored;
 }
 
 bool ItemEditor::EntryIsStored()

@@ -8,6 +8,7 @@
 #include "editors/ListEditor.h"
 
 #include <array>
+#include <optional>
 
 class DigitBox;
 class EntryBox;
@@ -45,6 +46,15 @@ private:
     // Fills every box but the PLU number from the query's first row.
     void showItem(const Recordset& rs);
     void showNewItem();
+    // The stored form of a price or tare box; nothing after a refusal
+    // (message shown).
+    struct AmountRule {
+        int decimals;
+        int width;
+        QString notANumber; // the message for a text that is no decimal number
+        QString outOfRange; // ... for one that does not fit the column
+    };
+    static std::optional<QString> storedAmount(const QString& typed, const AmountRule& rule);
 
     DigitBox* plu_ = nullptr;
     QCheckBox* copy_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 const QString kSelect =
@@ -187,10 +188,14 @@ bool ScaleEditor::SaveRecord()
         Refuse(QStringLiteral(" Can not save it. The IP address is not valid. "));
         return false;
     }
-    const QString departText = depart_->currentText();
-    if (TrimBlanks(departText).isEmpty() || DigitsValue(departText) < 0 ||
-        RemoveSpaces(departText).size() != QString::number(DigitsValue(departText)).size() ||
-        departmentIndex(DigitsValue(departText)) < 0) {
+    // Digits only, leading zeros allowed ("005" is department 5, as the
+    // label beside the box shows), of a registered department.
+    const QString departDigits = RemoveSpaces(depart_->currentText());
+    const bool digitsOnly = !departDigits.isEmpty() &&
+                            std::all_of(departDigits.begin(), departDigits.end(),
+                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const long long depart = DigitsValue(departDigits);
+    if (!digitsOnly || departmentIndex(depart) < 0) {
         Refuse(kNotRegistered);
         return false;
     }
@@ -204,7 +209,7 @@ bool ScaleEditor::SaveRecord()
         return false;
     }
     const QVariantList values{name, address, description_->text(), QString::number(portNumber),
-                              StoredNumber(DigitsValue(departText), 3), QStringLiteral("1")};
+                              StoredNumber(depart, 3), QStringLiteral("1")};
     if (Query(kSelect + QStringLiteral("WHERE cIPAddre = ?"), {address})->RecordCount() == 0)
         return ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, "
                                          "cSelectS) VALUES (?, ?, ?, ?, ?, ?)"),

@@ -1,6 +1,7 @@
 #include "keysheet/KeyLook.h"
 
 #include "core/ByteText.h"
+#include "db/DbSchema.h"
 #include "db/Recordset.h"
 
 #include <QLocale>
@@ -117,6 +118,11 @@ QString StoredBoolean(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+QString StoredFontName(const QString& family)
+{
+    return ByteLeft(family, kFontColumnBytes);
+}
+
 QString StoredFontSize(double size)
 {
     // Four digits keep a size such as 10.25 within the column's 5 characters.
@@ -135,7 +141,7 @@ QVariantList KeyRowValues(int index, const SheetKey& key)
             (QString(6, QLatin1Char(' ')) + pluNumber).right(6),
             ByteLeft(key.caption, 28),
             QString::number(look.backColor),
-            look.fontName,
+            StoredFontName(look.fontName),
             StoredBoolean(look.bold),
             StoredBoolean(look.italic),
             StoredFontSize(look.fontSize),

@@ -54,10 +54,14 @@ std::vector<SheetKey> KeysFromRows(Recordset& rs, int keyCount);
 
 // The eleven column values written back for key index (0 based), in the
 // order of the sheet's INSERT: key number, PLU, caption cut to 28 bytes,
-// back colour, font name, bold, italic, size, strikethrough, text colour,
-// underline.
+// back colour, font name (StoredFontName), bold, italic, size,
+// strikethrough, text colour, underline.
 QVariantList KeyRowValues(int index, const SheetKey& key);
 
-// Stored texts of the look columns.
+// Stored texts of the look columns. A font family longer than its column
+// is cut to it: the cut name still names the family (a font a machine does
+// not have falls back to a near one), where a refused write would lose the
+// key's whole row.
+QString StoredFontName(const QString& family);
 QString StoredBoolean(bool value);
 QString StoredFontSize(double size);

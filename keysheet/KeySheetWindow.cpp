@@ -12,7 +12,6 @@
 #include "keysheet/SheetSelection.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -239,28 +238,25 @@ void KeySheetWindow::writeBack()
         stored.insert(RowKeyNumber(*rs));
     rs.reset();
 
-    // One committed statement per key takes a moment on a 120-key sheet.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString update = QStringLiteral("UPDATE ") + table_ + QStringLiteral(
         " SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ?, cPreback = ?, cPrefont = ?, cPrebold = ?, "
         "cPreitalic = ?, cPresize = ?, cPrestrike = ?, cPrecolor = ?, cPreline = ? WHERE Val(cPreKeyN) = ?");
     const QString insert = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + kSheetColumns
                            + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SqlWrites writes;
     for (int i = 0; i < kind_.keyCount; ++i) {
         QVariantList values = KeyRowValues(i, keys_[std::size_t(i)]);
         const bool hasRow = stored.count(i + 1) != 0;
         if (hasRow)
             values << (i + 1);
-        // A refused statement is reported by the data layer; the other keys
-        // are still written.
-        if (kind_.network)
-            ExecuteKeySql(hasRow ? update : insert, values);
-        else
-            ExecuteSql(hasRow ? update : insert, values);
+        writes.push_back({hasRow ? update : insert, values});
     }
-    // An error box has already put the pointer back.
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    // The sheet in one transaction: its keys stay together, and a refusal
+    // is reported once (by the data layer) instead of once a key.
+    if (kind_.network)
+        ExecuteKeySqlAll(writes);
+    else
+        ExecuteSqlAll(writes);
 }
 
 SheetDrawing KeySheetWindow::drawing(bool withScaleLabel) const

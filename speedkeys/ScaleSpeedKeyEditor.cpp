@@ -215,9 +215,9 @@ std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
     return keyRecords_;
 }
 
-bool ScaleSpeedKeyEditor::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
+bool ScaleSpeedKeyEditor::ExecuteLayoutWrites(const SqlWrites& writes)
 {
-    return ExecuteKeySql(sql, params);
+    return ExecuteKeySqlAll(writes);
 }
 
 QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const

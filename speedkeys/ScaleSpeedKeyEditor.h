@@ -63,7 +63,7 @@ protected:
 
     QString LayoutTable() const override;
     std::shared_ptr<Recordset> ReadLayoutRows() override;
-    bool ExecuteLayoutSql(const QString& sql, const QVariantList& params) override;
+    bool ExecuteLayoutWrites(const SqlWrites& writes) override;
     QString ItemListQuery(QVariantList& params) const override;
     bool ItemListAvailable() const override { return hasScales_; }
     void StartStep() override;

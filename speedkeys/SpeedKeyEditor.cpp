@@ -390,6 +390,7 @@ bool SpeedKeyEditor::SaveSpeedKeys()
     const QString insert = QStringLiteral("INSERT INTO %1 (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)").arg(table);
     const QString update =
         QStringLiteral("UPDATE %1 SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE Val(cPreKeyN) = ?").arg(table);
+    SqlWrites writes;
     for (int key = 1; key <= kLayoutKeys; ++key) {
         const bool fromCell = key <= CellCount();
         if (!fromCell && stored.contains(key))
@@ -405,11 +406,13 @@ bool SpeedKeyEditor::SaveSpeedKeys()
         }
         const QVariantList values{RightAligned(QString::number(key), 3), RightAligned(QString::number(plu), 6),
                                   caption};
-        const bool ok = stored.contains(key) ? ExecuteLayoutSql(update, values + QVariantList{AsNumber(key)})
-                                             : ExecuteLayoutSql(insert, values);
-        if (!ok)
-            return false; // reported; the keys before it stay stored
+        writes.push_back(stored.contains(key) ? SqlWrite{update, values + QVariantList{AsNumber(key)}}
+                                              : SqlWrite{insert, values});
     }
+    // One transaction: a layout is stored whole or not at all, and one
+    // commit instead of one a key.
+    if (!ExecuteLayoutWrites(writes))
+        return false; // reported; the stored layout is the one before
     MsgBox(QStringLiteral("The data has been saved."));
     return true;
 }

@@ -14,6 +14,8 @@
 // Nothing here waits: the start step runs from a one-shot timer once the
 // window has been shown, every other step runs from a click or a focus
 // change.
+#include "db/SqlWrite.h"
+
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -88,8 +90,9 @@ public:
     // Stores every key of the cells in the layout table they were loaded
     // from: the row of a key is updated when it exists and inserted
     // otherwise. Keys beyond the cells (61 to 120 under 60 cells) only get
-    // an empty row when they have none. "The data has been saved." only when every key was stored;
-    // false after the first failure (already reported).
+    // an empty row when they have none. All keys or none: "The data has
+    // been saved." when every key was stored; false after a failure
+    // (already reported), the table as it was before.
     bool SaveSpeedKeys();
     // Fills the item list in the chosen order.
     void LoadItemList();
@@ -104,9 +107,9 @@ protected:
     // Its rows with the columns cPreKeyN, cPrePluN, cPreItmN in ascending
     // cPreKeyN order; nullptr after a failure (already reported).
     virtual std::shared_ptr<Recordset> ReadLayoutRows() = 0;
-    // One statement on the layout's database; false after a failure
-    // (already reported).
-    virtual bool ExecuteLayoutSql(const QString& sql, const QVariantList& params) = 0;
+    // The statements on the layout's database in one transaction; false
+    // after a failure (already reported), with nothing of them stored.
+    virtual bool ExecuteLayoutWrites(const SqlWrites& writes) = 0;
     // The item list's query (without its ORDER BY) and its parameters.
     virtual QString ItemListQuery(QVariantList& params) const;
     // False: the item list is emptied and nothing is read.

@@ -86,9 +86,9 @@ std::shared_ptr<Recordset> SpeedKeyLayoutEditor::ReadLayoutRows()
                              .arg(LayoutTable()));
 }
 
-bool SpeedKeyLayoutEditor::ExecuteLayoutSql(const QString& sql, const QVariantList& params)
+bool SpeedKeyLayoutEditor::ExecuteLayoutWrites(const SqlWrites& writes)
 {
-    return ExecuteSql(sql, params);
+    return ExecuteSqlAll(writes);
 }
 
 // The edits belong to the layout they were loaded from: the question saves

@@ -20,7 +20,7 @@ protected:
 
     QString LayoutTable() const override;
     std::shared_ptr<Recordset> ReadLayoutRows() override;
-    bool ExecuteLayoutSql(const QString& sql, const QVariantList& params) override;
+    bool ExecuteLayoutWrites(const SqlWrites& writes) override;
 
 private:
     void FormatChanged(int index);

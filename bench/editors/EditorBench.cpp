@@ -69,13 +69,6 @@ MainWindow* SharedMainWindow()
     return main;
 }
 
-void Settle()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
-
 ListEditor* OpenItemEditor()
 {
     SharedMainWindow()->MenuAction("mnu_Input_Item")->trigger();

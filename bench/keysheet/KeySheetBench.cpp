@@ -3,6 +3,7 @@
 // as a landscape PDF page at printer resolution (print). Goal: render under
 // 50 ms per sheet.
 #include "keysheet/KeySheetPainter.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -73,24 +74,6 @@ void BM_PrintSheet120ToPdf(benchmark::State& state)
     }
 }
 
-// Prints each benchmark's time per sheet beside the goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.benchmark_name();
-            if (name.find("Render") != std::string::npos)
-                std::printf("render 120-key sheet: %.2f ms per sheet (goal < %.0f ms) %s\n", ms, kRenderGoalMs,
-                            ms < kRenderGoalMs ? "OK" : "OVER GOAL");
-            else
-                std::printf("print 120-key sheet to PDF: %.2f ms per sheet\n", ms);
-        }
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_RenderSheet120)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -102,7 +85,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
+    // Each benchmark's time per sheet, the render beside its goal.
+    FigureReporter reporter([](const std::string& name, double ms) {
+        if (name.find("Render") != std::string::npos)
+            PrintBesideGoal("render 120-key sheet, per sheet", ms, kRenderGoalMs);
+        else
+            std::printf("print 120-key sheet to PDF: %.2f ms per sheet\n", ms);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

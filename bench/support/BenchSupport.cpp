@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/DbSchema.h"
+#include "db/KeyDatabase.h"
 #include "db/SqlDb.h"
 
 #include <QApplication>
@@ -128,4 +129,47 @@ int RunWindowBenchmarks(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, const std::function<void()>& setUp,
+                                benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseBenchHome();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qel51"));
+    SilentSeam seam;
+    SetSeam(&seam);
+    NewOpenDatabase(database);
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (tearDown)
+        tearDown();
+    CloseKeyDatabase();
+    CloseDatabase();
+    SetSeam(nullptr);
+    return 0;
+}
+
+void Settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void FigureReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+        print_(run.benchmark_name(),
+               run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit));
+}
+
+void PrintBesideGoal(const std::string& what, double ms, double goalMs)
+{
+    std::printf("%s: %.1f ms (goal <= %.0f ms) %s\n", what.c_str(), ms, goalMs, ms <= goalMs ? "OK" : "OVER GOAL");
 }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <benchmark/benchmark.h>
 #include <functional>
+#include <string>
 
 // Answers every box with OK and shows nothing, so no benchmark waits on a
 // window. The boxes it prints to stderr tell why a figure is off.
@@ -65,3 +67,28 @@ void FillShop(const ShopSize& size);
 // The benchmarks' main(): a QApplication named like the program, offscreen
 // unless a platform is chosen.
 int RunWindowBenchmarks(int argc, char** argv);
+
+// The main() of benchmarks on a database file in the program's windows:
+// offscreen unless a platform is chosen, the program's name, the quiet
+// seam, BenchHome() as the program folder, a new open database of that name
+// that setUp fills; the benchmarks report through reporter; tearDown, then
+// the key database and the database are closed.
+int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, const std::function<void()>& setUp,
+                                benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown = {});
+
+// Lets the window's posted events, deferred deletes included, run out.
+void Settle();
+
+// The console report, then one line of its own per run: print(name, ms),
+// the run's real time in milliseconds.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    explicit FigureReporter(std::function<void(const std::string& name, double ms)> print) : print_(std::move(print)) {}
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+private:
+    std::function<void(const std::string&, double)> print_;
+};
+
+// "<what>: <ms> ms (goal <= <goal> ms) OK", or "OVER GOAL".
+void PrintBesideGoal(const std::string& what, double ms, double goalMs);

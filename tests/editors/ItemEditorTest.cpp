@@ -113,6 +113,8 @@ TEST_F(ItemEditorTest, ANewItemIsStoredInTheColumnsFixedWidthsAndMarked)
 
 TEST_F(ItemEditorTest, PricesAndTaresAreStoredExactlyOrRefused)
 {
+    const char* const kPriceForm = " Can not save it. The unit price must be a decimal number such as 12.50. ";
+    const char* const kTareForm = " Can not save it. The tare must be a decimal number such as 1.500. ";
     const struct {
         const char* price;
         const char* tare;
@@ -127,6 +129,22 @@ TEST_F(ItemEditorTest, PricesAndTaresAreStoredExactlyOrRefused)
         {"-1", "0", nullptr, nullptr, " Can not save it. The unit price must be from 0 to 9999.99. "},
         {"1", "100", nullptr, nullptr, " Can not save it. The tare must be from 0 to 99.999. "},
         {"1", "-0.5", nullptr, nullptr, " Can not save it. The tare must be from 0 to 99.999. "},
+        // The numeric keypad of a Turkish keyboard types a comma.
+        {"12,5", "1,5", "  1250", " 1500", nullptr},
+        {"0,125", "0,0005", "    12", "    0", nullptr},
+        {",5", "5,", "    50", " 5000", nullptr},
+        {"1 2,5", "7", "  1250", " 7000", nullptr},
+        // What is not a plain decimal number was stored as another number.
+        {"1e3", "0", nullptr, nullptr, kPriceForm},
+        {"abc", "0", nullptr, nullptr, kPriceForm},
+        {"12a", "0", nullptr, nullptr, kPriceForm},
+        {"1.2.3", "0", nullptr, nullptr, kPriceForm},
+        {"1,2.5", "0", nullptr, nullptr, kPriceForm},
+        {",", "0", nullptr, nullptr, kPriceForm},
+        {"-", "0", nullptr, nullptr, kPriceForm},
+        {"1", "1e3", nullptr, nullptr, kTareForm},
+        {"1", "x", nullptr, nullptr, kTareForm},
+        {"1", "1,,5", nullptr, nullptr, kTareForm},
     };
     OpenEditor("mnu_Input_Item");
     int plu = 0;
@@ -143,6 +161,7 @@ TEST_F(ItemEditorTest, PricesAndTaresAreStoredExactlyOrRefused)
             EXPECT_EQ(Messages(), QStringList{c.message}) << c.price << "/" << c.tare;
             EXPECT_TRUE(InEditState());
             EXPECT_EQ(Box("txtUnitP")->text(), c.price); // nothing typed is lost
+            EXPECT_EQ(Box("txtTare")->text(), c.tare);
             EXPECT_EQ(Stored(plu, "cUnitPri"), "<none>");
             Click("cmdCancel");
         } else {

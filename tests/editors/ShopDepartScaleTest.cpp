@@ -266,6 +266,30 @@ TEST_F(ScaleTest, SaveRefusesWhatTheNetworkWindowsCouldNotUse)
     EXPECT_EQ(Stored(), (QStringList{"Front|10.0.0.2|5000|  5|0", "New|10.0.0.9|5000|  5|1"}));
 }
 
+TEST_F(ScaleTest, ADepartmentTypedWithLeadingZerosIsTheRegisteredOneStoredRightAligned)
+{
+    OpenEditor("mnu_File_Scale");
+    const struct {
+        const char* typed;
+        const char* ip;
+        const char* name;
+        const char* stored;
+    } cases[] = {{"005", "10.0.0.5", "Deli", "  5"}, {"05", "10.0.0.6", "Deli", "  5"}, {"000", "10.0.0.7", "All Depart", "  0"}};
+    for (const auto& c : cases) {
+        ClearMessages();
+        Click("cmdInsert");
+        Type("txtcScaleNa", QString("Scale ") + c.typed);
+        Box("txtcIPAddre")->setText(c.ip);
+        Depart()->setEditText(c.typed);
+        EXPECT_EQ(Find<QLabel>("lblcDepName")->text(), c.name) << c.typed;
+        Click("cmdSave");
+        EXPECT_TRUE(Messages().isEmpty()) << c.typed << ": " << Messages().join("|").toStdString();
+        EXPECT_TRUE(InBrowseState()) << c.typed;
+        EXPECT_TRUE(Stored().contains(QString("Scale %1|%2|5000|%3|1").arg(c.typed, c.ip, c.stored)))
+            << c.typed << ": " << Stored().join(" / ").toStdString();
+    }
+}
+
 TEST_F(ScaleTest, DeleteTakesTheScaleOfTheAddressAndTheName)
 {
     Store("Twin", "10.0.0.2");

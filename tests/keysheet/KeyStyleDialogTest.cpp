@@ -257,3 +257,40 @@ TEST_F(KeyStyleTest, NoDialogWithoutAnOpenSheet)
 }
 
 } // namespace
+
+TEST_F(KeyStyleTest, AFontFamilyLongerThanItsColumnIsCutAndEveryKeyKeepsItsRow)
+{
+    const QString family = "Noto Sans Display ExtraCondensed SemiBold Italic Variable Font Extra 2"; // 70
+    ASSERT_GT(family.size(), 64);
+    useKeyDatabase("10.0.0.8");
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "scale key database" : "layout table");
+        SheetScaleAddress = network ? "10.0.0.8" : ""; // the style dialogs look for the sheet of this kind
+        const QString table = network ? "SpeedKey" : "SpeedKey01";
+        auto sheet = filledSheet(network ? "frmKeySheet120TCP" : "frmKeySheet120", 120, network);
+        ASSERT_NE(sheet, nullptr);
+        auto dialog = dialogFor("frmFont120", 0);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QRadioButton*>("optAll")->click();
+        QFont chosen(family);
+        chosen.setPointSize(9);
+        env.seam().pushFont(chosen);
+        click(*dialog, "cmdFont");
+        click(*dialog, "cmdSave");
+        env.seam().clear();
+        trigger(sheet.get(), "mnuExit");
+        EXPECT_TRUE(env.seam().messages().empty()) << env.seam().messages().size() << " boxes";
+
+        const std::vector<QStringList> rows = rowsOf(table, network);
+        ASSERT_EQ(rows.size(), 120u);
+        for (int i = 0; i < 120; ++i) {
+            EXPECT_EQ(rows[std::size_t(i)][2], QString("K%1").arg(i + 1)) << i;
+            EXPECT_EQ(rows[std::size_t(i)][4], family.left(64)) << i;
+            EXPECT_EQ(rows[std::size_t(i)][7], "9") << i;
+        }
+        sheet.reset();
+        auto again = openSheet(network ? "frmKeySheet120TCP" : "frmKeySheet120");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Key(119).look.fontName, family.left(64)); // the cut name still names the font
+    }
+}

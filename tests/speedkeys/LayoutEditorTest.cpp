@@ -135,7 +135,34 @@ TEST_F(LayoutEditorTest, FailedSaveIsNotReportedAsSaved)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("<Error>")) << boxes[0].toStdString();
     EXPECT_FALSE(boxes.contains(kSaved));
-    EXPECT_EQ(Layout()->RecordCount(), 49); // what was written stays written
+    EXPECT_EQ(Layout()->RecordCount(), 0); // all keys or none
+}
+
+TEST_F(LayoutEditorTest, ARefusedKeyMidLayoutLeavesTheOldLayoutWhole)
+{
+    AddItem(123, "APPLE", 456);
+    for (int key = 1; key <= 120; ++key)
+        Exec("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, '     0', ?)",
+             {QString::number(key).rightJustified(3), QString("OLD %1").arg(key)});
+    // Key 60 cannot be rewritten: the keys before it are, when each key
+    // is stored on its own.
+    Exec("CREATE TRIGGER refuse60 BEFORE UPDATE ON SpeedKey01 WHEN NEW.cPreKeyN = ' 60' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Open();
+    Click("optCnt_1");
+    PutItemOnKeys(1, {1, 59, 60, 61, 120});
+    Click("cmdSave");
+    const QStringList boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("<Error>")) << boxes[0].toStdString();
+
+    auto rows = Layout();
+    ASSERT_EQ(rows->RecordCount(), 120);
+    for (int key = 1; key <= 120; ++key) {
+        rows->SetAbsolutePosition(key);
+        EXPECT_EQ(rows->Text("cPreItmN"), QString("OLD %1").arg(key)) << key;
+        EXPECT_EQ(rows->Text("cPrePluN"), "     0") << key;
+    }
 }
 
 TEST_F(LayoutEditorTest, FormatChangeSavesEditsIntoTheLayoutTheyCameFrom)

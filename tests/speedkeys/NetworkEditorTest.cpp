@@ -131,6 +131,37 @@ TEST_F(NetworkEditorTest, SavesAndReloadsTheScaleLayout)
     }
 }
 
+TEST_F(NetworkEditorTest, ARefusedKeyMidLayoutLeavesTheScalesOldLayoutWhole)
+{
+    AddShop();
+    Open(); // makes the scale's key database
+    CloseEditor();
+    const QString keyDb = GetKeyDatabasePath("10.0.0.2");
+    {
+        auto db = std::make_shared<sqldb::Connection>(keyDb, sqldb::Connection::OpenMode::Existing);
+        for (int key = 1; key <= 120; ++key)
+            db->execute("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, '     0', ?)",
+                        {QString::number(key).rightJustified(3), QString("OLD %1").arg(key)});
+        db->execute("CREATE TRIGGER refuse60 BEFORE UPDATE ON SpeedKey WHEN NEW.cPreKeyN = ' 60' "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    env.seam().clear();
+    Open();
+    Click("optCnt_1");
+    PutItemOnKeys(1, {1, 59, 60, 61, 120});
+    Click("cmdSave");
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_FALSE(Messages().contains("The data has been saved."));
+    CloseEditor();
+
+    auto rows = Rows(keyDb, "SpeedKey");
+    ASSERT_EQ(rows->RecordCount(), 120);
+    for (int key = 1; key <= 120; ++key) {
+        rows->SetAbsolutePosition(key);
+        EXPECT_EQ(rows->Text("cPreItmN"), QString("OLD %1").arg(key)) << key;
+    }
+}
+
 TEST_F(NetworkEditorTest, WithoutScalesTheCommandsAskForOne)
 {
     LoadScaleList(); // one empty entry
