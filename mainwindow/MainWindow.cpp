@@ -362,8 +362,7 @@ void MainWindow::fitMinimumSize(const ScreenRoom& room)
     // bar or its status bar (the database's path) off the screen, also when
     // the window manager maximises it.
     fitted_ = room;
-    const QSize frame(room.frame.left() + room.frame.right(), room.frame.top() + room.frame.bottom());
-    setMinimumSize(designSize().boundedTo(room.freeArea.size() - frame).expandedTo(QSize(1, 1)));
+    setMinimumSize(designSize().boundedTo(room.freeArea.size().shrunkBy(room.frame)).expandedTo(QSize(1, 1)));
 }
 
 void MainWindow::refitToRoom()
@@ -374,13 +373,16 @@ void MainWindow::refitToRoom()
     const ScreenRoom room = RoomOf(*this);
     if (room.freeArea == fitted_.freeArea && room.frame == fitted_.frame)
         return;
+    const bool frameTold = room.frame != fitted_.frame;
     const bool atMinimum = size() == minimumSize();
     fitMinimumSize(room);
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     if (atMinimum)
         resize(minimumSize());
-    keepFrameIn(room);
+    // A window dragged to another screen stays where the user put it.
+    if (frameTold)
+        keepFrameIn(room);
 }
 
 void MainWindow::keepFrameIn(const ScreenRoom& room)
