@@ -43,7 +43,7 @@ void listenForLaterStarts()
             QObject::connect(later, &QLocalSocket::disconnected, later, &QObject::deleteLater);
             if (instance().comeForward)
                 instance().comeForward();
-            // The later start waits for this to say its message after.
+            // The later start waits for this before it shows its message.
             later->disconnectFromServer();
         }
     });
