@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -36,4 +37,76 @@ int TwipsToPixels(double twips, const QWidget* widget)
 double PixelsToTwips(int pixels, const QWidget* widget)
 {
     return pixels * 1440.0 / logicalDpi(widget);
+}
+
+namespace {
+
+std::optional<DesktopStandIn>& standIn()
+{
+    static std::optional<DesktopStandIn> desktop;
+    return desktop;
+}
+
+// Title bars of the common window managers are up to two lines of the
+// desktop's font high; borders a few pixels.
+QMargins frameAllowance()
+{
+    const int line = QFontMetrics(QGuiApplication::font()).height();
+    return QMargins(4, 2 * line + 4, 4, 4);
+}
+
+QMargins reportedFrame(const QWidget& window)
+{
+    if (!window.isWindow() || !window.isVisible() || (window.windowFlags() & Qt::FramelessWindowHint))
+        return {};
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+QRect areaHolding(const QList<QRect>& areas, const QPoint& point)
+{
+    for (const QRect& area : areas)
+        if (area.contains(point))
+            return area;
+    return areas.isEmpty() ? QRect() : areas.front();
+}
+
+} // namespace
+
+ScreenRoom RoomOf(const QWidget& window)
+{
+    const QPoint middle = window.frameGeometry().center();
+    if (const auto& desktop = standIn())
+        return {areaHolding(desktop->freeAreas, middle), desktop->frame};
+    QScreen* screen = QGuiApplication::screenAt(middle);
+    if (!screen)
+        screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    ScreenRoom room;
+    if (screen)
+        room.freeArea = screen->availableGeometry();
+    if (window.windowFlags() & Qt::FramelessWindowHint)
+        return room;
+    const QMargins told = reportedFrame(window);
+    room.frame = told.isNull() ? frameAllowance() : told;
+    return room;
+}
+
+QList<QRect> FreeAreas()
+{
+    if (const auto& desktop = standIn())
+        return desktop->freeAreas;
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    return areas;
+}
+
+void SetDesktopStandIn(const std::optional<DesktopStandIn>& desktop)
+{
+    standIn() = desktop;
 }

@@ -1,5 +1,11 @@
 #pragma once
 // Measures and waits of the desktop the program runs on.
+#include <QList>
+#include <QMargins>
+#include <QRect>
+
+#include <optional>
+
 class QWidget;
 
 // Waits while window events keep running. Never used by transfer code,
@@ -10,3 +16,29 @@ void Delay(double seconds);
 // at the logical DPI of the widget's screen (the primary one without widget).
 int TwipsToPixels(double twips, const QWidget* widget = nullptr);
 double PixelsToTwips(int pixels, const QWidget* widget = nullptr);
+
+// What a top-level window may take of a screen: the screen less the
+// desktop's panels, and the title bar and borders that the window manager
+// puts around the window. A window's frame is QRect(pos(), size() grown by
+// frame): pos() is where the frame begins.
+struct ScreenRoom {
+    QRect freeArea;
+    QMargins frame;
+};
+
+// The room on the screen that holds the window's middle (the primary
+// screen when none does). The frame is the window manager's own once it has
+// told it; before that (not shown yet, or a manager that tells late) an
+// allowance as large as the usual title bars, so that the first showing fits.
+ScreenRoom RoomOf(const QWidget& window);
+// Every screen's free area, the primary screen's first.
+QList<QRect> FreeAreas();
+
+// A desktop of given screens and frame in place of the platform's (tests:
+// a laptop screen with a panel under the headless platform, which has
+// neither panels nor frames). nullopt gives the platform's back.
+struct DesktopStandIn {
+    QList<QRect> freeAreas; // the primary first
+    QMargins frame;
+};
+void SetDesktopStandIn(const std::optional<DesktopStandIn>& desktop);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -101,7 +102,15 @@ public:
 
     QString saveFileName(const FileDialogRequest& req) override
     {
-        return QFileDialog::getSaveFileName(dialogParent(), req.title, startPath(req), req.filter);
+        // The dialog adds the extension itself, so that its overwrite
+        // question is about the file that will be written.
+        QFileDialog dialog(dialogParent(), req.title, startPath(req), req.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(req.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
     }
 
     bool chooseColor(QColor& color, const QString& title) override
@@ -157,6 +166,19 @@ DialogSeam& Seam()
 void SetSeam(DialogSeam* seam)
 {
     currentSeam = seam;
+}
+
+QString ChooseFileToSave(const FileDialogRequest& req)
+{
+    QString path = Seam().saveFileName(req);
+    if (path.isEmpty() || req.defaultSuffix.isEmpty() || QFileInfo(path).fileName().contains(u'.'))
+        return path;
+    path += u'.' + req.defaultSuffix;
+    if (QFileInfo::exists(path)
+        && MsgBox(QFileInfo(path).fileName() + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                  MsgButtons::YesNo, MsgIcon::Exclamation) != vbYes)
+        return QString();
+    return path;
 }
 
 int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)

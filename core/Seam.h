@@ -26,6 +26,8 @@ struct FileDialogRequest {
     // Open dialog: the name of a file that does not exist yet is accepted
     // too (a database the program then creates).
     bool acceptNewName = false;
+    // Save dialog: the extension a name without one gets, without the dot.
+    QString defaultSuffix;
 };
 
 class DialogSeam {
@@ -49,6 +51,12 @@ public:
 DialogSeam& Seam();
 // Installs a seam (not owned); nullptr restores the interactive one.
 void SetSeam(DialogSeam* seam);
+
+// Where to write a file, asked in the save dialog: the name gets the
+// request's extension when it has none, and a file that the extension makes
+// an existing one is replaced only after the overwrite question. Empty: the
+// user cancelled or would not replace.
+QString ChooseFileToSave(const FileDialogRequest& req);
 
 // Shorthand used throughout the program; the title defaults to "Ulmar Scale".
 int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OkOnly, MsgIcon icon = MsgIcon::None,

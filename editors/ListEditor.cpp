@@ -13,7 +13,6 @@
 #include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -133,6 +132,7 @@ void ListEditor::buildWindow(const Design& design)
     connect(deleteButton_, &QToolButton::clicked, this, &ListEditor::DeleteFlow);
     connect(cancelButton_, &QToolButton::clicked, this, &ListEditor::CancelFlow);
     connect(saveButton_, &QToolButton::clicked, this, &ListEditor::SaveFlow);
+    SaveOnCtrlS(this, saveButton_);
     if (design.withGrid) {
         QToolButton* excel = makeButton(QStringLiteral("cmdExcel"), QStringLiteral("Excel"), QStringLiteral("Export Excel"));
         excel->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -432,12 +432,10 @@ void ListEditor::ExportToExcel()
         request.title = QStringLiteral("Microsoft Excel File Open");
         request.initialDir = ProgramFolder() + QStringLiteral("/DATA");
         request.filter = QStringLiteral("Microsoft Excel File (*.xlsx)");
-        request.acceptNewName = true;
-        QString path = Seam().openFileName(request);
+        request.defaultSuffix = QStringLiteral("xlsx");
+        const QString path = ChooseFileToSave(request);
         if (path.isEmpty())
             return;
-        if (!QFileInfo(path).fileName().contains(u'.'))
-            path += QStringLiteral(".xlsx");
         bool written = false;
         {
             TitleRowForExport titled(*grid_);

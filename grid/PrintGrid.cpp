@@ -124,7 +124,13 @@ void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader
         print.type = 0;
         print.colPageBreak = false;
         print.rowPageBreak = false;
+        const bool toOwnFile = grid.PrintFileName().isEmpty();
         grid.PrintSheet();
+        // Without a printer the printout became a file of the grid's own
+        // choosing: the user learns where it is.
+        if (toOwnFile && !grid.LastPrintFile().isEmpty())
+            MsgBox(kNoPrinterLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+                   + QDir::toNativeSeparators(grid.LastPrintFile()));
     } catch (...) {
         finish();
         throw;

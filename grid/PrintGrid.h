@@ -17,6 +17,12 @@ inline const QStringList kGridTooWideLines = {
     QStringLiteral("if you click the OK button, the printing would be cancelled."),
 };
 
+// The message of a printout made without a printer, before the PDF's path.
+inline const QStringList kNoPrinterLines = {
+    QStringLiteral("No printer is set up."),
+    QStringLiteral("The printout is saved as a PDF file:"),
+};
+
 // Prints grid columns firstCol to lastCol (0: the first and the last
 // column; the values used are written back). With fitToPage the columns are
 // fitted to the page and the grid's look is restored afterwards; with

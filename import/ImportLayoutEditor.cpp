@@ -40,6 +40,7 @@ ImportLayoutEditor::ImportLayoutEditor(QWidget* parent, const QString& name, con
     window->addWidget(panel_, 1);
 
     connect(saveButton, &QPushButton::clicked, this, &ImportLayoutEditor::onSave);
+    SaveOnCtrlS(this, saveButton);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

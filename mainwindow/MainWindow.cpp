@@ -34,7 +34,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTime>
@@ -340,50 +339,130 @@ void MainWindow::Load()
     ApplyCommunicationType();
 }
 
-void MainWindow::fitMinimumSize()
+namespace {
+
+// The window's frame: its title bar and borders around the client area.
+QRect frameAt(const QPoint& pos, const QSize& client, const QMargins& frame)
 {
-    // The window's design size, but never more than the screen's free area:
-    // on a 1366x768 laptop the desktop's panel and the frame take part of
-    // the 768 lines, and a window that cannot shrink would not fit.
-    QSize size(TwipsToPixels(kMinWidthTwips, this), TwipsToPixels(kMinHeightTwips, this));
-    if (QScreen* current = screen()) {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        size = size.boundedTo(current->availableGeometry().size() - frame);
-    }
-    setMinimumSize(size);
+    return QRect(pos, client.grownBy(frame));
+}
+
+} // namespace
+
+QSize MainWindow::designSize() const
+{
+    return QSize(TwipsToPixels(kMinWidthTwips, this), TwipsToPixels(kMinHeightTwips, this));
+}
+
+void MainWindow::fitMinimumSize(const ScreenRoom& room)
+{
+    // The design size, but never more than the screen's free area less the
+    // frame: on a 1366x768 laptop the panel and the title bar take part of
+    // the 768 lines, and a window that cannot shrink would push its title
+    // bar or its status bar (the database's path) off the screen, also when
+    // the window manager maximises it.
+    fitted_ = room;
+    setMinimumSize(designSize().boundedTo(room.freeArea.size().shrunkBy(room.frame)).expandedTo(QSize(1, 1)));
+}
+
+void MainWindow::refitToRoom()
+{
+    // The window manager tells its frame only once the window is shown, and
+    // a move can bring another screen: the allowance taken until then gives
+    // way to the real measures.
+    const ScreenRoom room = RoomOf(*this);
+    if (room.freeArea == fitted_.freeArea && room.frame == fitted_.frame)
+        return;
+    const bool frameTold = room.frame != fitted_.frame;
+    const bool atMinimum = size() == minimumSize();
+    fitMinimumSize(room);
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (atMinimum)
+        resize(minimumSize());
+    // A window dragged to another screen stays where the user put it.
+    if (frameTold)
+        keepFrameIn(room);
+}
+
+void MainWindow::keepFrameIn(const ScreenRoom& room)
+{
+    const QRect frame = frameAt(pos(), size(), room.frame);
+    const QRect free = room.freeArea;
+    if (free.contains(frame))
+        return;
+    // Its top-left corner (the title bar) first where the frame is too large.
+    const int x = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width()));
+    const int y = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height()));
+    move(x, y);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Shown, the window has its frame, which needs its share of the screen.
-    const bool atMinimum = size() == minimumSize();
-    fitMinimumSize();
-    if (atMinimum)
-        resize(minimumSize());
+    refitToRoom();
     // A move to another screen brings that screen's free area.
     if (QWindow* window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, &MainWindow::fitMinimumSize, Qt::UniqueConnection);
+        connect(window, &QWindow::screenChanged, this, &MainWindow::refitToRoom, Qt::UniqueConnection);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible())
+        refitToRoom();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible())
+        refitToRoom();
+}
+
+bool MainWindow::takeBackStoredPlace(const ScreenRoom& room)
+{
+    const QString section = QStringLiteral("V50");
+    if (!HasSetting(section, QStringLiteral("MainLeft")) && !HasSetting(section, QStringLiteral("MainTop")))
+        return false;
+    auto pixels = [&](const char* key) {
+        return TwipsToPixels(GetSetting(section, QString::fromLatin1(key)).toFloat(), this);
+    };
+    const QPoint pos(pixels("MainLeft"), pixels("MainTop"));
+    QList<QSize> sizes;
+    if (HasSetting(section, QStringLiteral("MainWidth")) && HasSetting(section, QStringLiteral("MainHeight")))
+        sizes << QSize(pixels("MainWidth"), pixels("MainHeight")).expandedTo(minimumSize());
+    sizes << minimumSize();
+    // A place stored on a larger or another screen is used only where the
+    // whole frame is on one of the present screens.
+    for (const QSize& size : sizes) {
+        for (const QRect& free : FreeAreas()) {
+            if (free.contains(frameAt(pos, size, room.frame))) {
+                resize(size);
+                move(pos);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void MainWindow::placeWindow()
 {
-    fitMinimumSize();
+    const QList<QRect> screens = FreeAreas();
+    ScreenRoom room = RoomOf(*this);
+    if (!screens.isEmpty())
+        room.freeArea = screens.front(); // the first showing is on the primary screen
+    fitMinimumSize(room);
+    if (takeBackStoredPlace(room))
+        return;
     resize(minimumSize());
-    const bool stored = HasSetting(QStringLiteral("V50"), QStringLiteral("MainLeft")) ||
-                        HasSetting(QStringLiteral("V50"), QStringLiteral("MainTop"));
-    const QPoint storedPos(
-        TwipsToPixels(GetSetting(QStringLiteral("V50"), QStringLiteral("MainLeft")).toFloat(), this),
-        TwipsToPixels(GetSetting(QStringLiteral("V50"), QStringLiteral("MainTop")).toFloat(), this));
-    // A position stored on a screen that is no longer there is not used.
-    if (stored && QGuiApplication::screenAt(storedPos)) {
-        move(storedPos);
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        // Centred; a window larger than the screen keeps its title bar on it.
-        const QRect avail = screen->availableGeometry();
-        const QPoint centred = avail.center() - QPoint(width() / 2, height() / 2);
-        move(std::max(centred.x(), avail.left()), std::max(centred.y(), avail.top()));
-    }
+    // Centred; the frame of a window larger than the screen keeps its title
+    // bar on it.
+    const QRect frame = frameAt(QPoint(), size(), room.frame);
+    const QRect free = room.freeArea;
+    const QPoint centred = free.center() - frame.center();
+    move(std::max(centred.x(), free.left()), std::max(centred.y(), free.top()));
 }
 
 void MainWindow::ApplyCommunicationType()
@@ -529,6 +608,15 @@ void MainWindow::showAbout()
 {
     AboutBox dialog(this);
     Seam().execModal(dialog);
+}
+
+void MainWindow::BringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::Quit()

@@ -8,6 +8,7 @@
 // separators "mnu_bar0".."mnu_bar4"), the popups are QMenus "mnuPopup60" and
 // "mnuPopup120", the status bar is "stsStatusBar" with the QLabels
 // "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
+#include "core/Desktop.h"
 #include "core/MainWindowPort.h"
 #include "db/DatabaseFile.h"
 
@@ -64,6 +65,9 @@ public:
     // Menus and panel 2 after CommunicationType.
     void ApplyCommunicationType() override;
 
+    // A later start of the program: this window to the front instead.
+    void BringToFront();
+
     // The Quit command (with its question). Closing the window by its frame
     // asks the same, after giving back every command.
     void Quit();
@@ -76,6 +80,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
@@ -85,8 +91,12 @@ private:
     void addSeparator(QMenu* menu, const QString& name);
     QMenu* addTopMenu(const QString& name, const QString& caption);
     void updateClock();
+    QSize designSize() const;
     void placeWindow();
-    void fitMinimumSize();
+    bool takeBackStoredPlace(const ScreenRoom& room);
+    void fitMinimumSize(const ScreenRoom& room);
+    void refitToRoom();
+    void keepFrameIn(const ScreenRoom& room);
     void watchSessionEnd();
     void endProgram();
 
@@ -109,5 +119,6 @@ private:
     QTimer* clock_ = nullptr;
     QPointer<QMdiSubWindow> child_;
     std::map<QString, QAction*> actions_;
+    ScreenRoom fitted_; // the room the minimum size was fitted to
     bool quitRequested_ = false;
 };

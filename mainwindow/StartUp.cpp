@@ -103,6 +103,10 @@ bool Main()
         MainForm->Load();
         MainForm->show();
         MainForm->SetPanelText(3, ScaleVersion);
+        OnLaterStart([] {
+            if (MainForm)
+                MainForm->BringToFront();
+        });
         return true;
     } catch (const std::exception& e) {
         ShowErrorMessage(e); // an AppError keeps its number

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip)
@@ -67,4 +68,17 @@ void FillChildAreaWhenActive(QWidget* window, bool& following)
             frame->showMaximized();
     });
     frame->showMaximized();
+}
+
+void SaveOnCtrlS(QWidget* window, QAbstractButton* save)
+{
+    auto* key = new QShortcut(QKeySequence(QKeySequence::Save), window);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    key->setObjectName(QStringLiteral("keySave"));
+    QObject::connect(key, &QShortcut::activated, save, [save] {
+        if (!save->isEnabled())
+            return;
+        save->setFocus(Qt::ShortcutFocusReason);
+        save->click();
+    });
 }

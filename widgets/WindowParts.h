@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -39,3 +40,7 @@ void UnloadWindow(QWidget* window);
 // area now and whenever it becomes the active child again. following is the
 // window's own flag that this is set up once.
 void FillChildAreaWhenActive(QWidget* window, bool& following);
+// Ctrl+S anywhere in window clicks its Save button, when enabled: the focus
+// goes to the button first, so that the box being typed in is left (and its
+// leave handling runs) as with a click of the mouse.
+void SaveOnCtrlS(QWidget* window, QAbstractButton* save);

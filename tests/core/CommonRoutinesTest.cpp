@@ -5,7 +5,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -88,4 +91,86 @@ TEST(ChildForms, RegisteredFactoriesAreFoundByCodeAndName)
     QDialog* dialog = CreateModalForm("frmTestModal", &owner);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &owner);
+}
+
+// The desktop's save dialog behind the seam: a Save button, the overwrite
+// question and the extension, as the desktop's own file dialog gives them.
+TEST(DialogSeam, ChoosingAFileToWriteIsTheDesktopsSaveDialog)
+{
+    TestEnv env;
+    SetSeam(nullptr); // the interactive seam, answered from a timer
+    struct Seen {
+        bool shown = false;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QString suffix;
+        bool asksBeforeReplacing = false;
+        QString title;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = {true, dialog->acceptMode(), dialog->defaultSuffix(),
+                !dialog->testOption(QFileDialog::DontConfirmOverwrite), dialog->windowTitle()};
+        dialog->reject();
+    });
+    poll.start(10);
+    FileDialogRequest request;
+    request.title = "Microsoft Excel File Open";
+    request.initialDir = env.home();
+    request.filter = "Microsoft Excel File (*.xlsx)";
+    request.defaultSuffix = "xlsx";
+    const QString chosen = ChooseFileToSave(request);
+    SetSeam(&env.seam());
+    EXPECT_TRUE(chosen.isEmpty()); // cancelled
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen.suffix, "xlsx");
+    EXPECT_TRUE(seen.asksBeforeReplacing);
+    EXPECT_EQ(seen.title, "Microsoft Excel File Open");
+}
+
+// A name without its extension (a desktop dialog that does not add it) gets
+// it, and the file it then names is not replaced unasked.
+TEST(DialogSeam, TheExtensionIsAddedAndAnExistingFileAskedAbout)
+{
+    TestEnv env;
+    FileDialogRequest request;
+    request.defaultSuffix = "xlsx";
+    const QString stem = env.home() + "/list";
+    struct Case {
+        QString answered;
+        bool exists;
+        int reply;
+        QString expected;
+        int questions;
+    };
+    const Case cases[] = {
+        {stem, false, vbYes, stem + ".xlsx", 0},
+        {stem + ".old", false, vbYes, stem + ".old", 0}, // has an extension of its own
+        {stem, true, vbNo, "", 1},
+        {stem, true, vbYes, stem + ".xlsx", 1},
+        {"", false, vbYes, "", 0}, // cancelled
+    };
+    for (const Case& c : cases) {
+        QFile::remove(stem + ".xlsx");
+        if (c.exists) {
+            QFile file(stem + ".xlsx");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        env.seam().clear();
+        if (!c.answered.isEmpty())
+            env.seam().pushFile(c.answered);
+        if (c.questions)
+            env.seam().pushAnswer(c.reply);
+        EXPECT_EQ(ChooseFileToSave(request), c.expected) << c.answered.toStdString();
+        const auto boxes = env.seam().messages();
+        ASSERT_EQ(int(boxes.size()), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(boxes[0].text, "list.xlsx already exists.\r\nDo you want to replace it?");
+            EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
+            EXPECT_EQ(boxes[0].title, "Ulmar Scale");
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 
 // What every editor shares: the menu commands locked while an entry is
 // edited and given back by Save, Cancel and closing the window; every list
@@ -121,6 +122,51 @@ TEST_P(ListEditorsTest, ExportsItsGridWithTheTitlesAndPrintsIt)
     Click("cmdPrint");
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(InBrowseState());
+}
+
+TEST_P(ListEditorsTest, ExportAsksWhereToSaveAndReplacesAFileOnlyWhenTold)
+{
+    OpenEditor(GetParam().menu);
+    const QString stem = env.home() + "/DATA/list";
+    {
+        QFile earlier(stem + ".xlsx");
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("keep");
+    }
+    auto contents = [&] {
+        QFile f(stem + ".xlsx");
+        return f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
+    };
+    const QString question = "list.xlsx already exists.\r\nDo you want to replace it?";
+
+    env.seam().pushFile(stem); // the name without its extension
+    env.seam().pushAnswer(vbNo);
+    Click("cmdExcel");
+    ASSERT_FALSE(env.seam().calls().empty());
+    EXPECT_EQ(env.seam().calls().front().kind, "save");
+    EXPECT_EQ(env.seam().calls().front().title, "Microsoft Excel File Open");
+    EXPECT_EQ(Messages(), QStringList{question});
+    EXPECT_EQ(contents(), "keep");
+
+    ClearMessages();
+    env.seam().pushFile(stem);
+    env.seam().pushAnswer(vbYes);
+    Click("cmdExcel");
+    EXPECT_EQ(Messages(), (QStringList{question, "Export OK."}));
+    EXPECT_EQ(contents().left(2), "PK"); // a workbook now
+}
+
+TEST_P(ListEditorsTest, PrintWithoutAPrinterSaysWhereThePdfIs)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is set up on this machine";
+    ListEditor* e = OpenEditor(GetParam().menu);
+    Click("cmdPrint");
+    const QString pdf = e->Grid()->LastPrintFile();
+    EXPECT_TRUE(pdf.startsWith(env.home() + "/Print/")) << pdf.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(Messages(), QStringList{"No printer is set up.\r\nThe printout is saved as a PDF file:\r\n" + pdf});
     EXPECT_TRUE(InBrowseState());
 }
 

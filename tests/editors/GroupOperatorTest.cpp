@@ -97,6 +97,36 @@ TEST_P(CodeNameEditorTest, InputInsertsANewCodeAndKeepsANameWithAnApostrophe)
     EXPECT_EQ(Editor()->CurrentRow(), 1);
 }
 
+TEST_P(CodeNameEditorTest, CtrlSSavesAsSaveDoesFromTheBoxBeingTyped)
+{
+    OpenEditor(c().menu);
+    auto pressCtrlS = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); };
+    Editor()->Grid()->setFocus();
+    pressCtrlS(); // browsing: nothing to save
+    EXPECT_TRUE(InBrowseState());
+    EXPECT_TRUE(Messages().isEmpty());
+
+    Click("cmdInsert");
+    Type(code(), "9");
+    ASSERT_TRUE(Box(name())->hasFocus());
+    QTest::keyClicks(Box(name()), "Milk");
+    pressCtrlS();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(InBrowseState());
+    EXPECT_EQ(Stored(), QStringList{" 9|Milk"});
+
+    // Still in the key box: it is left (aligned, looked up) before the save.
+    Store(" 7", "Old");
+    Click("cmdInsert");
+    Enter(code());
+    Box(code())->selectAll();
+    QTest::keyClicks(Box(code()), "7");
+    pressCtrlS();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(InBrowseState());
+    EXPECT_EQ(Stored(), (QStringList{" 7|Old", " 9|Milk"}));
+}
+
 TEST_P(CodeNameEditorTest, SavingAStoredCodeChangesOnlyItsName)
 {
     Store(" 7", "Old");

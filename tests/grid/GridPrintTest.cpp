@@ -359,6 +359,11 @@ TEST_F(PrintGridTest, WithoutPrinterThePrintoutGoesToAPdfInTheProgramFolder)
     const QString expected = env.home() + "/Print/Group Name_20261212_193000.pdf";
     EXPECT_EQ(grid.LastPrintFile(), expected);
     EXPECT_TRUE(IsPdf(expected));
+    // The user is told where it went.
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_EQ(env.seam().messages()[0].text,
+              "No printer is set up.\r\nThe printout is saved as a PDF file:\r\n" + expected);
+    EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::OkOnly);
     print(); // the same second again: a second file, the first one kept
     EXPECT_EQ(grid.LastPrintFile(), env.home() + "/Print/Group Name_20261212_193000_2.pdf");
     EXPECT_TRUE(IsPdf(expected));

@@ -7,6 +7,7 @@
 #include "grid/ColumnTitles.h"
 #include "grid/SpreadGrid.h"
 #include "import/ImportWindow.h"
+#include "import/ExcelLayoutDialog.h"
 #include "import/TextLayoutDialog.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -193,4 +197,37 @@ TEST_F(LayoutWindowTest, TextLayoutClearAllRefusesSaveUntilThePluHasALength)
     Click(editor, "cmdCancel");
     EXPECT_EQ(ReadIni("Text Format", "Length01", IniPath), "5");
     EXPECT_EQ(ReadIni("Text Format", "Start00", IniPath), "");
+}
+
+// Ctrl+S in either layout window saves as its Save button does.
+TEST_F(LayoutWindowTest, CtrlSSavesTheLayout)
+{
+    InitExcelFormat();
+    WriteIni("Text Format", "Start01", "1", IniPath);
+    WriteIni("Text Format", "End01", "6", IniPath);
+    WriteIni("Text Format", "Length01", "6", IniPath);
+    const struct {
+        std::function<std::unique_ptr<QDialog>()> open;
+        QString saved;
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {[] { return std::make_unique<ExcelLayoutDialog>(); }, "The data has been Saved.", "Excel Format", "Field02",
+         "PLU No."},
+        {[] { return std::make_unique<TextLayoutDialog>(); }, "The data has been saved.", "Text Format", "Start00", "0"},
+    };
+    for (const auto& c : cases) {
+        env.seam().clear();
+        std::unique_ptr<QDialog> d = c.open();
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QWidget* typing = Find<SpreadGrid>(d.get(), "vaItemList");
+        typing->setFocus();
+        QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(Messages(), QStringList{c.saved});
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(ReadIni(c.section, c.key, IniPath), c.value);
+    }
 }

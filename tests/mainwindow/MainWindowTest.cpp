@@ -193,12 +193,13 @@ TEST_F(MainWindow, StatusBarHasFivePanels)
 }
 
 namespace {
-// The design minimum, 15360 x 11520 twips, bounded by the screen's free area.
+// The design minimum, 15360 x 11520 twips, bounded by the screen's free area
+// less the window's frame.
 QSize expectedMinimum()
 {
     const QSize design(TwipsToPixels(15360, MainForm), TwipsToPixels(11520, MainForm));
-    const QSize frame = MainForm->frameGeometry().size() - MainForm->geometry().size();
-    return design.boundedTo(MainForm->screen()->availableGeometry().size() - frame);
+    const ScreenRoom room = RoomOf(*MainForm);
+    return design.boundedTo(room.freeArea.size().shrunkBy(room.frame));
 }
 } // namespace
 
@@ -210,17 +211,136 @@ TEST_F(MainWindow, WindowKeepsItsMinimumSize)
     EXPECT_EQ(MainForm->size(), min);
 }
 
-TEST_F(MainWindow, WindowFitsTheScreensFreeArea)
+TEST_F(MainWindow, WindowFitsTheScreensFreeAreaWithItsFrame)
 {
-    // The headless screen is 800 pixels high and wide: smaller than the
-    // design's 1024 x 768, so the window must be allowed to shrink to it.
-    const QRect free = MainForm->screen()->availableGeometry();
-    ASSERT_LT(free.width(), TwipsToPixels(15360, MainForm));
-    EXPECT_LE(MainForm->minimumWidth(), free.width());
-    EXPECT_LE(MainForm->minimumHeight(), free.height());
-    EXPECT_EQ(MainForm->minimumHeight(), TwipsToPixels(11520, MainForm)); // the design where it fits
-    EXPECT_LE(MainForm->frameGeometry().width(), free.width());
+    const ScreenRoom room = RoomOf(*MainForm);
+    EXPECT_TRUE(room.freeArea.contains(QRect(MainForm->pos(), MainForm->size().grownBy(room.frame))));
 }
+
+TEST_F(MainWindow, UntilTheWindowManagerTellsItsFrameATitleBarIsAllowedFor)
+{
+    ::MainWindow hidden;
+    const ScreenRoom room = RoomOf(hidden);
+    EXPECT_GE(room.frame.top(), QFontMetrics(QGuiApplication::font()).height());
+    EXPECT_GT(room.frame.left(), 0);
+    QWidget frameless(nullptr, Qt::FramelessWindowHint);
+    EXPECT_TRUE(RoomOf(frameless).frame.isNull());
+}
+
+// The main window on screens of given sizes, panels and window frames, as
+// the window manager of a desktop would give them.
+struct DesktopCase {
+    const char* name;
+    QRect freeArea;
+    QMargins frame;
+};
+
+const DesktopCase kDesktops[] = {
+    {"Laptop1366x768BottomPanel", QRect(0, 0, 1366, 728), QMargins(1, 37, 1, 1)},
+    {"Laptop1366x768TopPanel", QRect(0, 27, 1366, 741), QMargins(4, 30, 4, 4)},
+    {"Screen1024x768", QRect(0, 0, 1024, 768), QMargins(4, 30, 4, 4)},
+    {"Screen1024x768WithPanel", QRect(0, 0, 1024, 740), QMargins(1, 37, 1, 1)},
+};
+
+class MainWindowOnDesktop : public ::testing::TestWithParam<DesktopCase> {
+protected:
+    void SetUp() override
+    {
+        IniPath = env.home() + "/Qel.ini";
+        CommunicationType = "RS232C";
+        ComPort = "1";
+        SetDesktopStandIn(DesktopStandIn{{GetParam().freeArea}, GetParam().frame});
+    }
+    void TearDown() override { SetDesktopStandIn(std::nullopt); }
+
+    void start()
+    {
+        window = std::make_unique<::MainWindow>();
+        window->Load();
+        window->show();
+    }
+    QRect frame() const { return QRect(window->pos(), window->size().grownBy(GetParam().frame)); }
+    bool frameOnScreen() const { return GetParam().freeArea.contains(frame()); }
+    static void storePlace(const QRect& rect)
+    {
+        SaveSetting("V50", "MainLeft", QString::number(PixelsToTwips(rect.x(), nullptr)));
+        SaveSetting("V50", "MainTop", QString::number(PixelsToTwips(rect.y(), nullptr)));
+        SaveSetting("V50", "MainWidth", QString::number(PixelsToTwips(rect.width(), nullptr)));
+        SaveSetting("V50", "MainHeight", QString::number(PixelsToTwips(rect.height(), nullptr)));
+    }
+
+    TestEnv env;
+    std::unique_ptr<::MainWindow> window;
+};
+
+TEST_P(MainWindowOnDesktop, TheWholeFrameIsOnTheScreenAtTheFirstStart)
+{
+    start();
+    EXPECT_TRUE(frameOnScreen()) << frame().top() << " " << frame().bottom();
+    // As large as the design where the screen allows it.
+    const QSize room = GetParam().freeArea.size().shrunkBy(GetParam().frame);
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 768).boundedTo(room));
+    EXPECT_EQ(window->size(), window->minimumSize());
+}
+
+TEST_P(MainWindowOnDesktop, MaximisedTheFrameFillsTheFreeAreaAndNoMore)
+{
+    start();
+    // What the window manager does: the frame over the free area, the window
+    // inside it; the minimum size must let it.
+    const QRect client = GetParam().freeArea.marginsRemoved(GetParam().frame);
+    window->setGeometry(client);
+    EXPECT_EQ(window->size(), client.size());
+}
+
+TEST_P(MainWindowOnDesktop, APlaceStoredOnThisScreenIsTakenBack)
+{
+    // Larger than the minimum and off the centre, where the screen has room.
+    const QRect free = GetParam().freeArea;
+    const QSize room = free.size().shrunkBy(GetParam().frame);
+    const QSize slack = room - QSize(1024, 768).boundedTo(room);
+    const QRect stored(free.topLeft() + QPoint(slack.width() / 2, slack.height() / 2),
+                       room - slack / 2 - QSize(slack.width() / 4, slack.height() / 4));
+    storePlace(stored);
+    start();
+    EXPECT_EQ(window->pos(), stored.topLeft());
+    EXPECT_EQ(window->size(), stored.size().expandedTo(window->minimumSize()));
+    EXPECT_TRUE(frameOnScreen());
+}
+
+TEST_P(MainWindowOnDesktop, APlaceStoredOnALargerScreenIsNotTakenBack)
+{
+    storePlace(QRect(800, 300, 1024, 768)); // a 1920x1080 screen's
+    start();
+    EXPECT_TRUE(frameOnScreen());
+    EXPECT_EQ(window->size(), window->minimumSize());
+    // Centred across.
+    EXPECT_NEAR(frame().center().x(), GetParam().freeArea.center().x(), 1);
+}
+
+TEST_P(MainWindowOnDesktop, AStoredSizeTooLargeForThisScreenGivesWayToTheMinimum)
+{
+    const QRect free = GetParam().freeArea;
+    storePlace(QRect(free.topLeft(), QSize(1800, 1000)));
+    start();
+    EXPECT_EQ(window->pos(), free.topLeft());
+    EXPECT_EQ(window->size(), window->minimumSize());
+    EXPECT_TRUE(frameOnScreen());
+}
+
+TEST_P(MainWindowOnDesktop, AFrameToldLaterRefitsTheWindow)
+{
+    start();
+    // The window manager's title bar turns out taller than allowed for.
+    const QMargins taller = GetParam().frame + QMargins(0, 20, 0, 0);
+    SetDesktopStandIn(DesktopStandIn{{GetParam().freeArea}, taller});
+    window->move(window->pos() + QPoint(1, 0));
+    EXPECT_TRUE(GetParam().freeArea.contains(QRect(window->pos(), window->size().grownBy(taller))));
+    EXPECT_LE(window->minimumHeight(), GetParam().freeArea.height() - taller.top() - taller.bottom());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MainWindowOnDesktop, ::testing::ValuesIn(kDesktops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
 {
@@ -730,10 +850,12 @@ TEST_F(MainWindow, QuitEndsTheEventLoop)
 
 TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
 {
+    SetDesktopStandIn(DesktopStandIn{{QRect(0, 0, 1920, 1050)}, QMargins(1, 37, 1, 1)});
     SaveSetting("V50", "MainLeft", QString::number(PixelsToTwips(40, nullptr)));
     SaveSetting("V50", "MainTop", QString::number(PixelsToTwips(30, nullptr)));
     ::MainWindow second;
     second.Load();
+    SetDesktopStandIn(std::nullopt);
     EXPECT_EQ(second.pos(), QPoint(40, 30));
 }
 

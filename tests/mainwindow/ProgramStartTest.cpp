@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,4 +107,18 @@ TEST_F(Program, WithoutQEL51_HOMEItsDataGoToThePerUserDataFolder)
     EXPECT_TRUE(QDir(data + "/DATA").exists());
     EXPECT_TRUE(QDir(data + "/ErrLog").exists());
     EXPECT_FALSE(QDir(home() + "/DATA").exists());
+}
+
+TEST_F(Program, ARunningProgramAnswersALaterStartOnItsSocket)
+{
+    writeSerialIni(home());
+    ASSERT_TRUE(startToTheMainWindow());
+    // Where a later start of this user finds it: beside the instance lock.
+    const QString socketPath = QString("%1/runtime/Qel51-%2.socket").arg(dir.path()).arg(getuid());
+    QLocalSocket later;
+    later.connectToServer(socketPath);
+    ASSERT_TRUE(later.waitForConnected(10000)) << later.errorString().toStdString();
+    // It brings its window forward, then lets the later start go on.
+    EXPECT_TRUE(WaitUntil([&] { return later.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(program.state(), QProcess::Running);
 }

@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -209,6 +211,46 @@ TEST_F(StartUp, SecondInstanceIsRefusedBeforeTouchingAnything)
     EXPECT_FALSE(QDir(env.home() + "/ErrLog").exists());
     EXPECT_FALSE(QDir(env.home() + "/DATA").exists());
     EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+TEST_F(StartUp, SecondInstanceAsksTheRunningOneToComeForward)
+{
+    // The running program: its lock and its socket.
+    QLockFile other(InstanceLockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    QLocalServer running;
+    ASSERT_TRUE(running.listen(InstanceSocketPath()));
+    EXPECT_FALSE(Main());
+    EXPECT_TRUE(running.hasPendingConnections() || running.waitForNewConnection(0));
+    EXPECT_EQ(env.seam().messages().size(), 1u);
+}
+
+TEST_F(StartUp, ARunningProgramBringsItsWindowToTheFrontOnALaterStart)
+{
+    ASSERT_TRUE(Main());
+    MainForm->showMinimized();
+    ASSERT_TRUE(WaitUntil([] { return MainForm->isMinimized(); }));
+    // A later start, as its check does it: a connection to the socket.
+    QLocalSocket later;
+    later.connectToServer(InstanceSocketPath());
+    ASSERT_TRUE(later.waitForConnected(5000));
+    EXPECT_TRUE(WaitUntil([] { return !MainForm->isMinimized() && MainForm->isActiveWindow(); }));
+    // The running program lets the later start go on to its message.
+    EXPECT_TRUE(WaitUntil([&] { return later.state() == QLocalSocket::UnconnectedState; }));
+}
+
+TEST_F(StartUp, ASocketLeftByADeadProgramIsTakenOver)
+{
+    QLocalServer dead;
+    ASSERT_TRUE(dead.listen(InstanceSocketPath()));
+    dead.close();
+    QFile leftOver(InstanceSocketPath());
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly)); // a file where the socket belongs
+    leftOver.close();
+    ASSERT_TRUE(Main());
+    QLocalSocket later;
+    later.connectToServer(InstanceSocketPath());
+    EXPECT_TRUE(later.waitForConnected(5000));
 }
 
 TEST_F(StartUp, LockLeftByADeadProgramIsRecovered)
