@@ -68,6 +68,11 @@ private:
 
 } // namespace
 
+void TellWherePrintoutWent(const QString& pdfPath)
+{
+    MsgBox(kNoPrinterLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + QDir::toNativeSeparators(pdfPath));
+}
+
 void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader, const QString& title,
                const QString& head1, const QString& head2, const QString& head3, const QString& head4,
                const QString& head5, bool fitToPage, bool /*measure*/, int& firstCol, int& lastCol, bool rowHeaders,
@@ -129,8 +134,7 @@ void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader
         // Without a printer the printout became a file of the grid's own
         // choosing: the user learns where it is.
         if (toOwnFile && !grid.LastPrintFile().isEmpty())
-            MsgBox(kNoPrinterLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
-                   + QDir::toNativeSeparators(grid.LastPrintFile()));
+            TellWherePrintoutWent(grid.LastPrintFile());
     } catch (...) {
         finish();
         throw;

@@ -23,6 +23,9 @@ inline const QStringList kNoPrinterLines = {
     QStringLiteral("The printout is saved as a PDF file:"),
 };
 
+// Tells the user where a printout made without a printer went.
+void TellWherePrintoutWent(const QString& pdfPath);
+
 // Prints grid columns firstCol to lastCol (0: the first and the last
 // column; the values used are written back). With fitToPage the columns are
 // fitted to the page and the grid's look is restored afterwards; with

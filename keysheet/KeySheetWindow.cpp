@@ -8,6 +8,7 @@
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
 #include "db/Recordset.h"
+#include "grid/PrintGrid.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/SheetSelection.h"
 
@@ -314,7 +315,8 @@ QString KeySheetWindow::choosePrintFile() const
 void KeySheetWindow::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!printFileName_.isEmpty() || QPrinterInfo::defaultPrinter().isNull()) {
+    const bool toOwnFile = printFileName_.isEmpty() && QPrinterInfo::defaultPrinter().isNull();
+    if (!printFileName_.isEmpty() || toOwnFile) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(choosePrintFile());
     }
@@ -325,6 +327,10 @@ void KeySheetWindow::Print()
         return;
     }
     // Any other failure ends the command without a message.
-    if (PrintTo(printer) && printer.outputFormat() == QPrinter::PdfFormat)
-        lastPrintFile_ = printer.outputFileName();
+    if (!PrintTo(printer) || printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    lastPrintFile_ = printer.outputFileName();
+    // Without a printer the sheet became a file of our own choosing: say where.
+    if (toOwnFile)
+        TellWherePrintoutWent(lastPrintFile_);
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -228,6 +229,23 @@ TEST_F(KeySheetTest, PrintWritesAPdfOfTheSheet)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 2000);
     EXPECT_TRUE(env.seam().messages().empty());
+}
+
+TEST_F(KeySheetTest, WithoutAPrinterTheSheetGoesToAPdfAndTheUserIsToldWhere)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is set up on this machine";
+    insertKey("SpeedKey01", 1, "APPLE");
+    auto sheet = openSheet("frmKeySheet60");
+    ASSERT_NE(sheet, nullptr);
+    env.seam().pushPrinter(true);
+    trigger(sheet.get(), "mnuPrint");
+    const QString pdf = sheet->LastPrintFile();
+    EXPECT_TRUE(pdf.startsWith(env.home() + "/Print/SpeedKey_")) << pdf.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    ASSERT_EQ(env.seam().messages().size(), 1u);
+    EXPECT_EQ(env.seam().messages()[0].text,
+              "No printer is set up.\r\nThe printout is saved as a PDF file:\r\n" + pdf);
 }
 
 TEST_F(KeySheetTest, CancelledPrinterDialogPrintsNothing)
