@@ -243,6 +243,9 @@ struct SimScale::Faults {
     QByteArray before, after;
     int pieces = 1, pieceMs = 0;
     int keep = -1;
+    int crApartMs = -1;
+    int trickleMs = -1, trickleTail = 0;
+    char trickleNoise = '?';
 
     void add(const FrameRule& r)
     {
@@ -259,6 +262,12 @@ struct SimScale::Faults {
         case Fault::Short: keep = std::max(0, r.keep); break;
         case Fault::Quote: quote = true; break;
         case Fault::Glue: glue = true; break;
+        case Fault::CrApart: crApartMs = std::max(0, r.ms); break;
+        case Fault::Trickle:
+            trickleMs = std::max(0, r.ms);
+            trickleTail = std::max(0, r.keep);
+            trickleNoise = r.noise;
+            break;
         }
     }
     bool takes() const { return !refuse && !nak && !silent; }
@@ -1104,6 +1113,12 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             if (i + step < bytes.size()) at += pieceMs;
         }
     };
+    // The closing CR of the last write on its own, ms after the rest.
+    auto crApart = [&](int ms) {
+        Write& last = writes.last();
+        if (last.bytes.endsWith(CR)) last.bytes.chop(1);
+        writes.append({last.at, QByteArray(1, CR), ms});
+    };
     for (const Out& out : outs) {
         Faults f = out.faults;
         if (out.isRecord()) {   // faults on the answered frame that shape a record
@@ -1119,7 +1134,16 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             flush();
             t += f.late;
         }
-        if (f.pieces > 1) {
+        if (f.trickleMs >= 0 && out.isRecord()) {
+            flush();
+            if (bytes.endsWith(QByteArray() + ETX + CR)) bytes.chop(2);
+            bytes += QByteArray(f.trickleTail, f.trickleNoise);
+            split(bytes, int(bytes.size()), f.trickleMs, t);
+        } else if (f.crApartMs >= 0) {
+            flush();
+            writes.append({t, bytes, 0});
+            crApart(f.crApartMs);
+        } else if (f.pieces > 1) {
             flush();
             split(bytes, f.pieces, f.pieceMs, t);
         } else {
@@ -1130,6 +1154,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
     if (writes.isEmpty()) return;
     writes.first().bytes.prepend(fin.before);
     writes.last().bytes.append(fin.after);
+    if (fin.crApartMs >= 0) crApart(fin.crApartMs);
     if (fin.pieces > 1) {
         QByteArray all;
         for (const Write& w : writes) all += w.bytes;

@@ -209,6 +209,10 @@ enum class Fault {
                  // name, version text)
     Glue,        // the next record (or the closing EOT) goes out in the same
                  // write, without waiting for the ACK of this one
+    CrApart,     // the answer's closing CR goes out `ms` after the rest, in
+                 // a write of its own (a control answer gets a CR behind it)
+    Trickle,     // the record goes out a byte every `ms`, without its ETX
+                 // and CR and with `keep` bytes `noise` behind: it never ends
 };
 
 // A rule watches the frames of one kind: frames of the program (their
@@ -222,10 +226,11 @@ struct FrameRule {
     int nth = 0;
     Fault fault = Fault::Nak;
     int times = 1;
-    int ms = 50;            // Late: delay; Split: pause between the parts
+    int ms = 50;            // Late: delay; Split: pause between the parts;
+                            // CrApart: the CR's lateness; Trickle: byte gap
     int pieces = 2;         // Split
-    char noise = '?';       // Noise, Trailing
-    int keep = 10;          // Short
+    char noise = '?';       // Noise, Trailing, Trickle
+    int keep = 10;          // Short; Trickle: the bytes behind the record
 };
 
 class SimScale : public QObject {
