@@ -168,9 +168,11 @@ void NetLink::WriteDue()
         if (sinceFrameLeft_.isValid()) {
             const qint64 leftNs = kFrameGapMs * 1000000LL - sinceFrameLeft_.nsecsElapsed();
             if (leftNs > 0) {
-                // Rounded up: the timer fires no sooner than asked, and the
-                // clock is read again when it does.
-                frameGapTimer_->start(int((leftNs + 999999) / 1000000));
+                // The timer started when the frame left fires when the gap
+                // is over; otherwise one rounded up. The clock is read again
+                // when it fires.
+                if (!frameGapTimer_->isActive())
+                    frameGapTimer_->start(int((leftNs + 999999) / 1000000));
                 return;
             }
         }
@@ -185,18 +187,26 @@ void NetLink::WriteDue()
         socket_->flush();
         writing_ = false;
         if (socket_->bytesToWrite() == 0)
-            sinceFrameLeft_.start();
+            FrameLeft();
     }
     StartPauseWhenSent();
     if (closing_)
         CloseSocket();
 }
 
+// The gap to the next frame starts now; its timer serves a frame asked for
+// within it without a millisecond of rounding on top.
+void NetLink::FrameLeft()
+{
+    sinceFrameLeft_.start();
+    frameGapTimer_->start(kFrameGapMs);
+}
+
 void NetLink::OnBytesWritten()
 {
     if (socket_->bytesToWrite() > 0)
         return;
-    sinceFrameLeft_.start();
+    FrameLeft();
     if (writing_)
         return;
     if (outbox_.empty())

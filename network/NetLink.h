@@ -97,11 +97,12 @@ private:
     // Writes the queued frames that are due; arms the gap timer for the next.
     void WriteDue();
     void CloseSocket();
+    void FrameLeft();
     void StartPauseWhenSent();
 
     QTcpSocket* socket_;
     QTimer* stepTimer_;
-    // Fires when the next queued frame is due.
+    // Runs from when a frame left until the next one may go.
     QTimer* frameGapTimer_;
     // Since the last frame was handed to the socket; invalid before the first.
     QElapsedTimer sinceFrameLeft_;
