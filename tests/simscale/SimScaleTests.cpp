@@ -415,6 +415,37 @@ TEST(SimScale, SplitRecordGoesOutInPiecesApart)
     EXPECT_GE(t[3].atMs - t[2].atMs, 40);
 }
 
+TEST(SimScale, CrApartFollowsTheAnswerInAWriteOfItsOwn)
+{
+    SimScale scale;
+    scale.setUploadGroups({{3, "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::CrApart, .ms = 40});
+    scale.misbehave(FrameRule{.on = Kind::GroupUpload, .fault = Fault::CrApart, .ms = 40});
+    Sink sink(scale, Link::Serial);
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kEnq, 2), kAck + CR);  // a control answer gets one
+    const QByteArray got = ask(scale, sink, Link::Serial, ESC + QByteArray("54") + CR + LF + '\0', 31);
+    EXPECT_EQ(got, ESC + QByteArray("54 22 3MEAT") + sp(16) + "90" + CR);  // its own CR, once
+    ASSERT_EQ(sink.writes.size(), 4);
+    EXPECT_EQ(sink.writes[3].bytes, QByteArray(1, CR));
+    const auto& t = scale.transcript();
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_GE(t[2].atMs - t[1].atMs, 40);
+    EXPECT_GE(t[5].atMs - t[4].atMs, 40);
+}
+
+TEST(SimScale, TrickledRecordNeverReachesItsEtx)
+{
+    SimScale scale;
+    scale.setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}});
+    scale.misbehave(FrameRule{.on = Kind::PluReply, .fault = Fault::Trickle, .ms = 1, .noise = 'x', .keep = 5});
+    Sink sink(scale, Link::Network);
+    const QByteArray record = SimScale::networkFrame("16", scale.uploadData(Kind::PluReply, 0), 4);
+    const QByteArray got = ask(scale, sink, Link::Network, SimScale::networkFrame("16", "00       0   99999"),
+                               int(record.size()) + 3);
+    EXPECT_EQ(got, record.chopped(2) + "xxxxx");
+    EXPECT_EQ(sink.writes.size(), got.size());  // a byte at a time
+}
+
 TEST(SimScale, GluedRecordsGoOutInOneWrite)
 {
     SimScale scale;
