@@ -234,12 +234,16 @@ TEST_F(ReceiveTest, AFrameThatGrowsPastItsLengthIsRefused)
     EXPECT_TRUE(MenusEnabled());
 }
 
-// A record of 40 data bytes or less carries none of the twelve texts.
+// A record of 40 data bytes or less carries none of the twelve texts: a new
+// item and an updated one both get a single blank in each.
 TEST_F(ReceiveTest, ARecordWithoutTextsStoresABlankForEachOfThem)
 {
+    InsertItem(8, "OLD NAME");
     NetScale& s = AddScale("  1");
-    s.sim->setUploadItems({ScaleItem{.plu = 9, .tare = 250, .name1 = "NAME", .ingredients = {"SUGAR"}}});
-    s.sim->setUploadRecords(Kind::PluReply, {s.sim->uploadData(Kind::PluReply, 0).left(40)});
+    s.sim->setUploadItems({ScaleItem{.plu = 8, .name1 = "NAME", .ingredients = {"SALT"}},
+                           ScaleItem{.plu = 9, .tare = 250, .name1 = "NAME", .ingredients = {"SUGAR"}}});
+    s.sim->setUploadRecords(Kind::PluReply, {s.sim->uploadData(Kind::PluReply, 0).left(40),
+                                             s.sim->uploadData(Kind::PluReply, 1).left(40)});
     Receive(Open(), s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed. ");
@@ -247,8 +251,9 @@ TEST_F(ReceiveTest, ARecordWithoutTextsStoresABlankForEachOfThem)
     QStringList texts{"cItmNam1", "cItmNam2"};
     for (int i = 1; i <= 10; ++i)
         texts << QString("cIngre%1").arg(i, 2, 10, QLatin1Char('0'));
-    for (const QString& column : texts)
-        EXPECT_EQ(Stored(9, column), " ") << column.toStdString();
+    for (const int plu : {8, 9})
+        for (const QString& column : texts)
+            EXPECT_EQ(Stored(plu, column), " ") << plu << " " << column.toStdString();
 }
 
 // Neither time-out ends sooner than ErrorTime: counted from the scale's last
