@@ -64,22 +64,19 @@ NetLink::NetLink(QObject* parent)
     // The step runs from the event loop, after the other sockets' events
     // already queued, so one busy scale never holds up the rest.
     stepTimer_->setInterval(0);
-    frameGapTimer_->setInterval(kFrameGapMs);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // Records go out one by one and wait for their answer: no batching.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         emit connected();
     });
     connect(socket_, &QTcpSocket::readyRead, this, &NetLink::OnReadyRead);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &NetLink::OnBytesWritten);
     connect(socket_, &QTcpSocket::errorOccurred, this, &NetLink::OnError);
     connect(stepTimer_, &QTimer::timeout, this, [this] {
         if (active_ && !Pausing())
             emit stepDue();
     });
-    connect(frameGapTimer_, &QTimer::timeout, this, [this] {
-        if (answerWaiting_)
-            StepSoon();
-    });
+    connect(frameGapTimer_, &QTimer::timeout, this, &NetLink::WriteDue);
     connect(pauseTimer_, &QTimer::timeout, this, [this] {
         auto then = std::move(afterPause_);
         afterPause_ = nullptr;
@@ -100,6 +97,12 @@ void NetLink::Open(const ScaleAddress& address)
     comm_->remoteHost = address.host.toString();
     comm_->remotePort = QString::number(address.port);
     active_ = true;
+    closing_ = false;
+    outbox_.clear();
+    frameGapTimer_->stop();
+    pauseTimer_->stop();
+    pauseWaiting_ = false;
+    sinceFrameLeft_.invalidate();
     socket_->abort();
     socket_->connectToHost(address.host, address.port);
 }
@@ -108,10 +111,21 @@ void NetLink::Close()
 {
     active_ = false;
     stepTimer_->stop();
-    frameGapTimer_->stop();
-    answerWaiting_ = false;
     pauseTimer_->stop();
+    pauseWaiting_ = false;
     afterPause_ = nullptr;
+    if (!outbox_.empty() && IsConnected()) {
+        closing_ = true;  // WriteDue closes after the last queued frame
+        return;
+    }
+    outbox_.clear();
+    frameGapTimer_->stop();
+    CloseSocket();
+}
+
+void NetLink::CloseSocket()
+{
+    closing_ = false;
     if (socket_->state() != QAbstractSocket::UnconnectedState) {
         // Written frames (the final EOT) still reach the scale.
         socket_->disconnectFromHost();
@@ -134,13 +148,71 @@ bool NetLink::SendToScale(const QByteArray& frame)
 {
     if (!active_ || !comm_ || !IsConnected() || frame.isEmpty())
         return false;
-    if (socket_->write(frame) != frame.size())
-        return false;
     comm_->ResetGetBufferValue();
-    answerWaiting_ = false;
-    sinceFrame_.start();
-    frameGapTimer_->start();
+    outbox_.push_back(frame);
+    WriteDue();
     return true;
+}
+
+void NetLink::WriteDue()
+{
+    while (!outbox_.empty()) {
+        if (!IsConnected()) {
+            outbox_.clear();
+            break;
+        }
+        // The frame before is still in Qt's buffer: its millisecond has not
+        // begun. OnBytesWritten comes back here once it is out.
+        if (socket_->bytesToWrite() > 0)
+            return;
+        if (sinceFrameLeft_.isValid()) {
+            const qint64 leftNs = kFrameGapMs * 1000000LL - sinceFrameLeft_.nsecsElapsed();
+            if (leftNs > 0) {
+                // The timer started when the frame left fires when the gap
+                // is over; otherwise one rounded up. The clock is read again
+                // when it fires.
+                if (!frameGapTimer_->isActive())
+                    frameGapTimer_->start(int((leftNs + 999999) / 1000000));
+                return;
+            }
+        }
+        const QByteArray frame = outbox_.front();
+        outbox_.pop_front();
+        if (socket_->write(frame) != frame.size()) {
+            outbox_.clear();
+            break;
+        }
+        // Handed to the kernel now, not when the event loop gets round to it.
+        writing_ = true;
+        socket_->flush();
+        writing_ = false;
+        if (socket_->bytesToWrite() == 0)
+            FrameLeft();
+    }
+    StartPauseWhenSent();
+    if (closing_)
+        CloseSocket();
+}
+
+// The gap to the next frame starts now; its timer serves a frame asked for
+// within it without a millisecond of rounding on top.
+void NetLink::FrameLeft()
+{
+    sinceFrameLeft_.start();
+    frameGapTimer_->start(kFrameGapMs);
+}
+
+void NetLink::OnBytesWritten()
+{
+    if (socket_->bytesToWrite() > 0)
+        return;
+    FrameLeft();
+    if (writing_)
+        return;
+    if (outbox_.empty())
+        StartPauseWhenSent();
+    else
+        WriteDue();
 }
 
 bool NetLink::SendBuffer()
@@ -161,12 +233,23 @@ void NetLink::ResetComm()
 void NetLink::Pause(int ms, std::function<void()> then)
 {
     afterPause_ = std::move(then);
-    pauseTimer_->start(ms);
+    pauseTimer_->setInterval(ms);
+    pauseWaiting_ = true;
+    StartPauseWhenSent();
+}
+
+// A pause counts from when the frame before it left, as the scale sees it.
+void NetLink::StartPauseWhenSent()
+{
+    if (!pauseWaiting_ || !outbox_.empty() || socket_->bytesToWrite() > 0)
+        return;
+    pauseWaiting_ = false;
+    pauseTimer_->start();
 }
 
 bool NetLink::Pausing() const
 {
-    return pauseTimer_->isActive();
+    return pauseWaiting_ || pauseTimer_->isActive();
 }
 
 void NetLink::OnReadyRead()
@@ -178,17 +261,6 @@ void NetLink::OnReadyRead()
         return;
     comm_->SetGetBufferValue(bytes);
     emit bytesArrived();
-    // The clock decides, not the gap timer: under load its time-out can be
-    // queued well after the millisecond is over.
-    if (frameGapTimer_->isActive() && sinceFrame_.nsecsElapsed() < kFrameGapMs * 1000000LL)
-        answerWaiting_ = true;
-    else
-        StepSoon();
-}
-
-void NetLink::StepSoon()
-{
-    answerWaiting_ = false;
     if (!stepTimer_->isActive())
         stepTimer_->start();
 }

@@ -2,21 +2,26 @@
 // One link to a networked scale: its TCP socket, its link object (LinkState)
 // and the running flag. The link collects what the scale sends into the
 // link object and tells its owner; it never judges the bytes and never
-// waits: a send is queued on the socket at once.
+// waits: a send is queued at once and goes out as soon as it may.
 //
 // The owner's step runs on the arrival of bytes, never on a poll of every
-// link: the step (signal stepDue) runs as soon as the answer is in, but never
-// sooner than 1 ms after the frame before it went out, so two frames to one
-// scale are always at least 1 ms apart. A scale slower than that is served
-// the moment it answers; one that answers at once waits out the rest of the
-// millisecond, not a millisecond more.
+// link: the step (signal stepDue) runs as soon as the answer is in.
+// Two frames to one scale are always at least 1 ms apart, whatever path sends
+// them (a record, EOT, ACK, a kind switch): a frame asked for sooner waits in
+// the link's queue until the millisecond is over. The millisecond counts from
+// when the previous frame was handed to the socket (written out and flushed),
+// not from the call that queued it: a write only fills Qt's buffer. A scale
+// slower than that is served the moment it answers; one that answers at once
+// waits out the rest of the millisecond, not a millisecond more.
 // Pauses inside a conversation (10 ms between EOT and ENQ, 1 ms between two
-// label blocks) are timed states of the link (Pause), never waits.
+// label blocks) are timed states of the link (Pause), never waits; a pause
+// counts from when the frame before it left.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -47,7 +52,8 @@ public:
     // A new link object, running flag set, the socket connecting.
     void Open(const ScaleAddress& address);
     // Running flag cleared, pause and step timers off, the socket closed
-    // (what was written is still sent). The link object is kept.
+    // once the frames still queued have gone, each in its turn (a final EOT
+    // still reaches the scale). The link object is kept.
     void Close();
 
     bool Active() const { return active_; }
@@ -57,8 +63,9 @@ public:
     LinkState& Comm() { return *comm_; }
     bool HasComm() const { return comm_ != nullptr; }
 
-    // Sends the frame when the link is running and connected; the receive
-    // buffer is emptied after it, so it holds only the answer to this frame.
+    // Queues the frame when the link is running and connected; it goes as
+    // soon as the frame before it is 1 ms gone. The receive buffer is emptied
+    // now, so it holds only what came after the frames asked for before.
     // False when nothing could be sent.
     bool SendToScale(const QByteArray& frame);
     // The link object's frame to send, sent (again).
@@ -66,7 +73,8 @@ public:
     // Frame to send empty, counts 0, receive buffer emptied.
     void ResetComm();
 
-    // A timed state: after ms, then() runs (unless the link was closed).
+    // A timed state: ms after the frames queued so far have left, then()
+    // runs (unless the link was closed).
     void Pause(int ms, std::function<void()> then);
     bool Pausing() const;
 
@@ -74,8 +82,7 @@ signals:
     void connected();
     // New bytes are in the link object's receive buffer.
     void bytesArrived();
-    // Bytes arrived and the last frame is at least 1 ms old: the owner
-    // judges the receive buffer.
+    // Bytes arrived: the owner judges the receive buffer.
     void stepDue();
     // The scale closed the connection; the socket is closed too. The
     // conversation goes on until its time-out ends it.
@@ -86,17 +93,28 @@ signals:
 private:
     void OnReadyRead();
     void OnError();
-    void StepSoon();
+    void OnBytesWritten();
+    // Writes the queued frames that are due; arms the gap timer for the next.
+    void WriteDue();
+    void CloseSocket();
+    void FrameLeft();
+    void StartPauseWhenSent();
 
     QTcpSocket* socket_;
     QTimer* stepTimer_;
-    // Runs for 1 ms after each frame sent.
+    // Runs from when a frame left until the next one may go.
     QTimer* frameGapTimer_;
-    QElapsedTimer sinceFrame_;
+    // Since the last frame was handed to the socket; invalid before the first.
+    QElapsedTimer sinceFrameLeft_;
     QTimer* pauseTimer_;
     std::unique_ptr<LinkState> comm_;
     std::function<void()> afterPause_;
+    std::deque<QByteArray> outbox_;
     bool active_ = false;
-    // Bytes came while the last frame was younger than 1 ms.
-    bool answerWaiting_ = false;
+    // Close() came while frames were queued: the socket closes after them.
+    bool closing_ = false;
+    // Inside WriteDue's flush, which reports the bytes written at once.
+    bool writing_ = false;
+    // Pause() came while a frame was still queued or in Qt's buffer.
+    bool pauseWaiting_ = false;
 };

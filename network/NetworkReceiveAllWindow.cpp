@@ -120,9 +120,13 @@ void NetworkReceiveAllWindow::OnReply(const QByteArray& bytes)
 
 // Every ETX may end the frame that starts at byte 0; the first one that
 // holds an item that could be stored is answered ACK, each one before it
-// NAK. Without an ETX the frame is not whole yet and waits for more bytes.
+// NAK. Without an ETX the frame is not whole yet and waits for more bytes,
+// but no further than its length field lets it grow: past that it is
+// refused, so a scale that trickles bytes without an ETX runs into the
+// resend limit instead of holding the reply time-out off for ever.
 void NetworkReceiveAllWindow::ScanFrames(const QByteArray& bytes)
 {
+    bool refused = false;
     for (int e = FindEtx(bytes, 0, bytes.size() - 1); e >= 0; e = FindEtx(bytes, e + 1, bytes.size() - 1)) {
         QString pluText;
         if (CheckPluFrame(bytes, 0, e) &&
@@ -132,9 +136,12 @@ void NetworkReceiveAllWindow::ScanFrames(const QByteArray& bytes)
             return;
         }
         conv_->SendNak();
+        refused = true;
         if (!conv_->Running())
             return;
     }
+    if (!refused && PluFrameOverrun(bytes))
+        conv_->SendNak();
 }
 
 void NetworkReceiveAllWindow::OnEnded(Ending ending)

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The bytes of a scale's frame besides its data, STX to ETX.
+constexpr int kVersionOverhead = 10;
+constexpr int kPluReplyOverhead = 11;
+
 int ScaleIndex(const QString& ip)
 {
     return ScaleList.addresses.indexOf(ip);
@@ -57,12 +61,18 @@ QString GetScaleDepart(const QString& ip, const QString& notListed)
 
 bool CheckVersionFrame(const QByteArray& bytes, int start, int etx)
 {
-    return CheckFrame(bytes, start, etx, '9', '9', 10);
+    return CheckFrame(bytes, start, etx, '9', '9', kVersionOverhead);
 }
 
 bool CheckPluFrame(const QByteArray& bytes, int first, int last)
 {
-    return CheckFrame(bytes, first, last, '1', '6', 11);
+    return CheckFrame(bytes, first, last, '1', '6', kPluReplyOverhead);
+}
+
+bool PluFrameOverrun(const QByteArray& bytes)
+{
+    const int etx = NetworkEtxIndex(bytes, kPluReplyOverhead);
+    return etx >= 0 && bytes.size() > etx + 1;
 }
 
 int FindEtx(const QByteArray& bytes, int from, int to)

@@ -20,6 +20,9 @@ QString GetScaleDepart(const QString& ip, const QString& notListed);
 // Version reply "99": overhead 10. PLU reply "16": overhead 11.
 bool CheckVersionFrame(const QByteArray& bytes, int start, int etx);
 bool CheckPluFrame(const QByteArray& bytes, int first, int last);
+// True when the PLU reply that starts at byte 0 has grown longer than its
+// length field lets it be (ETX at L + 10): it can no longer end as a frame.
+bool PluFrameOverrun(const QByteArray& bytes);
 // Index of the first ETX in bytes[from..to], -1 when there is none.
 int FindEtx(const QByteArray& bytes, int from, int to);
 

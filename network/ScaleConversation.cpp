@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/LinkState.h"
+#include "protocol/ReceivedRecords.h"
 
 #include <QTimer>
 
@@ -22,9 +23,11 @@ ScaleConversation::ScaleConversation(QObject* parent, ScaleConversationClient& c
     connectTimer_->setObjectName(QStringLiteral("tmrConnect"));
     startCommTimer_->setObjectName(QStringLiteral("tmrStartComm"));
     timeoutTimer_->setObjectName(QStringLiteral("tmrTimeOutCheck"));
-    for (QTimer* t : {connectTimer_, startCommTimer_, timeoutTimer_})
+    // A coarse timer may end a time-out up to 5% early.
+    for (QTimer* t : {connectTimer_, startCommTimer_, timeoutTimer_}) {
         t->setSingleShot(true);
-    startCommTimer_->setTimerType(Qt::PreciseTimer);
+        t->setTimerType(Qt::PreciseTimer);
+    }
     startCommTimer_->setInterval(kStartAfterConnectMs);
     connect(connectTimer_, &QTimer::timeout, this, [this] { End(ScaleConversationClient::Ending::ConnectFailed); });
     connect(startCommTimer_, &QTimer::timeout, this, &ScaleConversation::StartStep);
@@ -97,7 +100,18 @@ void ScaleConversation::ReplyStep()
         return;
     QByteArray bytes;
     comm.GetGetBufferValue(bytes);
-    client_.OnReply(bytes.left(count));
+    bytes.truncate(count);
+    // A CR or LF ahead of everything is the line end of a frame already
+    // answered that came apart from it: it completes nothing and gets no
+    // answer, or the scale would take that answer for its next frame's.
+    const int lineEnds = LeadingLineEnds(bytes);
+    if (lineEnds > 0) {
+        bytes.remove(0, lineEnds);
+        comm.ResetGetBufferValue();
+        comm.SetGetBufferValue(bytes);
+    }
+    if (!bytes.isEmpty())
+        client_.OnReply(bytes);
 }
 
 void ScaleConversation::SendEnq()

@@ -8,13 +8,17 @@
 // - Start() (the window's start button) checks the address, makes a new
 //   link and connects; the connect time-out (TransferTimeout) runs.
 // - 10 ms after the connect the start step sends ENQ and calls OnStart().
-// - Every batch of bytes from the scale runs the reply step 1 ms later:
-//   OnReply() gets the whole receive buffer and answers through Send...,
-//   Resend(), Finish() or Fail(). Bytes a step leaves in the buffer (a frame
-//   not yet whole) are offered again with the next bytes.
+// - Every batch of bytes from the scale runs the reply step: OnReply() gets
+//   the whole receive buffer and answers through Send..., Resend(), Finish()
+//   or Fail(). Bytes a step leaves in the buffer (a frame not yet whole) are
+//   offered again with the next bytes. A CR or LF at the head of the buffer
+//   (the line end of a frame already answered, come apart from it) is
+//   dropped unanswered: one answer per frame. Frames leave at least 1 ms
+//   apart (NetLink).
 // - The reply time-out counts TransferTimeout from the last bytes that
 //   arrived (the last progress), so a frame that never completes ends the
 //   conversation too.
+// - Every time-out and pause runs on a precise timer: none ends early.
 // - Every ending stops the timers, closes the socket and calls OnEnded()
 //   exactly once.
 //

@@ -60,8 +60,11 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
         s->link = new NetLink(this);
         s->connectTimer = new QTimer(this);
         s->timeoutTimer = new QTimer(this);
-        s->connectTimer->setSingleShot(true);
-        s->timeoutTimer->setSingleShot(true);
+        // A coarse timer may end a time-out up to 5% early.
+        for (QTimer* t : {s->connectTimer, s->timeoutTimer}) {
+            t->setSingleShot(true);
+            t->setTimerType(Qt::PreciseTimer);
+        }
         s->connectTimer->setInterval(timeout);
         s->timeoutTimer->setInterval(timeout);
         connect(s->link, &NetLink::connected, this, [this, pos] { Connected(pos); });
@@ -84,6 +87,7 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
     if (!anyData) {
         for (int pos = 0; pos < ScaleCount(); ++pos) {
             scales_[pos]->finished = scales_[pos]->completed = true;
+            EmitFirstKind(pos);
             emit progressText(pos, QStringLiteral("Data is Empty."));
         }
         return false;
@@ -94,6 +98,7 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
         Scale& s = *scales_[pos];
         if (!HasRecords(pos)) {
             s.link->SetActive(false);
+            EmitFirstKind(pos);
             End(pos, QStringLiteral("Data is Empty."), true);
             continue;
         }
@@ -109,10 +114,16 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
         s.link->Comm().totalCount = kinds_.empty() ? 0 : kinds_[0].count(pos);
         if (timeout > 0)
             s.connectTimer->start();
-        emit kindText(pos, kinds_.empty() ? QString() : kinds_[0].name);
+        EmitFirstKind(pos);
         emit progressText(pos, SocketStateText(s.link->SocketState()));
     }
     return true;
+}
+
+// Every row names the kind it starts with, also one with nothing to send.
+void SendEngine::EmitFirstKind(int pos)
+{
+    emit kindText(pos, kinds_.empty() ? QString() : kinds_[0].name);
 }
 
 bool SendEngine::HasRecords(int pos) const

@@ -10,7 +10,8 @@
 // the last kind a final EOT, then the connection is closed. A refused frame
 // (any first byte but ACK) is sent again, at most ResendLimit times in a
 // row. The reply time-out counts TransferTimeout from the last bytes that
-// arrived.
+// arrived; it and the connect time-out run on precise timers, never early.
+// Frames to one scale leave at least 1 ms apart (NetLink).
 //
 // The engine knows no window: it reports every text of a scale's row
 // through signals and ends each scale exactly once.
@@ -87,6 +88,7 @@ private:
     void Send(int pos);
     void End(int pos, const QString& text, bool completed);
     bool HasRecords(int pos) const;
+    void EmitFirstKind(int pos);
 
     Texts texts_;
     std::vector<RecordKind> kinds_;

@@ -19,6 +19,21 @@ int FieldNumber(const QByteArray& bytes, int start, int count)
     return value;
 }
 
+int LeadingLineEnds(const QByteArray& bytes)
+{
+    int n = 0;
+    while (n < bytes.size() && (bytes[n] == Link::CR || bytes[n] == Link::LF))
+        ++n;
+    return n;
+}
+
+int NetworkEtxIndex(const QByteArray& bytes, int overhead)
+{
+    if (bytes.size() < 4)
+        return -1;
+    return FieldNumber(bytes, 1, 3) + overhead - 1;
+}
+
 bool CheckSerialRecord(const QByteArray& bytes, int crIndex, char c1, char c2)
 {
     if (crIndex < 8 || crIndex >= bytes.size())

@@ -18,6 +18,13 @@ bool CheckSerialRecord(const QByteArray& bytes, int crIndex, char c1, char c2);
 // the PLU reply and the key blocks carry four characters before their ETX,
 // and the network windows test only STX, the command and the length field.
 bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2);
+// How many CR and LF bytes stand at the head of what a scale sent: the line
+// end of a frame already read that came apart from it.
+int LeadingLineEnds(const QByteArray& bytes);
+// Where the length field of the network frame that starts at byte 0 puts
+// its ETX: the length plus overhead, less 1 (overhead: the frame's bytes
+// besides its data, ETX included). -1 while the length field is not all in.
+int NetworkEtxIndex(const QByteArray& bytes, int overhead);
 // The value of a length or code field: leading blanks skipped, digits read
 // up to the first other character; 0 when there is none.
 int FieldNumber(const QByteArray& bytes, int start, int count);

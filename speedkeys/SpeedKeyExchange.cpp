@@ -10,15 +10,12 @@
 #include "protocol/LinkState.h"
 #include "speedkeys/SpeedKeyBlockFrame.h"
 
-#include <QTimer>
 
 namespace {
 
 constexpr char kStx = 0x02;
 constexpr char kEot = 0x04;
 constexpr char kAck = 0x06;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
 
 constexpr int kKeysPerBlock = kSpeedKeyBlockKeys;
 
@@ -35,14 +32,6 @@ const QString kKeyRowsQuery =
 QString RightAligned(qint64 number, int width)
 {
     return QString::number(number).rightJustified(width, QLatin1Char(' '));
-}
-
-QByteArray WithoutLeadingLineEnds(const QByteArray& bytes)
-{
-    qsizetype at = 0;
-    while (at < bytes.size() && (bytes.at(at) == kCr || bytes.at(at) == kLf))
-        ++at;
-    return bytes.mid(at);
 }
 
 // cItmNam1 of the item with the PLU number; "" when there is none.
@@ -64,12 +53,6 @@ SpeedKeyExchange::SpeedKeyExchange(QObject* parent)
     : QObject(parent)
     , conversation_(new ScaleConversation(this, *this))
 {
-    // A coarse timer may end up to 5% before its time: a connect or reply
-    // time-out would then give up on a scale that is still within it, and a
-    // pause between frames would be cut short. Every timer of the exchange
-    // keeps its full time.
-    for (QTimer* timer : conversation_->findChildren<QTimer*>())
-        timer->setTimerType(Qt::PreciseTimer);
 }
 
 SpeedKeyExchange::~SpeedKeyExchange()
@@ -181,16 +164,10 @@ void SpeedKeyExchange::SendStep(const QByteArray& bytes)
     conversation_->SendFrame(blocks_.at(comm.currentCount));
 }
 
-void SpeedKeyExchange::ReceiveStep(const QByteArray& received)
+// The conversation never hands over the CR and LF behind an answered
+// frame's ETX, so each frame of the scale gets exactly one answer.
+void SpeedKeyExchange::ReceiveStep(const QByteArray& bytes)
 {
-    // The CR and LF behind a frame's ETX complete nothing; a scale that
-    // writes them apart from the frame must not have the frame answered a
-    // second time, or it takes the spare answer for its next frame.
-    const QByteArray bytes = WithoutLeadingLineEnds(received);
-    if (bytes.isEmpty()) {
-        conversation_->ResetReceiveBuffer();
-        return;
-    }
     LinkState& comm = conversation_->Comm();
     const char first = bytes.at(0);
     if (first == kEot && comm.processNumber == kEnqSent) {

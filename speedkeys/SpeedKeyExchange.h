@@ -71,7 +71,7 @@ private:
     void OnEnded(Ending ending) override;
 
     void SendStep(const QByteArray& bytes);
-    void ReceiveStep(const QByteArray& received);
+    void ReceiveStep(const QByteArray& bytes);
     void TakeBlockFrame(const QByteArray& bytes);
     bool ReplaceStoredLayout();
     QString EndingText(Ending ending) const;

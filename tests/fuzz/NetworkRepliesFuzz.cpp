@@ -1,5 +1,6 @@
 // What a networked scale answers, fed the way the network windows read
-// their receive buffer: every ETX may end the frame that starts at byte 0.
+// their receive buffer: every ETX may end the frame that starts at byte 0,
+// and no frame may grow past where its length field puts its ETX.
 // The PLU reply "16" goes through the frame check and the reading of the
 // item up to its ItemMaster values (the database step itself is left out);
 // the version reply "99" through its frame check and the version text.
@@ -46,12 +47,25 @@ bool ReadPluReply(const QByteArray& frame)
     return true;
 }
 
-// The receive-all window: the first frame with an item to store is answered.
+// The receive-all window: the first frame with an item to store is answered;
+// a frame without one may not have grown past its length field's ETX.
 void PluReplies(const QByteArray& bytes)
 {
     for (int e = NextEtx(bytes, 0, int(bytes.size()) - 1); e >= 0; e = NextEtx(bytes, e + 1, int(bytes.size()) - 1))
         if (CheckPluFrame(bytes, 0, e) && ReadPluReply(bytes.left(e + 1)))
             return;
+    const int etx = NetworkEtxIndex(bytes, 11);
+    if (PluFrameOverrun(bytes) != (etx >= 0 && bytes.size() > etx + 1) || etx > 999 + 10)
+        std::abort();
+}
+
+// Every conversation step: the line ends at the head are dropped, and what
+// is left starts with something else.
+void LineEnds(const QByteArray& bytes)
+{
+    const int n = LeadingLineEnds(bytes);
+    if (n < 0 || n > bytes.size() || (n < bytes.size() && (bytes.at(n) == Link::CR || bytes.at(n) == Link::LF)))
+        std::abort();
 }
 
 // The version window: a frame starts with STX and ends at an ETX with at
@@ -82,6 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    LineEnds(bytes);
     PluReplies(bytes);
     VersionReplies(bytes);
     return 0;

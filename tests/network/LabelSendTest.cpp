@@ -2,6 +2,8 @@
 // refused connection, no scale, Cancel in the middle.
 #include "NetworkTestSupport.h"
 
+#include "core/ProgramSettings.h"
+
 #include "network/NetworkLabelSendWindow.h"
 
 #include <QComboBox>
@@ -99,6 +101,39 @@ TEST_F(LabelSendTest, AFileGoesInBlocksOf1400Bytes)
     EXPECT_EQ(blocks[2].number("blockLength"), 1);
     EXPECT_EQ(sent, file);
     EXPECT_TRUE(WaitUntil([&] { return s.sim->bytesFrom(simscale::From::Program).endsWith(kEot); }));
+}
+
+// The scale's CR comes 30 ms behind each ACK: the block goes once, and the
+// ACK that follows the lone CR ends the send.
+TEST_F(LabelSendTest, ALineEndThatComesApartGetsNoAnswerOfItsOwn)
+{
+    NetScale& s = AddScale("  1");
+    for (Kind kind : {Kind::Enq, Kind::LabelBlock})
+        s.sim->misbehave(FrameRule{.on = kind, .nth = 0, .fault = Fault::CrApart, .times = -1, .ms = 30});
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(1000));
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    const auto blocks = s.sim->received(Kind::LabelBlock);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return s.sim->bytesFrom(simscale::From::Program).endsWith(kEot); }));
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + blocks[0].frame + kEot);
+}
+
+// The reply time-out ends no sooner than ErrorTime after the scale's last
+// bytes (its ACK to the ENQ; the block is never answered).
+TEST_F(LabelSendTest, TheReplyTimeOutNeverEndsEarly)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .fault = Fault::Silent});
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(1000));
+    EndingClock ending(*main, *s.sim);
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
+    ASSERT_TRUE(ending.Ended());
+    EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
+    EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
 }
 
 struct LabelFailure {

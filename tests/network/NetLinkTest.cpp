@@ -1,80 +1,47 @@
-// The link's step against a bare loopback peer: when the owner is told to
-// judge the answer, and that two frames to one scale stay 1 ms apart.
+// The link against a loopback peer that stamps arrivals with the kernel's
+// clock: however soon the owner asks for the next frame, two frames reach
+// the scale at least 1 ms apart.
+#include "StampingPeer.h"
+
 #include "network/NetLink.h"
 
 #include "support/TestSupport.h"
-
-#include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A peer that answers every byte it gets with ACK, after answerDelayMs.
-class AckPeer : public QObject {
-public:
-    explicit AckPeer(int answerDelayMs) : delayMs_(answerDelayMs)
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            peer_ = server_.nextPendingConnection();
-            peer_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            connect(peer_, &QTcpSocket::readyRead, this, [this] {
-                peer_->readAll();
-                if (delayMs_ == 0)
-                    peer_->write("\x06");
-                else
-                    QTimer::singleShot(delayMs_, Qt::PreciseTimer, peer_, [this] { peer_->write("\x06"); });
-            });
-        });
-    }
-    ScaleAddress Address() const { return {QHostAddress::LocalHost, server_.serverPort()}; }
-
-private:
-    QTcpServer server_;
-    QTcpSocket* peer_ = nullptr;
-    int delayMs_;
-};
-
-struct StepTiming {
-    int answerDelayMs;
-    qint64 leastFrameToStepNs;
-};
-
-class NetLinkStepTest : public ::testing::TestWithParam<StepTiming> {};
-
-// Each step sends the next frame at once, as the send engine does; every
-// frame is at least 1 ms older than the step that follows it.
-TEST_P(NetLinkStepTest, TheNextFrameNeverFollowsTheLastSoonerThanOneMillisecond)
+// Each step asks for the next frame the moment the answer is in.
+TEST(NetLinkGapTest, FramesAskedForAtOnceLeaveOneMillisecondApart)
 {
-    AckPeer peer(GetParam().answerDelayMs);
+    StampingPeer peer([](const QByteArray&) { return QByteArray("\x06"); });
     NetLink link;
-    QElapsedTimer sinceFrame;
-    qint64 shortestNs = std::numeric_limits<qint64>::max();
     int steps = 0;
-    QObject::connect(&link, &NetLink::connected, [&] {
-        sinceFrame.start();
-        link.SendToScale("\x05");
-    });
+    QObject::connect(&link, &NetLink::connected, [&] { link.SendToScale("\x05"); });
     QObject::connect(&link, &NetLink::stepDue, [&] {
-        shortestNs = std::min(shortestNs, sinceFrame.nsecsElapsed());
-        if (++steps < 20) {
-            sinceFrame.start();
+        if (++steps < 50)
             link.SendToScale("\x05");
-        }
     });
-    link.Open(peer.Address());
-    ASSERT_TRUE(WaitUntil([&] { return steps == 20; }));
-    EXPECT_GE(shortestNs, GetParam().leastFrameToStepNs);
+    link.Open({QHostAddress::LocalHost, peer.Port()});
+    ASSERT_TRUE(WaitUntil([&] { return peer.FrameCount() >= 50; }));
+    EXPECT_GE(peer.ShortestGapNs(), 1000000);
     link.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, NetLinkStepTest,
-                         ::testing::Values(StepTiming{0, 1000000},    // at once: the link waits out the millisecond
-                                           StepTiming{3, 3000000}),   // later: the step follows the answer
-                         [](const auto& info) { return info.param.answerDelayMs == 0 ? std::string("AtOnce") : std::string("After3ms"); });
+// A frame still queued when the link closes goes out before the socket does
+// (the final EOT of a send).
+TEST(NetLinkCloseTest, AFrameQueuedAtTheCloseStillReachesTheScale)
+{
+    StampingPeer peer([](const QByteArray&) { return QByteArray("\x06"); });
+    NetLink link;
+    QObject::connect(&link, &NetLink::connected, [&] {
+        link.SendToScale("\x05");
+        link.SendToScale("\x04");
+        link.Close();
+    });
+    link.Open({QHostAddress::LocalHost, peer.Port()});
+    ASSERT_TRUE(WaitUntil([&] { return peer.FrameCount() == 2; }));
+    EXPECT_EQ(peer.Arrivals().last().frame, QByteArray("\x04"));
+}
 
 } // namespace

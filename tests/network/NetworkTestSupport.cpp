@@ -14,6 +14,17 @@ const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu
                                        "mnu_Trans_All", "mnu_Trans_Label", "mnu_Receive_Data"};
 }
 
+EndingClock::EndingClock(MainWindow& main, simscale::SimScale& sim)
+{
+    clock_.start();
+    QObject::connect(&sim, &simscale::SimScale::sent, &context_, [this] { Mark(); });
+    QAction* menu = main.MenuAction(kLockedCommands[0]);
+    QObject::connect(menu, &QAction::changed, &context_, [this, menu] {
+        if (menu->isEnabled() && endNs_ < 0)
+            endNs_ = clock_.nsecsElapsed();
+    });
+}
+
 QList<qint64> NetScale::Plus() const
 {
     QList<qint64> plus;

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,6 +60,24 @@ protected:
     TestEnv env;
     std::vector<std::unique_ptr<NetScale>> scales;
     std::unique_ptr<MainWindow> main;
+};
+
+// Times an ending against the transfer time-out: from the scale's last bytes
+// (or from Mark(), for a scale that never sends any) to the moment the main
+// menus come back, which every ending does first, in the same step.
+class EndingClock {
+public:
+    EndingClock(MainWindow& main, simscale::SimScale& sim);
+    void Mark() { fromNs_ = clock_.nsecsElapsed(); }
+    bool Ended() const { return endNs_ >= 0; }
+    qint64 Ms() const { return (endNs_ - fromNs_) / 1000000; }
+    qint64 Ns() const { return endNs_ - fromNs_; }
+
+private:
+    QObject context_;  // the connections end with the clock
+    QElapsedTimer clock_;
+    qint64 fromNs_ = 0;
+    qint64 endNs_ = -1;
 };
 
 // A transfer time-out far beyond any answer of the simulated scale.

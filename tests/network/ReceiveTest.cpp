@@ -2,6 +2,9 @@
 // a frame that never completes, the department taken at the start, Cancel.
 #include "NetworkTestSupport.h"
 
+#include "core/ProgramSettings.h"
+#include "StampingPeer.h"
+
 #include "db/DataAccess.h"
 #include "network/NetworkReceiveAllWindow.h"
 
@@ -192,6 +195,127 @@ TEST_F(ReceiveTest, AFrameThatNeverCompletesEndsByTheTimeOut)
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
     EXPECT_EQ(ItemCount(), 0);
     EXPECT_TRUE(MenusEnabled());
+}
+
+// The scale writes each item up to its ETX and its CR 30 ms later: the CR
+// completes nothing and is not answered, so every item gets one answer.
+TEST_F(ReceiveTest, ALineEndThatComesApartGetsNoAnswerOfItsOwn)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}, ScaleItem{.plu = 2, .name1 = "B"},
+                           ScaleItem{.plu = 3, .name1 = "C"}});
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 0, .fault = Fault::CrApart, .times = -1, .ms = 30});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_EQ(ItemCount(), 3);
+    const QByteArray request = simscale::SimScale::networkFrame("16", "00       0   99999");
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + request + kAck + kAck + kAck + kEot);
+}
+
+// A reply that grows byte by byte past where its length field puts the ETX
+// is refused; what follows counts against the resend limit, so the receive
+// ends long before the scale stops trickling.
+TEST_F(ReceiveTest, AFrameThatGrowsPastItsLengthIsRefused)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}});
+    const int frameBytes = int(simscale::SimScale::networkFrame("16", s.sim->uploadData(Kind::PluReply, 0), 4).size());
+    const int resendLimit = 3;  // the fixture's
+    // The record without its ETX and CR, then a byte a millisecond.
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 0, .fault = Fault::Trickle, .ms = 1, .pieces = 20000,
+                               .keep = frameBytes - 2});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage(40000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    // Answers to the ENQ and the request, then at most the frame and one
+    // frame's worth of bytes for each refusal the limit allows.
+    EXPECT_LE(s.sim->bytesFrom(simscale::From::Scale).size(), 1 + (resendLimit + 1) * frameBytes);
+    EXPECT_TRUE(s.sim->bytesFrom(simscale::From::Program).contains(kNak));
+    EXPECT_EQ(ItemCount(), 0);
+    EXPECT_TRUE(MenusEnabled());
+}
+
+// A record of 40 data bytes or less carries none of the twelve texts: a new
+// item and an updated one both get a single blank in each.
+TEST_F(ReceiveTest, ARecordWithoutTextsStoresABlankForEachOfThem)
+{
+    InsertItem(8, "OLD NAME");
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 8, .name1 = "NAME", .ingredients = {"SALT"}},
+                           ScaleItem{.plu = 9, .tare = 250, .name1 = "NAME", .ingredients = {"SUGAR"}}});
+    s.sim->setUploadRecords(Kind::PluReply, {s.sim->uploadData(Kind::PluReply, 0).left(40),
+                                             s.sim->uploadData(Kind::PluReply, 1).left(40)});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_EQ(Stored(9, "cTareWei"), "00250");
+    QStringList texts{"cItmNam1", "cItmNam2"};
+    for (int i = 1; i <= 10; ++i)
+        texts << QString("cIngre%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const int plu : {8, 9})
+        for (const QString& column : texts)
+            EXPECT_EQ(Stored(plu, column), " ") << plu << " " << column.toStdString();
+}
+
+// Neither time-out ends sooner than ErrorTime: counted from the scale's last
+// bytes, or from Receive for a scale that never takes the connection.
+TEST_F(ReceiveTest, TimeOutsNeverEndEarly)
+{
+    for (const bool connects : {true, false}) {
+        SCOPED_TRACE(connects ? "reply time-out" : "connect time-out");
+        env.seam().clear();
+        NetScale& s = AddScale("  1");
+        s.sim->misbehave(FrameRule{.on = Kind::PluRequest, .fault = Fault::Silent});
+        if (!connects) {
+            s.tcp->ignoreConnections();
+            ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
+        }
+        auto* w = Open();
+        EndingClock ending(*main, *s.sim);
+        ending.Mark();
+        Receive(w, s.ip);
+        ASSERT_TRUE(WaitForMessage());
+        EXPECT_EQ(LastMessage(), connects ? "Transmission is incomplete." : "Connect Error");
+        ASSERT_TRUE(ending.Ended());
+        EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
+        EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+        main->CloseChildWindow();
+    }
+}
+
+// A scale that answers at once still gets every frame at least 1 ms after
+// the one before, the closing EOT after the last ACK included.
+TEST_F(ReceiveTest, FramesReachTheScaleAtLeastOneMillisecondApart)
+{
+    constexpr int kItems = 100;
+    simscale::SimScale held;
+    QList<ScaleItem> items;
+    for (int plu = 1; plu <= kItems; ++plu)
+        items << ScaleItem{.plu = plu, .name1 = "ITEM"};
+    held.setUploadItems(items);
+    QList<QByteArray> replies;
+    for (int i = 0; i < kItems; ++i)
+        replies << simscale::SimScale::networkFrame("16", held.uploadData(Kind::PluReply, i), 4);
+    int next = 0;  // used on the peer's thread only
+    StampingPeer peer([&](const QByteArray& frame) -> QByteArray {
+        if (frame == kEnq || frame == kEot)
+            return kAck;
+        if (frame.startsWith('\x02') || frame == kAck)  // the request, or the ACK to an item
+            return next < replies.size() ? replies[next++] : kEot;
+        return {};
+    });
+    AddScaleRow("127.0.0.1", QString::number(peer.Port()), "  1");
+    Receive(Open(), "127.0.0.1");
+    ASSERT_TRUE(WaitForMessage(60000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_EQ(ItemCount(), kItems);
+    // ENQ, the request, an ACK per item, EOT.
+    EXPECT_EQ(peer.FrameCount(), kItems + 3);
+    QByteArray before, after;
+    const qint64 shortest = peer.ShortestGapNs(&before, &after);
+    EXPECT_GE(shortest, 1000000) << before.left(8).toHex().toStdString() << " then "
+                                 << after.left(8).toHex().toStdString();
 }
 
 TEST_F(ReceiveTest, CancelMidRunKeepsWhatWasStored)

@@ -3,6 +3,9 @@
 // or connect late beside healthy ones, nothing to send, closing mid-run.
 #include "NetworkTestSupport.h"
 
+#include "core/ProgramSettings.h"
+#include "StampingPeer.h"
+
 #include "core/Settings.h"
 #include "grid/SpreadGrid.h"
 #include "network/SendOptions.h"
@@ -148,9 +151,81 @@ TEST_F(SendAllTest, NothingToSendSaysSoAtOnce)
     SendAllProcessWindow* w = Send(false, true, false, false);  // store name chosen, ShopName empty
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(Cell(w, 1, 4), "PLU Data");
     EXPECT_EQ(Cell(w, 1, 5), "Data is Empty.");
     EXPECT_TRUE(MenusEnabled());
     EXPECT_EQ(scales[0]->tcp->connectionCount(), 0);
+}
+
+TEST_F(SendAllTest, AScaleWithNothingToSendBesideOthersNamesTheKindItStartsWith)
+{
+    AddDepartment("  1", "MEAT");
+    AddDepartment("  2", "FISH");
+    InsertItem(10, "BEEF", "  1");
+    AddScale("  1");
+    NetScale& empty = AddScale("  2");
+    SendAllProcessWindow* w = Send(true, false, false, false);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(Cell(w, 1, 5), "Transmission is completed");
+    EXPECT_EQ(Cell(w, 2, 4), "PLU Data");
+    EXPECT_EQ(Cell(w, 2, 5), "Data is Empty.");
+    EXPECT_EQ(empty.tcp->connectionCount(), 0);
+}
+
+// Neither time-out of a scale ends sooner than ErrorTime: counted from the
+// scale's last bytes (its ACK to the ENQ), or from the send for a scale that
+// never takes the connection.
+TEST_F(SendAllTest, TimeOutsNeverEndEarly)
+{
+    AddDepartment("  1", "MEAT");
+    InsertItem(10, "BEEF", "  1");
+    for (const bool connects : {true, false}) {
+        SCOPED_TRACE(connects ? "reply time-out" : "connect time-out");
+        env.seam().clear();
+        Exec("DELETE FROM ScaleName");
+        NetScale& s = AddScale("  1");
+        s.sim->misbehave(FrameRule{.on = Kind::Plu, .fault = Fault::Silent});
+        if (!connects) {
+            s.tcp->ignoreConnections();
+            ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
+        }
+        EndingClock ending(*main, *s.sim);
+        ending.Mark();
+        SendAllProcessWindow* w = Send(true, false, false, false);
+        ASSERT_TRUE(WaitForMessage());
+        EXPECT_EQ(Cell(w, 1, 5), connects ? "Transmission is incomplete" : "Connect Error");
+        ASSERT_TRUE(ending.Ended());
+        EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
+        EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+        main->CloseChildWindow();
+    }
+}
+
+// 1,000 items and a kind switch to a scale that answers at once: no two
+// frames reach it less than 1 ms apart, whatever path sent them (record,
+// EOT, ENQ after the pause, the final EOT).
+TEST_F(SendAllTest, FramesReachAScaleAtLeastOneMillisecondApart)
+{
+    AddDepartment("  1", "MEAT");
+    // One statement: a thousand commits would take longer than the send.
+    Exec("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, "
+         "cTareWei, cTitleNo, cShelfTm, cDatePrn, cImageNo, cDepartC, cSelectF) "
+         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+         "SELECT printf('%5d', x), 'ITEM', ' 1', '   123', '   150', '  3', '  0', '    5', ' 0', ' 0', "
+         "'0', ' 0', '  1', 'O' FROM n");
+    Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 1', 'FOOD')");
+    StampingPeer peer([](const QByteArray& frame) { return frame == kEot ? QByteArray() : kAck; });
+    AddScaleRow("127.0.0.1", QString::number(peer.Port()), "  1");
+    SendAllProcessWindow* w = Send(true, false, true, false);
+    ASSERT_TRUE(WaitForMessage(60000));
+    EXPECT_EQ(Cell(w, 1, 5), "Transmission is completed");
+    // ENQ, 1,000 items, EOT, ENQ, the group, the final EOT.
+    ASSERT_TRUE(WaitUntil([&] { return peer.FrameCount() == 1005; }));
+    QByteArray before, after;
+    const qint64 shortest = peer.ShortestGapNs(&before, &after);
+    EXPECT_GE(shortest, 1000000) << before.left(8).toHex().toStdString() << " then "
+                                 << after.left(8).toHex().toStdString();
 }
 
 TEST_F(SendAllTest, NoScaleSelectedIsToldAndNothingRuns)

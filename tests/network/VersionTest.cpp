@@ -85,6 +85,39 @@ TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
     EXPECT_EQ(ScaleVersion.trimmed(), "V9");
 }
 
+// The scale's CR comes 30 ms behind its ACK and behind its reply: the
+// reply is answered once, a lone CR not at all.
+TEST_F(VersionTest, ALineEndThatComesApartGetsNoAnswerOfItsOwn)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setVersionText(QByteArray("V3"));
+    for (Kind kind : {Kind::Enq, Kind::VersionReply})
+        s.sim->misbehave(FrameRule{.on = kind, .nth = 0, .fault = Fault::CrApart, .times = -1, .ms = 30});
+    NetworkVersionDialog dialog(main.get());
+    Confirm(dialog, s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(ScaleVersion.trimmed(), "V3");
+    EXPECT_TRUE(WaitUntil([&] { return s.sim->bytesFrom(simscale::From::Program).endsWith(kEot); }));
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + kRequest + kAck + kEot);
+}
+
+// The reply time-out ends no sooner than ErrorTime after the scale's last
+// bytes (its ACK to the ENQ).
+TEST_F(VersionTest, TheReplyTimeOutNeverEndsEarly)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
+    NetworkVersionDialog dialog(main.get());
+    EndingClock ending(*main, *s.sim);
+    Confirm(dialog, s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete");
+    ASSERT_TRUE(ending.Ended());
+    EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
+    EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(NetScale&)> arrange;

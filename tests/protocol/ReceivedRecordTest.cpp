@@ -213,3 +213,14 @@ TEST_F(ReceivedRecordTest, GarbledFramesAreRefusedCleanly)
 }
 
 }  // namespace
+
+TEST(NetworkFrameEnd, TheLengthFieldPutsTheEtxAndLineEndsAheadAreCounted)
+{
+    EXPECT_EQ(NetworkEtxIndex(QByteArray("\x02 4"), 11), -1);  // length field not all in
+    EXPECT_EQ(NetworkEtxIndex(QByteArray("\x02 4016"), 11), 50);
+    EXPECT_EQ(NetworkEtxIndex(QByteArray("\x02" "ab16"), 11), 10);  // no digits: no data
+    EXPECT_EQ(LeadingLineEnds(QByteArray()), 0);
+    EXPECT_EQ(LeadingLineEnds(QByteArray("\r")), 1);
+    EXPECT_EQ(LeadingLineEnds(QByteArray("\r\n\x06\r")), 2);
+    EXPECT_EQ(LeadingLineEnds(QByteArray("\x02\r")), 0);
+}

@@ -243,7 +243,7 @@ struct SimScale::Faults {
     QByteArray before, after;
     int pieces = 1, pieceMs = 0;
     int keep = -1;
-    int lateCrMs = -1;
+    int crApartMs = -1;
     int trickleKeep = -1, trickleCount = 0, trickleMs = 0;
     char trickleByte = '?';
 
@@ -262,7 +262,7 @@ struct SimScale::Faults {
         case Fault::Short: keep = std::max(0, r.keep); break;
         case Fault::Quote: quote = true; break;
         case Fault::Glue: glue = true; break;
-        case Fault::LateCr: lateCrMs = std::max(0, r.ms); break;
+        case Fault::CrApart: crApartMs = std::max(0, r.ms); break;
         case Fault::Trickle:
             trickleKeep = std::max(0, r.keep);
             trickleCount = std::max(0, r.pieces);
@@ -1114,6 +1114,12 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             if (i + step < bytes.size()) at += pieceMs;
         }
     };
+    // The closing CR of the last write on its own, ms after the rest.
+    auto crApart = [&](int ms) {
+        Write& last = writes.last();
+        if (last.bytes.endsWith(CR)) last.bytes.chop(1);
+        writes.append({last.at, QByteArray(1, CR), ms});
+    };
     for (const Out& out : outs) {
         Faults f = out.faults;
         if (out.isRecord()) {   // faults on the answered frame that shape a record
@@ -1124,11 +1130,6 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         }
         if (f.silent) continue;
         QByteArray bytes = f.refuse ? QByteArray(1, EOT) : f.nak ? QByteArray(1, NAK) : build(out, f);
-        QByteArray heldCr;
-        if (out.isRecord() && f.lateCrMs >= 0 && bytes.endsWith(CR)) {
-            heldCr = QByteArray(1, CR);
-            bytes.chop(1);
-        }
         bytes = f.before + bytes + f.after;
         if (f.late > 0) {
             flush();
@@ -1141,16 +1142,11 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
                 t += f.trickleMs;
                 writes.append({t, QByteArray(1, f.trickleByte), f.trickleMs});
             }
-            continue;
-        }
-        if (!heldCr.isEmpty()) {
-            pending += bytes;
+        } else if (f.crApartMs >= 0) {
             flush();
-            t += f.lateCrMs;
-            writes.append({t, heldCr, f.lateCrMs});
-            continue;
-        }
-        if (f.pieces > 1) {
+            writes.append({t, bytes, 0});
+            crApart(f.crApartMs);
+        } else if (f.pieces > 1) {
             flush();
             split(bytes, f.pieces, f.pieceMs, t);
         } else {
@@ -1161,6 +1157,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
     if (writes.isEmpty()) return;
     writes.first().bytes.prepend(fin.before);
     writes.last().bytes.append(fin.after);
+    if (fin.crApartMs >= 0) crApart(fin.crApartMs);
     if (fin.pieces > 1) {
         QByteArray all;
         for (const Write& w : writes) all += w.bytes;

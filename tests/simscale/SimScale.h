@@ -210,8 +210,8 @@ enum class Fault {
     Glue,        // the next record (or the closing EOT) goes out in the same
                  // write, without waiting for the ACK of this one
     // How the scale's record reaches the line.
-    LateCr,      // the record's closing CR goes out `ms` after the rest of it,
-                 // in a write of its own
+    CrApart,     // the answer's closing CR goes out `ms` after the rest, in
+                 // a write of its own (a control answer gets a CR behind it)
     Trickle,     // the record's first `keep` bytes go out, then the byte
                  // `noise` every `ms` ms, `pieces` times; the rest of the
                  // record (its ETX) never
@@ -229,7 +229,7 @@ struct FrameRule {
     Fault fault = Fault::Nak;
     int times = 1;
     int ms = 50;            // Late: delay; Split: pause between the parts;
-                            // LateCr: delay of the CR; Trickle: pause per byte
+                            // CrApart: the CR's lateness; Trickle: pause per byte
     int pieces = 2;         // Split; Trickle: bytes after the first ones
     char noise = '?';       // Noise, Trailing, Trickle
     int keep = 10;          // Short; Trickle: bytes of the record that go out

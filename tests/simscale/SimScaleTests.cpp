@@ -417,11 +417,11 @@ TEST(SimScale, SplitRecordGoesOutInPiecesApart)
 
 // The network key block is 64 bytes: STX, length, "35", 52 data bytes, a
 // four-place check, ETX, CR.
-TEST(SimScale, LateCrFollowsItsRecordApart)
+TEST(SimScale, CrApartFollowsARecordInAWriteOfItsOwn)
 {
     SimScale scale;
     scale.setUploadSpeedKeys({{1, 12}});
-    scale.misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::LateCr, .ms = 30});
+    scale.misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::CrApart, .ms = 30});
     Sink sink(scale, Link::Network);
     const QByteArray got = ask(scale, sink, Link::Network, networkRecord("35", "       0"), 64);
     ASSERT_EQ(sink.writes.size(), 2);
@@ -432,6 +432,24 @@ TEST(SimScale, LateCrFollowsItsRecordApart)
     ASSERT_EQ(t.size(), 3);
     EXPECT_GE(t[2].atMs - t[1].atMs, 30);
     EXPECT_EQ(got.left(8), STX + QByteArray(" 5235 0"));
+}
+
+TEST(SimScale, CrApartFollowsTheAnswerInAWriteOfItsOwn)
+{
+    SimScale scale;
+    scale.setUploadGroups({{3, "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::CrApart, .ms = 40});
+    scale.misbehave(FrameRule{.on = Kind::GroupUpload, .fault = Fault::CrApart, .ms = 40});
+    Sink sink(scale, Link::Serial);
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kEnq, 2), kAck + CR);  // a control answer gets one
+    const QByteArray got = ask(scale, sink, Link::Serial, ESC + QByteArray("54") + CR + LF + '\0', 31);
+    EXPECT_EQ(got, ESC + QByteArray("54 22 3MEAT") + sp(16) + "90" + CR);  // its own CR, once
+    ASSERT_EQ(sink.writes.size(), 4);
+    EXPECT_EQ(sink.writes[3].bytes, QByteArray(1, CR));
+    const auto& t = scale.transcript();
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_GE(t[2].atMs - t[1].atMs, 40);
+    EXPECT_GE(t[5].atMs - t[4].atMs, 40);
 }
 
 TEST(SimScale, TrickledRecordNeverReachesItsEtx)

@@ -351,7 +351,7 @@ TEST_F(KeyExchangeTest, ReceiveAnswersEachBlockOnceWhenItsCrComesApart)
     for (int key = 1; key <= 30; ++key)
         keys << ScaleKey{key, 500 + key};
     sim->setUploadSpeedKeys(keys);
-    sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::LateCr, .times = -1, .ms = 30});
+    sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::CrApart, .times = -1, .ms = 30});
     sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .nth = 1, .fault = Fault::BadLength});
     Open();
 
