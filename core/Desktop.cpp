@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QWidget>
 
@@ -36,4 +37,15 @@ int TwipsToPixels(double twips, const QWidget* widget)
 double PixelsToTwips(int pixels, const QWidget* widget)
 {
     return pixels * 1440.0 / logicalDpi(widget);
+}
+
+void WidenForTitle(QWidget* window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button;
+    const QSize hint = window->sizeHint();
+    if (needed > hint.width())
+        window->resize(needed, hint.height());
 }

@@ -10,3 +10,8 @@ void Delay(double seconds);
 // at the logical DPI of the widget's screen (the primary one without widget).
 int TwipsToPixels(double twips, const QWidget* widget = nullptr);
 double PixelsToTwips(int pixels, const QWidget* widget = nullptr);
+
+// Widens a top-level window whose title the desktop's title bar would cut:
+// the bold title beside the window's icon and its buttons. Called once the
+// window's layout is built, so its height stays what the layout asks.
+void WidenForTitle(QWidget* window);

@@ -54,7 +54,15 @@ ImportLayoutEditor::EditButtons ImportLayoutEditor::MakeEditButtons(QWidget* par
     return b;
 }
 
+void ImportLayoutEditor::showEvent(QShowEvent* event)
+{
+    // The grid holds the loaded layout only now; its names are all shown.
+    itemGrid_->FitColumnsToTexts();
+    QDialog::showEvent(event);
+}
+
 void ImportLayoutEditor::moveToNextRow()
 {
+    itemGrid_->FitColumnsToTexts(); // after an insert: the new name whole
     itemGrid_->SetActiveCell(2, std::min(rows_, itemGrid_->ActiveRow() + 1));
 }

@@ -1,4 +1,5 @@
 #include "network/NetworkVersionDialog.h"
+#include "core/Desktop.h"
 
 #include "core/AppError.h"
 #include "core/ErrorMessage.h"
@@ -60,6 +61,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
     connect(saveButton, &QPushButton::clicked, this, &NetworkVersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &NetworkVersionDialog::onExitClicked);
+    WidenForTitle(this);
 }
 
 NetworkVersionDialog::~NetworkVersionDialog()

@@ -1,4 +1,5 @@
 #include "serial/VersionDialog.h"
+#include "core/Desktop.h"
 
 #include "core/ByteText.h"
 #include "core/ProgramSettings.h"
@@ -42,6 +43,7 @@ VersionDialog::VersionDialog(QWidget* owner)
     conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
     connect(saveButton, &QPushButton::clicked, this, &VersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &VersionDialog::onExitClicked);
+    WidenForTitle(this);
 }
 
 VersionDialog::~VersionDialog()

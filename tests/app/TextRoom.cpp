@@ -60,11 +60,15 @@ public:
         const QFontMetrics fm = label->fontMetrics();
         QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                     -label->margin());
+        // As the label lays itself out: the indent keeps off the side the
+        // text is aligned to.
         int indent = label->indent();
         if (indent < 0 && label->frameWidth() > 0)
-            indent = fm.horizontalAdvance(u'x') / 2;
-        if (indent > 0)
+            indent = fm.horizontalAdvance(u'x') / 2 - label->margin();
+        if (indent > 0 && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
             room.adjust(indent, 0, 0, 0);
+        if (indent > 0 && (label->alignment() & (Qt::AlignTop | Qt::AlignBottom)))
+            room.adjust(0, indent, 0, 0);
         if (label->wordWrap()) {
             const QRect wrapped =
                 fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap | label->alignment(), text);
