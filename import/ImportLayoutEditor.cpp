@@ -56,7 +56,8 @@ ImportLayoutEditor::EditButtons ImportLayoutEditor::MakeEditButtons(QWidget* par
 
 void ImportLayoutEditor::showEvent(QShowEvent* event)
 {
-    // The grid holds the loaded layout only now; its names are all shown.
+    // By the time the window shows, its grid holds the stored layout: every
+    // name in it is shown whole.
     itemGrid_->FitColumnsToTexts();
     QDialog::showEvent(event);
 }

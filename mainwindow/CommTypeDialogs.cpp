@@ -1,6 +1,6 @@
 #include "mainwindow/CommTypeDialogs.h"
-#include "core/Desktop.h"
 
+#include "core/Desktop.h"
 #include "core/IniFile.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"

@@ -1,14 +1,14 @@
 #include "network/NetworkVersionDialog.h"
-#include "core/Desktop.h"
 
 #include "core/AppError.h"
+#include "core/Desktop.h"
 #include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
+#include "protocol/SendBuffer.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 

@@ -1,12 +1,12 @@
 #include "serial/VersionDialog.h"
-#include "core/Desktop.h"
 
 #include "core/ByteText.h"
+#include "core/Desktop.h"
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
+#include "protocol/LinkState.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/ScaleVersionRecord.h"
 
