@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QWidget>
 
@@ -109,4 +110,15 @@ QList<QRect> FreeAreas()
 void SetDesktopStandIn(const std::optional<DesktopStandIn>& desktop)
 {
     standIn() = desktop;
+}
+
+void WidenForTitle(QWidget* window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button;
+    const QSize hint = window->sizeHint();
+    if (needed > hint.width())
+        window->resize(needed, hint.height());
 }

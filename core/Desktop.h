@@ -42,3 +42,8 @@ struct DesktopStandIn {
     QMargins frame;
 };
 void SetDesktopStandIn(const std::optional<DesktopStandIn>& desktop);
+
+// Widens a top-level window whose title the desktop's title bar would cut:
+// the bold title beside the window's icon and its buttons. Called once the
+// window's layout is built, so its height stays what the layout asks.
+void WidenForTitle(QWidget* window);

@@ -7,9 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,25 @@ QString startPath(const FileDialogRequest& req)
     return QDir(req.initialDir).filePath(req.fileName);
 }
 
+QString chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+// Qt sizes the columns of its own file list for sample values ("128.88
+// GB", "mp3Folder"), not for their titles, which some fonts then cut.
+void fitColumnTitles(QFileDialog& dialog)
+{
+    for (QHeaderView* header : dialog.findChildren<QHeaderView*>()) {
+        if (header->orientation() != Qt::Horizontal)
+            continue;
+        for (int i = 0; i < header->count(); ++i)
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+    }
+}
+
 // The desktop's own dialogs, shown modally over the active window.
 class InteractiveSeam : public DialogSeam {
 public:
@@ -90,27 +112,12 @@ public:
 
     QString openFileName(const FileDialogRequest& req) override
     {
-        if (!req.acceptNewName)
-            return QFileDialog::getOpenFileName(dialogParent(), req.title, startPath(req), req.filter);
-        QFileDialog dialog(dialogParent(), req.title, startPath(req), req.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
+        return chosenFile(*MakeFileDialog(req, false, dialogParent()));
     }
 
     QString saveFileName(const FileDialogRequest& req) override
     {
-        // The dialog adds the extension itself, so that its overwrite
-        // question is about the file that will be written.
-        QFileDialog dialog(dialogParent(), req.title, startPath(req), req.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(req.defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
+        return chosenFile(*MakeFileDialog(req, true, dialogParent()));
     }
 
     bool chooseColor(QColor& color, const QString& title) override
@@ -157,6 +164,24 @@ InteractiveSeam& interactiveSeam()
 DialogSeam* currentSeam = nullptr;
 
 } // namespace
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& req, bool save, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, req.title, startPath(req), req.filter);
+    if (save) {
+        // The dialog adds the extension itself, so that its overwrite
+        // question is about the file that will be written.
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(req.defaultSuffix);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        // A new name opens a database the program then creates.
+        dialog->setFileMode(req.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    }
+    fitColumnTitles(*dialog);
+    return dialog;
+}
 
 DialogSeam& Seam()
 {

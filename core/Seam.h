@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QDialog;
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -46,6 +49,10 @@ public:
     // The system beep of the error box.
     virtual void beep() = 0;
 };
+
+// The file dialog the desktop seam shows for a request (an open dialog, or
+// a save dialog when save is true), made but not yet shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& req, bool save, QWidget* parent);
 
 // The current seam; never null (an interactive one until another is set).
 DialogSeam& Seam();

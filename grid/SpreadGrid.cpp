@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QDir>
 #include <QFile>
@@ -250,7 +251,10 @@ int SpreadGrid::titleWidth(int col) const
     if (title.isEmpty())
         return 0;
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    return horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
+    const int text = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
+    // The header's own measure also keeps room for the sort arrow that a
+    // click on the title brings.
+    return std::max(text, horizontalHeader()->sectionSizeHint(col - 1));
 }
 
 void SpreadGrid::applyColumnWidth(int col)
@@ -317,6 +321,21 @@ double SpreadGrid::MaxTextColWidth(int col) const
     for (const auto& [rough, row] : widest)
         result = std::max(result, metrics.horizontalAdvance(model_->CellText(row, col)));
     return (result + kCellPaddingPx) / unitPx_;
+}
+
+void SpreadGrid::FitColumnsToTexts()
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (verticalHeader()->isVisible())
+        width += verticalHeader()->sizeHint().width();
+    for (int col = 1; col <= MaxCols(); ++col) {
+        if (isColumnHidden(col - 1))
+            continue;
+        // The view's own measure of its cells, as it paints them.
+        SetColWidth(col, std::max(columnWidth(col - 1), sizeHintForColumn(col - 1)) / unitPx_);
+        width += columnWidth(col - 1);
+    }
+    setMinimumWidth(width);
 }
 
 double SpreadGrid::RowHeight(int row) const

@@ -91,6 +91,10 @@ public:
     // The width the widest text of the column (its title included) needs in
     // the grid's current font, in the same units.
     double MaxTextColWidth(int col) const;
+    // Widens every column to its widest text and asks its window for the
+    // room to show all of them side by side: for short grids of the
+    // program's own texts.
+    void FitColumnsToTexts();
     double UnitPixels() const { return unitPx_; }
 
     // Row height in pixels; row -1 means every row.

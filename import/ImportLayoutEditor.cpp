@@ -55,7 +55,16 @@ ImportLayoutEditor::EditButtons ImportLayoutEditor::MakeEditButtons(QWidget* par
     return b;
 }
 
+void ImportLayoutEditor::showEvent(QShowEvent* event)
+{
+    // By the time the window shows, its grid holds the stored layout: every
+    // name in it is shown whole.
+    itemGrid_->FitColumnsToTexts();
+    QDialog::showEvent(event);
+}
+
 void ImportLayoutEditor::moveToNextRow()
 {
+    itemGrid_->FitColumnsToTexts(); // after an insert: the new name whole
     itemGrid_->SetActiveCell(2, std::min(rows_, itemGrid_->ActiveRow() + 1));
 }

@@ -37,6 +37,8 @@ protected:
 
     QFrame* Panel() const { return panel_; }
 
+    void showEvent(QShowEvent* event) override;
+
     SpreadGrid* itemGrid_;
 
 private:

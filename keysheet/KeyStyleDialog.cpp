@@ -9,12 +9,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int kBarHeight = 975;
 constexpr int kButtonTop = 30;
 constexpr int kButtonHeight = 870;
 constexpr int kRightOfKey = 70;
 constexpr int kBelowKeyTop = 320;
+constexpr int kBarEdge = 60;
 } // namespace
 
 KeySheetWindow* KeyStyleDialog::TargetSheet(int keyCount)
@@ -64,7 +67,25 @@ QToolButton* KeyStyleDialog::addBarButton(const QString& name, const QString& ca
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     placeTwips(button, left, kButtonTop, width, kButtonHeight);
+    fitBarButton(button);
     return button;
+}
+
+void KeyStyleDialog::fitBarButton(QToolButton* button)
+{
+    // Some fonts need more than the design's width for a caption: the
+    // button grows to it, pushing the buttons after it and the window's
+    // right edge along.
+    QRect place = button->geometry();
+    place.setWidth(std::max(place.width(), button->sizeHint().width()));
+    place.moveLeft(std::max(place.left(), barRight_));
+    button->setGeometry(place);
+    barRight_ = place.right() + 1;
+    const int needed = barRight_ + TwipsToPixels(kBarEdge, this);
+    if (needed > width()) {
+        setFixedWidth(needed);
+        buttonBar_->resize(needed, buttonBar_->height());
+    }
 }
 
 QGroupBox* KeyStyleDialog::addChangeFrame(int left, int top, int width, int height, int cellOptionWidth)

@@ -49,10 +49,12 @@ protected:
 
 private:
     void placeBesideKey();
+    void fitBarButton(QToolButton* button);
 
     KeySheetWindow& sheet_;
     int keyIndex_;
     QWidget* buttonBar_ = nullptr;
+    int barRight_ = 0; // right of the last bar button, in pixels
 };
 
 // A dialog for sheets of keyCount keys, or nullptr when there is nothing

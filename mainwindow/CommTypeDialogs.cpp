@@ -1,5 +1,6 @@
 #include "mainwindow/CommTypeDialogs.h"
 
+#include "core/Desktop.h"
 #include "core/IniFile.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
@@ -49,6 +50,7 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
     layout->addLayout(buttons);
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { onSave(); });
+    WidenForTitle(this);
 }
 
 void CommTypeDialog::storeChoice()

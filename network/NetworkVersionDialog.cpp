@@ -1,13 +1,14 @@
 #include "network/NetworkVersionDialog.h"
 
 #include "core/AppError.h"
+#include "core/Desktop.h"
 #include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
+#include "protocol/SendBuffer.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 
@@ -60,6 +61,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
     connect(saveButton, &QPushButton::clicked, this, &NetworkVersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &NetworkVersionDialog::onExitClicked);
+    WidenForTitle(this);
 }
 
 NetworkVersionDialog::~NetworkVersionDialog()

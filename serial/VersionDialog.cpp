@@ -1,11 +1,12 @@
 #include "serial/VersionDialog.h"
 
 #include "core/ByteText.h"
+#include "core/Desktop.h"
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
+#include "protocol/LinkState.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/ScaleVersionRecord.h"
 
@@ -42,6 +43,7 @@ VersionDialog::VersionDialog(QWidget* owner)
     conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
     connect(saveButton, &QPushButton::clicked, this, &VersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &VersionDialog::onExitClicked);
+    WidenForTitle(this);
 }
 
 VersionDialog::~VersionDialog()

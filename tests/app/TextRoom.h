@@ -1,0 +1,24 @@
+#pragma once
+// Whether a window shows every text whole: each label, button, check box,
+// option, group title, tab, column title, grid cell and list line is
+// measured in its own font against the room its control gives it, and a
+// top-level window's title against the width of its title bar.
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+struct CutText {
+    QString control;   // objectName, or the class when the control has none
+    QString text;
+    int needed = 0;    // pixels the text takes, margins included
+    int room = 0;      // pixels the control gives it
+    bool height = false;
+};
+
+// The cut texts of the window's visible controls (and its own title when it
+// is a top-level window).
+std::vector<CutText> CutTexts(QWidget* window);
+
+// "control: "text" needs N px, has M px" for a failure message.
+QString Describe(const CutText& cut);

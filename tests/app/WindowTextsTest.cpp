@@ -1,0 +1,263 @@
+// Every window of the program on a laptop screen (1024 x 768) at the
+// default font: each text of each window is shown whole. The windows are
+// opened as the user opens them: the first-run dialog at start-up, the child
+// windows through the menus, the dialogs through the buttons that show them.
+#include "TextRoom.h"
+
+#include "core/ProgramSettings.h"
+#include "db/DataAccess.h"
+#include "db/DatabaseFile.h"
+#include "db/KeyDatabase.h"
+#include "editors/EditorForms.h"
+#include "import/ImportForms.h"
+#include "keysheet/KeySheetForms.h"
+#include "keysheet/SheetSelection.h"
+#include "mainwindow/ChildWindows.h"
+#include "mainwindow/InstanceLock.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/StartUp.h"
+#include "network/NetworkForms.h"
+#include "serial/SerialForms.h"
+#include "speedkeys/SpeedKeyForms.h"
+#include "tests/support/MainWindowSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+// Lays out what a window's showing left pending.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
+// Answers every modal window of the program by showing it as exec() shows
+// it, measuring its texts, running what the test wants done while it is
+// open (opening the windows it opens in turn), then closing it.
+class MeasuringSeam : public ScriptedSeam {
+public:
+    std::set<QString> walked;
+    std::map<QString, std::function<void(QDialog&)>> whileOpen;
+
+    void expectWhole(QWidget* window)
+    {
+        settle();
+        const QString name = window->objectName();
+        walked.insert(name);
+        for (const CutText& cut : CutTexts(window))
+            ADD_FAILURE() << name.toStdString() << " / " << Describe(cut).toStdString();
+    }
+
+    int execModal(QDialog& dialog) override
+    {
+        ScriptedSeam::execModal(dialog); // recorded
+        dialog.show();
+        expectWhole(&dialog);
+        const auto more = whileOpen.find(dialog.objectName());
+        if (more != whileOpen.end())
+            more->second(dialog);
+        dialog.hide();
+        return dialog.result();
+    }
+};
+
+class WindowTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterSerialForms();
+        RegisterNetworkForms();
+        RegisterEditorForms();
+        RegisterSpeedKeyForms();
+        RegisterKeySheetForms();
+        RegisterImportForms();
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        ASSERT_EQ(screen, QSize(1024, 768)) << "run under the laptop screen (see CMakeLists.txt)";
+        SetSeam(&seam);
+        for (int keys : {60, 120}) {
+            const auto styleDialogs = [this, keys](QDialog&) { openStyleDialogs(keys); };
+            seam.whileOpen[QStringLiteral("frmKeySheet%1").arg(keys)] = styleDialogs;
+            seam.whileOpen[QStringLiteral("frmKeySheet%1TCP").arg(keys)] = styleDialogs;
+        }
+
+        ASSERT_TRUE(Main()); // with the first-run dialog
+        MainForm->showMaximized();
+        openDatabase();
+    }
+
+    void TearDown() override
+    {
+        std::unique_ptr<MainWindow> main(MainForm);
+        CloseMainWindow(main);
+        ReleaseInstanceLock();
+    }
+
+    void openDatabase()
+    {
+        seam.pushFile(env.home() + "/DATA/texts.mdb");
+        OpenDatabase(false);
+        ASSERT_TRUE(DbOpen);
+    }
+
+    QAction* menu(const char* name) { return MainForm->MenuAction(name); }
+
+    void expectOpened(const char* window) { EXPECT_TRUE(seam.walked.count(window)) << window << " did not open"; }
+
+    void openChild(const char* action)
+    {
+        menu(action)->trigger();
+        QWidget* child = MainForm->ChildWindow();
+        ASSERT_NE(child, nullptr) << action;
+        seam.expectWhole(child);
+    }
+
+    void openChildByCode(int code)
+    {
+        OpenChildForm(code);
+        QWidget* child = MainForm->ChildWindow();
+        ASSERT_NE(child, nullptr) << code;
+        seam.expectWhole(child);
+    }
+
+    template <class Button>
+    void click(const char* name, const char* opens)
+    {
+        auto* button = MainForm->ChildWindow()->findChild<Button*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+        expectOpened(opens);
+    }
+
+    void openDialog(const char* action, const char* opens)
+    {
+        menu(action)->trigger();
+        expectOpened(opens);
+    }
+
+    // Over a key sheet: the font and colour dialogs of its popup menu.
+    void openStyleDialogs(int keyCount)
+    {
+        SelectedKeyIndex = 0;
+        const QString popup = QStringLiteral("mnuPopup%1_").arg(keyCount);
+        MainForm->MenuAction(popup + "Font")->trigger();
+        MainForm->MenuAction(popup + "Color")->trigger();
+        expectOpened(keyCount == 60 ? "frmFont60" : "frmFont120");
+        expectOpened(keyCount == 60 ? "frmSelect60" : "frmSelect120");
+    }
+
+    void walkSerialWindows()
+    {
+        openChild("mnu_File_Conv");
+        click<QPushButton>("cmdExcelForm", "frmSetExcel");
+        openChild("mnu_File_Conv_Text");
+        click<QPushButton>("cmdExcelForm", "frmSetText");
+        openDialog("mnu_File_Port", "frmChangePort");
+        openDialog("mnu_File_Version", "frmVersion");
+        openChild("mnu_Input_Item");
+        click<QToolButton>("cmdPSet", "frmSetItemPrn");
+        openChild("mnu_Input_Speedkey");
+        click<QRadioButton>("optCnt_1", "frmInSpeedKeyNew");
+        click<QPushButton>("cmdPrint", "frmKeySheet120");
+        openChildByCode(202); // the 60-key layouts
+        click<QPushButton>("cmdPrint", "frmKeySheet60");
+        for (const char* action : {"mnu_Input_ShopName", "mnu_Input_Group", "mnu_Input_Operator",
+                                   "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label"})
+            openChild(action);
+        openDialog("mnu_Help_About", "frmAbout");
+        openChild("mnu_Receive_Data"); // closes the database
+        OpenChildForm(0);
+        openDatabase();
+    }
+
+    void switchToNetwork()
+    {
+        seam.whileOpen["frmOption"] = [](QDialog& dialog) {
+            dialog.findChild<QRadioButton*>("optCommType_1")->click();
+            dialog.findChild<QPushButton*>("cmdSave")->click();
+        };
+        openDialog("mnu_File_Option", "frmOption");
+        ASSERT_EQ(CommunicationType, "TCP/IP");
+    }
+
+    void walkNetworkWindows()
+    {
+        for (const char* action : {"mnu_File_Scale", "mnu_File_DePart", "mnu_File_Select", "mnu_Input_Speedkey",
+                                   "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label",
+                                   "mnu_Receive_Data"})
+            openChild(action);
+        openChildByCode(30111);
+        openChildByCode(30211);
+        OpenChildForm(0);
+        openDialog("mnu_File_Version", "frmVersionTCP");
+
+        // A scale's own key sheets, as its speed key editor shows them.
+        SheetScaleAddress = QStringLiteral("192.168.0.20");
+        KeyDbPath = GetKeyDatabasePath(SheetScaleAddress);
+        CreateKeyDatabase(KeyDbPath);
+        for (int keys : {60, 120}) {
+            std::unique_ptr<QDialog> sheet(CreateModalForm(QStringLiteral("frmKeySheet%1TCP").arg(keys), nullptr));
+            ASSERT_NE(sheet, nullptr) << keys;
+            Seam().execModal(*sheet);
+        }
+        SheetScaleAddress.clear();
+    }
+
+    // The desktop seam's own file dialogs (the program's file choices go
+    // through them): open, as File > Open asks for a database, and save.
+    void walkFileDialogs()
+    {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Microsoft Access Database Open");
+        request.initialDir = env.home() + "/DATA";
+        request.filter = QStringLiteral("Microsoft Access MDB (*.mdb)");
+        request.acceptNewName = true;
+        for (bool save : {false, true}) {
+            std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, save, MainForm);
+            dialog->setObjectName(save ? "saveFileDialog" : "openFileDialog");
+            dialog->show();
+            seam.expectWhole(dialog.get());
+        }
+    }
+
+    TestEnv env;
+    MeasuringSeam seam;
+};
+
+} // namespace
+
+TEST_F(WindowTexts, EveryWindowShowsEveryTextWholeOnALaptopScreen)
+{
+    seam.expectWhole(MainForm);
+    walkSerialWindows();
+    switchToNetwork();
+    walkNetworkWindows();
+    walkFileDialogs();
+
+    const std::set<QString> every = {
+        "frmMAIN",          "frmStartOption",   "frmOption",         "frmChangePort",     "frmAbout",
+        "frmExcelImport",   "frmSetExcel",      "frmTextImport",     "frmSetText",        "frmVersion",
+        "frmVersionTCP",    "frmInItemMaster",  "frmSetItemPrn",     "frmInSpeedKeyNew",  "frmInSpeedKey",
+        "frmInSpeedKeyNewTCP", "frmKeySheet60", "frmKeySheet120",    "frmKeySheet60TCP",  "frmKeySheet120TCP",
+        "frmFont60",        "frmFont120",       "frmSelect60",       "frmSelect120",      "frmInShopName",
+        "frmInGroupName",   "frmInOperatorName",    "frmInSacle",        "frmInDepart",       "frmSendSelect",
+        "frmSendAll",       "frmLabelSend",     "frmReceiveAll",     "frmSelScale",       "frmSendSelectTCP",
+        "frmSendAllTCP",    "frmLabelSendTCP",  "frmReceiveAllTCP",  "frmSendProcess",    "frmSendSelProcess",
+        "openFileDialog",   "saveFileDialog",
+    };
+    for (const QString& name : every)
+        EXPECT_TRUE(seam.walked.count(name)) << name.toStdString() << " was not walked";
+}
