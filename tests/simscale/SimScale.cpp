@@ -243,6 +243,7 @@ struct SimScale::Faults {
     QByteArray before, after;
     int pieces = 1, pieceMs = 0;
     int keep = -1;
+    int tailMs = -1, trickleMs = -1;
 
     void add(const FrameRule& r)
     {
@@ -259,6 +260,8 @@ struct SimScale::Faults {
         case Fault::Short: keep = std::max(0, r.keep); break;
         case Fault::Quote: quote = true; break;
         case Fault::Glue: glue = true; break;
+        case Fault::Tail: tailMs = std::max(0, r.ms); break;
+        case Fault::Trickle: trickleMs = std::max(1, r.ms); break;
         }
     }
     bool takes() const { return !refuse && !nak && !silent; }
@@ -296,6 +299,7 @@ struct SimScale::Session {
     int cursor = 0;
     bool enqSent = false;    // ENQ before the record at the cursor went out
     bool enqAcked = false;   // and the program answered it
+    bool trickling = false;  // a Trickle record is going out
 };
 
 // ---------------------------------------------------------------------------
@@ -637,6 +641,10 @@ void SimScale::feed(Link link, const QByteArray& bytes)
     Session& s = session(link);
     if (!s.open) linkOpened(link);
     const qint64 t = now();
+    if (s.trickling) {   // the program's answer ends the endless record
+        discardPendingOutput(link);
+        s.trickling = false;
+    }
     transcript_.append(TranscriptEntry{link, From::Program, t, bytes});
     s.buf += bytes;
     s.lastByteMs = t;
@@ -1104,6 +1112,15 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             if (i + step < bytes.size()) at += pieceMs;
         }
     };
+    // the last byte of the writes so far goes out tailMs after them
+    auto tailApart = [&](int tailMs) {
+        flush();
+        if (writes.isEmpty()) return;
+        const Write last = writes.takeLast();
+        if (last.bytes.size() > 1) writes.append({last.at, last.bytes.chopped(1), last.gap});
+        t = std::max(t, last.at) + tailMs;
+        writes.append({t, last.bytes.right(1), tailMs});
+    };
     for (const Out& out : outs) {
         Faults f = out.faults;
         if (out.isRecord()) {   // faults on the answered frame that shape a record
@@ -1119,11 +1136,18 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             flush();
             t += f.late;
         }
-        if (f.pieces > 1) {
+        if (f.trickleMs > 0 && out.isRecord()) {
+            flush();
+            bytes.chop(out.link == Link::Serial ? 1 : 2);
+            bytes += QByteArray(10000, ' ');   // far longer than any test waits
+            split(bytes, int(bytes.size()), f.trickleMs, t);
+            s.trickling = true;
+        } else if (f.pieces > 1) {
             flush();
             split(bytes, f.pieces, f.pieceMs, t);
         } else {
             pending += bytes;
+            if (f.tailMs >= 0) tailApart(f.tailMs);
         }
     }
     flush();
@@ -1137,6 +1161,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         writes.clear();
         split(all, fin.pieces, fin.pieceMs, at);
     }
+    if (fin.tailMs >= 0) tailApart(fin.tailMs);
     for (const Write& w : writes) enqueue(s.link, w.bytes, w.at, w.gap);
 }
 

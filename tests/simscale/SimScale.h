@@ -200,6 +200,8 @@ enum class Fault {
     Noise,       // the byte `noise` goes out right before the answer
     Trailing,    // the byte `noise` goes out right behind the answer
     Split,       // the answer goes out in `pieces` parts, `ms` apart
+    Tail,        // the answer's last byte (with Trailing: the trailing
+                 // byte) goes out `ms` after the rest, in a write of its own
     // How the scale builds its record (an upload record, the version reply).
     BadChecksum, // checksum characters off by one
     BadLength,   // length field one more than the data
@@ -209,6 +211,9 @@ enum class Fault {
                  // name, version text)
     Glue,        // the next record (or the closing EOT) goes out in the same
                  // write, without waiting for the ACK of this one
+    Trickle,     // the record goes out one byte every `ms` and never ends:
+                 // its end (serial CR; network ETX, CR) is left off and
+                 // blanks follow, one every `ms`, until the program answers
 };
 
 // A rule watches the frames of one kind: frames of the program (their
@@ -222,7 +227,9 @@ struct FrameRule {
     int nth = 0;
     Fault fault = Fault::Nak;
     int times = 1;
-    int ms = 50;            // Late: delay; Split: pause between the parts
+    int ms = 50;            // Late: delay; Split: pause between the parts;
+                            // Tail: pause before the last byte; Trickle:
+                            // pause between two bytes
     int pieces = 2;         // Split
     char noise = '?';       // Noise, Trailing
     int keep = 10;          // Short
