@@ -9,6 +9,7 @@
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
+#include "serial/SerialFrameScan.h"
 #include "serial/SerialWindow.h"
 
 #include <QCheckBox>
@@ -230,11 +231,24 @@ void ReceiveAllWindow::OnReply(const QByteArray& received)
     }
 }
 
+// A record ends at its first CR and is answered once, ACK whatever the
+// outcome; bytes behind that CR are dropped. A record gone past its length
+// without a CR is asked for again (NAK), but not without end: the receive
+// then ends incomplete.
 void ReceiveAllWindow::ScanRecord(const QByteArray& bytes)
 {
-    const int cr = bytes.indexOf(Link::CR);
-    if (cr < 0)
+    const SerialFrameScan frame = ScanSerialFrame(bytes);
+    switch (frame.state) {
+    case SerialFrameScan::State::Pending:
         return; // the record is still arriving
+    case SerialFrameScan::State::Overrun:
+        if (!conv_->Refuse())
+            EndConversation(false);
+        return;
+    case SerialFrameScan::State::Whole:
+        break;
+    }
+    const int cr = frame.crIndex;
     const QByteArray record = bytes.left(cr + 1);
     if (!CheckRecord(record, 0, cr, CurrentKind) || !SaveRecord(record, CurrentKind))
         KindFailed = true;

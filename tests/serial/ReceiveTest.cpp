@@ -246,6 +246,39 @@ TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
     EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}), (QList<QStringList>{{" 3", "MEAT"}}));
 }
 
+// Bytes that come apart from the frame they follow complete nothing: every
+// record is still stored and answered once.
+struct LateTailCase {
+    const char* name;
+    Kind on;   // the frames whose answers (or the scale's own records) end apart
+    char tail; // the byte behind them; 0: their own last byte comes apart
+};
+void PrintTo(const LateTailCase& c, std::ostream* os) { *os << c.name; }
+
+class ReceiveLateTailTest : public ReceiveTest, public ::testing::WithParamInterface<LateTailCase> {};
+
+TEST_P(ReceiveLateTailTest, EveryRecordIsStoredAndAnsweredOnce)
+{
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}, ScaleGroup{.code = 4, .name = "FISH"}});
+    AnswersEndApart(GetParam().on, GetParam().tail);
+    StartReceiving({"chkGroupName"});
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(ProgramSent(kEnq + Request('4') + kAck + kAck + kEot + kEot));
+    EXPECT_EQ(Rows("SELECT * FROM GroupName ORDER BY cGroupCo", {"cGroupCo", "cGroupNa"}),
+              (QList<QStringList>{{" 3", "MEAT"}, {" 4", "FISH"}}));
+    EXPECT_TRUE(MenusEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiveLateTailTest,
+    ::testing::Values(LateTailCase{"a CR apart from the ACK", Kind::Enq, '\r'},
+                      LateTailCase{"an LF apart from the ACK", Kind::Enq, '\n'},
+                      LateTailCase{"each record's CR apart", Kind::AnyUpload, 0},
+                      LateTailCase{"an LF apart from each record", Kind::AnyUpload, '\n'}),
+    [](const auto& info) { return std::string(info.param.on == Kind::Enq ? "Ack" : "Record") +
+                                  (info.param.tail == '\r' ? "Cr" : info.param.tail == '\n' ? "Lf" : "OwnEnd"); });
+
 // A scale that refuses the ENQ has not been asked for anything: the
 // receive stores nothing more and says so, whichever kind it was at.
 class RefusedEnqTest : public ReceiveTest, public ::testing::WithParamInterface<int> {};

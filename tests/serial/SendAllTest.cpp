@@ -214,6 +214,27 @@ TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
     EXPECT_TRUE(MenusEnabled());
 }
 
+// A CR or LF behind the scale's answer that comes apart from it completes
+// nothing and is not answered: every frame goes out once.
+class SendAllLateTailTest : public SendAllTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(SendAllLateTailTest, ALineEndApartFromTheAnswerIsNotAnswered)
+{
+    AnswersEndApart(Kind::Enq, GetParam());
+    AnswersEndApart(Kind::Plu, GetParam());
+    InsertItem(5, "X");
+    SendAllWindow* w = Open();
+    Check(w, "chkItemMaster");
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(ProgramSent(kEnq + ItemRecord(5, "X") + kEnq + kEot + kEot));
+    EXPECT_EQ(scale.count(Kind::Plu), 1);
+    EXPECT_EQ(Marks(), QStringList({" "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CrAndLf, SendAllLateTailTest, ::testing::Values('\r', '\n'));
+
 TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 {
     SetTimeout(kTestTimeoutMs);

@@ -50,6 +50,14 @@ void SerialWindowTest::SetTimeout(int ms)
     TransferTimeout = ms;
 }
 
+void SerialWindowTest::AnswersEndApart(simscale::Kind kind, char tail)
+{
+    using simscale::Fault;
+    if (tail != 0)
+        scale.misbehave(simscale::FrameRule{.on = kind, .nth = -1, .fault = Fault::Trailing, .noise = tail});
+    scale.misbehave(simscale::FrameRule{.on = kind, .nth = -1, .fault = Fault::Tail, .ms = 30});
+}
+
 void SerialWindowTest::Exec(const QString& sql, const QVariantList& params)
 {
     ASSERT_TRUE(ExecuteSql(sql, params)) << sql.toStdString();
@@ -60,6 +68,15 @@ void SerialWindowTest::Exec(const QString& sql, const QVariantList& params)
     if (WaitUntil([&] { return scale.conversation() == line.turns(); }, timeoutMs))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+}
+
+::testing::AssertionResult SerialWindowTest::ProgramSent(const QByteArray& bytes, int timeoutMs)
+{
+    const auto sent = [this] { return scale.bytesFrom(simscale::From::Program); };
+    if (WaitUntil([&] { return sent() == bytes; }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program sent\n" << simscale::SimScale::render(sent()).toStdString()
+                                         << "\nexpected\n" << simscale::SimScale::render(bytes).toStdString();
 }
 
 bool SerialWindowTest::WaitForMessage(int timeoutMs)

@@ -58,10 +58,17 @@ protected:
     void ExpectStoppedQuietly();
 
     void SetTimeout(int ms);
+    // Every answer of the scale to the program's frames of `kind` (or every
+    // record the scale sends, for its own kinds) ends with the byte `tail`,
+    // which goes out 30 ms after the rest. A tail of 0 adds no byte: the
+    // answer's own last byte comes apart.
+    void AnswersEndApart(simscale::Kind kind, char tail);
 
     // Success once the conversation on the line is the expected one; the
     // failure shows what the line carried and what was expected.
     ::testing::AssertionResult ConversationIs(const Line& line, int timeoutMs = 5000);
+    // Success once everything the program wrote to the line is `bytes`.
+    ::testing::AssertionResult ProgramSent(const QByteArray& bytes, int timeoutMs = 5000);
 
     TestEnv env;
     simscale::SimScale scale;
@@ -99,3 +106,4 @@ W* SerialWindowTest::OpenChild(int code)
 bool PortFree(const QString& path);
 // Readable form of turns for failure output.
 std::string Render(const simscale::Turns& turns);
+
