@@ -3,11 +3,13 @@
 // Cancel in the middle.
 #include "SerialTestSupport.h"
 
+#include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "serial/ReceiveAllWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -316,6 +318,32 @@ TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
     EXPECT_TRUE(Rows("SELECT * FROM GroupName", {"cGroupCo"}).isEmpty());
     EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(From::Program).endsWith(kEot + kEot); }, 5000));
     EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+// A scale that trickles a record without ever ending it keeps the time-out
+// from firing: the record is refused once it has gone past its length, the
+// refusals count against the resend limit and the receive then ends.
+TEST_F(ReceiveTest, ARecordThatNeverEndsIsRefusedAndTheReceiveEnds)
+{
+    constexpr int kLimit = 2, kByteMs = 500;
+    SaveSetting("V50", "ResendLimit", QString::number(kLimit));
+    SetTimeout(kTestTimeoutMs);
+    // An operator record without data: nine bytes, its CR at byte 8.
+    scale.setUploadRecords(Kind::OperatorUpload, {QByteArray()});
+    scale.misbehave(FrameRule{.on = Kind::OperatorUpload, .nth = 0, .fault = Fault::Trickle, .times = -1,
+                              .ms = kByteMs});
+    QElapsedTimer clock;
+    clock.start();
+    StartReceiving({"chkOperator"});
+    const int frameMs = 9 * kByteMs;
+    ASSERT_TRUE(WaitForMessage((kLimit + 1) * frameMs + kTestTimeoutMs));
+    EXPECT_LE(clock.elapsed(), (kLimit + 1) * frameMs + kTestTimeoutMs);
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_TRUE(ProgramSent(kEnq + Request('2') + kNak + kNak + kEot + kEot));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(QuitEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 

@@ -106,6 +106,12 @@ bool SerialWindowTest::MenusDisabled() const
     return MenuCommandsAre(*main, kLockedCommands, false);
 }
 
+bool SerialWindowTest::QuitEnabled() const
+{
+    const char* const quit[] = {"mnu_Exit"};
+    return MenuCommandsAre(*main, quit, true);
+}
+
 void SerialWindowTest::ExpectStoppedQuietly()
 {
     EXPECT_TRUE(MenusEnabled());

@@ -53,6 +53,8 @@ protected:
     // True when every command that a transfer locks is enabled again.
     bool MenusEnabled() const;
     bool MenusDisabled() const;
+    // True when Quit can be chosen.
+    bool QuitEnabled() const;
     // After the user stopped a transfer: the commands are back, the window
     // is gone, the port is free and no message was shown.
     void ExpectStoppedQuietly();

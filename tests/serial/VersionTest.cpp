@@ -6,6 +6,7 @@
 #include "serial/VersionDialog.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,6 +116,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LateTailCase{"an LF apart from the reply", Kind::VersionReply, '\n'}),
     [](const auto& info) { return std::string(info.param.on == Kind::Enq ? "Ack" : "Reply") +
                                   (info.param.tail == '\r' ? "Cr" : info.param.tail == '\n' ? "Lf" : "OwnEnd"); });
+
+// A scale that trickles its reply without ever ending it keeps the time-out
+// from firing: the reply is refused once it has gone past its length, the
+// refusals count against the resend limit and the query then ends with the
+// version unknown.
+TEST_F(VersionTest, AReplyThatNeverEndsIsRefusedAndTheQueryEnds)
+{
+    constexpr int kLimit = 1, kByteMs = 100;
+    SaveSetting("V50", "ResendLimit", QString::number(kLimit));
+    SetTimeout(kTestTimeoutMs);
+    ScaleVersion = "V1";
+    scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::Trickle, .times = -1,
+                              .ms = kByteMs});
+    VersionDialog dialog(main.get());
+    QElapsedTimer clock;
+    clock.start();
+    Confirm(dialog);
+    const int frameMs = 29 * kByteMs; // 20 data bytes: the CR at byte 28
+    ASSERT_TRUE(WaitForMessage((kLimit + 1) * frameMs + kTestTimeoutMs));
+    EXPECT_LE(clock.elapsed(), (kLimit + 1) * frameMs + kTestTimeoutMs);
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
+    EXPECT_TRUE(ProgramSent(kEnq + kRequest + kNak + kEot + kEot));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(QuitEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
 
 TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
 {
