@@ -153,6 +153,8 @@ TEST_F(LabelSendTest, ASilentScaleTimesOut)
     LabelSendWindow* w = OpenWithFile(MilkFormat());
     w->findChild<QPushButton*>("cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
     EXPECT_EQ(Status(w), "Transmission fail(Time over)");
     Line line;

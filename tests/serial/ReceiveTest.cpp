@@ -385,6 +385,8 @@ TEST_F(ReceiveTest, ASilentScaleTimesOut)
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
     ReceiveAllWindow* w = StartReceiving({"chkItemMaster"});
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Progress : [PLU Data] Receive ...  ");
     Line line;

@@ -240,6 +240,8 @@ TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
     SetTimeout(kTestTimeoutMs);
     SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     Line line;

@@ -243,6 +243,8 @@ TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
     SendSelectWindow* w = Open();
     Button(w, "cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(1, "ONE")).s(kAck).p(kEnq + kEot);

@@ -15,6 +15,15 @@ const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu
 
 void SerialWindowTest::SetUp()
 {
+    lineClock.start();
+    QObject::connect(&scale, &simscale::SimScale::sent, &scale, [this] {
+        lastScaleWriteNs = lineClock.nsecsElapsed();
+        endAfterItNs = -1;
+    });
+    QObject::connect(&scale, &simscale::SimScale::heard, &scale, [this](const simscale::ScaleRecord& frame) {
+        if (frame.kind == simscale::Kind::Eot && endAfterItNs < 0)
+            endAfterItNs = lineClock.nsecsElapsed();
+    });
     pty = std::make_unique<simscale::PtySimScale>(scale);
     ASSERT_TRUE(pty->isOpen()) << pty->errorString().toStdString();
     SaveSetting("V50", "Port", pty->slavePath());
@@ -48,6 +57,14 @@ void SerialWindowTest::SetTimeout(int ms)
 {
     SaveSetting("V50", "ErrorTime", QString::number(ms));
     TransferTimeout = ms;
+}
+
+double SerialWindowTest::SilenceBeforeEndMs()
+{
+    WaitUntil([this] { return endAfterItNs >= 0; }, 2000);
+    if (lastScaleWriteNs < 0 || endAfterItNs < 0)
+        return -1;
+    return double(endAfterItNs - lastScaleWriteNs) / 1e6;
 }
 
 void SerialWindowTest::AnswersEndApart(simscale::Kind kind, char tail)

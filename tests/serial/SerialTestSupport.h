@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -60,6 +61,10 @@ protected:
     void ExpectStoppedQuietly();
 
     void SetTimeout(int ms);
+    // Milliseconds from the scale's last write to the first EOT of the
+    // program heard after it (the ending of a silent scale's conversation),
+    // on a clock of the test's own; -1 when no EOT follows within 2 s.
+    double SilenceBeforeEndMs();
     // Every answer of the scale to the program's frames of `kind` (or every
     // record the scale sends, for its own kinds) ends with the byte `tail`,
     // which goes out 30 ms after the rest. A tail of 0 adds no byte: the
@@ -74,6 +79,9 @@ protected:
 
     TestEnv env;
     simscale::SimScale scale;
+    QElapsedTimer lineClock;
+    qint64 lastScaleWriteNs = -1;
+    qint64 endAfterItNs = -1;
     std::unique_ptr<simscale::PtySimScale> pty;
     std::unique_ptr<MainWindow> main;
 };

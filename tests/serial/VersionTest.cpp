@@ -73,6 +73,8 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
     VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     EXPECT_EQ(ScaleVersion, "OLD");
     EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
