@@ -250,19 +250,12 @@ TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
 
 // Bytes that come apart from the frame they follow complete nothing: every
 // record is still stored and answered once.
-struct LateTailCase {
-    const char* name;
-    Kind on;   // the frames whose answers (or the scale's own records) end apart
-    char tail; // the byte behind them; 0: their own last byte comes apart
-};
-void PrintTo(const LateTailCase& c, std::ostream* os) { *os << c.name; }
-
-class ReceiveLateTailTest : public ReceiveTest, public ::testing::WithParamInterface<LateTailCase> {};
+class ReceiveLateTailTest : public ReceiveTest, public ::testing::WithParamInterface<LateTail> {};
 
 TEST_P(ReceiveLateTailTest, EveryRecordIsStoredAndAnsweredOnce)
 {
     scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}, ScaleGroup{.code = 4, .name = "FISH"}});
-    AnswersEndApart(GetParam().on, GetParam().tail);
+    AnswersEndApart(GetParam());
     StartReceiving({"chkGroupName"});
     ASSERT_TRUE(WaitForMessage(15000));
     EXPECT_EQ(LastMessage(), "Transmission is completed");
@@ -272,14 +265,8 @@ TEST_P(ReceiveLateTailTest, EveryRecordIsStoredAndAnsweredOnce)
     EXPECT_TRUE(MenusEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReceiveLateTailTest,
-    ::testing::Values(LateTailCase{"a CR apart from the ACK", Kind::Enq, '\r'},
-                      LateTailCase{"an LF apart from the ACK", Kind::Enq, '\n'},
-                      LateTailCase{"each record's CR apart", Kind::AnyUpload, 0},
-                      LateTailCase{"an LF apart from each record", Kind::AnyUpload, '\n'}),
-    [](const auto& info) { return std::string(info.param.on == Kind::Enq ? "Ack" : "Record") +
-                                  (info.param.tail == '\r' ? "Cr" : info.param.tail == '\n' ? "Lf" : "OwnEnd"); });
+INSTANTIATE_TEST_SUITE_P(LateTails, ReceiveLateTailTest, ::testing::ValuesIn(LateTailsOfFrames(Kind::AnyUpload)),
+                         LateTailName);
 
 // A scale that refuses the ENQ has not been asked for anything: the
 // receive stores nothing more and says so, whichever kind it was at.

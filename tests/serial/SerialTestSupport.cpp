@@ -178,3 +178,22 @@ std::string Render(const simscale::Turns& turns)
         out += (t.from == simscale::From::Program ? "PC    " : "SCALE ") + simscale::SimScale::render(t.bytes) + "\n";
     return out.toStdString();
 }
+
+void PrintTo(const LateTail& lateTail, std::ostream* os)
+{
+    *os << lateTail.name;
+}
+
+std::string LateTailName(const ::testing::TestParamInfo<LateTail>& info)
+{
+    return info.param.name;
+}
+
+std::vector<LateTail> LateTailsOfFrames(simscale::Kind frames)
+{
+    using simscale::Kind;
+    return {{"CrApartFromTheAck", Kind::Enq, '\r'},
+            {"LfApartFromTheAck", Kind::Enq, '\n'},
+            {"TheFramesOwnCrApart", frames, 0},
+            {"LfApartFromTheFrame", frames, '\n'}};
+}

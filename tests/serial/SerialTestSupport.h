@@ -12,6 +12,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 class MainWindow;
 class QWidget;
@@ -35,6 +37,22 @@ private:
     }
     simscale::Turns turns_;
 };
+
+// Bytes of the scale that come apart from the frame they end: the answers
+// to the program's frames of `on` (or the scale's own records of that kind)
+// end with `tail`, 30 ms after the rest; a tail of 0 sends their own last
+// byte apart.
+struct LateTail {
+    const char* name; // the case's name in the test's name
+    simscale::Kind on;
+    char tail;
+};
+void PrintTo(const LateTail& lateTail, std::ostream* os);
+std::string LateTailName(const ::testing::TestParamInfo<LateTail>& info);
+// The cases of a conversation that reads the scale's ESC frames of a kind:
+// a CR or LF apart from the ACK to the ENQ, the frame's own CR apart, an LF
+// apart from the frame.
+std::vector<LateTail> LateTailsOfFrames(simscale::Kind frames);
 
 class SerialWindowTest : public ::testing::Test {
 protected:
@@ -70,6 +88,7 @@ protected:
     // which goes out 30 ms after the rest. A tail of 0 adds no byte: the
     // answer's own last byte comes apart.
     void AnswersEndApart(simscale::Kind kind, char tail);
+    void AnswersEndApart(const LateTail& lateTail) { AnswersEndApart(lateTail.on, lateTail.tail); }
 
     // Success once the conversation on the line is the expected one; the
     // failure shows what the line carried and what was expected.

@@ -88,19 +88,12 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
 
 // Bytes that come apart from the frame they follow complete nothing: the
 // reply is still read and answered once.
-struct LateTailCase {
-    const char* name;
-    Kind on;   // the frames whose answers (or the scale's own records) end apart
-    char tail; // the byte behind them; 0: their own last byte comes apart
-};
-void PrintTo(const LateTailCase& c, std::ostream* os) { *os << c.name; }
-
-class VersionLateTailTest : public VersionTest, public ::testing::WithParamInterface<LateTailCase> {};
+class VersionLateTailTest : public VersionTest, public ::testing::WithParamInterface<LateTail> {};
 
 TEST_P(VersionLateTailTest, TheReplyIsReadAndAnsweredOnce)
 {
     scale.setVersionText(QByteArray("TEVRA LS V2.10"));
-    AnswersEndApart(GetParam().on, GetParam().tail);
+    AnswersEndApart(GetParam());
     VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
@@ -110,14 +103,8 @@ TEST_P(VersionLateTailTest, TheReplyIsReadAndAnsweredOnce)
     EXPECT_TRUE(MenusEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VersionLateTailTest,
-    ::testing::Values(LateTailCase{"a CR apart from the ACK", Kind::Enq, '\r'},
-                      LateTailCase{"an LF apart from the ACK", Kind::Enq, '\n'},
-                      LateTailCase{"the reply's CR apart", Kind::VersionReply, 0},
-                      LateTailCase{"an LF apart from the reply", Kind::VersionReply, '\n'}),
-    [](const auto& info) { return std::string(info.param.on == Kind::Enq ? "Ack" : "Reply") +
-                                  (info.param.tail == '\r' ? "Cr" : info.param.tail == '\n' ? "Lf" : "OwnEnd"); });
+INSTANTIATE_TEST_SUITE_P(LateTails, VersionLateTailTest, ::testing::ValuesIn(LateTailsOfFrames(Kind::VersionReply)),
+                         LateTailName);
 
 // A scale that trickles its reply without ever ending it keeps the time-out
 // from firing: the reply is refused once it has gone past its length, the
