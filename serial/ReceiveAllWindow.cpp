@@ -9,7 +9,6 @@
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
-#include "serial/SerialFrameScan.h"
 #include "serial/SerialWindow.h"
 
 #include <QCheckBox>
@@ -237,18 +236,9 @@ void ReceiveAllWindow::OnReply(const QByteArray& received)
 // then ends incomplete.
 void ReceiveAllWindow::ScanRecord(const QByteArray& bytes)
 {
-    const SerialFrameScan frame = ScanSerialFrame(bytes);
-    switch (frame.state) {
-    case SerialFrameScan::State::Pending:
-        return; // the record is still arriving
-    case SerialFrameScan::State::Overrun:
-        if (!conv_->Refuse())
-            EndConversation(false);
+    const int cr = conv_->FrameEnd(bytes, [this] { EndConversation(false); });
+    if (cr < 0)
         return;
-    case SerialFrameScan::State::Whole:
-        break;
-    }
-    const int cr = frame.crIndex;
     const QByteArray record = bytes.left(cr + 1);
     if (!CheckRecord(record, 0, cr, CurrentKind) || !SaveRecord(record, CurrentKind))
         KindFailed = true;

@@ -341,6 +341,14 @@ bool SerialConversation::Refuse()
     return true;
 }
 
+int SerialConversation::FrameEnd(const QByteArray& bytes, const std::function<void()>& gaveUp)
+{
+    const SerialFrameScan frame = ScanSerialFrame(bytes);
+    if (frame.state == SerialFrameScan::State::Overrun && !Refuse())
+        gaveUp();
+    return frame.state == SerialFrameScan::State::Whole ? frame.crIndex : -1;
+}
+
 void SerialConversation::ResetReceiveBuffer()
 {
     if (link_)

@@ -101,6 +101,11 @@ public:
     // with the resends. False (nothing sent) when the scale's frames have
     // already been refused or resent ResendLimit() times in a row.
     bool Refuse();
+    // The CR that ends the scale's ESC frame at the front of bytes, or -1
+    // while the frame is still arriving, and -1 for a frame that has run
+    // past its length field without a CR: that one is refused (Refuse()),
+    // and when it may be refused no more, gaveUp() runs instead.
+    int FrameEnd(const QByteArray& bytes, const std::function<void()>& gaveUp);
     // Empties the receive buffer without sending.
     void ResetReceiveBuffer();
     // The link object back to its start: counters 0, buffers empty.

@@ -6,7 +6,6 @@
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
-#include "serial/SerialFrameScan.h"
 #include "serial/SerialWindow.h"
 #include "widgets/ScaleVersionRecord.h"
 
@@ -105,20 +104,12 @@ void VersionDialog::OnReply(const QByteArray& bytes)
 // length without a CR is asked for again, but not without end.
 void VersionDialog::ScanReply(const QByteArray& bytes)
 {
-    const SerialFrameScan frame = ScanSerialFrame(bytes);
-    switch (frame.state) {
-    case SerialFrameScan::State::Pending:
-        return; // the rest is still on its way
-    case SerialFrameScan::State::Overrun:
-        if (!conv_->Refuse()) {
-            ending_ = Ending::GaveUp;
-            conv_->FinishWithTwoEots();
-        }
+    const int cr = conv_->FrameEnd(bytes, [this] {
+        ending_ = Ending::GaveUp;
+        conv_->FinishWithTwoEots();
+    });
+    if (cr < 0)
         return;
-    case SerialFrameScan::State::Whole:
-        break;
-    }
-    const int cr = frame.crIndex;
     const bool taken = CheckVersionRecord(bytes, 0, cr) &&
                        SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2);
     conv_->SendAck();
