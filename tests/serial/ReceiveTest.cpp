@@ -204,6 +204,8 @@ TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
             enqAt = e.atMs;
     }
     EXPECT_GE(enqAt - eotAt, 950);
+    // Never shorter than the second, on a clock that is not cut to whole ms.
+    EXPECT_GE(MsFromScaleWriteToProgramFrame(kEot, Kind::Enq), 1000);
 }
 
 TEST_F(ReceiveTest, AnEnqOfTheScaleIsAnsweredWithAck)

@@ -16,13 +16,11 @@ const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu
 void SerialWindowTest::SetUp()
 {
     lineClock.start();
-    QObject::connect(&scale, &simscale::SimScale::sent, &scale, [this] {
-        lastScaleWriteNs = lineClock.nsecsElapsed();
-        endAfterItNs = -1;
+    QObject::connect(&scale, &simscale::SimScale::sent, &scale, [this](simscale::Link, const QByteArray& bytes) {
+        stamps.append({lineClock.nsecsElapsed(), simscale::From::Scale, bytes, simscale::Kind::Stray});
     });
     QObject::connect(&scale, &simscale::SimScale::heard, &scale, [this](const simscale::ScaleRecord& frame) {
-        if (frame.kind == simscale::Kind::Eot && endAfterItNs < 0)
-            endAfterItNs = lineClock.nsecsElapsed();
+        stamps.append({lineClock.nsecsElapsed(), simscale::From::Program, QByteArray(), frame.kind});
     });
     pty = std::make_unique<simscale::PtySimScale>(scale);
     ASSERT_TRUE(pty->isOpen()) << pty->errorString().toStdString();
@@ -61,10 +59,36 @@ void SerialWindowTest::SetTimeout(int ms)
 
 double SerialWindowTest::SilenceBeforeEndMs()
 {
-    WaitUntil([this] { return endAfterItNs >= 0; }, 2000);
-    if (lastScaleWriteNs < 0 || endAfterItNs < 0)
+    const auto lastScaleWrite = [this] {
+        for (qsizetype i = stamps.size() - 1; i >= 0; --i)
+            if (stamps[i].from == simscale::From::Scale)
+                return i;
+        return qsizetype(-1);
+    };
+    const auto endAfter = [this](qsizetype write) {
+        for (qsizetype i = write + 1; i < stamps.size(); ++i)
+            if (stamps[i].programKind == simscale::Kind::Eot)
+                return i;
+        return qsizetype(-1);
+    };
+    WaitUntil([&] { return endAfter(lastScaleWrite()) >= 0; }, 2000);
+    const qsizetype write = lastScaleWrite();
+    const qsizetype end = endAfter(write);
+    if (write < 0 || end < 0)
         return -1;
-    return double(endAfterItNs - lastScaleWriteNs) / 1e6;
+    return double(stamps[end].ns - stamps[write].ns) / 1e6;
+}
+
+double SerialWindowTest::MsFromScaleWriteToProgramFrame(const QByteArray& scaleBytes, simscale::Kind programKind) const
+{
+    qint64 writtenNs = -1;
+    for (const Stamp& stamp : stamps) {
+        if (writtenNs < 0 && stamp.from == simscale::From::Scale && stamp.scaleBytes == scaleBytes)
+            writtenNs = stamp.ns;
+        else if (writtenNs >= 0 && stamp.from == simscale::From::Program && stamp.programKind == programKind)
+            return double(stamp.ns - writtenNs) / 1e6;
+    }
+    return -1;
 }
 
 void SerialWindowTest::AnswersEndApart(simscale::Kind kind, char tail)

@@ -83,6 +83,9 @@ protected:
     // program heard after it (the ending of a silent scale's conversation),
     // on a clock of the test's own; -1 when no EOT follows within 2 s.
     double SilenceBeforeEndMs();
+    // Milliseconds from the scale's first write of `scaleBytes` to the first
+    // frame of the program of `programKind` heard after it; -1 when none.
+    double MsFromScaleWriteToProgramFrame(const QByteArray& scaleBytes, simscale::Kind programKind) const;
     // Every answer of the scale to the program's frames of `kind` (or every
     // record the scale sends, for its own kinds) ends with the byte `tail`,
     // which goes out 30 ms after the rest. A tail of 0 adds no byte: the
@@ -98,9 +101,16 @@ protected:
 
     TestEnv env;
     simscale::SimScale scale;
+    // What passed on the line, on a clock of the test's own: every write of
+    // the scale and every frame of the program the scale heard.
+    struct Stamp {
+        qint64 ns;
+        simscale::From from;
+        QByteArray scaleBytes;      // a write of the scale
+        simscale::Kind programKind; // a frame of the program
+    };
     QElapsedTimer lineClock;
-    qint64 lastScaleWriteNs = -1;
-    qint64 endAfterItNs = -1;
+    QList<Stamp> stamps;
     std::unique_ptr<simscale::PtySimScale> pty;
     std::unique_ptr<MainWindow> main;
 };
