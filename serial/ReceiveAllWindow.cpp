@@ -230,11 +230,15 @@ void ReceiveAllWindow::OnReply(const QByteArray& received)
     }
 }
 
+// A record ends at its first CR and is answered once, ACK whatever the
+// outcome; bytes behind that CR are dropped. A record gone past its length
+// without a CR is asked for again (NAK), but not without end: the receive
+// then ends incomplete.
 void ReceiveAllWindow::ScanRecord(const QByteArray& bytes)
 {
-    const int cr = bytes.indexOf(Link::CR);
+    const int cr = conv_->FrameEnd(bytes, [this] { EndConversation(false); });
     if (cr < 0)
-        return; // the record is still arriving
+        return;
     const QByteArray record = bytes.left(cr + 1);
     if (!CheckRecord(record, 0, cr, CurrentKind) || !SaveRecord(record, CurrentKind))
         KindFailed = true;

@@ -6,6 +6,7 @@
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
 #include "protocol/LinkState.h"
+#include "serial/SerialFrameScan.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -164,17 +165,33 @@ void SerialConversation::ReplyStep()
         return;
     inStep_ = true;
     link_->dataArrived = false;
-    const int n = link_->receivedCount;
-    if (n > 0) {
+    if (link_->receivedCount > 0) {
         errorCheckTimer_->stop();
-        QByteArray received;
-        link_->GetGetBufferValue(received);
-        client_.OnReply(received.left(n));
+        const QByteArray received = TakeReceived();
+        if (!received.isEmpty())
+            client_.OnReply(received);
     }
     inStep_ = false;
     if (afterPause_)
         return; // the step goes on when the pause has passed
     EndOfTick();
+}
+
+// The receive buffer without the line ends at its front, which complete
+// nothing; they leave the buffer too, so they never hold up what follows.
+QByteArray SerialConversation::TakeReceived()
+{
+    QByteArray received;
+    link_->GetGetBufferValue(received);
+    received.truncate(link_->receivedCount);
+    const int ends = LineEndsAtFront(received);
+    if (ends > 0) {
+        received.remove(0, ends);
+        link_->ResetGetBufferValue();
+        link_->SetGetBufferValue(received);
+        link_->dataArrived = false;
+    }
+    return received;
 }
 
 void SerialConversation::EndOfTick()
@@ -313,6 +330,23 @@ bool SerialConversation::Resend()
         return false;
     SendBufferOfLink(true);
     return true;
+}
+
+bool SerialConversation::Refuse()
+{
+    if (!link_ || resends_ >= resendLimit_)
+        return false;
+    link_->SetNakBuffer();
+    SendBufferOfLink(true);
+    return true;
+}
+
+int SerialConversation::FrameEnd(const QByteArray& bytes, const std::function<void()>& gaveUp)
+{
+    const SerialFrameScan frame = ScanSerialFrame(bytes);
+    if (frame.state == SerialFrameScan::State::Overrun && !Refuse())
+        gaveUp();
+    return frame.state == SerialFrameScan::State::Whole ? frame.crIndex : -1;
 }
 
 void SerialConversation::ResetReceiveBuffer()

@@ -16,6 +16,11 @@
 // own once it is over (tmrProcess, at once). The time-out counts from the
 // first ENQ and from every step that found new bytes. A port that fails
 // (the line gone) ends the conversation at once as a time-out does.
+//
+// One answer per frame: a CR or LF at the front of what arrived ends a
+// frame that was answered already (a scale may send it apart, some ms
+// later) and is dropped before the window judges the rest, so it is never
+// taken for a frame of its own.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -92,6 +97,15 @@ public:
     // Sends the last frame again. False (nothing sent) when the frame has
     // already been sent again ResendLimit() times in a row.
     bool Resend();
+    // Refuses the scale's frame with NAK, which asks for it again; counted
+    // with the resends. False (nothing sent) when the scale's frames have
+    // already been refused or resent ResendLimit() times in a row.
+    bool Refuse();
+    // The CR that ends the scale's ESC frame at the front of bytes, or -1
+    // while the frame is still arriving, and -1 for a frame that has run
+    // past its length field without a CR: that one is refused (Refuse()),
+    // and when it may be refused no more, gaveUp() runs instead.
+    int FrameEnd(const QByteArray& bytes, const std::function<void()>& gaveUp);
     // Empties the receive buffer without sending.
     void ResetReceiveBuffer();
     // The link object back to its start: counters 0, buffers empty.
@@ -121,6 +135,7 @@ public:
 private:
     void StartStep();
     void ReplyStep();
+    QByteArray TakeReceived();
     void TimeoutStep();
     void EndOfTick();
     void OnArrival();

@@ -74,7 +74,7 @@ void VersionDialog::onSaveClicked()
         EndReady();
         return;
     }
-    refused_ = false;
+    ending_ = Ending::Completed;
     conv_->Arm();
     Label2->setText(VersionCaption(QString()));
 }
@@ -93,22 +93,30 @@ void VersionDialog::OnReply(const QByteArray& bytes)
         conv_->SendCommand('9', '9');
     } else if (b == Link::EOT) {
         // The scale refuses: the version stays as it was.
-        refused_ = true;
+        ending_ = Ending::Refused;
         conv_->FinishWithTwoEots();
     } else if (b == Link::ESC) {
-        for (int i = 0; i < bytes.size(); ++i) {
-            if (bytes.at(i) != Link::CR)
-                continue;
-            if (CheckVersionRecord(bytes, 0, i) &&
-                SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2)) {
-                conv_->SendAck();
-                conv_->Finish();
-                break;
-            }
-            conv_->SendAck();
-        }
+        ScanReply(bytes);
     }
     // Any other first byte is not answered.
+}
+
+// The reply ends at its first CR and is answered once, ACK whether it could
+// be taken or not; bytes behind that CR end nothing. A reply gone past its
+// length without a CR is asked for again, but not without end.
+void VersionDialog::ScanReply(const QByteArray& bytes)
+{
+    const int cr = conv_->FrameEnd(bytes, [this] {
+        ending_ = Ending::GaveUp;
+        conv_->FinishWithTwoEots();
+    });
+    if (cr < 0)
+        return;
+    const bool taken = CheckVersionRecord(bytes, 0, cr) &&
+                       SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2);
+    conv_->SendAck();
+    if (taken)
+        conv_->Finish();
 }
 
 // The reply is read from byte 0, so it is a serial record "99" checked as
@@ -121,10 +129,19 @@ bool VersionDialog::CheckVersionRecord(const QByteArray& bytes, int start, int c
 void VersionDialog::OnFinished()
 {
     conv_->Stop();
-    if (refused_)
-        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
-    else
+    switch (ending_) {
+    case Ending::Completed:
         MsgBox(QStringLiteral("Transmission is completed"));
+        break;
+    case Ending::GaveUp:
+        // No reply could be read: the scale counts as unknown, as after
+        // a time-out.
+        RecordScaleVersion(QStringLiteral("OLD"), *Label2);
+        [[fallthrough]];
+    case Ending::Refused:
+        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+        break;
+    }
     EndReady();
 }
 

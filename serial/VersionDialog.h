@@ -29,6 +29,8 @@ private:
     void onExitClicked();
     void EndReady();
 
+    void ScanReply(const QByteArray& bytes);
+
     void OnStart() override {}
     void OnStartFailed() override;
     void OnReply(const QByteArray& bytes) override;
@@ -40,5 +42,6 @@ private:
     QPushButton* saveButton;
     QPushButton* exitButton;
     std::unique_ptr<SerialConversation> conv_;
-    bool refused_ = false;
+    enum class Ending { Completed, Refused, GaveUp };
+    Ending ending_ = Ending::Completed;
 };

@@ -128,6 +128,24 @@ TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 
+// A CR or LF behind the scale's answer that comes apart from it completes
+// nothing and is not answered: every frame goes out once.
+class LabelSendLateTailTest : public LabelSendTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(LabelSendLateTailTest, ALineEndApartFromTheAnswerIsNotAnswered)
+{
+    AnswersEndApart(Kind::Enq, GetParam());
+    AnswersEndApart(Kind::LabelFormat, GetParam());
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_TRUE(ProgramSent(kEnq + Record(MilkFormat()) + kEot + kEot));
+    EXPECT_EQ(scale.count(Kind::LabelFormat), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CrAndLf, LabelSendLateTailTest, ::testing::Values('\r', '\n'));
+
 TEST_F(LabelSendTest, ASilentScaleTimesOut)
 {
     SetTimeout(kTestTimeoutMs);
@@ -135,6 +153,8 @@ TEST_F(LabelSendTest, ASilentScaleTimesOut)
     LabelSendWindow* w = OpenWithFile(MilkFormat());
     w->findChild<QPushButton*>("cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
     EXPECT_EQ(Status(w), "Transmission fail(Time over)");
     Line line;

@@ -3,11 +3,13 @@
 // Cancel in the middle.
 #include "SerialTestSupport.h"
 
+#include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "serial/ReceiveAllWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -202,6 +204,8 @@ TEST_F(ReceiveTest, TheLineCarriesRequestsAcksAndAPauseBeforeTheNextKind)
             enqAt = e.atMs;
     }
     EXPECT_GE(enqAt - eotAt, 950);
+    // Never shorter than the second, on a clock that is not cut to whole ms.
+    EXPECT_GE(MsFromScaleWriteToProgramFrame(kEot, Kind::Enq), 1000);
 }
 
 TEST_F(ReceiveTest, AnEnqOfTheScaleIsAnsweredWithAck)
@@ -246,6 +250,26 @@ TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
     EXPECT_EQ(Rows("SELECT * FROM GroupName", {"cGroupCo", "cGroupNa"}), (QList<QStringList>{{" 3", "MEAT"}}));
 }
 
+// Bytes that come apart from the frame they follow complete nothing: every
+// record is still stored and answered once.
+class ReceiveLateTailTest : public ReceiveTest, public ::testing::WithParamInterface<LateTail> {};
+
+TEST_P(ReceiveLateTailTest, EveryRecordIsStoredAndAnsweredOnce)
+{
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}, ScaleGroup{.code = 4, .name = "FISH"}});
+    AnswersEndApart(GetParam());
+    StartReceiving({"chkGroupName"});
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(ProgramSent(kEnq + Request('4') + kAck + kAck + kEot + kEot));
+    EXPECT_EQ(Rows("SELECT * FROM GroupName ORDER BY cGroupCo", {"cGroupCo", "cGroupNa"}),
+              (QList<QStringList>{{" 3", "MEAT"}, {" 4", "FISH"}}));
+    EXPECT_TRUE(MenusEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(LateTails, ReceiveLateTailTest, ::testing::ValuesIn(LateTailsOfFrames(Kind::AnyUpload)),
+                         LateTailName);
+
 // A scale that refuses the ENQ has not been asked for anything: the
 // receive stores nothing more and says so, whichever kind it was at.
 class RefusedEnqTest : public ReceiveTest, public ::testing::WithParamInterface<int> {};
@@ -283,6 +307,32 @@ TEST_F(ReceiveTest, AKindThatKeepsFailingEndsIncompleteAfterThreeReasks)
     EXPECT_TRUE(Rows("SELECT * FROM GroupName", {"cGroupCo"}).isEmpty());
     EXPECT_TRUE(WaitUntil([&] { return scale.bytesFrom(From::Program).endsWith(kEot + kEot); }, 5000));
     EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+// A scale that trickles a record without ever ending it keeps the time-out
+// from firing: the record is refused once it has gone past its length, the
+// refusals count against the resend limit and the receive then ends.
+TEST_F(ReceiveTest, ARecordThatNeverEndsIsRefusedAndTheReceiveEnds)
+{
+    constexpr int kLimit = 2, kByteMs = 500;
+    SaveSetting("V50", "ResendLimit", QString::number(kLimit));
+    SetTimeout(kTestTimeoutMs);
+    // An operator record without data: nine bytes, its CR at byte 8.
+    scale.setUploadRecords(Kind::OperatorUpload, {QByteArray()});
+    scale.misbehave(FrameRule{.on = Kind::OperatorUpload, .nth = 0, .fault = Fault::Endless, .times = -1,
+                              .ms = kByteMs});
+    QElapsedTimer clock;
+    clock.start();
+    StartReceiving({"chkOperator"});
+    const int frameMs = 9 * kByteMs;
+    ASSERT_TRUE(WaitForMessage((kLimit + 1) * frameMs + kTestTimeoutMs));
+    EXPECT_LE(clock.elapsed(), (kLimit + 1) * frameMs + kTestTimeoutMs);
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_TRUE(ProgramSent(kEnq + Request('2') + kNak + kNak + kEot + kEot));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(QuitEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 
@@ -324,6 +374,8 @@ TEST_F(ReceiveTest, ASilentScaleTimesOut)
     scale.misbehave(FrameRule{.on = Kind::UploadRequest, .nth = 0, .fault = Fault::Silent});
     ReceiveAllWindow* w = StartReceiving({"chkItemMaster"});
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete.\r\nTime-Out");
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Progress : [PLU Data] Receive ...  ");
     Line line;

@@ -214,11 +214,34 @@ TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
     EXPECT_TRUE(MenusEnabled());
 }
 
+// A CR or LF behind the scale's answer that comes apart from it completes
+// nothing and is not answered: every frame goes out once.
+class SendAllLateTailTest : public SendAllTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(SendAllLateTailTest, ALineEndApartFromTheAnswerIsNotAnswered)
+{
+    AnswersEndApart(Kind::Enq, GetParam());
+    AnswersEndApart(Kind::Plu, GetParam());
+    InsertItem(5, "X");
+    SendAllWindow* w = Open();
+    Check(w, "chkItemMaster");
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(ProgramSent(kEnq + ItemRecord(5, "X") + kEnq + kEot + kEot));
+    EXPECT_EQ(scale.count(Kind::Plu), 1);
+    EXPECT_EQ(Marks(), QStringList({" "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CrAndLf, SendAllLateTailTest, ::testing::Values('\r', '\n'));
+
 TEST_F(SendAllTest, ASilentScaleTimesOutWithTwoEots)
 {
     SetTimeout(kTestTimeoutMs);
     SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Silent});
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     Line line;

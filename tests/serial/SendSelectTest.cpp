@@ -215,6 +215,26 @@ TEST_F(SendSelectTest, ARefusalKeepsEveryMark)
     EXPECT_TRUE(Button(w, "cmdCancel")->isEnabled());
 }
 
+// A CR or LF behind the scale's answer that comes apart from it completes
+// nothing and is not answered: every frame goes out once.
+class SendSelectLateTailTest : public SendSelectTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(SendSelectLateTailTest, ALineEndApartFromTheAnswerIsNotAnswered)
+{
+    InsertItem(1, "ONE", "O");
+    InsertItem(2, "TWO", "O");
+    AnswersEndApart(Kind::Enq, GetParam());
+    AnswersEndApart(Kind::Plu, GetParam());
+    Button(Open(), "cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_TRUE(ProgramSent(kEnq + ItemRecord(1, "ONE") + kEnq + ItemRecord(2, "TWO") + kEnq + kEot));
+    EXPECT_EQ(scale.count(Kind::Plu), 2);
+    EXPECT_EQ(QStringList({Mark(1), Mark(2)}), QStringList({" ", " "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CrAndLf, SendSelectLateTailTest, ::testing::Values('\r', '\n'));
+
 TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
 {
     SetTimeout(kTestTimeoutMs);
@@ -223,6 +243,8 @@ TEST_F(SendSelectTest, ASilentScaleTimesOutWithOneEot)
     SendSelectWindow* w = Open();
     Button(w, "cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     Line line;
     line.p(kEnq).s(kAck).p(ItemRecord(1, "ONE")).s(kAck).p(kEnq + kEot);

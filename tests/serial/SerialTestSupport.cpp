@@ -15,6 +15,13 @@ const char* const kLockedCommands[] = {"mnu_File_Open", "mnu_File_Version", "mnu
 
 void SerialWindowTest::SetUp()
 {
+    lineClock.start();
+    QObject::connect(&scale, &simscale::SimScale::sent, &scale, [this](simscale::Link, const QByteArray& bytes) {
+        stamps.append({lineClock.nsecsElapsed(), simscale::From::Scale, bytes, simscale::Kind::Stray});
+    });
+    QObject::connect(&scale, &simscale::SimScale::heard, &scale, [this](const simscale::ScaleRecord& frame) {
+        stamps.append({lineClock.nsecsElapsed(), simscale::From::Program, QByteArray(), frame.kind});
+    });
     pty = std::make_unique<simscale::PtySimScale>(scale);
     ASSERT_TRUE(pty->isOpen()) << pty->errorString().toStdString();
     SaveSetting("V50", "Port", pty->slavePath());
@@ -50,6 +57,48 @@ void SerialWindowTest::SetTimeout(int ms)
     TransferTimeout = ms;
 }
 
+double SerialWindowTest::SilenceBeforeEndMs()
+{
+    const auto lastScaleWrite = [this] {
+        for (qsizetype i = stamps.size() - 1; i >= 0; --i)
+            if (stamps[i].from == simscale::From::Scale)
+                return i;
+        return qsizetype(-1);
+    };
+    const auto endAfter = [this](qsizetype write) {
+        for (qsizetype i = write + 1; i < stamps.size(); ++i)
+            if (stamps[i].programKind == simscale::Kind::Eot)
+                return i;
+        return qsizetype(-1);
+    };
+    WaitUntil([&] { return endAfter(lastScaleWrite()) >= 0; }, 2000);
+    const qsizetype write = lastScaleWrite();
+    const qsizetype end = endAfter(write);
+    if (write < 0 || end < 0)
+        return -1;
+    return double(stamps[end].ns - stamps[write].ns) / 1e6;
+}
+
+double SerialWindowTest::MsFromScaleWriteToProgramFrame(const QByteArray& scaleBytes, simscale::Kind programKind) const
+{
+    qint64 writtenNs = -1;
+    for (const Stamp& stamp : stamps) {
+        if (writtenNs < 0 && stamp.from == simscale::From::Scale && stamp.scaleBytes == scaleBytes)
+            writtenNs = stamp.ns;
+        else if (writtenNs >= 0 && stamp.from == simscale::From::Program && stamp.programKind == programKind)
+            return double(stamp.ns - writtenNs) / 1e6;
+    }
+    return -1;
+}
+
+void SerialWindowTest::AnswersEndApart(simscale::Kind kind, char tail)
+{
+    using simscale::Fault;
+    if (tail != 0)
+        scale.misbehave(simscale::FrameRule{.on = kind, .nth = -1, .fault = Fault::Trailing, .noise = tail});
+    scale.misbehave(simscale::FrameRule{.on = kind, .nth = -1, .fault = Fault::Tail, .ms = 30});
+}
+
 void SerialWindowTest::Exec(const QString& sql, const QVariantList& params)
 {
     ASSERT_TRUE(ExecuteSql(sql, params)) << sql.toStdString();
@@ -60,6 +109,15 @@ void SerialWindowTest::Exec(const QString& sql, const QVariantList& params)
     if (WaitUntil([&] { return scale.conversation() == line.turns(); }, timeoutMs))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << Render(scale.conversation()) << "expected\n" << Render(line.turns());
+}
+
+::testing::AssertionResult SerialWindowTest::ProgramSent(const QByteArray& bytes, int timeoutMs)
+{
+    const auto sent = [this] { return scale.bytesFrom(simscale::From::Program); };
+    if (WaitUntil([&] { return sent() == bytes; }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program sent\n" << simscale::SimScale::render(sent()).toStdString()
+                                         << "\nexpected\n" << simscale::SimScale::render(bytes).toStdString();
 }
 
 bool SerialWindowTest::WaitForMessage(int timeoutMs)
@@ -87,6 +145,12 @@ bool SerialWindowTest::MenusEnabled() const
 bool SerialWindowTest::MenusDisabled() const
 {
     return MenuCommandsAre(*main, kLockedCommands, false);
+}
+
+bool SerialWindowTest::QuitEnabled() const
+{
+    const char* const quit[] = {"mnu_Exit"};
+    return MenuCommandsAre(*main, quit, true);
 }
 
 void SerialWindowTest::ExpectStoppedQuietly()
@@ -137,4 +201,23 @@ std::string Render(const simscale::Turns& turns)
     for (const auto& t : turns)
         out += (t.from == simscale::From::Program ? "PC    " : "SCALE ") + simscale::SimScale::render(t.bytes) + "\n";
     return out.toStdString();
+}
+
+void PrintTo(const LateTail& lateTail, std::ostream* os)
+{
+    *os << lateTail.name;
+}
+
+std::string LateTailName(const ::testing::TestParamInfo<LateTail>& info)
+{
+    return info.param.name;
+}
+
+std::vector<LateTail> LateTailsOfFrames(simscale::Kind frames)
+{
+    using simscale::Kind;
+    return {{"CrApartFromTheAck", Kind::Enq, '\r'},
+            {"LfApartFromTheAck", Kind::Enq, '\n'},
+            {"TheFramesOwnCrApart", frames, 0},
+            {"LfApartFromTheFrame", frames, '\n'}};
 }

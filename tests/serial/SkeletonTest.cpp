@@ -140,6 +140,26 @@ TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)
     EXPECT_EQ(scale.count(simscale::Kind::Group), 3);
 }
 
+// A byte that completes nothing still shows the scale is there: the
+// time-out counts from it, not from the answer before it.
+TEST_F(SkeletonTest, TheTimeOutCountsFromALineEndThatCameApart)
+{
+    SetTimeout(kTestTimeoutMs);
+    Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
+    using simscale::FrameRule, simscale::Fault, simscale::Kind;
+    scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Trailing, .noise = '\n'});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Tail, .ms = 300});
+    scale.misbehave(FrameRule{.on = Kind::Group, .nth = 0, .fault = Fault::Silent});
+    auto* w = OpenChild<SendAllWindow>(302);
+    ASSERT_NE(w, nullptr);
+    w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
+    EXPECT_EQ(scale.bytesFrom(simscale::From::Scale), kAck + "\n");
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
+}
+
 TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 {
     const QStringList skeleton{"MSComm1", "tmrStart", "tmrProcess", "tmrErrCheck"};

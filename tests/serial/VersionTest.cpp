@@ -6,6 +6,7 @@
 #include "serial/VersionDialog.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -72,6 +73,8 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
     VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
+    // Never before the time-out has passed since the scale's last bytes.
+    EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
     EXPECT_EQ(ScaleVersion, "OLD");
     EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
@@ -80,6 +83,55 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
     line.p(kEnq).s(kAck).p(kRequest + kEot + kEot);
     EXPECT_TRUE(ConversationIs(line));
     EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
+// Bytes that come apart from the frame they follow complete nothing: the
+// reply is still read and answered once.
+class VersionLateTailTest : public VersionTest, public ::testing::WithParamInterface<LateTail> {};
+
+TEST_P(VersionLateTailTest, TheReplyIsReadAndAnsweredOnce)
+{
+    scale.setVersionText(QByteArray("TEVRA LS V2.10"));
+    AnswersEndApart(GetParam());
+    VersionDialog dialog(main.get());
+    Confirm(dialog);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(ScaleVersion, "TEVRA LS V2.10      ");
+    EXPECT_TRUE(ProgramSent(kEnq + kRequest + kAck));
+    EXPECT_TRUE(MenusEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(LateTails, VersionLateTailTest, ::testing::ValuesIn(LateTailsOfFrames(Kind::VersionReply)),
+                         LateTailName);
+
+// A scale that trickles its reply without ever ending it keeps the time-out
+// from firing: the reply is refused once it has gone past its length, the
+// refusals count against the resend limit and the query then ends with the
+// version unknown.
+TEST_F(VersionTest, AReplyThatNeverEndsIsRefusedAndTheQueryEnds)
+{
+    constexpr int kLimit = 1, kByteMs = 100;
+    SaveSetting("V50", "ResendLimit", QString::number(kLimit));
+    SetTimeout(kTestTimeoutMs);
+    ScaleVersion = "V1";
+    scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::Endless, .times = -1,
+                              .ms = kByteMs});
+    VersionDialog dialog(main.get());
+    QElapsedTimer clock;
+    clock.start();
+    Confirm(dialog);
+    const int frameMs = 29 * kByteMs; // 20 data bytes: the CR at byte 28
+    ASSERT_TRUE(WaitForMessage((kLimit + 1) * frameMs + kTestTimeoutMs));
+    EXPECT_LE(clock.elapsed(), (kLimit + 1) * frameMs + kTestTimeoutMs);
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete");
+    EXPECT_EQ(LastIcon(), MsgIcon::Critical);
+    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
+    EXPECT_TRUE(ProgramSent(kEnq + kRequest + kNak + kEot + kEot));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(QuitEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 

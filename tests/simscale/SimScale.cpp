@@ -246,6 +246,7 @@ struct SimScale::Faults {
     int crApartMs = -1;
     int trickleKeep = -1, trickleCount = 0, trickleMs = 0;
     char trickleByte = '?';
+    int tailMs = -1, endlessMs = -1;
 
     void add(const FrameRule& r)
     {
@@ -269,6 +270,8 @@ struct SimScale::Faults {
             trickleMs = std::max(0, r.ms);
             trickleByte = r.noise;
             break;
+        case Fault::Tail: tailMs = std::max(0, r.ms); break;
+        case Fault::Endless: endlessMs = std::max(1, r.ms); break;
         }
     }
     bool takes() const { return !refuse && !nak && !silent; }
@@ -306,6 +309,7 @@ struct SimScale::Session {
     int cursor = 0;
     bool enqSent = false;    // ENQ before the record at the cursor went out
     bool enqAcked = false;   // and the program answered it
+    bool trickling = false;  // an Endless record is going out
 };
 
 // ---------------------------------------------------------------------------
@@ -647,6 +651,10 @@ void SimScale::feed(Link link, const QByteArray& bytes)
     Session& s = session(link);
     if (!s.open) linkOpened(link);
     const qint64 t = now();
+    if (s.trickling) {   // the program's answer ends the endless record
+        discardPendingOutput(link);
+        s.trickling = false;
+    }
     transcript_.append(TranscriptEntry{link, From::Program, t, bytes});
     s.buf += bytes;
     s.lastByteMs = t;
@@ -1120,6 +1128,15 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         if (last.bytes.endsWith(CR)) last.bytes.chop(1);
         writes.append({last.at, QByteArray(1, CR), ms});
     };
+    // the last byte of the writes so far goes out tailMs after them
+    auto tailApart = [&](int tailMs) {
+        flush();
+        if (writes.isEmpty()) return;
+        const Write last = writes.takeLast();
+        if (last.bytes.size() > 1) writes.append({last.at, last.bytes.chopped(1), last.gap});
+        t = std::max(t, last.at) + tailMs;
+        writes.append({t, last.bytes.right(1), tailMs});
+    };
     for (const Out& out : outs) {
         Faults f = out.faults;
         if (out.isRecord()) {   // faults on the answered frame that shape a record
@@ -1146,11 +1163,18 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
             flush();
             writes.append({t, bytes, 0});
             crApart(f.crApartMs);
+        } else if (f.endlessMs > 0 && out.isRecord()) {
+            flush();
+            bytes.chop(out.link == Link::Serial ? 1 : 2);
+            bytes += QByteArray(10000, ' ');   // far longer than any test waits
+            split(bytes, int(bytes.size()), f.endlessMs, t);
+            s.trickling = true;
         } else if (f.pieces > 1) {
             flush();
             split(bytes, f.pieces, f.pieceMs, t);
         } else {
             pending += bytes;
+            if (f.tailMs >= 0) tailApart(f.tailMs);
         }
     }
     flush();
@@ -1165,6 +1189,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         writes.clear();
         split(all, fin.pieces, fin.pieceMs, at);
     }
+    if (fin.tailMs >= 0) tailApart(fin.tailMs);
     for (const Write& w : writes) enqueue(s.link, w.bytes, w.at, w.gap);
 }
 

@@ -200,6 +200,8 @@ enum class Fault {
     Noise,       // the byte `noise` goes out right before the answer
     Trailing,    // the byte `noise` goes out right behind the answer
     Split,       // the answer goes out in `pieces` parts, `ms` apart
+    Tail,        // the answer's last byte (with Trailing: the trailing
+                 // byte) goes out `ms` after the rest, in a write of its own
     // How the scale builds its record (an upload record, the version reply).
     BadChecksum, // checksum characters off by one
     BadLength,   // length field one more than the data
@@ -215,6 +217,9 @@ enum class Fault {
     Trickle,     // the record's first `keep` bytes go out, then the byte
                  // `noise` every `ms` ms, `pieces` times; the rest of the
                  // record (its ETX) never
+    Endless,     // the record goes out one byte every `ms` and never ends:
+                 // its end (serial CR; network ETX, CR) is left off and
+                 // blanks follow, one every `ms`, until the program answers
 };
 
 // A rule watches the frames of one kind: frames of the program (their
@@ -229,7 +234,8 @@ struct FrameRule {
     Fault fault = Fault::Nak;
     int times = 1;
     int ms = 50;            // Late: delay; Split: pause between the parts;
-                            // CrApart: the CR's lateness; Trickle: pause per byte
+                            // CrApart: the CR's lateness; Tail: pause before
+                            // the last byte; Trickle, Endless: pause per byte
     int pieces = 2;         // Split; Trickle: bytes after the first ones
     char noise = '?';       // Noise, Trailing, Trickle
     int keep = 10;          // Short; Trickle: bytes of the record that go out

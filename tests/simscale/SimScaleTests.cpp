@@ -5,6 +5,7 @@
 #include "simscale/SimScale.h"
 
 #include <QObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace simscale;
@@ -452,6 +453,26 @@ TEST(SimScale, CrApartFollowsTheAnswerInAWriteOfItsOwn)
     EXPECT_GE(t[5].atMs - t[4].atMs, 40);
 }
 
+TEST(SimScale, TailGoesOutApartFromTheRest)
+{
+    SimScale scale;
+    scale.setUploadGroups({{3, "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::GroupUpload, .fault = Fault::Tail, .ms = 40});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Trailing, .noise = CR});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Tail, .ms = 40});
+    Sink sink(scale, Link::Serial);
+    EXPECT_EQ(ask(scale, sink, Link::Serial, kEnq, 2), kAck + CR);
+    const QByteArray got = ask(scale, sink, Link::Serial, ESC + QByteArray("54") + CR + LF + '\0', 31);
+    EXPECT_EQ(got, ESC + QByteArray("54 22 3MEAT") + sp(16) + "90" + CR);
+    ASSERT_EQ(sink.writes.size(), 4);
+    EXPECT_EQ(sink.writes[1].bytes, QByteArray(1, CR));
+    EXPECT_EQ(sink.writes[3].bytes, QByteArray(1, CR));
+    const auto& t = scale.transcript();   // the scale's own clock
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_GE(t[2].atMs - t[1].atMs, 40);
+    EXPECT_GE(t[5].atMs - t[4].atMs, 40);
+}
+
 TEST(SimScale, TrickledRecordNeverReachesItsEtx)
 {
     SimScale scale;
@@ -466,6 +487,31 @@ TEST(SimScale, TrickledRecordNeverReachesItsEtx)
     ASSERT_EQ(t.size(), 7);
     for (int i = 3; i < t.size(); ++i)
         EXPECT_GE(t[i].atMs - t[i - 1].atMs, 20) << i;
+}
+
+TEST(SimScale, EndlessRecordNeverEndsUntilTheProgramAnswers)
+{
+    SimScale scale;
+    scale.setUploadGroups({{3, "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::GroupUpload, .fault = Fault::Endless, .times = -1, .ms = 5});
+    Sink sink(scale, Link::Serial);
+    const QByteArray record = ESC + QByteArray("54 22 3MEAT") + sp(16) + "90";
+    scale.feed(Link::Serial, ESC + QByteArray("54") + CR + LF + '\0');
+    ASSERT_TRUE(sink.waitBytes(40));
+    EXPECT_EQ(sink.all.left(30), record);
+    EXPECT_EQ(sink.all.mid(30), sp(sink.all.size() - 30));
+    EXPECT_TRUE(std::all_of(sink.writes.begin(), sink.writes.end(), [](const Sink::Write& w) {
+        return w.bytes.size() == 1;
+    }));
+    // A NAK ends the endless record and brings it again from its start.
+    scale.feed(Link::Serial, kNak);
+    sink.take();
+    ASSERT_TRUE(sink.waitBytes(30));
+    EXPECT_EQ(sink.take().left(30), record);
+    // An EOT ends it for good.
+    scale.feed(Link::Serial, kEot);
+    sink.take();
+    EXPECT_FALSE(scale.hasPendingOutput());
 }
 
 TEST(SimScale, GluedRecordsGoOutInOneWrite)

@@ -1,0 +1,29 @@
+#pragma once
+// How far the bytes from a scale on the serial line make a frame: pure
+// functions of the received bytes, used by the serial windows' reply steps
+// and fed by the fuzz target.
+//
+// The scale's frames begin with ESC, a two-character command and a length
+// field of three characters (L), and end with the CR at L + 8. The receive
+// and version windows end a frame at its first CR; a frame that has gone
+// past where its length field puts that CR without one can never end well
+// and is refused at once instead of being waited for.
+#include <QByteArray>
+
+// The CR and LF bytes at the front of received bytes. Every frame of the
+// scale starts with ESC or a control byte, so these are the ends of a frame
+// already answered (or a tail sent apart from it): they complete nothing.
+int LineEndsAtFront(const QByteArray& bytes);
+
+struct SerialFrameScan {
+    enum class State {
+        Pending, // no CR yet, and not past the end the length field gives
+        Whole,   // ends at its first CR, crIndex
+        Overrun, // past the end the length field gives, without a CR
+    };
+    State state = State::Pending;
+    int crIndex = -1;
+};
+
+// The frame that begins at byte 0 (an ESC).
+SerialFrameScan ScanSerialFrame(const QByteArray& bytes);
