@@ -193,6 +193,11 @@ void NetLink::StepSoon()
         stepTimer_->start();
 }
 
+QString NetLink::ErrorText() const
+{
+    return socket_->errorString();
+}
+
 void NetLink::OnError()
 {
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {

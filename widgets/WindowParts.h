@@ -35,7 +35,3 @@ void SetMainMenusEnabled(bool enable);
 void ShowScaleVersionInStatusBar(const QString& version);
 // Closes a child window: its MDI frame when it has one, else itself.
 void UnloadWindow(QWidget* window);
-// From the window's showEvent: its MDI frame fills the main window's child
-// area now and whenever it becomes the active child again. following is the
-// window's own flag that this is set up once.
-void FillChildAreaWhenActive(QWidget* window, bool& following);

@@ -5,6 +5,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <gtest/gtest.h>
 
 void OpenTestDatabase(TestEnv& env, const QString& path)
@@ -37,4 +39,24 @@ bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names,
         if (main.MenuAction(name)->isEnabled() != enabled)
             return false;
     return true;
+}
+
+void SizeAsOnScreen(MainWindow& main, QSize screen, int panel)
+{
+    constexpr int kTitleBar = 30;
+    main.setMinimumSize(0, 0);
+    main.resize(screen.width(), screen.height() - panel - kTitleBar);
+    // The layouts follow the new size (posted layout requests, each of
+    // which may post the next level's) before the test looks.
+    for (int level = 0; level < 4; ++level)
+        QApplication::processEvents();
+}
+
+bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget)
+{
+    auto* area = main.findChild<QMdiArea*>();
+    if (!area || !widget.isVisible())
+        return false;
+    const QRect inArea(widget.mapTo(area->viewport(), QPoint(0, 0)), widget.size());
+    return area->viewport()->rect().contains(inArea);
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <span>
@@ -24,3 +25,12 @@ void CloseMainWindow(std::unique_ptr<MainWindow>& main);
 // Whether every menu command of names is enabled (enabled true) or every
 // one is disabled (enabled false).
 bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names, bool enabled);
+
+// Sizes the main window as it stands on a screen of screen pixels whose
+// desktop keeps a panel of panel pixels: its frame's title bar and the panel
+// come off the height. The headless screen is smaller than the screens the
+// program meets, so its own bound on the window is lifted first.
+void SizeAsOnScreen(MainWindow& main, QSize screen, int panel);
+// Whether the widget lies whole inside the visible part of the main window's
+// child area.
+bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget);
