@@ -10,6 +10,7 @@
 #include "speedkeys/SpeedKeyLayoutEditor.h"
 #include "tests/support/MainWindowSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -450,6 +451,7 @@ TEST_F(LayoutEditorTest, OnA1024By768ScreenEveryKeyColumnAndCommandShows)
         EXPECT_TRUE(ShownWholeInChildArea(*main, *Control<QWidget>(name))) << name;
     Control<QRadioButton>("optCnt_1")->click();
     Control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    QApplication::processEvents(); // the page shown is laid out
     for (int key : {61, 72, 109, 120})
         EXPECT_TRUE(ShownWholeInChildArea(*main, *Cell(key))) << "key " << key;
 }

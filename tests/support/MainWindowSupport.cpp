@@ -46,6 +46,7 @@ void SizeAsOnScreen(MainWindow& main, QSize screen, int panel)
     constexpr int kTitleBar = 30;
     main.setMinimumSize(0, 0);
     main.resize(screen.width(), screen.height() - panel - kTitleBar);
+    main.show();
     // The layouts follow the new size (posted layout requests, each of
     // which may post the next level's) before the test looks.
     for (int level = 0; level < 4; ++level)

@@ -26,7 +26,7 @@ void CloseMainWindow(std::unique_ptr<MainWindow>& main);
 // one is disabled (enabled false).
 bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names, bool enabled);
 
-// Sizes the main window as it stands on a screen of screen pixels whose
+// Shows the main window sized as it stands on a screen of screen pixels whose
 // desktop keeps a panel of panel pixels: its frame's title bar and the panel
 // come off the height. The headless screen is smaller than the screens the
 // program meets, so its own bound on the window is lifted first.
