@@ -44,13 +44,17 @@ bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names,
 void SizeAsOnScreen(MainWindow& main, QSize screen, int panel)
 {
     constexpr int kTitleBar = 30;
+    const QSize size(screen.width(), screen.height() - panel - kTitleBar);
+    main.show(); // the window's own placement first, then the screen's size
     main.setMinimumSize(0, 0);
-    main.resize(screen.width(), screen.height() - panel - kTitleBar);
-    main.show();
+    main.resize(size);
     // The layouts follow the new size (posted layout requests, each of
     // which may post the next level's) before the test looks.
     for (int level = 0; level < 4; ++level)
         QApplication::processEvents();
+    // A child that needs more room than the screen has pushes the main
+    // window past the screen's edges.
+    EXPECT_EQ(main.size(), size) << "the main window grew to " << main.width() << " x " << main.height();
 }
 
 bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget)

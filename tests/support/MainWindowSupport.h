@@ -28,7 +28,8 @@ bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names,
 
 // Shows the main window sized as it stands on a screen of screen pixels whose
 // desktop keeps a panel of panel pixels: its frame's title bar and the panel
-// come off the height. The headless screen is smaller than the screens the
+// come off the height. A failure when the window does not keep that size
+// (a child window needs more room). The headless screen is smaller than the screens the
 // program meets, so its own bound on the window is lifted first.
 void SizeAsOnScreen(MainWindow& main, QSize screen, int panel);
 // Whether the widget lies whole inside the visible part of the main window's
