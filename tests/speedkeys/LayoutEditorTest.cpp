@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -443,13 +442,7 @@ TEST(HalfWidth, FullWidthFormsBecomeAscii)
 // command of the window are inside the main window's child area.
 TEST_F(LayoutEditorTest, OnA1024By768ScreenEveryKeyColumnAndCommandShows)
 {
-    // The desktop's font of such a laptop, a little larger than the
-    // headless one.
-    const QFont headless = QApplication::font();
-    QFont desktop = headless;
-    desktop.setPointSizeF(11);
-    QApplication::setFont(desktop);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(headless); });
+    const LaptopDesktopFont font;
     ASSERT_TRUE(Open());
     SizeAsOnScreen(*main, {1024, 768}, 0);
     for (int key : {1, 12, 49, 60})

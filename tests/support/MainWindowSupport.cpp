@@ -57,6 +57,18 @@ void SizeAsOnScreen(MainWindow& main, QSize screen, int panel)
     EXPECT_EQ(main.size(), size) << "the main window grew to " << main.width() << " x " << main.height();
 }
 
+LaptopDesktopFont::LaptopDesktopFont() : headless_(QApplication::font())
+{
+    QFont desktop = headless_;
+    desktop.setPointSizeF(11);
+    QApplication::setFont(desktop);
+}
+
+LaptopDesktopFont::~LaptopDesktopFont()
+{
+    QApplication::setFont(headless_);
+}
+
 bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget)
 {
     auto* area = main.findChild<QMdiArea*>();

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFont>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -32,6 +33,18 @@ bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names,
 // (a child window needs more room). The headless screen is smaller than the screens the
 // program meets, so its own bound on the window is lifted first.
 void SizeAsOnScreen(MainWindow& main, QSize screen, int panel);
+// While it lives, the program's font is the size a laptop's desktop gives
+// it (11 pt), a little larger than the headless one.
+class LaptopDesktopFont {
+public:
+    LaptopDesktopFont();
+    ~LaptopDesktopFont();
+    LaptopDesktopFont(const LaptopDesktopFont&) = delete;
+    LaptopDesktopFont& operator=(const LaptopDesktopFont&) = delete;
+
+private:
+    QFont headless_;
+};
 // Whether the widget lies whole inside the visible part of the main window's
 // child area.
 bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget);
