@@ -6,8 +6,11 @@
 #include "grid/SpreadGrid.h"
 #include "network/ScaleSelectWindow.h"
 #include "network/NetworkSendSelectWindow.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -131,3 +134,23 @@ TEST_F(ListWindowTest, TheNetworkMenusOpenTheNetworkWindows)
 }
 
 } // namespace
+
+// Each network window takes the whole child area of a 1024 x 768 screen and
+// shows every control of its own there.
+TEST_F(ListWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothingCutOff)
+{
+    const LaptopDesktopFont font;
+    AddDepartment("  0", "All Depart");
+    InsertItem(1, "BREAD");
+    AddScale("  0");
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    for (int code : {107, 3011, 3021, 3031, 4011}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(OpenChildForm(code));
+        QWidget* window = main->ChildWindow();
+        ASSERT_TRUE(window);
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), main->findChild<QMdiArea*>()->viewport()->size());
+        EXPECT_EQ(ControlsCutOff(*main, *window), QStringList());
+    }
+}

@@ -7,8 +7,11 @@
 #include "serial/SerialConversation.h"
 #include "serial/SendAllWindow.h"
 #include "serial/VersionDialog.h"
+#include "tests/support/MainWindowSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSerialPort>
 #include <memory>
@@ -183,3 +186,20 @@ TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 }
 
 } // namespace
+
+// Each serial transfer window takes the whole child area of a 1024 x 768
+// screen and shows every control of its own there.
+TEST_F(SerialWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothingCutOff)
+{
+    const LaptopDesktopFont font;
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    for (int code : {301, 302, 303}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(OpenChildForm(code));
+        QWidget* window = main->ChildWindow();
+        ASSERT_TRUE(window);
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), main->findChild<QMdiArea*>()->viewport()->size());
+        EXPECT_EQ(ControlsCutOff(*main, *window), QStringList());
+    }
+}

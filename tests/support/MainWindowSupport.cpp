@@ -4,7 +4,12 @@
 #include "db/DatabaseFile.h"
 #include "mainwindow/MainWindow.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMdiArea>
 #include <gtest/gtest.h>
@@ -76,4 +81,19 @@ bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget)
         return false;
     const QRect inArea(widget.mapTo(area->viewport(), QPoint(0, 0)), widget.size());
     return area->viewport()->rect().contains(inArea);
+}
+
+QStringList ControlsCutOff(const MainWindow& main, const QWidget& window)
+{
+    QStringList cut;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QAbstractItemView*>(w);
+        // Unnamed parts belong to a named control (a combo's list, a grid's
+        // corner button).
+        if (control && !w->objectName().isEmpty() && w->isVisible() && !ShownWholeInChildArea(main, *w))
+            cut << w->objectName();
+    }
+    return cut;
 }

@@ -48,3 +48,6 @@ private:
 // Whether the widget lies whole inside the visible part of the main window's
 // child area.
 bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget);
+// The names of the window's visible controls (labels, buttons, boxes, lists
+// and grids) that do not lie whole inside the child area.
+QStringList ControlsCutOff(const MainWindow& main, const QWidget& window);
