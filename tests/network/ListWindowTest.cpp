@@ -9,8 +9,6 @@
 #include "tests/support/MainWindowSupport.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -144,13 +142,5 @@ TEST_F(ListWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothing
     InsertItem(1, "BREAD");
     AddScale("  0");
     SizeAsOnScreen(*main, {1024, 768}, 0);
-    for (int code : {107, 3011, 3021, 3031, 4011}) {
-        SCOPED_TRACE(code);
-        ASSERT_TRUE(OpenChildForm(code));
-        QWidget* window = main->ChildWindow();
-        ASSERT_TRUE(window);
-        QApplication::processEvents();
-        EXPECT_EQ(window->size(), main->findChild<QMdiArea*>()->viewport()->size());
-        EXPECT_EQ(ControlsCutOff(*main, *window), QStringList());
-    }
+    ExpectChildWindowsFillTheArea(*main, {107, 3011, 3021, 3031, 4011});
 }

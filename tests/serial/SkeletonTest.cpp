@@ -9,9 +9,7 @@
 #include "serial/VersionDialog.h"
 #include "tests/support/MainWindowSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QSerialPort>
 #include <memory>
@@ -193,13 +191,5 @@ TEST_F(SerialWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothi
 {
     const LaptopDesktopFont font;
     SizeAsOnScreen(*main, {1024, 768}, 0);
-    for (int code : {301, 302, 303}) {
-        SCOPED_TRACE(code);
-        ASSERT_TRUE(OpenChildForm(code));
-        QWidget* window = main->ChildWindow();
-        ASSERT_TRUE(window);
-        QApplication::processEvents();
-        EXPECT_EQ(window->size(), main->findChild<QMdiArea*>()->viewport()->size());
-        EXPECT_EQ(ControlsCutOff(*main, *window), QStringList());
-    }
+    ExpectChildWindowsFillTheArea(*main, {301, 302, 303});
 }

@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QAbstractButton>
@@ -96,4 +97,17 @@ QStringList ControlsCutOff(const MainWindow& main, const QWidget& window)
             cut << w->objectName();
     }
     return cut;
+}
+
+void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<int> codes)
+{
+    for (int code : codes) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(OpenChildForm(code));
+        QWidget* window = main.ChildWindow();
+        ASSERT_TRUE(window);
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), main.findChild<QMdiArea*>()->viewport()->size());
+        EXPECT_EQ(ControlsCutOff(main, *window), QStringList());
+    }
 }

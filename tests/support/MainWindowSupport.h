@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <initializer_list>
 #include <memory>
 #include <span>
 
@@ -51,3 +52,6 @@ bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget);
 // The names of the window's visible controls (labels, buttons, boxes, lists
 // and grids) that do not lie whole inside the child area.
 QStringList ControlsCutOff(const MainWindow& main, const QWidget& window);
+// Opens the child window of each code in turn and expects it to fill the
+// child area with none of its controls cut off.
+void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<int> codes);
