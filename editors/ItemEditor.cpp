@@ -79,18 +79,28 @@ void ItemEditor::buildBoxes()
     for (int k = 1; k <= 10; ++k)
         texts_[std::size_t(k - 1)] = new EntryBox(QStringLiteral("txtcIngre%1").arg(k, 2, 10, QLatin1Char('0')), 56, panel);
 
-    // One column of the item's own values, a second of its ten text lines.
+    // The boxes take few rows so that the list above them shows many: the
+    // item's own values three to a column, then its ten text lines five to
+    // a column; reading down each column keeps the entry order.
     const struct {
         const char* caption;
         QWidget* box;
-    } left[] = {{"PLU No.", plu_},        {"Commodity-1", name1_}, {"Commodity-2", name2_},
-                {"Item Code", itemCode_}, {"Group Code", group_},  {"Unit Price", price_},
-                {"Valid Day", shelfDays_}, {"Tare", tare_},         {"Depart No.", depart_}};
+    } values[] = {{"PLU No.", plu_},        {"Commodity-1", name1_}, {"Commodity-2", name2_},
+                  {"Item Code", itemCode_}, {"Group Code", group_},  {"Unit Price", price_},
+                  {"Valid Day", shelfDays_}, {"Tare", tare_},         {"Depart No.", depart_}};
+    constexpr int kValueRows = 3;
+    constexpr int kTextRows = 5;
+    // Grid columns: caption and box of each value column, Copy beside the
+    // PLU number; the text columns start under the first and the second.
+    const int valueColumn[] = {0, 3, 5};
     for (int i = 0; i < 9; ++i)
-        AddEntryBox(QString::fromLatin1(left[i].caption), left[i].box, i);
+        AddEntryBox(QString::fromLatin1(values[i].caption), values[i].box, i % kValueRows,
+                    valueColumn[i / kValueRows]);
     EntryGrid().addWidget(copy_, 0, 2);
     for (int k = 0; k < 10; ++k)
-        AddEntryBox(QStringLiteral("Text-%1").arg(k + 1), texts_[std::size_t(k)], k, 3);
+        AddEntryBox(QStringLiteral("Text-%1").arg(k + 1), texts_[std::size_t(k)], kValueRows + k % kTextRows,
+                    k < kTextRows ? 0 : 3, k < kTextRows ? 2 : 3);
+    EntryGrid().setColumnStretch(1, 1);
     EntryGrid().setColumnStretch(4, 1);
 
     connect(plu_, &EntryBox::Left, this, [this](bool changed) { Guarded([&] { pluLeft(changed); }); });

@@ -17,8 +17,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
@@ -165,7 +163,10 @@ void ListEditor::buildWindow(const Design& design)
         });
 
         panOrder_ = makePanel(SSPanel1_, QStringLiteral("panOrder"));
+        // The order bar and the boxes keep tight rows: every pixel they
+        // leave goes to the list.
         auto* order = new QHBoxLayout(panOrder_);
+        order->setContentsMargins(margin, 2, margin, 2);
         auto* label = new QLabel(QStringLiteral("Order :"), panOrder_);
         label->setObjectName(QStringLiteral("Label1"));
         order->addWidget(label);
@@ -181,6 +182,7 @@ void ListEditor::buildWindow(const Design& design)
     }
     panItem_ = makePanel(SSPanel1_, QStringLiteral("panItem"));
     entryGrid_ = new QGridLayout(panItem_);
+    entryGrid_->setVerticalSpacing(2);
     body->addWidget(panItem_, design.withGrid ? 0 : 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -190,12 +192,12 @@ void ListEditor::buildWindow(const Design& design)
     layout->addWidget(SSPanel1_, 1);
 }
 
-void ListEditor::AddEntryBox(const QString& caption, QWidget* box, int row, int column)
+void ListEditor::AddEntryBox(const QString& caption, QWidget* box, int row, int column, int boxColumns)
 {
     auto* label = new QLabel(caption, panItem_);
     label->setObjectName(QStringLiteral("Label2_%1").arg(boxes_.size()));
     entryGrid_->addWidget(label, row, column);
-    entryGrid_->addWidget(box, row, column + 1);
+    entryGrid_->addWidget(box, row, column + 1, 1, boxColumns);
     boxes_ << box;
 }
 
@@ -473,10 +475,4 @@ void ListEditor::closeEvent(QCloseEvent* event)
         Guarded([this] { OnUnload(); });
     }
     event->accept();
-}
-
-void ListEditor::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    FillChildAreaWhenActive(this, followsActivation_);
 }

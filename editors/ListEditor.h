@@ -71,11 +71,11 @@ protected:
 
     // Building: the panel of the entry boxes and its grid; a box of the
     // edit set with its caption ("Label2_n") on its left at (row, column),
-    // in tab order; a further button of the browse set after a gap (the
+    // in tab order, the box over boxColumns grid columns; a further button of the browse set after a gap (the
     // item editor's).
     QWidget* EntryPanel() const { return panItem_; }
     QGridLayout& EntryGrid() const { return *entryGrid_; }
-    void AddEntryBox(const QString& caption, QWidget* box, int row, int column = 0);
+    void AddEntryBox(const QString& caption, QWidget* box, int row, int column = 0, int boxColumns = 1);
     QToolButton* AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip);
     // The window's Load: the browse state, option 0, the list. The editor's
     // constructor calls it once its boxes are built.
@@ -156,7 +156,6 @@ protected:
     void SetEditButtons();
 
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QToolButton* makeButton(const QString& name, const QString& caption, const QString& toolTip);
@@ -184,5 +183,4 @@ private:
     int currentRow_ = 1;
     bool editing_ = false;
     bool unloaded_ = false;
-    bool followsActivation_ = false;
 };

@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kErrPrinter = 482; // the desktop's "Printer error"
 constexpr double kCellPaddingPx = 6.0;
+constexpr int kRowPaddingPx = 4; // above and below a row's text together
 
 // A name safe as one file name component.
 QString SafeFileName(const QString& name)
@@ -60,6 +61,7 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     setModel(model_);
     unitPx_ = std::max(1.0, QFontMetricsF(font()).averageCharWidth());
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowsToFont();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -76,6 +78,8 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     connect(model_, &QAbstractItemModel::columnsInserted, this, syncWidths);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, syncWidths);
     connect(model_, &QAbstractItemModel::modelReset, this, syncWidths);
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { fitLastCol(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { fitLastCol(); });
     // A new title may need a wider column.
     connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
         if (orientation != Qt::Horizontal)
@@ -102,6 +106,48 @@ bool IsGridKey(const QKeyEvent* key)
 }
 
 } // namespace
+
+void SpreadGrid::fitRowsToFont()
+{
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height());
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowPaddingPx);
+}
+
+void SpreadGrid::SetLastColFills(bool fills)
+{
+    lastColFills_ = fills;
+    fitLastCol();
+}
+
+void SpreadGrid::fitLastCol()
+{
+    const int last = MaxCols();
+    if (!lastColFills_ || last < 1 || isColumnHidden(last - 1))
+        return;
+    int others = 0;
+    for (int c = 1; c < last; ++c)
+        others += horizontalHeader()->sectionSize(c - 1);
+    const int text = int(std::ceil(MaxTextColWidth(last) * unitPx_));
+    const int px = std::max({text, titleWidth(last), viewport()->width() - others});
+    if (horizontalHeader()->sectionSize(last - 1) == px)
+        return;
+    applyingWidth_ = true;
+    horizontalHeader()->resizeSection(last - 1, px);
+    applyingWidth_ = false;
+}
+
+void SpreadGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitLastCol();
+}
+
+void SpreadGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
+}
 
 bool SpreadGrid::event(QEvent* event)
 {
@@ -269,6 +315,7 @@ void SpreadGrid::applyColumnWidth(int col)
     applyingWidth_ = true;
     horizontalHeader()->resizeSection(col - 1, px);
     applyingWidth_ = false;
+    fitLastCol();
 }
 
 void SpreadGrid::onSectionResized(int section, int, int newSize)
@@ -277,6 +324,8 @@ void SpreadGrid::onSectionResized(int section, int, int newSize)
     // but never narrower than the title.
     if (applyingWidth_ || newSize == 0 || isColumnHidden(section) || std::size_t(section) >= colWidths_.size())
         return;
+    if (lastColFills_ && section + 1 < MaxCols())
+        QMetaObject::invokeMethod(this, [this] { fitLastCol(); }, Qt::QueuedConnection);
     const int title = titleWidth(section + 1);
     colWidths_[std::size_t(section)] = std::max(newSize, title) / unitPx_;
     if (newSize < title)

@@ -96,6 +96,9 @@ public:
     // program's own texts.
     void FitColumnsToTexts();
     double UnitPixels() const { return unitPx_; }
+    // The last column takes the width the others leave, and never less than
+    // its widest text needs: a status grid's last texts always show whole.
+    void SetLastColFills(bool fills);
 
     // Row height in pixels; row -1 means every row.
     double RowHeight(int row) const;
@@ -153,11 +156,16 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Rows as high as the grid's font needs, so a list shows as many as fit.
+    void fitRowsToFont();
     void applyColumnWidth(int col);
+    void fitLastCol();
     int titleWidth(int col) const;
     void onSectionResized(int section, int oldSize, int newSize);
     void renderPages(QPrinter& printer);
@@ -170,6 +178,7 @@ private:
     double defaultColWidth_ = 9.0;
     std::vector<double> colWidths_;
     bool applyingWidth_ = false;
+    bool lastColFills_ = false;
     bool redraw_ = true;
     GridPrintSettings print_;
     QString printFileName_;

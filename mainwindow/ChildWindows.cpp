@@ -6,6 +6,8 @@
 #include "db/DatabaseFile.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,10 +46,26 @@ void closeChildWindow()
     }
 }
 
+// The child takes the whole child area and grows and shrinks with the main
+// window, now and whenever it becomes the active child again (after a key
+// sheet or another window of the area was in front).
+void fillChildArea(QWidget* child)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    if (!frame || !frame->mdiArea())
+        return;
+    QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, child, [frame](QMdiSubWindow* active) {
+        if (active == frame && !frame->isMaximized())
+            frame->showMaximized();
+    });
+    frame->showMaximized();
+}
+
 void showChildWindow(QWidget* child)
 {
     if (MainWindowPort* main = InstalledMainWindow()) {
         main->ShowChildWindow(child);
+        fillChildArea(child);
         return;
     }
     child->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -69,13 +68,6 @@ void MarkListWindow::AddCommandButton(QPushButton* button)
 {
     auto* bar = static_cast<QHBoxLayout*>(CommandBar()->layout());
     bar->insertWidget(bar->count() - 1, button);
-}
-
-void MarkListWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->showMaximized();
 }
 
 int MarkListWindow::ChosenOrder() const

@@ -30,7 +30,6 @@ protected:
     // Buttons: All Select, All Clear, Select, Clear, then the closing one.
     MarkListWindow(QWidget* parent, const QString& name, const QString& title, const QList<ButtonText>& buttons,
                    const QStringList& orderCaptions);
-    void showEvent(QShowEvent* event) override;
 
     int ChosenOrder() const;
     // The row's key column (the address or the PLU number) and what the

@@ -265,6 +265,11 @@ void NetLink::OnReadyRead()
         stepTimer_->start();
 }
 
+QString NetLink::ErrorText() const
+{
+    return socket_->errorString();
+}
+
 void NetLink::OnError()
 {
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {

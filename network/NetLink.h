@@ -60,6 +60,9 @@ public:
     void SetActive(bool active) { active_ = active; }
     bool IsConnected() const;
     int SocketState() const;
+    // What the socket reported last, in the system's words ("Connection
+    // refused").
+    QString ErrorText() const;
     LinkState& Comm() { return *comm_; }
     bool HasComm() const { return comm_ != nullptr; }
 

@@ -12,6 +12,18 @@
 namespace {
 constexpr int kKindGapMs = 10;  // between the EOT of a kind and the next ENQ
 
+// A failed scale's row: the window's text for the failure, then why in
+// words, so the grid alone tells which scale failed and what to check.
+QString WithReason(const QString& text, const QString& reason)
+{
+    return text + QStringLiteral(" - ") + reason;
+}
+
+QString WithinTimeout(const char* what)
+{
+    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(TransferTimeout / 1000.0);
+}
+
 qint64 NowMs()
 {
     static QElapsedTimer clock;
@@ -75,9 +87,15 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
                 t->start();
         });
         connect(s->link, &NetLink::stepDue, this, [this, pos] { Step(pos); });
-        connect(s->link, &NetLink::socketError, this, [this, pos] { End(pos, texts_.socketError, false); });
-        connect(s->connectTimer, &QTimer::timeout, this, [this, pos] { End(pos, texts_.connectError, false); });
-        connect(s->timeoutTimer, &QTimer::timeout, this, [this, pos] { End(pos, texts_.incomplete, false); });
+        connect(s->link, &NetLink::socketError, this, [this, pos] {
+            End(pos, WithReason(texts_.socketError, scales_[pos]->link->ErrorText()), false);
+        });
+        connect(s->connectTimer, &QTimer::timeout, this, [this, pos] {
+            End(pos, WithReason(texts_.connectError, WithinTimeout("no connection")), false);
+        });
+        connect(s->timeoutTimer, &QTimer::timeout, this, [this, pos] {
+            End(pos, WithReason(texts_.incomplete, WithinTimeout("no answer")), false);
+        });
         scales_.push_back(std::move(s));
     }
 
@@ -178,7 +196,7 @@ void SendEngine::Connected(int pos)
 void SendEngine::Send(int pos)
 {
     if (!scales_[pos]->link->SendBuffer())
-        End(pos, texts_.notConnected, false);
+        End(pos, WithReason(texts_.notConnected, QStringLiteral("connection lost")), false);
 }
 
 void SendEngine::Step(int pos)
@@ -192,7 +210,7 @@ void SendEngine::Step(int pos)
     if (comm.receiveBuffer.at(0) != Link::ACK) {
         // Refused or garbled: the same frame again, a bounded number of times.
         if (++s.resends > resendLimit_) {
-            End(pos, texts_.incomplete, false);
+            End(pos, WithReason(texts_.incomplete, QStringLiteral("refused by the scale")), false);
             return;
         }
         ++resends_;
@@ -214,12 +232,12 @@ void SendEngine::SendRecord(int pos, int k)
 {
     Scale& s = *scales_[pos];
     if (!s.link->IsConnected()) {
-        End(pos, texts_.notConnected, false);
+        End(pos, WithReason(texts_.notConnected, QStringLiteral("connection lost")), false);
         return;
     }
     const int16_t n = kinds_[s.kind].build(pos, k);
     if (n < 1) {
-        End(pos, texts_.incomplete, false);
+        End(pos, WithReason(texts_.incomplete, QStringLiteral("the record could not be built")), false);
         return;
     }
     s.link->Comm().SetBufferValue(SendBuffer, n);

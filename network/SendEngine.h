@@ -42,7 +42,9 @@ public:
         // when the build failed.
         std::function<int16_t(int pos, int k)> build;
     };
-    // The row texts that differ between the send windows.
+    // The row texts that differ between the send windows. A failed scale's
+    // row reads its text, " - " and why in words ("no answer within 30 s",
+    // "refused by the scale", the socket's own "Connection refused").
     struct Texts {
         QString incomplete;    // reply time-out, resend limit, failed build
         QString connectError;  // no connect within TransferTimeout

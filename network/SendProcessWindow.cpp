@@ -38,15 +38,18 @@ SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const
     itemGrid->SetMaxCols(titles.size());
     itemGrid->SetMaxRows(0);
     itemGrid->Model()->SetColumnTitles(titles);
+    // Whatever a scale's row says is read at a glance: the progress column
+    // takes the rest of the width and the others are as wide as their texts.
+    itemGrid->SetLastColFills(true);
     (new QVBoxLayout(panel))->addWidget(itemGrid);
     (new QVBoxLayout(this))->addWidget(panel);
 
     connect(engine_.get(), &SendEngine::kindText, this, [this, kindCol](int pos, const QString& text) {
         if (kindCol > 0)
-            SetGridCell(*itemGrid, text, QString(), pos + 1, kindCol);
+            WriteCell(pos + 1, kindCol, text);
     });
     connect(engine_.get(), &SendEngine::progressText, this, [this, progressCol](int pos, const QString& text) {
-        SetGridCell(*itemGrid, text, QString(), pos + 1, progressCol);
+        WriteCell(pos + 1, progressCol, text);
     });
     connect(engine_.get(), &SendEngine::runEnded, this, &SendProcessWindow::ShowFinal);
     // The run starts once, after the window has been shown.
@@ -130,15 +133,22 @@ void SendProcessWindow::StartRun()
     loadOk_ = true;
     itemGrid->SetMaxRows(scales_.size());
     for (int pos = 0; pos < scales_.size(); ++pos) {
-        SetGridCell(*itemGrid, scales_[pos].department, QString(), pos + 1, 1);
-        SetGridCell(*itemGrid, GetDepartName(scales_[pos].department), QString(), pos + 1, 2);
-        SetGridCell(*itemGrid, scales_[pos].ip, QString(), pos + 1, 3);
+        WriteCell(pos + 1, 1, scales_[pos].department);
+        WriteCell(pos + 1, 2, GetDepartName(scales_[pos].department));
+        WriteCell(pos + 1, 3, scales_[pos].ip);
     }
     if (!engine_->Run(scales_, Kinds())) {
         SetMainMenusEnabled(true);
         OnRunEnded(true);
         MsgBox(QStringLiteral("Transmission is completed."));
     }
+}
+
+void SendProcessWindow::WriteCell(int row, int col, const QString& text)
+{
+    SetGridCell(*itemGrid, text, QString(), row, col);
+    if (col < itemGrid->MaxCols() && itemGrid->ColWidth(col) < itemGrid->MaxTextColWidth(col))
+        itemGrid->SetColWidth(col, itemGrid->MaxTextColWidth(col));
 }
 
 void SendProcessWindow::ShowFinal(bool allCompleted)

@@ -52,6 +52,8 @@ protected:
 private:
     void StartRun();
     void ShowFinal(bool allCompleted);
+    // A cell of the grid; a column but the last widens to its text.
+    void WriteCell(int row, int col, const QString& text);
 
     SpreadGrid* itemGrid;
     std::unique_ptr<SendEngine> engine_;

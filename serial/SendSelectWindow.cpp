@@ -16,8 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,13 +141,6 @@ SendSelectWindow::~SendSelectWindow() = default;
 void SendSelectWindow::ReleaseTransferData()
 {
     sendItems_.reset();
-}
-
-// The list fills the main window's child area every time it becomes active.
-void SendSelectWindow::showEvent(QShowEvent* event)
-{
-    SerialTransferWindow::showEvent(event);
-    FillChildAreaWhenActive(this, followsActivation_);
 }
 
 void SendSelectWindow::LoadItemList()

@@ -31,7 +31,6 @@ public:
     void LoadItemList();
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void onMarkClicked();
@@ -74,5 +73,4 @@ private:
     int currentRow_ = 1;
     int sendCount_ = 0;
     RecordSendSteps sendSteps_;
-    bool followsActivation_ = false;
 };

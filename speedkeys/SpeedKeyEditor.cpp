@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,7 +36,10 @@ constexpr int kPluBoxLength = 5;
 constexpr int kItemCodeBoxLength = 6;
 constexpr int kKeysPerPage = 60;
 constexpr int kKeysPerRow = 12;
+// A key cell's size where there is room; on a small screen the cells
+// shrink down to the least size at which a short caption still reads.
 constexpr int kCellPixels = 64;
+constexpr int kLeastCellPixels = 40;
 
 const QString kItemListQuery = QStringLiteral(
     " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
@@ -86,12 +88,18 @@ KeyCell::KeyCell(int index, QWidget* parent) : QLabel(parent), index_(index)
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::Box);
-    setFixedSize(kCellPixels, kCellPixels);
+    setMinimumSize(kLeastCellPixels, kLeastCellPixels);
+    setMaximumSize(kCellPixels, kCellPixels);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     QFont cellFont(QStringLiteral("Arial"));
     cellFont.setPointSizeF(8.25);
     setFont(cellFont);
+}
+
+QSize KeyCell::sizeHint() const
+{
+    return {kCellPixels, kCellPixels};
 }
 
 void KeyCell::mousePressEvent(QMouseEvent* event)
@@ -302,17 +310,6 @@ void SpeedKeyEditor::ChooseFirstOrder()
     printButton->setEnabled(true);
     orderButtons[0]->setChecked(true);
     LoadItemList();
-}
-
-// The window fills the main window's child area.
-void SpeedKeyEditor::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame && !maximised_) {
-        maximised_ = true;
-        frame->showMaximized();
-    }
 }
 
 void SpeedKeyEditor::closeEvent(QCloseEvent* event)

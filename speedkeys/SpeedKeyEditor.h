@@ -43,6 +43,7 @@ class KeyCell : public QLabel {
 public:
     KeyCell(int index, QWidget* parent);
     int Index() const { return index_; }
+    QSize sizeHint() const override;
 
 signals:
     void clicked(int index);
@@ -137,7 +138,6 @@ protected:
     // Opens a key sheet by name modally; nothing when none is registered.
     static void ShowKeySheet(const QString& name);
 
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -188,7 +188,6 @@ private:
     SpeedKeyEditorTexts texts_;
     bool keysChanged_ = false;
     bool started_ = false;
-    bool maximised_ = false;
     int shownTab_ = 0;
     bool guardingTab_ = false;
 };

@@ -4,7 +4,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
@@ -55,19 +54,6 @@ void UnloadWindow(QWidget* window)
         frame->close();
     else
         window->close();
-}
-
-void FillChildAreaWhenActive(QWidget* window, bool& following)
-{
-    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!frame || following || !frame->mdiArea())
-        return;
-    following = true;
-    QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [frame](QMdiSubWindow* active) {
-        if (active == frame && !frame->isMaximized())
-            frame->showMaximized();
-    });
-    frame->showMaximized();
 }
 
 void SaveOnCtrlS(QWidget* window, QAbstractButton* save)

@@ -36,10 +36,6 @@ void SetMainMenusEnabled(bool enable);
 void ShowScaleVersionInStatusBar(const QString& version);
 // Closes a child window: its MDI frame when it has one, else itself.
 void UnloadWindow(QWidget* window);
-// From the window's showEvent: its MDI frame fills the main window's child
-// area now and whenever it becomes the active child again. following is the
-// window's own flag that this is set up once.
-void FillChildAreaWhenActive(QWidget* window, bool& following);
 // Ctrl+S anywhere in window clicks its Save button, when enabled: the focus
 // goes to the button first, so that the box being typed in is left (and its
 // leave handling runs) as with a click of the mouse.

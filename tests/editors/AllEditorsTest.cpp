@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QFile>
+#include <QMdiArea>
 #include <QPrinterInfo>
 
 // What every editor shares: the menu commands locked while an entry is
@@ -64,6 +66,18 @@ TEST_P(AllEditorsTest, OpensWithItsNameAndCaptionInTheBrowseState)
     EXPECT_EQ(e->windowTitle(), GetParam().caption);
     EXPECT_TRUE(InBrowseState());
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+// The editor takes the whole child area of a 1024 x 768 screen and shows
+// every control of its own there.
+TEST_P(AllEditorsTest, FillsTheChildAreaOfA1024By768ScreenWithNothingCutOff)
+{
+    const LaptopDesktopFont font;
+    ListEditor* e = OpenEditor(GetParam().menu);
+    ASSERT_TRUE(e);
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    EXPECT_EQ(e->size(), main->findChild<QMdiArea*>()->viewport()->size());
+    EXPECT_EQ(ControlsCutOff(*main, *e), QStringList());
 }
 
 TEST_P(AllEditorsTest, InputLocksTheMenusAndCancelGivesThemBack)

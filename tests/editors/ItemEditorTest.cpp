@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include "core/Settings.h"
 #include "db/DataAccess.h"
@@ -524,3 +525,23 @@ TEST_F(ItemEditorTest, APrintThatFailsGetsTheErrorBoxAndLeavesTheGridAsItWas)
 }
 
 } // namespace
+
+TEST_F(ItemEditorTest, OnALaptopScreenTheListShowsAtLeastFifteenRows)
+{
+    for (int plu = 1; plu <= 40; ++plu)
+        StoreItem(plu, QString("Item %1").arg(plu));
+    OpenEditor("mnu_Input_Item");
+    SizeAsOnScreen(*main, {1366, 768}, 40);
+    SpreadGrid* grid = Editor()->Grid();
+    int whole = 0;
+    for (int row = 0; row < grid->Model()->rowCount(); ++row)
+        if (grid->rowViewportPosition(row) >= 0 &&
+            grid->rowViewportPosition(row) + grid->rowHeight(row) <= grid->viewport()->height())
+            ++whole;
+    EXPECT_GE(whole, 15) << "list " << grid->viewport()->height() << " px high, rows of " << grid->rowHeight(0)
+                         << " px";
+    // Every box stays whole in the window.
+    for (QLineEdit* box : Editor()->findChildren<QLineEdit*>())
+        if (!box->objectName().isEmpty())
+            EXPECT_TRUE(ShownWholeInChildArea(*main, *box)) << box->objectName().toStdString();
+}

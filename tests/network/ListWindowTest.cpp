@@ -6,6 +6,7 @@
 #include "grid/SpreadGrid.h"
 #include "network/ScaleSelectWindow.h"
 #include "network/NetworkSendSelectWindow.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -131,3 +132,15 @@ TEST_F(ListWindowTest, TheNetworkMenusOpenTheNetworkWindows)
 }
 
 } // namespace
+
+// Each network window takes the whole child area of a 1024 x 768 screen and
+// shows every control of its own there.
+TEST_F(ListWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothingCutOff)
+{
+    const LaptopDesktopFont font;
+    AddDepartment("  0", "All Depart");
+    InsertItem(1, "BREAD");
+    AddScale("  0");
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    ExpectChildWindowsFillTheArea(*main, {107, 3011, 3021, 3031, 4011});
+}

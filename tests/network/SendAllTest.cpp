@@ -11,6 +11,7 @@
 #include "network/SendOptions.h"
 #include "network/NetworkSendAllWindow.h"
 #include "network/SendAllProcessWindow.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,13 +283,14 @@ TEST_F(SendAllTest, FailingScalesEndOnTheirOwnBesideAHealthyOne)
                 return row;
         return 0;
     };
+    // Each failure in words after the window's own text for it.
     EXPECT_EQ(Cell(w, rowOf(healthy.ip), 5), "Transmission is completed");
-    EXPECT_EQ(Cell(w, rowOf(refusing.ip), 5), "Transmission is incomplete");
-    EXPECT_EQ(Cell(w, rowOf(naking.ip), 5), "Transmission is incomplete");
-    EXPECT_EQ(Cell(w, rowOf(silent.ip), 5), "Transmission is incomplete");
-    EXPECT_EQ(Cell(w, rowOf(hangsUp.ip), 5), "Transmission is incomplete");
-    EXPECT_EQ(Cell(w, rowOf(refusesConnect.ip), 5), "Transmission is incomplete(Socket)");
-    EXPECT_EQ(Cell(w, rowOf(neverConnects.ip), 5), "Connect Error");
+    EXPECT_EQ(Cell(w, rowOf(refusing.ip), 5), "Transmission is incomplete - refused by the scale");
+    EXPECT_EQ(Cell(w, rowOf(naking.ip), 5), "Transmission is incomplete - refused by the scale");
+    EXPECT_EQ(Cell(w, rowOf(silent.ip), 5), "Transmission is incomplete - no answer within 2 s");
+    EXPECT_EQ(Cell(w, rowOf(hangsUp.ip), 5), "Transmission is incomplete - no answer within 2 s");
+    EXPECT_EQ(Cell(w, rowOf(refusesConnect.ip), 5), "Transmission is incomplete(Socket) - Connection refused");
+    EXPECT_EQ(Cell(w, rowOf(neverConnects.ip), 5), "Connect Error - no connection within 2 s");
     EXPECT_EQ(Cell(w, rowOf("127.0.0.251"), 5), "Port is not a number 1-9999");
     EXPECT_EQ(Cell(w, rowOf("127.0.0.1.2"), 5), "IP address is not valid");
 
@@ -319,7 +321,7 @@ TEST_F(SendAllTest, ARecordThatCannotBeBuiltEndsOnlyItsScale)
     EXPECT_EQ(meat.Plus(), (QList<qint64>{10}));
     EXPECT_EQ(fish.Plus(), QList<qint64>{});
     EXPECT_EQ(Cell(w, 1, 5), "Transmission is completed");
-    EXPECT_EQ(Cell(w, 2, 5), "Transmission is incomplete");
+    EXPECT_EQ(Cell(w, 2, 5), "Transmission is incomplete - the record could not be built");
     EXPECT_EQ(GetSetting("Settings", "DataCreate002"), "0");
     EXPECT_TRUE(MenusEnabled());
 }
@@ -400,3 +402,64 @@ TEST_F(SendAllTest, TabGoesDownTheKindsBeforeThePluModeAndRange)
 }
 
 } // namespace
+
+namespace {
+
+// The scale's row of a grid whose column 3 holds the addresses.
+int RowOfAddress(SpreadGrid& grid, const QString& ip)
+{
+    for (int row = 1; row <= grid.MaxRows(); ++row)
+        if (grid.Model()->CellText(row, 3) == ip)
+            return row;
+    return 0;
+}
+
+} // namespace
+
+// From its start a scale's row tells what it does, and at its end why it
+// failed: one that takes no connection reads " Connecting..." until it
+// fails, one that connects but never answers " Start ".
+TEST_F(SendAllTest, ASilentScalesRowSaysWhatItDoesAndWhyItFailed)
+{
+    AddDepartment("  0", "All Depart");
+    InsertItem(1, "BREAD");
+    NetScale& silent = AddScale("  0");
+    silent.sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Silent, .times = -1});
+    NetScale& unreachable = AddScale("  0");
+    unreachable.tcp->ignoreConnections();
+    ASSERT_TRUE(WaitUntil([&] { return unreachable.tcp->isIgnoringConnections(); }));
+    SendAllProcessWindow* w = Send(true, false, false, false);
+    ASSERT_TRUE(WaitUntil([&] { return w->Grid().MaxRows() == 2; }));
+    const int silentRow = RowOfAddress(w->Grid(), silent.ip);
+    const int unreachableRow = RowOfAddress(w->Grid(), unreachable.ip);
+    ASSERT_TRUE(silentRow && unreachableRow);
+    EXPECT_EQ(Cell(w, unreachableRow, 5), " Connecting...");
+    EXPECT_TRUE(WaitUntil([&] { return Cell(w, silentRow, 5) == " Start "; }));
+    EXPECT_EQ(Cell(w, unreachableRow, 5), " Connecting...");
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(Cell(w, silentRow, 5), "Transmission is incomplete - no answer within 2 s");
+    EXPECT_EQ(Cell(w, unreachableRow, 5), "Connect Error - no connection within 2 s");
+}
+
+// Every column of the send window shows its texts whole; the progress
+// column takes the width the others leave.
+TEST_F(SendAllTest, EveryColumnShowsItsWholeTextAndTheLastTakesTheRest)
+{
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    AddDepartment("  1", "FRESH MEAT COUNTER");
+    InsertItem(10, "BEEF", "  1");
+    NetScale& healthy = AddScale("  1");
+    NetScale& refusing = AddScale("  1");
+    refusing.tcp->stopListening();
+    SendAllProcessWindow* w = Send(true, false, false, false);
+    ASSERT_TRUE(WaitForMessage());
+    ASSERT_EQ(healthy.Plus(), (QList<qint64>{10}));
+    SpreadGrid& grid = w->Grid();
+    ASSERT_TRUE(ShownWholeInChildArea(*main, grid));
+    const QFontMetrics metrics(grid.font());
+    for (int col = 1; col <= grid.MaxCols(); ++col)
+        for (int row = 1; row <= grid.MaxRows(); ++row)
+            EXPECT_GT(grid.columnWidth(col - 1), metrics.horizontalAdvance(Cell(w, row, col)))
+                << "row " << row << " column " << col << " " << Cell(w, row, col).toStdString();
+    EXPECT_EQ(grid.columnViewportPosition(4) + grid.columnWidth(4), grid.viewport()->width());
+}

@@ -66,7 +66,7 @@ TEST_F(SendSelectTest, AFailedScaleLeavesTheItemsItWasToGetMarked)
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     EXPECT_EQ(meat.Plus(), (QList<qint64>{5, 10}));
     EXPECT_EQ(Cell(w, 1, 4), "Transmission is completed");
-    EXPECT_EQ(Cell(w, 2, 4), "Connect Error");
+    EXPECT_EQ(Cell(w, 2, 4), "Connect Error - no connection within 2 s");
     // 10 reached the only scale that was to get it; 5 and 20 did not reach
     // the fish scale.
     EXPECT_EQ(Marks(), (QStringList{"O", " ", "O"}));
@@ -81,7 +81,7 @@ TEST_F(SendSelectTest, ARefusingScaleEndsWithItsTextAndKeepsTheMarks)
     SendSelectProcessWindow* w = SendMarked();
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
-    EXPECT_EQ(Cell(w, 1, 4), "Transmission is incompleted.");
+    EXPECT_EQ(Cell(w, 1, 4), "Transmission is incompleted. - refused by the scale");
     EXPECT_EQ(Marks(), (QStringList{"O"}));
 }
 

@@ -7,6 +7,7 @@
 #include "serial/SerialConversation.h"
 #include "serial/SendAllWindow.h"
 #include "serial/VersionDialog.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -203,3 +204,12 @@ TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 }
 
 } // namespace
+
+// Each serial transfer window takes the whole child area of a 1024 x 768
+// screen and shows every control of its own there.
+TEST_F(SerialWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothingCutOff)
+{
+    const LaptopDesktopFont font;
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    ExpectChildWindowsFillTheArea(*main, {301, 302, 303});
+}

@@ -8,7 +8,9 @@
 #include "grid/SpreadGrid.h"
 #include "keysheet/SheetSelection.h"
 #include "speedkeys/SpeedKeyLayoutEditor.h"
+#include "tests/support/MainWindowSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -461,4 +463,23 @@ TEST(HalfWidth, FullWidthFormsBecomeAscii)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToHalfWidth(c.text), c.expected) << c.text.toStdString();
+}
+
+// On a 1024 x 768 screen the twelve key columns, the count choice and every
+// command of the window are inside the main window's child area.
+TEST_F(LayoutEditorTest, OnA1024By768ScreenEveryKeyColumnAndCommandShows)
+{
+    const LaptopDesktopFont font;
+    ASSERT_TRUE(Open());
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    for (int key : {1, 12, 49, 60})
+        EXPECT_TRUE(ShownWholeInChildArea(*main, *Cell(key))) << "key " << key;
+    for (const char* name : {"Label6", "optCnt_0", "optCnt_1", "cmdSave", "cmdPrint", "cboFormatNum", "optOrder_2",
+                             "mskcPluNumb", "optDelete"})
+        EXPECT_TRUE(ShownWholeInChildArea(*main, *Control<QWidget>(name))) << name;
+    Control<QRadioButton>("optCnt_1")->click();
+    Control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    QApplication::processEvents(); // the page shown is laid out
+    for (int key : {61, 72, 109, 120})
+        EXPECT_TRUE(ShownWholeInChildArea(*main, *Cell(key))) << "key " << key;
 }

@@ -12,6 +12,7 @@
 #include "keysheet/SheetSelection.h"
 #include "speedkeys/SpeedKeyExchange.h"
 #include "speedkeys/ScaleSpeedKeyEditor.h"
+#include "tests/support/MainWindowSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -313,4 +314,20 @@ TEST_F(NetworkEditorTest, ScaleChoiceDropsEditsAndClosingSavesIntoTheChosenScale
     EXPECT_EQ(Messages().value(0), " You have made changes to the data.\r\n Do you want to save your changes? ");
     EXPECT_EQ(Rows(GetKeyDatabasePath("10.0.0.3"), "SpeedKey")->RecordCount(), 120);
     EXPECT_EQ(Rows(GetKeyDatabasePath("10.0.0.2"), "SpeedKey")->RecordCount(), 0);
+}
+
+// On a 1024 x 768 screen every key column and every command of the scale's
+// key editor is inside the main window's child area.
+TEST_F(NetworkEditorTest, OnA1024By768ScreenEveryKeyColumnAndCommandShows)
+{
+    const LaptopDesktopFont font;
+    AddShop();
+    ASSERT_TRUE(Open());
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    for (int key : {1, 12, 49, 60})
+        EXPECT_TRUE(ShownWholeInChildArea(*main, *Cell(key))) << "key " << key;
+    for (const char* button : kButtons)
+        EXPECT_TRUE(ShownWholeInChildArea(*main, *Control<QWidget>(button))) << button;
+    for (const char* name : {"cbocIPAddre", "lblcScaleNa", "optOrder_2", "mskcPluNumb", "optDelete"})
+        EXPECT_TRUE(ShownWholeInChildArea(*main, *Control<QWidget>(name))) << name;
 }
