@@ -19,7 +19,7 @@ struct SerialFrameScan {
     enum class State {
         Pending, // no CR yet, and not past the end the length field gives
         Whole,   // ends at its first CR, crIndex
-        Overrun, // past the end the length field gives, without a CR
+        Overrun, // no CR yet, and already past the end the length field gives
     };
     State state = State::Pending;
     int crIndex = -1;

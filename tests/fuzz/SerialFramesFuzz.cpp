@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case SerialFrameScan::State::Overrun:
         // Past the nine bytes of the shortest frame, with a length field.
-        if (frame.crIndex != -1 || bytes.size() < 9)
+        if (frame.crIndex != -1 || firstCr >= 0 || bytes.size() < 9)
             std::abort();
         break;
     }

@@ -195,7 +195,8 @@ TEST_F(SendAllTest, TimeOutsNeverEndEarly)
         ending.Mark();
         SendAllProcessWindow* w = Send(true, false, false, false);
         ASSERT_TRUE(WaitForMessage());
-        EXPECT_EQ(Cell(w, 1, 5), connects ? "Transmission is incomplete" : "Connect Error");
+        EXPECT_EQ(Cell(w, 1, 5), connects ? "Transmission is incomplete - no answer within 2 s"
+                                          : "Connect Error - no connection within 2 s");
         ASSERT_TRUE(ending.Ended());
         EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
         EXPECT_LT(ending.Ms(), TransferTimeout + 1000);

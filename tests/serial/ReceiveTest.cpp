@@ -233,6 +233,15 @@ TEST_F(ReceiveTest, AShortRecordIsAFailedRecord)
     ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 1, .fault = Fault::Short, .keep = 20}, 2);
 }
 
+// A record that has come whole is judged by its check, whatever its length
+// field says: one whose CR stands past where that field puts it is a failed
+// record (ACK, the kind asked again), not a frame still growing.
+TEST_F(ReceiveTest, AWholeRecordLongerThanItsLengthFieldIsAFailedRecord)
+{
+    ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::LowLength}, 2);
+    EXPECT_FALSE(scale.bytesFrom(From::Program).contains(kNak));
+}
+
 TEST_F(ReceiveTest, ANoiseByteIsDroppedAndTheRecordStillTaken)
 {
     ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::Noise, .noise = '?'}, 1);

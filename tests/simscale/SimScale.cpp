@@ -238,7 +238,7 @@ qint64 ScaleRecord::number(const QByteArray& name) const
 
 struct SimScale::Faults {
     bool refuse = false, nak = false, silent = false;
-    bool badChecksum = false, badLength = false, quote = false, glue = false;
+    bool badChecksum = false, badLength = false, lowLength = false, quote = false, glue = false;
     int late = 0;
     QByteArray before, after;
     int pieces = 1, pieceMs = 0;
@@ -260,6 +260,7 @@ struct SimScale::Faults {
         case Fault::Split: pieces = std::max(2, r.pieces); pieceMs = std::max(0, r.ms); break;
         case Fault::BadChecksum: badChecksum = true; break;
         case Fault::BadLength: badLength = true; break;
+        case Fault::LowLength: lowLength = true; break;
         case Fault::Short: keep = std::max(0, r.keep); break;
         case Fault::Quote: quote = true; break;
         case Fault::Glue: glue = true; break;
@@ -570,7 +571,7 @@ QByteArray SimScale::build(const Out& out, const Faults& f) const
     const int textAt = firstTextOffset(out.kind);
     if (f.quote && textAt >= 0 && textAt < data.size()) data[textAt] = '\'';
     if (f.keep >= 0 && f.keep < data.size()) data.truncate(f.keep);
-    const int length = int(data.size()) + (f.badLength ? 1 : 0);
+    const int length = int(data.size()) + (f.badLength ? 1 : 0) - (f.lowLength ? 1 : 0);
     if (out.link == Link::Serial) {
         const int sum = (sumOf(data) + (f.badChecksum ? 1 : 0)) % 100;
         return serialBytes(out.cmd, data, length, sum);
@@ -1142,6 +1143,7 @@ void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
         if (out.isRecord()) {   // faults on the answered frame that shape a record
             f.badChecksum |= fin.badChecksum;
             f.badLength |= fin.badLength;
+            f.lowLength |= fin.lowLength;
             f.quote |= fin.quote;
             if (fin.keep >= 0) f.keep = fin.keep;
         }

@@ -205,6 +205,7 @@ enum class Fault {
     // How the scale builds its record (an upload record, the version reply).
     BadChecksum, // checksum characters off by one
     BadLength,   // length field one more than the data
+    LowLength,   // length field one less than the data
     Short,       // data cut to `keep` bytes, length and checksum to match
     Quote,       // a single quote in place of the first byte of the first
                  // text field (name line 1, store line 1, group or operator

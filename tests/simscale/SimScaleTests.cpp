@@ -568,6 +568,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ESC + QByteArray("54 22 3MEAT") + sp(16) + "91" + CR},
         ShapeCase{"BadLength", FrameRule{.on = Kind::GroupUpload, .fault = Fault::BadLength},
                   ESC + QByteArray("54 23 3MEAT") + sp(16) + "90" + CR},
+        ShapeCase{"LowLength", FrameRule{.on = Kind::GroupUpload, .fault = Fault::LowLength},
+                  ESC + QByteArray("54 21 3MEAT") + sp(16) + "90" + CR},
         ShapeCase{"Short", FrameRule{.on = Kind::GroupUpload, .fault = Fault::Short, .keep = 4},
                   ESC + QByteArray("54  4 3ME") + Sum2(" 3ME") + CR},
         ShapeCase{"Quote", FrameRule{.on = Kind::GroupUpload, .fault = Fault::Quote},
