@@ -131,6 +131,7 @@ void ListEditor::buildWindow(const Design& design)
     connect(cancelButton_, &QToolButton::clicked, this, &ListEditor::CancelFlow);
     connect(saveButton_, &QToolButton::clicked, this, &ListEditor::SaveFlow);
     SaveOnCtrlS(this, saveButton_);
+    CancelOnEscape(this, cancelButton_);
     if (design.withGrid) {
         QToolButton* excel = makeButton(QStringLiteral("cmdExcel"), QStringLiteral("Excel"), QStringLiteral("Export Excel"));
         excel->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));

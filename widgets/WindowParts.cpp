@@ -56,15 +56,31 @@ void UnloadWindow(QWidget* window)
         window->close();
 }
 
+namespace {
+
+// A key anywhere in window that clicks button as the mouse would: the focus
+// goes to the button first, so the box being typed in is left.
+void ClickOnKey(QWidget* window, const QKeySequence& keys, const QString& name, QAbstractButton* button)
+{
+    auto* key = new QShortcut(keys, window);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    key->setObjectName(name);
+    QObject::connect(key, &QShortcut::activated, button, [button] {
+        if (!button->isEnabled())
+            return;
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+    });
+}
+
+} // namespace
+
 void SaveOnCtrlS(QWidget* window, QAbstractButton* save)
 {
-    auto* key = new QShortcut(QKeySequence(QKeySequence::Save), window);
-    key->setContext(Qt::WidgetWithChildrenShortcut);
-    key->setObjectName(QStringLiteral("keySave"));
-    QObject::connect(key, &QShortcut::activated, save, [save] {
-        if (!save->isEnabled())
-            return;
-        save->setFocus(Qt::ShortcutFocusReason);
-        save->click();
-    });
+    ClickOnKey(window, QKeySequence(QKeySequence::Save), QStringLiteral("keySave"), save);
+}
+
+void CancelOnEscape(QWidget* window, QAbstractButton* cancel)
+{
+    ClickOnKey(window, QKeySequence(Qt::Key_Escape), QStringLiteral("keyCancel"), cancel);
 }

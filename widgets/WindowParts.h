@@ -40,3 +40,6 @@ void UnloadWindow(QWidget* window);
 // goes to the button first, so that the box being typed in is left (and its
 // leave handling runs) as with a click of the mouse.
 void SaveOnCtrlS(QWidget* window, QAbstractButton* save);
+// Escape anywhere in window clicks its Cancel button, when enabled, so an
+// entry is given up from the keyboard as a dialog is.
+void CancelOnEscape(QWidget* window, QAbstractButton* cancel);

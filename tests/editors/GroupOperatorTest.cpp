@@ -127,6 +127,18 @@ TEST_P(CodeNameEditorTest, CtrlSSavesAsSaveDoesFromTheBoxBeingTyped)
     EXPECT_EQ(Stored(), (QStringList{" 7|Old", " 9|Milk"}));
 }
 
+TEST_P(CodeNameEditorTest, EscapeGivesUpTheEntryAsCancelDoes)
+{
+    OpenEditor(c().menu);
+    Click("cmdInsert");
+    Type(code(), "9");
+    QTest::keyClicks(Box(name()), "Milk");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(InBrowseState());
+    EXPECT_TRUE(Stored().isEmpty());
+}
+
 TEST_P(CodeNameEditorTest, SavingAStoredCodeChangesOnlyItsName)
 {
     Store(" 7", "Old");
