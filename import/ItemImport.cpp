@@ -126,11 +126,31 @@ std::optional<double> WholeNumber(const QString& text)
     return std::nearbyint(*value); // the default rounding mode: halves to even
 }
 
+namespace {
+// Fifteen significant digits, written out in full: the columns hold digits,
+// and a width is counted in them, so no exponent may stand in their place.
+QString DecimalDigits(double value)
+{
+    const QString general = QString::number(value, 'g', 15);
+    if (!general.contains('e'))
+        return general;
+    const int exponent = int(std::floor(std::log10(std::abs(value))));
+    QString digits = QString::number(value, 'f', std::max(0, 14 - exponent));
+    if (digits.contains('.')) {
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.endsWith('.'))
+            digits.chop(1);
+    }
+    return digits;
+}
+} // namespace
+
 QString NumberText(double value)
 {
     if (value == 0)
         value = 0; // no "-0" from a rounded small negative
-    const QString digits = QString::number(value, 'g', 15);
+    const QString digits = DecimalDigits(value);
     return value < 0 ? digits : QStringLiteral(" ") + digits;
 }
 
