@@ -57,6 +57,73 @@ struct Mask {
     }
 };
 
+// A palette as the pixels use it: 256 entries, black past its own end.
+using Colors = std::array<std::uint32_t, 256>;
+
+struct Channels {
+    Mask red, green, blue;
+    std::uint32_t Rgb(std::uint32_t raw) const
+    {
+        return red.Channel(raw) << 16 | green.Channel(raw) << 8 | blue.Channel(raw);
+    }
+};
+
+// One uncompressed row of the file from base into out (width pixels). The
+// indexed depths go a byte at a time: a logo is decoded for every input
+// that reaches the library.
+void DecodeRow(const Bytes& in, std::size_t base, int width, int bpp, const Colors& colors, const Channels& channels,
+               std::uint32_t* out)
+{
+    switch (bpp) {
+    case 1: {
+        int x = 0;
+        for (; x + 8 <= width; x += 8, out += 8) {
+            const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 8));
+            out[0] = colors[b >> 7];
+            out[1] = colors[(b >> 6) & 1];
+            out[2] = colors[(b >> 5) & 1];
+            out[3] = colors[(b >> 4) & 1];
+            out[4] = colors[(b >> 3) & 1];
+            out[5] = colors[(b >> 2) & 1];
+            out[6] = colors[(b >> 1) & 1];
+            out[7] = colors[b & 1];
+        }
+        for (int bit = 0; x < width; ++x, ++bit)
+            *out++ = colors[(in.U8(base + static_cast<std::size_t>(x / 8)) >> (7 - bit)) & 1];
+        break;
+    }
+    case 4: {
+        int x = 0;
+        for (; x + 2 <= width; x += 2, out += 2) {
+            const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 2));
+            out[0] = colors[b >> 4];
+            out[1] = colors[b & 0x0F];
+        }
+        if (x < width)
+            *out = colors[in.U8(base + static_cast<std::size_t>(x / 2)) >> 4];
+        break;
+    }
+    case 8:
+        for (int x = 0; x < width; ++x)
+            out[x] = colors[in.U8(base + static_cast<std::size_t>(x))];
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x) {
+            const std::size_t o = base + static_cast<std::size_t>(x) * 3;
+            out[x] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
+        }
+        break;
+    case 16:
+        for (int x = 0; x < width; ++x)
+            out[x] = channels.Rgb(in.U16(base + static_cast<std::size_t>(x) * 2));
+        break;
+    case 32:
+        for (int x = 0; x < width; ++x)
+            out[x] = channels.Rgb(in.U32(base + static_cast<std::size_t>(x) * 4));
+        break;
+    }
+}
+
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
 // Decodes an RLE4/RLE8 stream into palette indices (bottom-up order as in
@@ -108,7 +175,7 @@ bool DecodeRle(const Bytes& in, std::size_t pos, std::size_t end, int width, int
 
 } // namespace
 
-std::optional<Bitmap> ParseBmp(std::string_view data)
+std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> only)
 {
     const Bytes in(data);
     if (!in.Has(0, 18) || in.U8(0) != 'B' || in.U8(1) != 'M')
@@ -157,6 +224,8 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
         || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
         return std::nullopt;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (only && (w != only->width || h != only->height))
+        return std::nullopt;
 
     const bool rle = compression == kRle8 || compression == kRle4;
     if (compression == kRle8 && bpp != 8)
@@ -172,8 +241,8 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
     if (rle && topDown)
         return std::nullopt;
 
-    // Palette.
-    std::vector<std::uint32_t> palette;
+    // Palette: an index beyond it is black.
+    Colors colors{};
     if (bpp <= 8) {
         std::size_t count = colorsUsed ? colorsUsed : (1u << bpp);
         if (count > 256)
@@ -182,12 +251,9 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
             return std::nullopt;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t o = afterHeader + i * paletteEntrySize;
-            palette.push_back(static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o));
+            colors[i] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
         }
     }
-    auto color = [&](std::uint32_t index) -> std::uint32_t {
-        return index < palette.size() ? palette[index] : 0x000000u;
-    };
 
     // Channel masks for 16 and 32 bits.
     if (compression == kRgb) {
@@ -196,19 +262,18 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
         else if (bpp == 32)
             masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
     }
-    const Mask red = Mask::From(masks[0]), green = Mask::From(masks[1]), blue = Mask::From(masks[2]);
-
-    Bitmap bitmap;
-    bitmap.width = w;
-    bitmap.height = h;
-    bitmap.pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    auto store = [&](int x, int fileRow, std::uint32_t rgb) {
-        const int y = topDown ? fileRow : h - 1 - fileRow;
-        bitmap.pixels[static_cast<std::size_t>(y) * w + x] = rgb;
-    };
+    const Channels channels{Mask::From(masks[0]), Mask::From(masks[1]), Mask::From(masks[2])};
 
     if (pixelOffset >= in.Size())
         return std::nullopt;
+
+    // Every pixel is written once, row by row in the bitmap's order; a file
+    // refused before its pixels costs no picture.
+    Bitmap bitmap;
+    bitmap.width = w;
+    bitmap.height = h;
+    auto fileRowOf = [&](int y) { return topDown ? y : h - 1 - y; };
+    auto rowAt = [&](int y) { return bitmap.pixels.data() + static_cast<std::size_t>(y) * w; };
 
     if (rle) {
         const std::uint32_t imageSize = in.U32(34);
@@ -218,43 +283,28 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
         std::vector<std::uint8_t> indices;
         if (!DecodeRle(in, pixelOffset, end, w, h, compression == kRle4, indices))
             return std::nullopt;
-        for (int row = 0; row < h; ++row)
+        bitmap.pixels.resize(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* index = &indices[static_cast<std::size_t>(fileRowOf(y)) * w];
+            std::uint32_t* out = rowAt(y);
             for (int x = 0; x < w; ++x)
-                store(x, row, color(indices[static_cast<std::size_t>(row) * w + x]));
+                out[x] = colors[index[x]];
+        }
         return bitmap;
     }
 
     const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
     if (!in.Has(pixelOffset, static_cast<std::size_t>(stride * h)))
         return std::nullopt;
-    for (int row = 0; row < h; ++row) {
-        const std::size_t base = pixelOffset + static_cast<std::size_t>(stride * row);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t rgb = 0;
-            switch (bpp) {
-            case 1: rgb = color((in.U8(base + x / 8) >> (7 - x % 8)) & 1); break;
-            case 4: rgb = color((in.U8(base + x / 2) >> (x % 2 ? 0 : 4)) & 0x0F); break;
-            case 8: rgb = color(in.U8(base + x)); break;
-            case 24: {
-                const std::size_t o = base + static_cast<std::size_t>(x) * 3;
-                rgb = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
-                break;
-            }
-            case 16:
-            case 32: {
-                const std::uint32_t raw = bpp == 16 ? in.U16(base + static_cast<std::size_t>(x) * 2)
-                                                    : in.U32(base + static_cast<std::size_t>(x) * 4);
-                rgb = red.Channel(raw) << 16 | green.Channel(raw) << 8 | blue.Channel(raw);
-                break;
-            }
-            }
-            store(x, row, rgb);
-        }
+    bitmap.pixels.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t base = pixelOffset + static_cast<std::size_t>(stride * fileRowOf(y));
+        DecodeRow(in, base, w, bpp, colors, channels, rowAt(y));
     }
     return bitmap;
 }
 
-std::optional<Bitmap> ReadBmpFile(const std::string& path)
+std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize> only)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -262,7 +312,7 @@ std::optional<Bitmap> ReadBmpFile(const std::string& path)
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         return std::nullopt;
-    return ParseBmp(data);
+    return ParseBmp(data, only);
 }
 
 } // namespace ecr

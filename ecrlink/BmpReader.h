@@ -5,23 +5,56 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ecr {
+
+// Leaves new pixels unset: the reader writes every pixel once, so a
+// picture is not cleared before it is decoded.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 struct Bitmap {
     int width = 0;
     int height = 0;
     // Row by row from the top, pixel by pixel from the left; 0x00RRGGBB.
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> pixels;
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-std::optional<Bitmap> ParseBmp(std::string_view bytes);
-std::optional<Bitmap> ReadBmpFile(const std::string& path);
+struct BmpSize {
+    int width = 0;
+    int height = 0;
+};
+
+// With a size, a picture of any other size gives no bitmap: its header
+// says so before a pixel is decoded or stored.
+std::optional<Bitmap> ParseBmp(std::string_view bytes, std::optional<BmpSize> only = std::nullopt);
+std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize> only = std::nullopt);
 
 } // namespace ecr

@@ -14,6 +14,7 @@ namespace ecr {
 
 inline constexpr int kLogoWidth = 384;
 inline constexpr int kLogoHeight = 200;
+inline constexpr BmpSize kLogoSize{kLogoWidth, kLogoHeight};
 // The logo text file, written in the current folder and read back under
 // the same name.
 inline constexpr const char* kLogoFileName = "Logo.txt";

@@ -108,7 +108,7 @@ int LoadLogo(Link& link, const char* bitmapFileName)
 {
     if (!bitmapFileName || !*bitmapFileName)
         return kBadText;
-    const auto bitmap = ReadBmpFile(bitmapFileName);
+    const auto bitmap = ReadBmpFile(bitmapFileName, kLogoSize);
     if (!bitmap)
         return kBadReply;
     const auto lines = LogoLines(*bitmap);

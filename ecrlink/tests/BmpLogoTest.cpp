@@ -178,3 +178,22 @@ TEST(LogoCode, OnlyTheLogoSize)
     ASSERT_TRUE(tall);
     EXPECT_FALSE(LogoLines(*tall));
 }
+
+TEST(LogoCode, APictureOfAnotherSizeIsRefusedFromItsHeader)
+{
+    // Top-down or bottom-up, the logo's size is read; any other size gives
+    // nothing, even when its pixels are missing altogether.
+    for (const bool topDown : {false, true}) {
+        const auto logo = ParseBmp(MakeBmp(kLogoWidth, kLogoHeight, 24, topDown, kWhite), kLogoSize);
+        ASSERT_TRUE(logo);
+        EXPECT_EQ(logo->pixels.size(), std::size_t(kLogoWidth) * kLogoHeight);
+    }
+    for (const auto& [width, height] : {std::pair{kLogoWidth, kLogoHeight + 1}, std::pair{kLogoWidth - 1, kLogoHeight},
+                                        std::pair{kLogoHeight, kLogoWidth}}) {
+        EXPECT_FALSE(ParseBmp(MakeBmp(width, height, 1, false, kWhite), kLogoSize)) << width << "x" << height;
+    }
+    std::string vast = MakeBmp(4, 4, 24, false, kWhite);
+    Put32(vast, 18, 8192);
+    Put32(vast, 22, 8192);
+    EXPECT_FALSE(ParseBmp(vast, kLogoSize));
+}
