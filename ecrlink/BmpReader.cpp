@@ -175,16 +175,16 @@ bool DecodeRle(const Bytes& in, std::size_t pos, std::size_t end, int width, int
 
 } // namespace
 
-std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> only)
+bool ReadBmpRows(std::string_view data, std::optional<BmpSize> only, BmpRowSink& sink)
 {
     const Bytes in(data);
     if (!in.Has(0, 18) || in.U8(0) != 'B' || in.U8(1) != 'M')
-        return std::nullopt;
+        return false;
     const std::uint32_t pixelOffset = in.U32(10);
     const std::uint32_t headerSize = in.U32(14);
     constexpr std::size_t kInfo = 14;
     if (!in.Has(kInfo, headerSize))
-        return std::nullopt;
+        return false;
 
     std::int64_t width = 0, height = 0;
     std::uint32_t bpp = 0, compression = kRgb, colorsUsed = 0;
@@ -208,13 +208,13 @@ std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> onl
         } else if (compression == kBitFields || compression == kAlphaBitFields) {
             const std::size_t count = compression == kAlphaBitFields ? 4 : 3;
             if (!in.Has(afterHeader, count * 4))
-                return std::nullopt;
+                return false;
             for (std::size_t i = 0; i < count; ++i)
                 masks[i] = in.U32(afterHeader + i * 4);
             afterHeader += count * 4;
         }
     } else {
-        return std::nullopt;
+        return false;
     }
 
     const bool topDown = height < 0;
@@ -222,24 +222,24 @@ std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> onl
         height = -height;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
         || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
-        return std::nullopt;
+        return false;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     if (only && (w != only->width || h != only->height))
-        return std::nullopt;
+        return false;
 
     const bool rle = compression == kRle8 || compression == kRle4;
     if (compression == kRle8 && bpp != 8)
-        return std::nullopt;
+        return false;
     if (compression == kRle4 && bpp != 4)
-        return std::nullopt;
+        return false;
     if ((compression == kBitFields || compression == kAlphaBitFields) && bpp != 16 && bpp != 32)
-        return std::nullopt;
+        return false;
     if (compression != kRgb && !rle && compression != kBitFields && compression != kAlphaBitFields)
-        return std::nullopt;
+        return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return std::nullopt;
+        return false;
     if (rle && topDown)
-        return std::nullopt;
+        return false;
 
     // Palette: an index beyond it is black.
     Colors colors{};
@@ -248,7 +248,7 @@ std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> onl
         if (count > 256)
             count = 256;
         if (!in.Has(afterHeader, count * paletteEntrySize))
-            return std::nullopt;
+            return false;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t o = afterHeader + i * paletteEntrySize;
             colors[i] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
@@ -265,15 +265,11 @@ std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> onl
     const Channels channels{Mask::From(masks[0]), Mask::From(masks[1]), Mask::From(masks[2])};
 
     if (pixelOffset >= in.Size())
-        return std::nullopt;
+        return false;
 
-    // Every pixel is written once, row by row in the bitmap's order; a file
-    // refused before its pixels costs no picture.
-    Bitmap bitmap;
-    bitmap.width = w;
-    bitmap.height = h;
+    // Every pixel is written once, row by row from the top; a file refused
+    // before its pixels hands over no row.
     auto fileRowOf = [&](int y) { return topDown ? y : h - 1 - y; };
-    auto rowAt = [&](int y) { return bitmap.pixels.data() + static_cast<std::size_t>(y) * w; };
 
     if (rle) {
         const std::uint32_t imageSize = in.U32(34);
@@ -282,29 +278,52 @@ std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> onl
             end = pixelOffset + imageSize;
         std::vector<std::uint8_t> indices;
         if (!DecodeRle(in, pixelOffset, end, w, h, compression == kRle4, indices))
-            return std::nullopt;
-        bitmap.pixels.resize(static_cast<std::size_t>(w) * h);
+            return false;
+        sink.Begin(w, h);
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* index = &indices[static_cast<std::size_t>(fileRowOf(y)) * w];
-            std::uint32_t* out = rowAt(y);
+            std::uint32_t* out = sink.Row(y);
             for (int x = 0; x < w; ++x)
                 out[x] = colors[index[x]];
+            sink.RowDone(y);
         }
-        return bitmap;
+        return true;
     }
 
     const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
     if (!in.Has(pixelOffset, static_cast<std::size_t>(stride * h)))
-        return std::nullopt;
-    bitmap.pixels.resize(static_cast<std::size_t>(w) * h);
+        return false;
+    sink.Begin(w, h);
     for (int y = 0; y < h; ++y) {
         const std::size_t base = pixelOffset + static_cast<std::size_t>(stride * fileRowOf(y));
-        DecodeRow(in, base, w, bpp, colors, channels, rowAt(y));
+        DecodeRow(in, base, w, bpp, colors, channels, sink.Row(y));
+        sink.RowDone(y);
     }
-    return bitmap;
+    return true;
 }
 
-std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize> only)
+std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> only)
+{
+    class Whole : public BmpRowSink {
+    public:
+        Bitmap bitmap;
+        void Begin(int width, int height) override
+        {
+            bitmap.width = width;
+            bitmap.height = height;
+            bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
+        }
+        std::uint32_t* Row(int y) override
+        {
+            return bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+        }
+    } whole;
+    if (!ReadBmpRows(data, only, whole))
+        return std::nullopt;
+    return std::move(whole.bitmap);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -312,7 +331,15 @@ std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         return std::nullopt;
-    return ParseBmp(data, only);
+    return data;
+}
+
+std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize> only)
+{
+    const std::optional<std::string> data = ReadWholeFile(path);
+    if (!data)
+        return std::nullopt;
+    return ParseBmp(*data, only);
 }
 
 } // namespace ecr

@@ -52,9 +52,24 @@ struct BmpSize {
     int height = 0;
 };
 
-// With a size, a picture of any other size gives no bitmap: its header
-// says so before a pixel is decoded or stored.
+// Where the rows of a picture go as they are decoded, from the top: Begin
+// once the file is known to be readable, then for each row the place of
+// its pixels and, once they stand there, RowDone.
+class BmpRowSink {
+public:
+    virtual ~BmpRowSink() = default;
+    virtual void Begin(int width, int height) = 0;
+    virtual std::uint32_t* Row(int y) = 0;
+    virtual void RowDone(int /*y*/) {}
+};
+
+// With a size, a picture of any other size is refused: its header says so
+// before a pixel is decoded or stored. ReadBmpRows hands over no row of a
+// file it refuses.
+bool ReadBmpRows(std::string_view bytes, std::optional<BmpSize> only, BmpRowSink& sink);
 std::optional<Bitmap> ParseBmp(std::string_view bytes, std::optional<BmpSize> only = std::nullopt);
 std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize> only = std::nullopt);
+// A file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 } // namespace ecr

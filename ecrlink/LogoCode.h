@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ecr {
@@ -21,5 +22,9 @@ inline constexpr const char* kLogoFileName = "Logo.txt";
 
 // The 1200 lines of a 384 x 200 bitmap; nothing for any other size.
 std::optional<std::vector<std::string>> LogoLines(const Bitmap& bitmap);
+// The logo text file of a BMP file's bytes: the same lines, each ended by
+// CR LF, made row by row as the picture is read; nothing for a picture of
+// any other size or one that cannot be read.
+std::optional<std::string> LogoText(std::string_view bmp);
 
 } // namespace ecr

@@ -197,3 +197,19 @@ TEST(LogoCode, APictureOfAnotherSizeIsRefusedFromItsHeader)
     Put32(vast, 22, 8192);
     EXPECT_FALSE(ParseBmp(vast, kLogoSize));
 }
+
+TEST(LogoCode, TheLogoTextHoldsTheLinesOfThePictureEachEndedByCrLf)
+{
+    const auto pattern = [](int x, int y) -> std::uint32_t { return (x * 7 + y * 3) % 5 == 0 ? 0 : 0x102030; };
+    for (const int bpp : {1, 24, 32}) {
+        const std::string bmp = MakeBmp(kLogoWidth, kLogoHeight, bpp, bpp == 24, pattern);
+        const auto lines = LogoLines(*ParseBmp(bmp));
+        ASSERT_TRUE(lines);
+        std::string joined;
+        for (const std::string& line : *lines)
+            joined += line + "\r\n";
+        EXPECT_EQ(LogoText(bmp), joined) << bpp;
+    }
+    EXPECT_FALSE(LogoText(MakeBmp(kLogoWidth, kLogoHeight + 1, 1, false, kWhite)));
+    EXPECT_FALSE(LogoText(""));
+}

@@ -10,11 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto bitmap = ecr::ParseBmp(std::string_view(reinterpret_cast<const char*>(data), size), ecr::kLogoSize);
-    if (!bitmap)
-        return 0;
-    if (bitmap->pixels.size() != std::size_t(bitmap->width) * std::size_t(bitmap->height))
+    const auto text = ecr::LogoText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (text && text->size() != std::size_t(ecr::kLogoWidth / 64 * ecr::kLogoHeight) * 18)
         std::abort();
-    ecr::LogoLines(*bitmap);
     return 0;
 }
