@@ -26,6 +26,7 @@ public:
     }
     std::int32_t S32(std::size_t o) const { return static_cast<std::int32_t>(U32(o)); }
     std::size_t Size() const { return m_data.size(); }
+    const char* Data() const { return m_data.data(); }
 
 private:
     std::string_view m_data;
@@ -68,59 +69,71 @@ struct Channels {
     }
 };
 
-// One uncompressed row of the file from base into out (width pixels). The
-// indexed depths go a byte at a time: a logo is decoded for every input
-// that reaches the library.
+ECR_PIXEL_LOOP void OneBitRow(const Bytes& in, std::size_t base, int width, const Colors& colors, std::uint32_t* out)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8, out += 8) {
+        const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 8));
+        out[0] = colors[b >> 7];
+        out[1] = colors[(b >> 6) & 1];
+        out[2] = colors[(b >> 5) & 1];
+        out[3] = colors[(b >> 4) & 1];
+        out[4] = colors[(b >> 3) & 1];
+        out[5] = colors[(b >> 2) & 1];
+        out[6] = colors[(b >> 1) & 1];
+        out[7] = colors[b & 1];
+    }
+    for (int bit = 0; x < width; ++x, ++bit)
+        *out++ = colors[(in.U8(base + static_cast<std::size_t>(x / 8)) >> (7 - bit)) & 1];
+}
+
+ECR_PIXEL_LOOP void FourBitRow(const Bytes& in, std::size_t base, int width, const Colors& colors, std::uint32_t* out)
+{
+    int x = 0;
+    for (; x + 2 <= width; x += 2, out += 2) {
+        const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 2));
+        out[0] = colors[b >> 4];
+        out[1] = colors[b & 0x0F];
+    }
+    if (x < width)
+        *out = colors[in.U8(base + static_cast<std::size_t>(x / 2)) >> 4];
+}
+
+ECR_PIXEL_LOOP void ByteRow(const std::uint8_t* index, int width, const Colors& colors, std::uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = colors[index[x]];
+}
+
+ECR_PIXEL_LOOP void RgbRow(const Bytes& in, std::size_t base, int width, int bpp, const Channels& channels,
+                           std::uint32_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::size_t o = base + static_cast<std::size_t>(x) * static_cast<std::size_t>(bpp / 8);
+        switch (bpp) {
+        case 24: out[x] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o); break;
+        case 16: out[x] = channels.Rgb(in.U16(o)); break;
+        default: out[x] = channels.Rgb(in.U32(o)); break;
+        }
+    }
+}
+
+// One uncompressed row of the file from base into out (width pixels); the
+// indexed depths go a byte at a time.
 void DecodeRow(const Bytes& in, std::size_t base, int width, int bpp, const Colors& colors, const Channels& channels,
                std::uint32_t* out)
 {
     switch (bpp) {
-    case 1: {
-        int x = 0;
-        for (; x + 8 <= width; x += 8, out += 8) {
-            const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 8));
-            out[0] = colors[b >> 7];
-            out[1] = colors[(b >> 6) & 1];
-            out[2] = colors[(b >> 5) & 1];
-            out[3] = colors[(b >> 4) & 1];
-            out[4] = colors[(b >> 3) & 1];
-            out[5] = colors[(b >> 2) & 1];
-            out[6] = colors[(b >> 1) & 1];
-            out[7] = colors[b & 1];
-        }
-        for (int bit = 0; x < width; ++x, ++bit)
-            *out++ = colors[(in.U8(base + static_cast<std::size_t>(x / 8)) >> (7 - bit)) & 1];
+    case 1: OneBitRow(in, base, width, colors, out); break;
+    case 4: FourBitRow(in, base, width, colors, out); break;
+    case 8: {
+        const std::uint8_t* index = reinterpret_cast<const std::uint8_t*>(in.Data()) + base;
+        ByteRow(index, width, colors, out);
         break;
     }
-    case 4: {
-        int x = 0;
-        for (; x + 2 <= width; x += 2, out += 2) {
-            const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 2));
-            out[0] = colors[b >> 4];
-            out[1] = colors[b & 0x0F];
-        }
-        if (x < width)
-            *out = colors[in.U8(base + static_cast<std::size_t>(x / 2)) >> 4];
-        break;
-    }
-    case 8:
-        for (int x = 0; x < width; ++x)
-            out[x] = colors[in.U8(base + static_cast<std::size_t>(x))];
-        break;
-    case 24:
-        for (int x = 0; x < width; ++x) {
-            const std::size_t o = base + static_cast<std::size_t>(x) * 3;
-            out[x] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
-        }
-        break;
     case 16:
-        for (int x = 0; x < width; ++x)
-            out[x] = channels.Rgb(in.U16(base + static_cast<std::size_t>(x) * 2));
-        break;
-    case 32:
-        for (int x = 0; x < width; ++x)
-            out[x] = channels.Rgb(in.U32(base + static_cast<std::size_t>(x) * 4));
-        break;
+    case 24:
+    case 32: RgbRow(in, base, width, bpp, channels, out); break;
     }
 }
 
@@ -281,10 +294,7 @@ bool ReadBmpRows(std::string_view data, std::optional<BmpSize> only, BmpRowSink&
             return false;
         sink.Begin(w, h);
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* index = &indices[static_cast<std::size_t>(fileRowOf(y)) * w];
-            std::uint32_t* out = sink.Row(y);
-            for (int x = 0; x < w; ++x)
-                out[x] = colors[index[x]];
+            ByteRow(&indices[static_cast<std::size_t>(fileRowOf(y)) * w], w, colors, sink.Row(y));
             sink.RowDone(y);
         }
         return true;

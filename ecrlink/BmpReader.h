@@ -13,6 +13,16 @@
 #include <utility>
 #include <vector>
 
+// Marks a loop over every pixel of a picture that holds no decision of its
+// own: a fuzzer learns nothing from tracing its comparisons, which would
+// otherwise take most of the time a picture takes to read. The decisions
+// (depth, compression, bounds) stay traced in its callers.
+#if defined(__clang__)
+#define ECR_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define ECR_PIXEL_LOOP
+#endif
+
 namespace ecr {
 
 // Leaves new pixels unset: the reader writes every pixel once, so a

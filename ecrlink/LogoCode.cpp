@@ -9,7 +9,7 @@ constexpr int kLinesPerRow = kLogoWidth / kPixelsPerLine;
 constexpr std::size_t kDigitsPerLine = kPixelsPerLine / 4;
 
 // The 16 hex digits of 64 neighbouring pixels of a row.
-void PackLine(const std::uint32_t* pixel, char* digits)
+ECR_PIXEL_LOOP void PackLine(const std::uint32_t* pixel, char* digits)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (int i = 0; i < kPixelsPerLine / 8; ++i, pixel += 8) {
