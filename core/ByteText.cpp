@@ -30,7 +30,7 @@ QByteArray ansiChecked(const QString& text)
 
 // What byte n (1-based) of bytes is: 0 the end of a one-byte character,
 // 1 a lead byte whose second byte lies after n, 2 a second byte.
-int16_t boundary(const QByteArray& bytes, int n)
+int16_t boundary(QByteArrayView bytes, int n)
 {
     if (n > bytes.size())
         return 0;
@@ -51,11 +51,11 @@ int16_t boundary(const QByteArray& bytes, int n)
 }
 
 // Bytes first..last (1-based, inclusive); empty when last < first.
-QByteArray bytesBetween(const QByteArray& bytes, int first, int last)
+QByteArray bytesBetween(QByteArrayView bytes, int first, int last)
 {
     if (last < first)
         return {};
-    return bytes.mid(first - 1, last - first + 1);
+    return bytes.sliced(first - 1, last - first + 1).toByteArray();
 }
 
 } // namespace
@@ -99,6 +99,52 @@ QString ByteRight(const QString& text, int n)
     return FromAnsi(bytesBetween(bytes, s, len));
 }
 
+namespace {
+
+// Where ByteMid cuts: the bytes first..last (1-based; none when last <
+// first), with a space for a two-byte character cut at either edge.
+struct MidCut {
+    bool spaceBefore = false;
+    int first = 0;
+    int last = -1;
+    bool spaceAfter = false;
+};
+
+// start and length are at least 1. Under a page without lead bytes no
+// character can be cut, and the bytes need not be walked.
+MidCut midCut(QByteArrayView bytes, int start, int length, bool pageHasLeadBytes)
+{
+    const int len = static_cast<int>(bytes.size());
+    int end = checked16(static_cast<long long>(start) + length - 1);
+    if (end >= len)
+        end = len;
+    MidCut cut{false, start, end, false};
+    if (!pageHasLeadBytes)
+        return cut;
+    if (boundary(bytes, start) == 2) {
+        cut.spaceBefore = true;
+        cut.first = start + 1;
+    }
+    if (boundary(bytes, end) == 1) {
+        cut.last = end - 1;
+        cut.spaceAfter = true;
+    }
+    return cut;
+}
+
+QByteArray midBytes(QByteArrayView bytes, const MidCut& cut)
+{
+    QByteArray out;
+    if (cut.spaceBefore)
+        out += ' ';
+    out += bytesBetween(bytes, cut.first, cut.last);
+    if (cut.spaceAfter)
+        out += ' ';
+    return out;
+}
+
+} // namespace
+
 QString ByteMid(const QString& text, int start, int length)
 {
     checked16(start);
@@ -106,27 +152,40 @@ QString ByteMid(const QString& text, int start, int length)
     if (text.isEmpty() || start < 1 || length < 1)
         return QString();
     const QByteArray bytes = ansiChecked(text);
-    const int len = static_cast<int>(bytes.size());
-    int end = checked16(static_cast<long long>(start) + length - 1);
-    if (end >= len)
-        end = len;
+    return FromAnsi(midBytes(bytes, midCut(bytes, start, length, true)));
+}
 
-    QByteArray out;
-    int copyStart = start;
-    if (boundary(bytes, start) == 2) {
-        out += ' ';
-        copyStart = start + 1;
+ByteLine::ByteLine(QByteArrayView bytes) : chars_(SingleByteChars())
+{
+    // Under a page that reads byte by byte the line's bytes are its text's
+    // bytes already, position for position; any other page goes through
+    // the round trip that ByteMid makes of every text.
+    if (chars_) {
+        bytes_ = bytes;
+        return;
     }
-    bool trailingSpace = false;
-    int copyEnd = end;
-    if (boundary(bytes, end) == 1) {
-        copyEnd = end - 1;
-        trailingSpace = true;
-    }
-    out += bytesBetween(bytes, copyStart, copyEnd);
-    if (trailingSpace)
-        out += ' ';
-    return FromAnsi(out);
+    converted_ = ToAnsi(FromAnsi(bytes.toByteArray()));
+    bytes_ = converted_;
+}
+
+QString ByteLine::Mid(int start, int length) const
+{
+    checked16(start);
+    checked16(length);
+    if (bytes_.isEmpty() || start < 1 || length < 1)
+        return QString();
+    checked16(bytes_.size());
+    if (!chars_)
+        return FromAnsi(midBytes(bytes_, midCut(bytes_, start, length, true)));
+    const MidCut cut = midCut(bytes_, start, length, false);
+    QString text;
+    if (cut.last < cut.first)
+        return text;
+    text.resize(cut.last - cut.first + 1);
+    QChar* out = text.data();
+    for (int i = cut.first; i <= cut.last; ++i)
+        *out++ = QChar((*chars_)[static_cast<unsigned char>(bytes_[i - 1])]);
+    return text;
 }
 
 long ValOf(const QString& text)

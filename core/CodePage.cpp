@@ -21,6 +21,7 @@ struct PageState {
     iconv_t toPage = reinterpret_cast<iconv_t>(-1);
     iconv_t fromPage = reinterpret_cast<iconv_t>(-1);
     std::optional<std::array<bool, 256>> leadBytes;
+    std::optional<std::shared_ptr<const ByteChars>> byteChars;
 
     void closeConverters()
     {
@@ -30,6 +31,7 @@ struct PageState {
             iconv_close(fromPage);
         toPage = fromPage = reinterpret_cast<iconv_t>(-1);
         leadBytes.reset();
+        byteChars.reset();
     }
 };
 
@@ -174,6 +176,53 @@ std::array<bool, 256> probeLeadBytes(const QString& page)
     return lead;
 }
 
+// Whether the page reads every byte as one character whatever stands
+// beside it, and which character that is after a round trip. Pairs of
+// bytes show the pages whose marks combine with the character before them
+// (a shift state already shows in a byte that alone gives no character).
+std::shared_ptr<const ByteChars> probeByteChars(PageState& s)
+{
+    if (!s.leadBytes)
+        s.leadBytes = probeLeadBytes(s.name);
+    for (bool lead : *s.leadBytes)
+        if (lead)
+            return nullptr;
+    iconv_t from = converter(s, false);
+    iconv_t to = converter(s, true);
+    if (from == reinterpret_cast<iconv_t>(-1) || to == reinterpret_cast<iconv_t>(-1))
+        return nullptr;
+    std::array<QByteArray, 256> utf8; // each byte's character as read
+    std::array<char, 256> written{};  // and that character written back
+    ByteChars chars{};
+    for (int b = 0; b < 256; ++b) {
+        utf8[size_t(b)] = convert(from, QByteArray(1, char(b)), false);
+        const QString read = QString::fromUtf8(utf8[size_t(b)]);
+        if (read.size() != 1)
+            return nullptr;
+        const QByteArray back = convert(to, utf8[size_t(b)], true);
+        if (back.size() != 1)
+            return nullptr;
+        written[size_t(b)] = back[0];
+        const QString again = QString::fromUtf8(convert(from, back, false));
+        if (again.size() != 1)
+            return nullptr;
+        chars[size_t(b)] = again[0].unicode();
+    }
+    QByteArray pair(2, '\0');
+    for (int first = 0; first < 256; ++first) {
+        pair[0] = char(first);
+        for (int second = 0; second < 256; ++second) {
+            pair[1] = char(second);
+            const QByteArray read = convert(from, pair, false);
+            const char pairWritten[2] = {written[size_t(first)], written[size_t(second)]};
+            if (read != utf8[size_t(first)] + utf8[size_t(second)] ||
+                convert(to, read, true) != QByteArray(pairWritten, 2))
+                return nullptr;
+        }
+    }
+    return std::make_shared<const ByteChars>(chars);
+}
+
 } // namespace
 
 QString CodePageName()
@@ -231,4 +280,13 @@ bool IsLeadByte(unsigned char byte)
     if (!s.leadBytes)
         s.leadBytes = probeLeadBytes(s.name);
     return (*s.leadBytes)[byte];
+}
+
+std::shared_ptr<const ByteChars> SingleByteChars()
+{
+    QMutexLocker lock(&stateMutex());
+    PageState& s = currentState();
+    if (!s.byteChars)
+        s.byteChars = probeByteChars(s);
+    return *s.byteChars;
 }

@@ -26,6 +26,7 @@ public:
     }
     std::int32_t S32(std::size_t o) const { return static_cast<std::int32_t>(U32(o)); }
     std::size_t Size() const { return m_data.size(); }
+    const char* Data() const { return m_data.data(); }
 
 private:
     std::string_view m_data;
@@ -56,6 +57,85 @@ struct Mask {
         return v != 0 && scaled == 0 ? 1u : scaled; // only a zero channel counts as black
     }
 };
+
+// A palette as the pixels use it: 256 entries, black past its own end.
+using Colors = std::array<std::uint32_t, 256>;
+
+struct Channels {
+    Mask red, green, blue;
+    std::uint32_t Rgb(std::uint32_t raw) const
+    {
+        return red.Channel(raw) << 16 | green.Channel(raw) << 8 | blue.Channel(raw);
+    }
+};
+
+ECR_PIXEL_LOOP void OneBitRow(const Bytes& in, std::size_t base, int width, const Colors& colors, std::uint32_t* out)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8, out += 8) {
+        const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 8));
+        out[0] = colors[b >> 7];
+        out[1] = colors[(b >> 6) & 1];
+        out[2] = colors[(b >> 5) & 1];
+        out[3] = colors[(b >> 4) & 1];
+        out[4] = colors[(b >> 3) & 1];
+        out[5] = colors[(b >> 2) & 1];
+        out[6] = colors[(b >> 1) & 1];
+        out[7] = colors[b & 1];
+    }
+    for (int bit = 0; x < width; ++x, ++bit)
+        *out++ = colors[(in.U8(base + static_cast<std::size_t>(x / 8)) >> (7 - bit)) & 1];
+}
+
+ECR_PIXEL_LOOP void FourBitRow(const Bytes& in, std::size_t base, int width, const Colors& colors, std::uint32_t* out)
+{
+    int x = 0;
+    for (; x + 2 <= width; x += 2, out += 2) {
+        const std::uint8_t b = in.U8(base + static_cast<std::size_t>(x / 2));
+        out[0] = colors[b >> 4];
+        out[1] = colors[b & 0x0F];
+    }
+    if (x < width)
+        *out = colors[in.U8(base + static_cast<std::size_t>(x / 2)) >> 4];
+}
+
+ECR_PIXEL_LOOP void ByteRow(const std::uint8_t* index, int width, const Colors& colors, std::uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = colors[index[x]];
+}
+
+ECR_PIXEL_LOOP void RgbRow(const Bytes& in, std::size_t base, int width, int bpp, const Channels& channels,
+                           std::uint32_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::size_t o = base + static_cast<std::size_t>(x) * static_cast<std::size_t>(bpp / 8);
+        switch (bpp) {
+        case 24: out[x] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o); break;
+        case 16: out[x] = channels.Rgb(in.U16(o)); break;
+        default: out[x] = channels.Rgb(in.U32(o)); break;
+        }
+    }
+}
+
+// One uncompressed row of the file from base into out (width pixels); the
+// indexed depths go a byte at a time.
+void DecodeRow(const Bytes& in, std::size_t base, int width, int bpp, const Colors& colors, const Channels& channels,
+               std::uint32_t* out)
+{
+    switch (bpp) {
+    case 1: OneBitRow(in, base, width, colors, out); break;
+    case 4: FourBitRow(in, base, width, colors, out); break;
+    case 8: {
+        const std::uint8_t* index = reinterpret_cast<const std::uint8_t*>(in.Data()) + base;
+        ByteRow(index, width, colors, out);
+        break;
+    }
+    case 16:
+    case 24:
+    case 32: RgbRow(in, base, width, bpp, channels, out); break;
+    }
+}
 
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -108,16 +188,16 @@ bool DecodeRle(const Bytes& in, std::size_t pos, std::size_t end, int width, int
 
 } // namespace
 
-std::optional<Bitmap> ParseBmp(std::string_view data)
+bool ReadBmpRows(std::string_view data, std::optional<BmpSize> only, BmpRowSink& sink)
 {
     const Bytes in(data);
     if (!in.Has(0, 18) || in.U8(0) != 'B' || in.U8(1) != 'M')
-        return std::nullopt;
+        return false;
     const std::uint32_t pixelOffset = in.U32(10);
     const std::uint32_t headerSize = in.U32(14);
     constexpr std::size_t kInfo = 14;
     if (!in.Has(kInfo, headerSize))
-        return std::nullopt;
+        return false;
 
     std::int64_t width = 0, height = 0;
     std::uint32_t bpp = 0, compression = kRgb, colorsUsed = 0;
@@ -141,13 +221,13 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
         } else if (compression == kBitFields || compression == kAlphaBitFields) {
             const std::size_t count = compression == kAlphaBitFields ? 4 : 3;
             if (!in.Has(afterHeader, count * 4))
-                return std::nullopt;
+                return false;
             for (std::size_t i = 0; i < count; ++i)
                 masks[i] = in.U32(afterHeader + i * 4);
             afterHeader += count * 4;
         }
     } else {
-        return std::nullopt;
+        return false;
     }
 
     const bool topDown = height < 0;
@@ -155,39 +235,38 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
         height = -height;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
         || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
-        return std::nullopt;
+        return false;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (only && (w != only->width || h != only->height))
+        return false;
 
     const bool rle = compression == kRle8 || compression == kRle4;
     if (compression == kRle8 && bpp != 8)
-        return std::nullopt;
+        return false;
     if (compression == kRle4 && bpp != 4)
-        return std::nullopt;
+        return false;
     if ((compression == kBitFields || compression == kAlphaBitFields) && bpp != 16 && bpp != 32)
-        return std::nullopt;
+        return false;
     if (compression != kRgb && !rle && compression != kBitFields && compression != kAlphaBitFields)
-        return std::nullopt;
+        return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return std::nullopt;
+        return false;
     if (rle && topDown)
-        return std::nullopt;
+        return false;
 
-    // Palette.
-    std::vector<std::uint32_t> palette;
+    // Palette: an index beyond it is black.
+    Colors colors{};
     if (bpp <= 8) {
         std::size_t count = colorsUsed ? colorsUsed : (1u << bpp);
         if (count > 256)
             count = 256;
         if (!in.Has(afterHeader, count * paletteEntrySize))
-            return std::nullopt;
+            return false;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t o = afterHeader + i * paletteEntrySize;
-            palette.push_back(static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o));
+            colors[i] = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
         }
     }
-    auto color = [&](std::uint32_t index) -> std::uint32_t {
-        return index < palette.size() ? palette[index] : 0x000000u;
-    };
 
     // Channel masks for 16 and 32 bits.
     if (compression == kRgb) {
@@ -196,19 +275,14 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
         else if (bpp == 32)
             masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
     }
-    const Mask red = Mask::From(masks[0]), green = Mask::From(masks[1]), blue = Mask::From(masks[2]);
-
-    Bitmap bitmap;
-    bitmap.width = w;
-    bitmap.height = h;
-    bitmap.pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    auto store = [&](int x, int fileRow, std::uint32_t rgb) {
-        const int y = topDown ? fileRow : h - 1 - fileRow;
-        bitmap.pixels[static_cast<std::size_t>(y) * w + x] = rgb;
-    };
+    const Channels channels{Mask::From(masks[0]), Mask::From(masks[1]), Mask::From(masks[2])};
 
     if (pixelOffset >= in.Size())
-        return std::nullopt;
+        return false;
+
+    // Every pixel is written once, row by row from the top; a file refused
+    // before its pixels hands over no row.
+    auto fileRowOf = [&](int y) { return topDown ? y : h - 1 - y; };
 
     if (rle) {
         const std::uint32_t imageSize = in.U32(34);
@@ -217,44 +291,49 @@ std::optional<Bitmap> ParseBmp(std::string_view data)
             end = pixelOffset + imageSize;
         std::vector<std::uint8_t> indices;
         if (!DecodeRle(in, pixelOffset, end, w, h, compression == kRle4, indices))
-            return std::nullopt;
-        for (int row = 0; row < h; ++row)
-            for (int x = 0; x < w; ++x)
-                store(x, row, color(indices[static_cast<std::size_t>(row) * w + x]));
-        return bitmap;
+            return false;
+        sink.Begin(w, h);
+        for (int y = 0; y < h; ++y) {
+            ByteRow(&indices[static_cast<std::size_t>(fileRowOf(y)) * w], w, colors, sink.Row(y));
+            sink.RowDone(y);
+        }
+        return true;
     }
 
     const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
     if (!in.Has(pixelOffset, static_cast<std::size_t>(stride * h)))
-        return std::nullopt;
-    for (int row = 0; row < h; ++row) {
-        const std::size_t base = pixelOffset + static_cast<std::size_t>(stride * row);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t rgb = 0;
-            switch (bpp) {
-            case 1: rgb = color((in.U8(base + x / 8) >> (7 - x % 8)) & 1); break;
-            case 4: rgb = color((in.U8(base + x / 2) >> (x % 2 ? 0 : 4)) & 0x0F); break;
-            case 8: rgb = color(in.U8(base + x)); break;
-            case 24: {
-                const std::size_t o = base + static_cast<std::size_t>(x) * 3;
-                rgb = static_cast<std::uint32_t>(in.U8(o + 2)) << 16 | in.U8(o + 1) << 8 | in.U8(o);
-                break;
-            }
-            case 16:
-            case 32: {
-                const std::uint32_t raw = bpp == 16 ? in.U16(base + static_cast<std::size_t>(x) * 2)
-                                                    : in.U32(base + static_cast<std::size_t>(x) * 4);
-                rgb = red.Channel(raw) << 16 | green.Channel(raw) << 8 | blue.Channel(raw);
-                break;
-            }
-            }
-            store(x, row, rgb);
-        }
+        return false;
+    sink.Begin(w, h);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t base = pixelOffset + static_cast<std::size_t>(stride * fileRowOf(y));
+        DecodeRow(in, base, w, bpp, colors, channels, sink.Row(y));
+        sink.RowDone(y);
     }
-    return bitmap;
+    return true;
 }
 
-std::optional<Bitmap> ReadBmpFile(const std::string& path)
+std::optional<Bitmap> ParseBmp(std::string_view data, std::optional<BmpSize> only)
+{
+    class Whole : public BmpRowSink {
+    public:
+        Bitmap bitmap;
+        void Begin(int width, int height) override
+        {
+            bitmap.width = width;
+            bitmap.height = height;
+            bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
+        }
+        std::uint32_t* Row(int y) override
+        {
+            return bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+        }
+    } whole;
+    if (!ReadBmpRows(data, only, whole))
+        return std::nullopt;
+    return std::move(whole.bitmap);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -262,7 +341,15 @@ std::optional<Bitmap> ReadBmpFile(const std::string& path)
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         return std::nullopt;
-    return ParseBmp(data);
+    return data;
+}
+
+std::optional<Bitmap> ReadBmpFile(const std::string& path, std::optional<BmpSize> only)
+{
+    const std::optional<std::string> data = ReadWholeFile(path);
+    if (!data)
+        return std::nullopt;
+    return ParseBmp(*data, only);
 }
 
 } // namespace ecr

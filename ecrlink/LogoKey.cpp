@@ -64,13 +64,12 @@ std::optional<std::vector<std::string>> ReadLines(const char* fileName)
     return lines;
 }
 
-bool WriteLogoFile(const std::vector<std::string>& lines)
+bool WriteLogoFile(const std::string& text)
 {
     OutFile file(kLogoFileName, "wb");
     if (!file.IsOpen())
         return false;
-    for (const std::string& line : lines)
-        file.WriteLine(line);
+    file.Write(text);
     return file.Close();
 }
 
@@ -108,11 +107,9 @@ int LoadLogo(Link& link, const char* bitmapFileName)
 {
     if (!bitmapFileName || !*bitmapFileName)
         return kBadText;
-    const auto bitmap = ReadBmpFile(bitmapFileName);
-    if (!bitmap)
-        return kBadReply;
-    const auto lines = LogoLines(*bitmap);
-    if (!lines || !WriteLogoFile(*lines))
+    const auto bmp = ReadWholeFile(bitmapFileName);
+    const auto text = bmp ? LogoText(*bmp) : std::nullopt;
+    if (!text || !WriteLogoFile(*text))
         return kBadReply;
     if (!link.IsOpen())
         return kNotOpen;

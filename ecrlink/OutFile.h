@@ -16,9 +16,9 @@ public:
     OutFile& operator=(const OutFile&) = delete;
 
     bool IsOpen() const { return m_file != nullptr; }
-    bool WriteLine(const std::string& line)
+    bool WriteLine(const std::string& line) { return Write(line + "\r\n"); }
+    bool Write(const std::string& bytes)
     {
-        const std::string bytes = line + "\r\n";
         if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
             m_ok = false;
         return m_ok;

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace {
@@ -22,19 +23,27 @@ constexpr int kTypeMismatch = 13;
 
 bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
 
+bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
+
+bool IsExponentMark(QChar c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
+
+// The characters of a number as it is read, on the stack: numbers are read
+// for every field of every row.
+using NumberChars = QVarLengthArray<QChar, 64>;
+
 // Digits (and at most one point) from position i; returns the position after them.
-int ScanDecimal(const QString& s, int i, QString& out, bool skipBlanks)
+int ScanDecimal(const QString& s, int i, NumberChars& out, bool skipBlanks)
 {
     bool point = false;
     for (; i < s.size(); ++i) {
         const QChar c = s[i];
         if (skipBlanks && IsBlank(c))
             continue;
-        if (c.isDigit() && c.unicode() < 128)
-            out += c;
+        if (IsDigit(c))
+            out.append(c);
         else if (c == '.' && !point) {
             point = true;
-            out += c;
+            out.append(c);
         } else
             break;
     }
@@ -42,27 +51,29 @@ int ScanDecimal(const QString& s, int i, QString& out, bool skipBlanks)
 }
 
 // An exponent ("E+3", "d-2") after the mantissa; returns the position after it.
-int ScanExponent(const QString& s, int i, QString& out, bool skipBlanks)
+int ScanExponent(const QString& s, int i, NumberChars& out, bool skipBlanks)
 {
-    if (i >= s.size() || !QString("eEdD").contains(s[i]))
+    if (i >= s.size() || !IsExponentMark(s[i]))
         return i;
+    const qsizetype mantissaEnd = out.size();
     int j = i + 1;
-    QString exp = QStringLiteral("e");
+    out.append(QChar('e'));
     while (skipBlanks && j < s.size() && IsBlank(s[j]))
         ++j;
     if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-        exp += s[j++];
-    QString digits;
+        out.append(s[j++]);
+    const qsizetype digitsStart = out.size();
     for (; j < s.size(); ++j) {
         if (skipBlanks && IsBlank(s[j]))
             continue;
-        if (!s[j].isDigit() || s[j].unicode() >= 128)
+        if (!IsDigit(s[j]))
             break;
-        digits += s[j];
+        out.append(s[j]);
     }
-    if (digits.isEmpty())
+    if (out.size() == digitsStart) {
+        out.resize(mantissaEnd);
         return i;
-    out += exp + digits;
+    }
     return j;
 }
 
@@ -72,21 +83,29 @@ std::optional<double> ScanNumber(const QString& s, bool skipBlanks, int& end)
     int i = 0;
     while (i < s.size() && IsBlank(s[i]))
         ++i;
-    QString text;
+    NumberChars text;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        text += s[i++];
-    QString mantissa;
-    i = ScanDecimal(s, i, mantissa, skipBlanks);
-    if (mantissa.isEmpty() || mantissa == ".") {
+        text.append(s[i++]);
+    const qsizetype mantissaStart = text.size();
+    i = ScanDecimal(s, i, text, skipBlanks);
+    const qsizetype mantissaLength = text.size() - mantissaStart;
+    if (mantissaLength == 0 || (mantissaLength == 1 && text[mantissaStart] == '.')) {
         end = 0;
         return std::nullopt;
     }
-    text += mantissa;
     i = ScanExponent(s, i, text, skipBlanks);
     end = i;
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = QStringView(text.constData(), text.size()).toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+bool OnlyBlanks(const QString& text)
+{
+    for (QChar c : text)
+        if (c != ' ')
+            return false;
+    return true;
 }
 
 QString RightAligned(const QString& text, int width)
@@ -106,7 +125,7 @@ double LeadingNumber(const QString& text)
 
 std::optional<double> NumberOfText(const QString& text)
 {
-    if (TrimBlanks(text).isEmpty())
+    if (OnlyBlanks(text))
         return 0.0;
     int end = 0;
     const std::optional<double> value = ScanNumber(text, false, end);
@@ -126,11 +145,31 @@ std::optional<double> WholeNumber(const QString& text)
     return std::nearbyint(*value); // the default rounding mode: halves to even
 }
 
+namespace {
+// Fifteen significant digits, written out in full: the columns hold digits,
+// and a width is counted in them, so no exponent may stand in their place.
+QString DecimalDigits(double value)
+{
+    const QString general = QString::number(value, 'g', 15);
+    if (!general.contains('e'))
+        return general;
+    const int exponent = int(std::floor(std::log10(std::abs(value))));
+    QString digits = QString::number(value, 'f', std::max(0, 14 - exponent));
+    if (digits.contains('.')) {
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.endsWith('.'))
+            digits.chop(1);
+    }
+    return digits;
+}
+} // namespace
+
 QString NumberText(double value)
 {
     if (value == 0)
         value = 0; // no "-0" from a rounded small negative
-    const QString digits = QString::number(value, 'g', 15);
+    const QString digits = DecimalDigits(value);
     return value < 0 ? digits : QStringLiteral(" ") + digits;
 }
 

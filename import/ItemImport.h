@@ -57,7 +57,8 @@ std::optional<double> WholeNumber(const QString& text);
 std::optional<double> NumberOfText(const QString& text);
 
 // The decimal text of a value with a blank in front when it is not
-// negative (" 12", "-5", " 1.5").
+// negative (" 12", "-5", " 1.5"); never with an exponent (1E+20 gives its
+// 21 digits, 1E-5 " 0.00001").
 QString NumberText(double value);
 
 // What an import of a given kind does its own way.

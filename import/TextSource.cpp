@@ -26,22 +26,30 @@ std::optional<int> LayoutPosition(const QString& text)
 }
 } // namespace
 
-std::vector<QByteArray> SplitLines(const QByteArray& bytes)
+std::vector<QByteArrayView> LineViews(QByteArrayView bytes)
 {
-    std::vector<QByteArray> lines;
+    std::vector<QByteArrayView> lines;
     qsizetype begin = 0;
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        lines.push_back(bytes.mid(begin, i - begin));
+        lines.push_back(bytes.sliced(begin, i - begin));
         if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
             ++i;
         begin = i + 1;
     }
     if (begin < size)
-        lines.push_back(bytes.mid(begin));
+        lines.push_back(bytes.sliced(begin));
+    return lines;
+}
+
+std::vector<QByteArray> SplitLines(const QByteArray& bytes)
+{
+    std::vector<QByteArray> lines;
+    for (QByteArrayView line : LineViews(bytes))
+        lines.push_back(line.toByteArray());
     return lines;
 }
 
@@ -67,13 +75,13 @@ TextLayout ParseTextLayout(const std::array<QString, 19>& starts, const std::arr
     return layout;
 }
 
-void CutTextLine(const QByteArray& line, const TextLayout& layout, ImportRow& row)
+void CutTextLine(QByteArrayView line, const TextLayout& layout, ImportRow& row)
 {
-    const QString text = FromAnsi(line);
+    const ByteLine text(line);
     for (std::size_t k = 0; k < layout.size(); ++k) {
         const TextFieldCut& cut = layout[k];
         if (cut.sourced)
-            row.raw[k + 1] = ByteMid(text, cut.start, cut.length);
+            row.raw[k + 1] = text.Mid(cut.start, cut.length);
     }
 }
 
@@ -97,14 +105,15 @@ TextSource::TextSource(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(ErrNo::FileNotFound, QStringLiteral("File not found: ") + path);
-    lines_ = SplitLines(file.readAll());
+    bytes_ = file.readAll();
+    lines_ = LineViews(bytes_);
 }
 
 bool TextSource::Next(ImportRow& row)
 {
     if (next_ >= lines_.size())
         return false;
-    const QByteArray& line = lines_[next_++];
+    const QByteArrayView line = lines_[next_++];
     row.number = int(next_);
     row.empty = line.isEmpty();
     if (row.empty)

@@ -5,12 +5,15 @@
 #include "import/ItemImport.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <vector>
 
 // The lines of a file's bytes. A line ends at CR LF, CR or LF (the end
 // marks are not part of it); a last line without an end mark counts too.
+// LineViews gives where they lie in the bytes, SplitLines copies of them.
+std::vector<QByteArrayView> LineViews(QByteArrayView bytes);
 std::vector<QByteArray> SplitLines(const QByteArray& bytes);
 
 // Where a field of the layout lies in a line (1-based byte start and byte
@@ -27,7 +30,7 @@ using TextLayout = std::array<TextFieldCut, 19>; // field k feeds import field k
 TextLayout ParseTextLayout(const std::array<QString, 19>& starts, const std::array<QString, 19>& lengths);
 
 // Cuts one line (code-page bytes) into the raw values of a row.
-void CutTextLine(const QByteArray& line, const TextLayout& layout, ImportRow& row);
+void CutTextLine(QByteArrayView line, const TextLayout& layout, ImportRow& row);
 
 // The working copy that an import reads: "DATA/Temp.txt" under the program
 // folder, an exact copy of the chosen file made anew for every import (the
@@ -43,7 +46,8 @@ public:
     bool Next(ImportRow& row) override;
 
 private:
-    std::vector<QByteArray> lines_;
+    QByteArray bytes_;
+    std::vector<QByteArrayView> lines_; // in bytes_
     std::size_t next_ = 0;
     bool layoutRead_ = false;
     TextLayout layout_;

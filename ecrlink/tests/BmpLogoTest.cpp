@@ -178,3 +178,38 @@ TEST(LogoCode, OnlyTheLogoSize)
     ASSERT_TRUE(tall);
     EXPECT_FALSE(LogoLines(*tall));
 }
+
+TEST(LogoCode, APictureOfAnotherSizeIsRefusedFromItsHeader)
+{
+    // Top-down or bottom-up, the logo's size is read; any other size gives
+    // nothing, even when its pixels are missing altogether.
+    for (const bool topDown : {false, true}) {
+        const auto logo = ParseBmp(MakeBmp(kLogoWidth, kLogoHeight, 24, topDown, kWhite), kLogoSize);
+        ASSERT_TRUE(logo);
+        EXPECT_EQ(logo->pixels.size(), std::size_t(kLogoWidth) * kLogoHeight);
+    }
+    for (const auto& [width, height] : {std::pair{kLogoWidth, kLogoHeight + 1}, std::pair{kLogoWidth - 1, kLogoHeight},
+                                        std::pair{kLogoHeight, kLogoWidth}}) {
+        EXPECT_FALSE(ParseBmp(MakeBmp(width, height, 1, false, kWhite), kLogoSize)) << width << "x" << height;
+    }
+    std::string vast = MakeBmp(4, 4, 24, false, kWhite);
+    Put32(vast, 18, 8192);
+    Put32(vast, 22, 8192);
+    EXPECT_FALSE(ParseBmp(vast, kLogoSize));
+}
+
+TEST(LogoCode, TheLogoTextHoldsTheLinesOfThePictureEachEndedByCrLf)
+{
+    const auto pattern = [](int x, int y) -> std::uint32_t { return (x * 7 + y * 3) % 5 == 0 ? 0 : 0x102030; };
+    for (const int bpp : {1, 24, 32}) {
+        const std::string bmp = MakeBmp(kLogoWidth, kLogoHeight, bpp, bpp == 24, pattern);
+        const auto lines = LogoLines(*ParseBmp(bmp));
+        ASSERT_TRUE(lines);
+        std::string joined;
+        for (const std::string& line : *lines)
+            joined += line + "\r\n";
+        EXPECT_EQ(LogoText(bmp), joined) << bpp;
+    }
+    EXPECT_FALSE(LogoText(MakeBmp(kLogoWidth, kLogoHeight + 1, 1, false, kWhite)));
+    EXPECT_FALSE(LogoText(""));
+}

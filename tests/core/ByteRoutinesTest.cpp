@@ -121,3 +121,42 @@ TEST(ByteRoutines, TwoByteTextUnderSingleBytePageCountsReplacementBytes)
     EXPECT_EQ(ByteLen(K1 + K2), 2);
     EXPECT_EQ(ByteLeft(K1 + K2 + "A", 1), "?");
 }
+
+TEST(ByteRoutines, ALineCutOnceConvertedCutsAsByteMidCutsItsText)
+{
+    // Turkish: one byte a letter, 0x81 undefined; Korean: two-byte
+    // characters, a lone lead byte at the end; Vietnamese: a tone mark
+    // (0xEC) that combines with the letter before it.
+    const std::vector<std::pair<const char*, QByteArray>> lines = {
+        {"WINDOWS-1254", QByteArray("A\xDE\xD0 \x81Z\xFD", 7)},
+        {"CP949", QByteArray("A\xC7\xD1\xB1\xB9" "B\xBE\xEE\xC7", 9)},
+        {"CP1258", QByteArray("Ta\xEC" "o\xEC" "x", 6)},
+    };
+    for (const auto& [page, line] : lines) {
+        TestEnv env;
+        SetCodePageName(page);
+        const ByteLine cut(line);
+        const QString text = FromAnsi(line);
+        for (int start = -1; start <= line.size() + 2; ++start)
+            for (int length = -1; length <= line.size() + 2; ++length)
+                EXPECT_EQ(cut.Mid(start, length), ByteMid(text, start, length))
+                    << page << " start " << start << " length " << length;
+    }
+}
+
+TEST(ByteRoutines, ALineCutOnceConvertedOverflowsAsByteMidDoes)
+{
+    TestEnv env;
+    for (auto call : std::vector<std::function<void()>>{
+             [] { ByteLine(QByteArray(32768, 'a')).Mid(1, 5); },
+             [] { ByteLine("abc").Mid(32767, 2); },
+         }) {
+        try {
+            call();
+            ADD_FAILURE() << "no overflow";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNo::Overflow);
+        }
+    }
+    EXPECT_EQ(ByteLine(QByteArray(32768, 'a')).Mid(0, 5), "");
+}

@@ -82,3 +82,18 @@ TEST(CodePage, EachTestEnvironmentStartsFromItsOwnSettings)
     TestEnv env;
     EXPECT_EQ(CodePageName(), "WINDOWS-1254");
 }
+
+TEST(CodePage, OnlyAPageThatReadsByteByByteGivesItsByteCharacters)
+{
+    TestEnv env;
+    for (const char* page : {"CP949", "CP1258"}) {
+        SetCodePageName(page);
+        EXPECT_EQ(SingleByteChars(), nullptr) << page;
+    }
+    SetCodePageName("WINDOWS-1254");
+    const std::shared_ptr<const ByteChars> chars = SingleByteChars();
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ((*chars)['A'], u'A');
+    EXPECT_EQ((*chars)[0xDE], u'\u015E'); // Ş
+    EXPECT_EQ((*chars)[0x81], u'?');      // not defined by the page
+}

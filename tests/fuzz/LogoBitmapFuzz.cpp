@@ -1,5 +1,5 @@
-// A logo bitmap as the shop hands it over: any BMP layout, then the logo
-// lines made from a picture of the logo's size.
+// A logo bitmap as the shop hands it over, read as the library reads it:
+// any BMP layout of the logo's size, then the logo lines made from it.
 #include "ecrlink/BmpReader.h"
 #include "ecrlink/LogoCode.h"
 
@@ -10,11 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto bitmap = ecr::ParseBmp(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!bitmap)
-        return 0;
-    if (bitmap->pixels.size() != std::size_t(bitmap->width) * std::size_t(bitmap->height))
+    const auto text = ecr::LogoText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (text && text->size() != std::size_t(ecr::kLogoWidth / 64 * ecr::kLogoHeight) * 18)
         std::abort();
-    ecr::LogoLines(*bitmap);
     return 0;
 }

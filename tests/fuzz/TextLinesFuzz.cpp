@@ -20,6 +20,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+// The stored text of a layout position that a byte of the input chooses:
+// a few starts below 1 and negative lengths among them. Made once, so that
+// the run measures the reader rather than the making of these texts.
+const QString& PositionText(std::uint8_t byte)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (int b = 0; b < 256; ++b)
+            t[std::size_t(b)] = QString::number(b - 8);
+        return t;
+    }();
+    return texts[byte];
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     constexpr std::size_t kLayoutBytes = 19 * 2;
@@ -27,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::array<QString, 19> starts, lengths;
     for (std::size_t k = 0; k < 19; ++k) {
-        starts[k] = QString::number(int(data[2 * k]) - 8);       // a few starts below 1
-        lengths[k] = QString::number(int(data[2 * k + 1]) - 8);  // and negative lengths
+        starts[k] = PositionText(data[2 * k]);
+        lengths[k] = PositionText(data[2 * k + 1]);
     }
-    const QByteArray bytes(reinterpret_cast<const char*>(data + kLayoutBytes), qsizetype(size - kLayoutBytes));
+    const QByteArrayView bytes(data + kLayoutBytes, qsizetype(size - kLayoutBytes));
     try {
         const TextLayout layout = ParseTextLayout(starts, lengths);
-        for (const QByteArray& line : SplitLines(bytes)) {
+        for (QByteArrayView line : LineViews(bytes)) {
             ImportRow row;
             CutTextLine(line, layout, row);
         }

@@ -169,6 +169,45 @@ TEST_F(ExcelImportTest, InstructionsListTheLayout)
                          "[S] : Text-9      , [T] : Text-10     ");
 }
 
+TEST_F(ExcelImportTest, ANumberIsCheckedAgainstItsColumnByItsDigitsWhateverItsNotation)
+{
+    // The rows of exponents.xls in order: the cell as the workbook holds it
+    // (a text, or a number cell that the reader writes as "1e+20"), where
+    // the row lands and what its log line says.
+    struct Case {
+        const char* cell;
+        QString plu, column, stored;
+        QString log; // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"PLU text 1E+20", "    0", "cItmNam1", "B", "1E+20=>PLU No.(    0) - The data is incorrect."},
+        {"PLU number 1E+20", "    0", "cItmNam1", "B", "1e+20=>PLU No.(    0) - The data is incorrect."},
+        {"PLU text 2e1", "   20", "cItmNam1", "C", ""},
+        {"item code text 1E+20", "   21", "cItmCode", "     0", "1E+20=>Item Code(   21) - The data is incorrect."},
+        {"item code number 1E+20", "   22", "cItmCode", "     0", "1e+20=>Item Code(   22) - The data is incorrect."},
+        {"item code text 1e3", "   23", "cItmCode", "  1000", ""},
+        {"item code text 1E-5", "   24", "cItmCode", "     0", "1E-5=>Item Code(   24) - The data is incorrect."},
+        {"price text 1E+20", "   25", "cUnitPri", "     0", "1E+20=>Unit Price(   25) - The data is incorrect."},
+    };
+    ImportWindow* w = OpenWindow();
+    const QString book = Fixture("exponents.xls");
+    ChooseFile(w, book);
+    RunImport(w);
+
+    auto items = Items();
+    QStringList log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(items.count(c.plu), 1u);
+        EXPECT_EQ(items[c.plu][c.column], c.stored);
+        if (!c.log.isEmpty())
+            log << c.log;
+    }
+    const QStringList logs = LogFiles("Excel_");
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(LogLines(env.home() + "/ErrLog/" + logs[0]), QStringList{book} + log);
+}
+
 TEST(ExcelColumns, LaterColumnWinsAndUnknownNamesAreIgnored)
 {
     InitImportColumnTitles();

@@ -245,6 +245,16 @@ TEST(ImportNumbers, TextsAreReadAsNumbers)
     EXPECT_EQ(NumberText(-0.0), " 0");
 }
 
+TEST(ImportNumbers, NumbersAreWrittenInDigitsWithoutAnExponent)
+{
+    const std::vector<std::pair<double, QString>> cases = {
+        {1e20, " 100000000000000000000"}, {-1.5e16, "-15000000000000000"}, {1e15, " 1000000000000000"},
+        {1e-5, " 0.00001"},               {1234.5, " 1234.5"},             {1e3, " 1000"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(NumberText(value), text) << value;
+}
+
 TEST(ImportTextLines, LinesEndAtCrLfCrOrLf)
 {
     const std::vector<std::pair<QByteArray, std::vector<QByteArray>>> cases = {

@@ -183,3 +183,60 @@ TEST_F(TextImportTest, ClosingTheWindowDuringAnImportKeepsTheRowsStoredSoFar)
     // The database is free for the next statement.
     Exec("DELETE FROM ItemMaster");
 }
+
+namespace {
+// One line of the fixtures' layout: PLU 4-8, Commodity-1 9-18, Item code
+// 31-36, Valid day 43-45, Tare 46-50 (department 1, other fields blank).
+QByteArray ItemLine(const QByteArray& plu, const QByteArray& name, const QByteArray& itemCode,
+                    const QByteArray& validDay = "", const QByteArray& tare = "")
+{
+    return "  1" + plu.rightJustified(5) + name.leftJustified(10) + QByteArray(12, ' ') + itemCode.rightJustified(6) +
+           QByteArray(6, ' ') + validDay.rightJustified(3) + tare.rightJustified(5) + "\r\n";
+}
+} // namespace
+
+TEST_F(TextImportTest, ANumberIsCheckedAgainstItsColumnByItsDigitsWhateverItsNotation)
+{
+    struct Case {
+        QByteArray line;
+        QString plu, column, stored;
+        QString log; // the value as cut from its line, blanks kept; empty: none
+    };
+    const std::vector<Case> cases = {
+        {ItemLine("1E+20", "A", ""), "    0", "cPluNumb", "    0", "1E+20=>PLU No.(    0) - The data is incorrect."},
+        {ItemLine("2e1", "B", ""), "   20", "cItmNam1", "B", ""},
+        {ItemLine("21", "C", "1E+20"), "   21", "cItmCode", "     0", " 1E+20=>Item Code(   21) - The data is incorrect."},
+        {ItemLine("22", "D", "1e3"), "   22", "cItmCode", "  1000", ""},
+        {ItemLine("23", "E", "1E-5"), "   23", "cItmCode", "     0", "  1E-5=>Item Code(   23) - The data is incorrect."},
+        {ItemLine("24", "F", "", "1e2"), "   24", "cShelfDt", "100", ""},
+        {ItemLine("25", "G", "", "1e5"), "   25", "cShelfDt", "  0", "1e5=>Valid Day(   25) - The data is incorrect."},
+        {ItemLine("26", "H", "", "", "1E+20"), "   26", "cTareWei", "    0", "1E+20=>Tare(   26) - The data is incorrect."},
+    };
+    QByteArray file;
+    QStringList log;
+    for (const Case& c : cases) {
+        file += c.line;
+        if (!c.log.isEmpty())
+            log << c.log;
+    }
+    const QString path = env.home() + "/DATA/exponents.txt";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    WriteLayout();
+    ImportWindow* w = OpenImportWindow(1031);
+    ChooseFile(w, path);
+    RunImport(w);
+
+    auto items = Items();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(items.count(c.plu), 1u);
+        EXPECT_EQ(items[c.plu][c.column], c.stored);
+    }
+    const QStringList logs = LogFiles("Text_");
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(LogLines(env.home() + "/ErrLog/" + logs[0]), QStringList{path} + log);
+}
