@@ -429,19 +429,15 @@ bool MainWindow::takeBackStoredPlace(const ScreenRoom& room)
         return TwipsToPixels(GetSetting(section, QString::fromLatin1(key)).toFloat(), this);
     };
     const QPoint pos(pixels("MainLeft"), pixels("MainTop"));
-    QList<QSize> sizes;
-    if (HasSetting(section, QStringLiteral("MainWidth")) && HasSetting(section, QStringLiteral("MainHeight")))
-        sizes << QSize(pixels("MainWidth"), pixels("MainHeight")).expandedTo(minimumSize());
-    sizes << minimumSize();
-    // A place stored on a larger or another screen is used only where the
-    // whole frame is on one of the present screens.
-    for (const QSize& size : sizes) {
-        for (const QRect& free : FreeAreas()) {
-            if (free.contains(frameAt(pos, size, room.frame))) {
-                resize(size);
-                move(pos);
-                return true;
-            }
+    // Only the place is taken back: MainWidth and MainHeight are written for
+    // other programs' sake and never read. A place stored on a larger or
+    // another screen is used only where the whole frame is on one of the
+    // present screens.
+    for (const QRect& free : FreeAreas()) {
+        if (free.contains(frameAt(pos, minimumSize(), room.frame))) {
+            resize(minimumSize());
+            move(pos);
+            return true;
         }
     }
     return false;

@@ -295,7 +295,7 @@ TEST_P(MainWindowOnDesktop, MaximisedTheFrameFillsTheFreeAreaAndNoMore)
 
 TEST_P(MainWindowOnDesktop, APlaceStoredOnThisScreenIsTakenBack)
 {
-    // Larger than the minimum and off the centre, where the screen has room.
+    // Off the centre, where the screen has room; the stored size is not read.
     const QRect free = GetParam().freeArea;
     const QSize room = free.size().shrunkBy(GetParam().frame);
     const QSize slack = room - QSize(1024, 768).boundedTo(room);
@@ -304,7 +304,7 @@ TEST_P(MainWindowOnDesktop, APlaceStoredOnThisScreenIsTakenBack)
     storePlace(stored);
     start();
     EXPECT_EQ(window->pos(), stored.topLeft());
-    EXPECT_EQ(window->size(), stored.size().expandedTo(window->minimumSize()));
+    EXPECT_EQ(window->size(), window->minimumSize());
     EXPECT_TRUE(frameOnScreen());
 }
 
@@ -318,7 +318,7 @@ TEST_P(MainWindowOnDesktop, APlaceStoredOnALargerScreenIsNotTakenBack)
     EXPECT_NEAR(frame().center().x(), GetParam().freeArea.center().x(), 1);
 }
 
-TEST_P(MainWindowOnDesktop, AStoredSizeTooLargeForThisScreenGivesWayToTheMinimum)
+TEST_P(MainWindowOnDesktop, AStoredSizeIsNotReadOnlyThePlace)
 {
     const QRect free = GetParam().freeArea;
     storePlace(QRect(free.topLeft(), QSize(1800, 1000)));
