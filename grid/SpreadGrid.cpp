@@ -70,6 +70,7 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SpreadGrid::onSectionResized);
     auto syncWidths = [this] {
+        lastColTextPx_ = -1;
         const int cols = model_->MaxCols();
         colWidths_.resize(std::size_t(cols), defaultColWidth_);
         for (int c = 1; c <= cols; ++c)
@@ -78,8 +79,15 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     connect(model_, &QAbstractItemModel::columnsInserted, this, syncWidths);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, syncWidths);
     connect(model_, &QAbstractItemModel::modelReset, this, syncWidths);
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { fitLastCol(); });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { fitLastCol(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (lastColTextGrew(from, to))
+            fitLastCol();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        lastColTextPx_ = -1;
+        fitLastCol();
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { lastColTextPx_ = -1; });
     // A new title may need a wider column.
     connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
         if (orientation != Qt::Horizontal)
@@ -116,7 +124,30 @@ void SpreadGrid::fitRowsToFont()
 void SpreadGrid::SetLastColFills(bool fills)
 {
     lastColFills_ = fills;
+    lastColTextPx_ = -1;
     fitLastCol();
+}
+
+// A transfer window writes its rows many times a second: the widest text of
+// the last column is kept and grown by the cells that change, not measured
+// over every row at every write. It is measured whole again when rows or
+// columns come or go, or the font changes; a text that gets shorter leaves
+// the column as wide as it was.
+bool SpreadGrid::lastColTextGrew(const QModelIndex& from, const QModelIndex& to)
+{
+    const int last = MaxCols();
+    if (!lastColFills_ || last < 1 || from.column() > last - 1 || to.column() < last - 1)
+        return false;
+    if (lastColTextPx_ < 0)
+        return true;
+    const QFontMetricsF metrics(font());
+    double widest = lastColTextPx_;
+    for (int row = from.row(); row <= to.row(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(model_->CellText(row + 1, last)) + kCellPaddingPx);
+    if (widest <= lastColTextPx_)
+        return false;
+    lastColTextPx_ = widest;
+    return true;
 }
 
 void SpreadGrid::fitLastCol()
@@ -127,7 +158,9 @@ void SpreadGrid::fitLastCol()
     int others = 0;
     for (int c = 1; c < last; ++c)
         others += horizontalHeader()->sectionSize(c - 1);
-    const int text = int(std::ceil(MaxTextColWidth(last) * unitPx_));
+    if (lastColTextPx_ < 0)
+        lastColTextPx_ = MaxTextColWidth(last) * unitPx_;
+    const int text = int(std::ceil(lastColTextPx_));
     const int px = std::max({text, titleWidth(last), viewport()->width() - others});
     if (horizontalHeader()->sectionSize(last - 1) == px)
         return;
@@ -145,8 +178,10 @@ void SpreadGrid::resizeEvent(QResizeEvent* event)
 void SpreadGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        lastColTextPx_ = -1;
         fitRowsToFont();
+    }
 }
 
 bool SpreadGrid::event(QEvent* event)

@@ -166,6 +166,7 @@ private:
     void fitRowsToFont();
     void applyColumnWidth(int col);
     void fitLastCol();
+    bool lastColTextGrew(const QModelIndex& from, const QModelIndex& to);
     int titleWidth(int col) const;
     void onSectionResized(int section, int oldSize, int newSize);
     void renderPages(QPrinter& printer);
@@ -179,6 +180,7 @@ private:
     std::vector<double> colWidths_;
     bool applyingWidth_ = false;
     bool lastColFills_ = false;
+    double lastColTextPx_ = -1; // the last column's widest text in pixels; -1: not measured
     bool redraw_ = true;
     GridPrintSettings print_;
     QString printFileName_;

@@ -2,6 +2,7 @@
 #include "grid/SpreadGrid.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,30 @@ TEST_F(GridCellTest, MaxTextColWidthFollowsTheFont)
     EXPECT_GT(wide, grid.MaxTextColWidth(2));
     grid.SetFontSize(8);
     EXPECT_LT(grid.MaxTextColWidth(1), wide);
+}
+
+// The last column of a filling grid is never narrower than its widest text,
+// however its cells change: a longer text widens it at once, rows that come
+// or go and a new font measure it again.
+TEST_F(GridCellTest, AFillingLastColumnKeepsRoomForItsWidestText)
+{
+    grid.resize(300, 200);
+    grid.SetLastColFills(true);
+    auto widthOfLast = [&] { return grid.columnWidth(4); };
+    auto textPx = [&](const QString& text) { return int(QFontMetricsF(grid.font()).horizontalAdvance(text)); };
+    const QString longer = QStringLiteral("Transmission is incomplete - no answer within 30 s, then again");
+    SetGridCell(grid, QStringLiteral("short"), QString(), 2, 5);
+    SetGridCell(grid, longer, QString(), 7, 5);
+    EXPECT_GE(widthOfLast(), textPx(longer));
+    SetGridCell(grid, longer + longer, QString(), 3, 5);
+    EXPECT_GE(widthOfLast(), textPx(longer + longer));
+    grid.SetMaxRows(12);
+    EXPECT_GE(widthOfLast(), textPx(longer + longer));
+    QFont bigger = grid.font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    grid.setFont(bigger);
+    SetGridCell(grid, QStringLiteral("x"), QString(), 1, 5);
+    EXPECT_GE(widthOfLast(), textPx(longer + longer));
 }
 
 TEST_F(GridCellTest, ListsAreReadOnlyUnlessMadeEditable)
