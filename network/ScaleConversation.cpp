@@ -3,7 +3,6 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/LinkState.h"
-#include "protocol/ReceivedRecords.h"
 
 #include <QTimer>
 
@@ -95,21 +94,10 @@ void ScaleConversation::ReplyStep()
     if (!running_ || !link_->HasComm())
         return;
     LinkState& comm = Comm();
-    const int count = comm.receivedCount;
-    if (count < 1)
+    if (comm.receivedCount < 1)
         return;
-    QByteArray bytes;
-    comm.GetGetBufferValue(bytes);
-    bytes.truncate(count);
-    // A CR or LF ahead of everything is the line end of a frame already
-    // answered that came apart from it: it completes nothing and gets no
-    // answer, or the scale would take that answer for its next frame's.
-    const int lineEnds = LeadingLineEnds(bytes);
-    if (lineEnds > 0) {
-        bytes.remove(0, lineEnds);
-        comm.ResetGetBufferValue();
-        comm.SetGetBufferValue(bytes);
-    }
+    comm.DropLeadingLineEnds();
+    const QByteArray bytes = comm.ReceivedBytes();
     if (!bytes.isEmpty())
         client_.OnReply(bytes);
 }

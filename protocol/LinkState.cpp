@@ -1,11 +1,25 @@
 #include "protocol/LinkState.h"
 
+#include "protocol/ReceivedRecords.h"
+
 #include "core/AppError.h"
 #include "core/CodePage.h"
 #include "protocol/SendBuffer.h"
 
 #include <algorithm>
 #include <cmath>
+
+int LinkState::DropLeadingLineEnds()
+{
+    QByteArray bytes = ReceivedBytes();
+    const int ends = LeadingLineEnds(bytes);
+    if (ends > 0) {
+        bytes.remove(0, ends);
+        ResetGetBufferValue();
+        SetGetBufferValue(bytes);
+    }
+    return ends;
+}
 
 void LinkState::ResetGetBufferValue()
 {

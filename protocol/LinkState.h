@@ -31,6 +31,13 @@ public:
 
     // buffer := a copy of the receive buffer (one 0 byte after a reset).
     void GetGetBufferValue(QByteArray& buffer) const { buffer = receiveBuffer; }
+    // The valid bytes of the receive buffer.
+    QByteArray ReceivedBytes() const { return receiveBuffer.left(receivedCount); }
+    // Drops the CR and LF bytes at the front of the receive buffer and
+    // returns how many: the line end of a frame already answered that came
+    // apart from it completes nothing, and answering it would give the scale
+    // a spare answer that it takes for its next frame's.
+    int DropLeadingLineEnds();
     // Receive buffer := one 0 byte, count := 0; dataArrived unchanged.
     void ResetGetBufferValue();
     // Appends bytes[0..count-1]; sets dataArrived. count below 1 appends

@@ -181,17 +181,9 @@ void SerialConversation::ReplyStep()
 // nothing; they leave the buffer too, so they never hold up what follows.
 QByteArray SerialConversation::TakeReceived()
 {
-    QByteArray received;
-    link_->GetGetBufferValue(received);
-    received.truncate(link_->receivedCount);
-    const int ends = LineEndsAtFront(received);
-    if (ends > 0) {
-        received.remove(0, ends);
-        link_->ResetGetBufferValue();
-        link_->SetGetBufferValue(received);
+    if (link_->DropLeadingLineEnds() > 0)
         link_->dataArrived = false;
-    }
-    return received;
+    return link_->ReceivedBytes();
 }
 
 void SerialConversation::EndOfTick()

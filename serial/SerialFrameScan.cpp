@@ -13,14 +13,6 @@ constexpr int kHeaderAndTrailer = 8; // ESC, command, length, sum: the CR stands
 
 } // namespace
 
-int LineEndsAtFront(const QByteArray& bytes)
-{
-    int n = 0;
-    while (n < bytes.size() && (bytes[n] == Link::CR || bytes[n] == Link::LF))
-        ++n;
-    return n;
-}
-
 SerialFrameScan ScanSerialFrame(const QByteArray& bytes)
 {
     // A frame that has its CR is whole, whatever its length field says: the

@@ -10,11 +10,6 @@
 // and is refused at once instead of being waited for.
 #include <QByteArray>
 
-// The CR and LF bytes at the front of received bytes. Every frame of the
-// scale starts with ESC or a control byte, so these are the ends of a frame
-// already answered (or a tail sent apart from it): they complete nothing.
-int LineEndsAtFront(const QByteArray& bytes);
-
 struct SerialFrameScan {
     enum class State {
         Pending, // no CR yet, and not past the end the length field gives
