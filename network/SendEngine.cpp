@@ -205,6 +205,7 @@ void SendEngine::Step(int pos)
     if (s.finished || !s.started)
         return;
     LinkState& comm = s.link->Comm();
+    comm.DropLeadingLineEnds();
     if (comm.receivedCount < 1)
         return;
     if (comm.receiveBuffer.at(0) != Link::ACK) {

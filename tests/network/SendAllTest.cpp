@@ -145,6 +145,24 @@ TEST_F(SendAllTest, APluKindWithoutItemsStillOpensTheConversation)
     EXPECT_EQ(kinds, "ETEGT");
 }
 
+// A CR that comes apart from the scale's answer completes nothing: no frame
+// goes out again for it.
+TEST_F(SendAllTest, ALineEndThatComesApartSendsNothingAgain)
+{
+    AddDepartment("  1", "MEAT");
+    InsertItem(10, "BEEF", "  1");
+    InsertItem(11, "LAMB", "  1");
+    NetScale& s = AddScale("  1");
+    for (Kind kind : {Kind::Enq, Kind::Plu})
+        s.sim->misbehave(FrameRule{.on = kind, .nth = 0, .fault = Fault::CrApart, .times = -1, .ms = 30});
+    SendAllProcessWindow* w = Send(true, false, false, false);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(Cell(w, 1, 5), "Transmission is completed");
+    EXPECT_EQ(s.sim->received(Kind::Plu).size(), 2);
+    EXPECT_EQ(s.sim->bytesFrom(From::Program).count(kEnq), 1);
+}
+
 TEST_F(SendAllTest, NothingToSendSaysSoAtOnce)
 {
     AddDepartment("  1", "MEAT");
