@@ -67,7 +67,7 @@ bool InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, con
 
 ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmReceiveAll"), QStringLiteral("Receive Data(Scale => PC)"), 2)
-    , KindNames{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
+    , kindNames_{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                 QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
     openDatabaseButton = MakeCommandButton(QStringLiteral("cmdDBOpen"), QStringLiteral("DB Open"), QStringLiteral("Open DB"));
@@ -77,11 +77,11 @@ ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
 
     QFrame* SSPanel1 = MakeMainPanel();
     QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
-    Label1 = MakeLabel(panExcel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
-    (new QVBoxLayout(panExcel))->addWidget(Label1);
+    progressLabel = MakeLabel(panExcel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
+    (new QVBoxLayout(panExcel))->addWidget(progressLabel);
     QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("lblDescrintion"), UsageText(), descriptionLabel);
     panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
-    auto* Label2 = MakeLabel(panProgress, QStringLiteral("Label2"), QStringLiteral("Select Item"));
+    auto* selectItemLabel = MakeLabel(panProgress, QStringLiteral("Label2"), QStringLiteral("Select Item"));
     const std::array<QString, kKinds> boxNames{QStringLiteral("chkItemMaster"), QStringLiteral("chkSpeedKey"),
                                                QStringLiteral("chkShopName"), QStringLiteral("chkGroupName"),
                                                QStringLiteral("chkOperator")};
@@ -89,7 +89,7 @@ ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
                                                   QStringLiteral("Store Name"), QStringLiteral("Group Name"),
                                                   QStringLiteral("Operator")};
     auto* grid = new QGridLayout(panProgress);
-    grid->addWidget(Label2, 0, 0);
+    grid->addWidget(selectItemLabel, 0, 0);
     for (int k = 0; k < kKinds; ++k) {
         kindBoxes[k] = new QCheckBox(boxCaptions[k], panProgress);
         kindBoxes[k]->setObjectName(boxNames[k]);
@@ -113,7 +113,7 @@ ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
 
     formatNumberBox->setCurrentIndex(0);
     SetReceiveButtons();
-    Label1->setText(QString());
+    progressLabel->setText(QString());
 }
 
 void ReceiveAllWindow::SetReceiveButtons()
@@ -130,7 +130,7 @@ void ReceiveAllWindow::onOpenDatabaseClicked()
     OpenDatabase(true);
     backupButton->setEnabled(DbOpen);
     conv_->ErrCheckTimer().stop();
-    Label1->setText(QString());
+    progressLabel->setText(QString());
 }
 
 void ReceiveAllWindow::onCancelClicked()
@@ -157,16 +157,16 @@ void ReceiveAllWindow::onBackupClicked()
         EndReady();
         return;
     }
-    KindFailed = false;
+    kindFailed_ = false;
     reasks_ = 0;
     requested_ = false;
     incomplete_ = false;
     for (int k = 0; k < kKinds; ++k)
-        KindChecked[k] = kindBoxes[k]->isChecked();
+        kindChecked_[k] = kindBoxes[k]->isChecked();
     conv_->Arm();
     int first = -1;
     for (int k = 0; k < kKinds && first < 0; ++k)
-        if (KindChecked[k])
+        if (kindChecked_[k])
             first = k;
     if (first < 0) {
         conv_->Stop();
@@ -176,12 +176,12 @@ void ReceiveAllWindow::onBackupClicked()
         EndReady();
         return;
     }
-    CurrentKind = first;
+    currentKind_ = first;
 }
 
 void ReceiveAllWindow::OnStart()
 {
-    ShowKindProgress(CurrentKind, QStringLiteral(" Receive ...  "));
+    ShowKindProgress(currentKind_, QStringLiteral(" Receive ...  "));
 }
 
 void ReceiveAllWindow::OnStartFailed()
@@ -218,7 +218,7 @@ void ReceiveAllWindow::OnReply(const QByteArray& received)
         conv_->SendAck();
         break;
     case Link::ACK:
-        conv_->SendCommand('5', kKindDigit[CurrentKind]);
+        conv_->SendCommand('5', kKindDigit[currentKind_]);
         requested_ = true;
         break;
     case Link::ESC:
@@ -240,8 +240,8 @@ void ReceiveAllWindow::ScanRecord(const QByteArray& bytes)
     if (cr < 0)
         return;
     const QByteArray record = bytes.left(cr + 1);
-    if (!CheckRecord(record, 0, cr, CurrentKind) || !SaveRecord(record, CurrentKind))
-        KindFailed = true;
+    if (!CheckRecord(record, 0, cr, currentKind_) || !SaveRecord(record, currentKind_))
+        kindFailed_ = true;
     conv_->SendAck(); // whatever the outcome; bytes after the CR are dropped
 }
 
@@ -263,8 +263,8 @@ void ReceiveAllWindow::EndOfKind()
         return;
     }
     requested_ = false;
-    if (KindFailed) {
-        KindFailed = false;
+    if (kindFailed_) {
+        kindFailed_ = false;
         if (reasks_ >= kMaxReasks) {
             // The kind keeps failing: the receive ends as incomplete.
             EndConversation(false);
@@ -275,9 +275,9 @@ void ReceiveAllWindow::EndOfKind()
         return;
     }
     reasks_ = 0;
-    for (int k = CurrentKind + 1; k < kKinds; ++k) {
-        if (KindChecked[k]) {
-            CurrentKind = k;
+    for (int k = currentKind_ + 1; k < kKinds; ++k) {
+        if (kindChecked_[k]) {
+            currentKind_ = k;
             AskAgainAfterPause();
             return;
         }
@@ -315,18 +315,18 @@ void ReceiveAllWindow::OnTimedOut()
 
 void ReceiveAllWindow::ShowProgress(const QString& text)
 {
-    Label1->setText(text);
-    Label1->repaint();
+    progressLabel->setText(text);
+    progressLabel->repaint();
 }
 
 void ReceiveAllWindow::ShowKindProgress(int kind, const QString& rest)
 {
-    ShowProgress(QStringLiteral("Progress : [") + KindNames[kind] + QLatin1Char(']') + rest);
+    ShowProgress(QStringLiteral("Progress : [") + kindNames_[kind] + QLatin1Char(']') + rest);
 }
 
 void ReceiveAllWindow::ShowStoredProgress(const QString& key)
 {
-    ShowKindProgress(CurrentKind, QStringLiteral(" Receive...  [") + key + QLatin1Char(']'));
+    ShowKindProgress(currentKind_, QStringLiteral(" Receive...  [") + key + QLatin1Char(']'));
 }
 
 // The two kinds that store a code of two characters (at byte 6) and a name.
@@ -430,7 +430,7 @@ bool ReceiveAllWindow::SaveShopRecord(const QByteArray& record)
                         QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES (?, ?, ?)"), values,
                         QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?, cShopNa3 = ?"), values))
         return false;
-    ShowKindProgress(CurrentKind, QStringLiteral(" Receive...  "));
+    ShowKindProgress(currentKind_, QStringLiteral(" Receive...  "));
     return true;
 }
 

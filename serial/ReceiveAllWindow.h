@@ -63,14 +63,14 @@ private:
     QFrame* panProgress;
     std::array<QCheckBox*, kKinds> kindBoxes{};
     QComboBox* formatNumberBox;
-    QLabel* Label1;
+    QLabel* progressLabel;
     QLabel* descriptionLabel;
 
-    int CurrentKind = 0;
-    std::array<bool, kKinds> KindChecked{};
-    bool KindFailed = false;
+    int currentKind_ = 0;
+    std::array<bool, kKinds> kindChecked_{};
+    bool kindFailed_ = false;
     int reasks_ = 0;          // re-asks of the current kind so far
     bool requested_ = false;  // the current kind's request has been sent
     bool incomplete_ = false; // a kind could not be received
-    const std::array<QString, kKinds> KindNames;
+    const std::array<QString, kKinds> kindNames_;
 };

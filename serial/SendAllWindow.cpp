@@ -59,19 +59,18 @@ SendAllWindow::SendAllWindow(QWidget* parent)
     NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
 
     QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
-    Label3 = MakeLabel(panProgress, QStringLiteral("Label3"), QString());
-    QFont bold = Label3->font();
+    kindLabel = MakeLabel(panProgress, QStringLiteral("Label3"), QString());
+    QFont bold = kindLabel->font();
     bold.setBold(true);
-    Label3->setFont(bold);
-    Label3->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = MakeProgressBar(panProgress);
-    Label2 = MakeProgressLabels(panProgress);
-    Label2[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2[5]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kindLabel->setFont(bold);
+    kindLabel->setAlignment(Qt::AlignCenter);
+    progress = MakeSendProgress(panProgress);
+    progress.totalCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    progress.currentCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* progress = new QGridLayout(panProgress);
-    progress->addWidget(Label3, 0, 0, 1, 4);
-    LayOutProgress(progress, 1, ProgressBar1, Label2);
+    auto* progressGrid = new QGridLayout(panProgress);
+    progressGrid->addWidget(kindLabel, 0, 0, 1, 4);
+    LayOutProgress(progressGrid, 1, progress);
 
     auto* options = new QGridLayout(SSPanel1);
     LayOutPluRangeChoice(options, 0, *this);
@@ -144,8 +143,8 @@ void SendAllWindow::onSendClicked()
     conv_->Arm();
     const int first = FirstKindFrom(0);
     if (first < 0) {
-        Label2[4]->setText(QStringLiteral("0"));
-        Label2[5]->setText(QStringLiteral("0"));
+        progress.totalCountLabel->setText(QStringLiteral("0"));
+        progress.currentCountLabel->setText(QStringLiteral("0"));
         conv_->Stop();
         ReleaseRecords();
         MsgBox(QStringLiteral("The data is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
@@ -154,11 +153,11 @@ void SendAllWindow::onSendClicked()
     }
     currentKind_ = first;
     conv_->Link().totalCount = kindCounts_[first];
-    ProgressBar1->setMaximum(kindCounts_[first]);
-    ProgressBar1->setValue(0);
-    Label2[4]->setText(QString::number(kindCounts_[first]));
-    Label2[5]->setText(QStringLiteral("0"));
-    Label3->setText(kindNames_[first]);
+    progress.progressBar->setMaximum(kindCounts_[first]);
+    progress.progressBar->setValue(0);
+    progress.totalCountLabel->setText(QString::number(kindCounts_[first]));
+    progress.currentCountLabel->setText(QStringLiteral("0"));
+    kindLabel->setText(kindNames_[first]);
 }
 
 // The options and the range are taken now; the send works on these sets.
@@ -230,7 +229,7 @@ int SendAllWindow::FirstKindFrom(int kind) const
 void SendAllWindow::OnStart()
 {
     sendSteps_.Start(conv_->Link(), kindCounts_[currentKind_]);
-    Label3->setText(kindNames_[currentKind_]);
+    kindLabel->setText(kindNames_[currentKind_]);
 }
 
 void SendAllWindow::OnReply(const QByteArray& bytes)
@@ -290,10 +289,10 @@ void SendAllWindow::NextKindOrEnd()
     sendSteps_.Start(conv_->Link(), kindCounts_[next]);
     conv_->SendEot();
     conv_->Pause(10, [this] { conv_->SendEnq(); });
-    Label3->setText(kindNames_[next]);
-    ProgressBar1->setMaximum(kindCounts_[next]);
-    Label2[4]->setText(QString::number(kindCounts_[next]));
-    Label2[5]->setText(QStringLiteral("0"));
+    kindLabel->setText(kindNames_[next]);
+    progress.progressBar->setMaximum(kindCounts_[next]);
+    progress.totalCountLabel->setText(QString::number(kindCounts_[next]));
+    progress.currentCountLabel->setText(QStringLiteral("0"));
 }
 
 void SendAllWindow::ShowProgress()
@@ -301,10 +300,10 @@ void SendAllWindow::ShowProgress()
     if (!conv_->HasLink())
         return;
     const LinkState& link = conv_->Link();
-    Label2[4]->setText(QString::number(link.totalCount));
+    progress.totalCountLabel->setText(QString::number(link.totalCount));
     const int current = link.currentCount < 0 ? 0 : link.currentCount;
-    Label2[5]->setText(QString::number(current));
-    ProgressBar1->setValue(qMin(current, ProgressBar1->maximum()));
+    progress.currentCountLabel->setText(QString::number(current));
+    progress.progressBar->setValue(qMin(current, progress.progressBar->maximum()));
 }
 
 void SendAllWindow::OnFinished()

@@ -57,9 +57,8 @@ private:
 
     QCheckBox* speedKeyCheck;
     QComboBox* formatNumberBox;
-    QLabel* Label3;
-    QProgressBar* ProgressBar1;
-    std::array<QLabel*, 6> Label2{};
+    QLabel* kindLabel;
+    SendProgress progress;
     QPushButton* sendButton;
     QPushButton* cancelButton;
 

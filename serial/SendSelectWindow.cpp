@@ -96,10 +96,9 @@ SendSelectWindow::SendSelectWindow(QWidget* parent)
     order->addStretch();
 
     QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
-    ProgressBar1 = MakeProgressBar(panProgress);
-    ProgressBar1->setValue(0);
-    Label2 = MakeProgressLabels(panProgress);
-    LayOutProgress(new QGridLayout(panProgress), 0, ProgressBar1, Label2);
+    progress = MakeSendProgress(panProgress);
+    progress.progressBar->setValue(0);
+    LayOutProgress(new QGridLayout(panProgress), 0, progress);
 
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(itemGrid, 1);
@@ -280,18 +279,18 @@ void SendSelectWindow::onSendClicked()
         sendItems_->MoveFirst();
     conv_->Arm();
     if (sendCount_ == 0) {
-        Label2[4]->setText(QStringLiteral("0"));
-        Label2[5]->setText(QStringLiteral("0"));
+        progress.totalCountLabel->setText(QStringLiteral("0"));
+        progress.currentCountLabel->setText(QStringLiteral("0"));
         conv_->Stop();
         MsgBox(QStringLiteral("The data is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
         EndReady();
         return;
     }
     conv_->Link().totalCount = sendCount_;
-    ProgressBar1->setMaximum(sendCount_);
-    ProgressBar1->setValue(0);
-    Label2[4]->setText(Counter(sendCount_));
-    Label2[5]->setText(QStringLiteral("0"));
+    progress.progressBar->setMaximum(sendCount_);
+    progress.progressBar->setValue(0);
+    progress.totalCountLabel->setText(Counter(sendCount_));
+    progress.currentCountLabel->setText(QStringLiteral("0"));
 }
 
 void SendSelectWindow::OnStart()
@@ -342,13 +341,13 @@ void SendSelectWindow::OnReply(const QByteArray& bytes)
 void SendSelectWindow::ShowProgress()
 {
     const LinkState& link = conv_->Link();
-    Label2[4]->setText(Counter(link.totalCount));
+    progress.totalCountLabel->setText(Counter(link.totalCount));
     if (link.currentCount >= 0) {
-        Label2[5]->setText(Counter(link.currentCount));
-        ProgressBar1->setValue(qMin(link.currentCount, ProgressBar1->maximum()));
+        progress.currentCountLabel->setText(Counter(link.currentCount));
+        progress.progressBar->setValue(qMin(link.currentCount, progress.progressBar->maximum()));
     } else {
-        Label2[5]->setText(QStringLiteral("0"));
-        ProgressBar1->setValue(0);
+        progress.currentCountLabel->setText(QStringLiteral("0"));
+        progress.progressBar->setValue(0);
     }
 }
 

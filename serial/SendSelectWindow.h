@@ -65,8 +65,7 @@ private:
     SpreadGrid* itemGrid;
     PendingItemMarks* marks_; // All Select and All Clear, stored after the click
     std::array<QRadioButton*, 3> orderButtons{};
-    QProgressBar* ProgressBar1;
-    std::array<QLabel*, 6> Label2{};
+    SendProgress progress;
 
     std::unique_ptr<Recordset> sendItems_; // the marked items taken by Send
     int rowCount_ = 0;

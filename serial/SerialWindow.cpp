@@ -45,31 +45,31 @@ void ShowPortNotOpened()
            MsgButtons::OkOnly, MsgIcon::Critical);
 }
 
-std::array<QLabel*, 6> MakeProgressLabels(QWidget* panel)
+SendProgress MakeSendProgress(QWidget* panel)
 {
-    const QStringList captions{QStringLiteral("0%"), QStringLiteral("100 %"), QStringLiteral("Total : "),
-                               QStringLiteral("Progress : "), QString(), QString()};
-    std::array<QLabel*, 6> labels{};
-    for (int i = 0; i < 6; ++i)
-        labels[i] = MakeLabel(panel, QStringLiteral("Label2_%1").arg(i), captions[i]);
-    return labels;
+    auto label = [panel](int index, const QString& caption) {
+        return MakeLabel(panel, QStringLiteral("Label2_%1").arg(index), caption);
+    };
+    SendProgress progress;
+    progress.progressBar = new QProgressBar(panel);
+    progress.progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progress.progressBar->setTextVisible(false);
+    progress.zeroEndLabel = label(0, QStringLiteral("0%"));
+    progress.fullEndLabel = label(1, QStringLiteral("100 %"));
+    progress.totalCaption = label(2, QStringLiteral("Total : "));
+    progress.progressCaption = label(3, QStringLiteral("Progress : "));
+    progress.totalCountLabel = label(4, QString());
+    progress.currentCountLabel = label(5, QString());
+    return progress;
 }
 
-QProgressBar* MakeProgressBar(QWidget* panel)
+void LayOutProgress(QGridLayout* grid, int row, const SendProgress& progress)
 {
-    auto* bar = new QProgressBar(panel);
-    bar->setObjectName(QStringLiteral("ProgressBar1"));
-    bar->setTextVisible(false);
-    return bar;
-}
-
-void LayOutProgress(QGridLayout* grid, int row, QProgressBar* bar, const std::array<QLabel*, 6>& labels)
-{
-    grid->addWidget(labels[0], row, 0);
-    grid->addWidget(bar, row, 1, 1, 2);
-    grid->addWidget(labels[1], row, 3);
-    grid->addWidget(labels[2], row + 1, 1, Qt::AlignRight);
-    grid->addWidget(labels[4], row + 1, 2);
-    grid->addWidget(labels[3], row + 2, 1, Qt::AlignRight);
-    grid->addWidget(labels[5], row + 2, 2);
+    grid->addWidget(progress.zeroEndLabel, row, 0);
+    grid->addWidget(progress.progressBar, row, 1, 1, 2);
+    grid->addWidget(progress.fullEndLabel, row, 3);
+    grid->addWidget(progress.totalCaption, row + 1, 1, Qt::AlignRight);
+    grid->addWidget(progress.totalCountLabel, row + 1, 2);
+    grid->addWidget(progress.progressCaption, row + 2, 1, Qt::AlignRight);
+    grid->addWidget(progress.currentCountLabel, row + 2, 2);
 }

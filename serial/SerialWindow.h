@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <memory>
 
 class LinkState;
@@ -57,12 +56,21 @@ private:
 // The message of a port that could not be opened (or was found closed).
 void ShowPortNotOpened();
 
-// The progress labels of a send panel, "Label2_0".."Label2_5": "0%",
-// "100 %", "Total : ", "Progress : " and the total and current counts.
-std::array<QLabel*, 6> MakeProgressLabels(QWidget* panel);
-// The progress bar "ProgressBar1" of a send panel, without a text.
-QProgressBar* MakeProgressBar(QWidget* panel);
+// The progress of a send panel: the bar "ProgressBar1" (without a text)
+// between its ends "0%" ("Label2_0") and "100 %" ("Label2_1"), the
+// captions "Total : " ("Label2_2") and "Progress : " ("Label2_3") and the
+// counts they name ("Label2_4", "Label2_5").
+struct SendProgress {
+    QProgressBar* progressBar = nullptr;
+    QLabel* zeroEndLabel = nullptr;
+    QLabel* fullEndLabel = nullptr;
+    QLabel* totalCaption = nullptr;
+    QLabel* progressCaption = nullptr;
+    QLabel* totalCountLabel = nullptr;
+    QLabel* currentCountLabel = nullptr;
+};
+SendProgress MakeSendProgress(QWidget* panel);
 // Lays the progress out in a grid from a row on: "0%", the bar, "100 %";
 // below them "Total : " and the total; below those "Progress : " and the
 // current count.
-void LayOutProgress(QGridLayout* grid, int row, QProgressBar* bar, const std::array<QLabel*, 6>& labels);
+void LayOutProgress(QGridLayout* grid, int row, const SendProgress& progress);

@@ -24,8 +24,8 @@ VersionDialog::VersionDialog(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(QStringLiteral("Scale Version Check"));
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the connected scale version."));
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(QString()));
+    promptLabel = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the connected scale version."));
+    versionLabel = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(QString()));
     saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"), kVersionConfirmToolTip);
     exitButton = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
     saveButton->setAutoDefault(false);
@@ -36,8 +36,8 @@ VersionDialog::VersionDialog(QWidget* owner)
     buttons->addWidget(saveButton);
     buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
+    layout->addWidget(promptLabel);
+    layout->addWidget(versionLabel);
     layout->addLayout(buttons);
 
     conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
@@ -70,19 +70,19 @@ void VersionDialog::onSaveClicked()
     if (!conv_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
         ShowPortNotOpened();
-        RecordScaleVersion(QStringLiteral("OLD"), *Label2);
+        RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
         EndReady();
         return;
     }
     ending_ = Ending::Completed;
     conv_->Arm();
-    Label2->setText(VersionCaption(QString()));
+    versionLabel->setText(VersionCaption(QString()));
 }
 
 void VersionDialog::OnStartFailed()
 {
     ShowPortNotOpened();
-    RecordScaleVersion(QStringLiteral("OLD"), *Label2);
+    RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
     EndReady();
 }
 
@@ -113,7 +113,7 @@ void VersionDialog::ScanReply(const QByteArray& bytes)
     if (cr < 0)
         return;
     const bool taken = CheckVersionRecord(bytes, 0, cr) &&
-                       SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2);
+                       SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *versionLabel);
     conv_->SendAck();
     if (taken)
         conv_->Finish();
@@ -136,7 +136,7 @@ void VersionDialog::OnFinished()
     case Ending::GaveUp:
         // No reply could be read: the scale counts as unknown, as after
         // a time-out.
-        RecordScaleVersion(QStringLiteral("OLD"), *Label2);
+        RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
         [[fallthrough]];
     case Ending::Refused:
         MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
@@ -147,7 +147,7 @@ void VersionDialog::OnFinished()
 
 void VersionDialog::OnTimedOut()
 {
-    RecordScaleVersion(QStringLiteral("OLD"), *Label2);
+    RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }

@@ -37,8 +37,8 @@ private:
     void OnFinished() override;
     void OnTimedOut() override;
 
-    QLabel* Label1;
-    QLabel* Label2;
+    QLabel* promptLabel;
+    QLabel* versionLabel;
     QPushButton* saveButton;
     QPushButton* exitButton;
     std::unique_ptr<SerialConversation> conv_;
