@@ -3,12 +3,11 @@
 #include "core/AppError.h"
 #include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
-#include "core/SerialPortSettings.h"
 #include "core/Settings.h"
 #include "protocol/LinkState.h"
 #include "serial/SerialFrameScan.h"
+#include "serial/SerialPortLink.h"
 
-#include <QSerialPort>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,32 +15,19 @@ namespace {
 
 constexpr int kEotGapMs = 10;
 
-bool ParseInt(const QString& text, int& out)
-{
-    bool ok = false;
-    out = text.trimmed().toInt(&ok);
-    return ok;
-}
-
 } // namespace
-
-void LoadSerialPortSettings()
-{
-    LoadSerialSettings(QStringLiteral("115200"));
-}
 
 SerialConversation::SerialConversation(QWidget* window, SerialConversationClient& client, int timeoutEots)
     : QObject(window)
     , window_(window)
     , client_(client)
     , timeoutEots_(timeoutEots)
-    , port_(new QSerialPort(window))
+    , port_(new SerialPortLink(window))
     , startTimer_(new QTimer(window))
     , processTimer_(new QTimer(window))
     , errorCheckTimer_(new QTimer(window))
     , pauseTimer_(new QTimer(this))
 {
-    port_->setObjectName(QStringLiteral("MSComm1"));
     startTimer_->setObjectName(QStringLiteral("tmrStart"));
     processTimer_->setObjectName(QStringLiteral("tmrProcess"));
     errorCheckTimer_->setObjectName(QStringLiteral("tmrErrCheck"));
@@ -60,8 +46,8 @@ SerialConversation::SerialConversation(QWidget* window, SerialConversationClient
         if (!afterPause_)
             EndOfTick();
     });
-    connect(port_, &QSerialPort::readyRead, this, &SerialConversation::OnArrival);
-    connect(port_, &QSerialPort::errorOccurred, this, &SerialConversation::OnPortError);
+    connect(port_, &SerialPortLink::Arrived, this, &SerialConversation::OnArrival);
+    connect(port_, &SerialPortLink::Failed, this, &SerialConversation::OnPortFailed);
 }
 
 SerialConversation::~SerialConversation()
@@ -71,44 +57,12 @@ SerialConversation::~SerialConversation()
 
 bool SerialConversation::OpenPort()
 {
-    if (port_->isOpen())
-        return false;
-    LoadSerialPortSettings();
-
-    int speed = 0, dataBits = 0;
-    if (!ParseInt(ComSpeed, speed) || speed <= 0 || !ParseInt(ComDataBit, dataBits) || dataBits < 5 ||
-        dataBits > 8)
-        return false;
-    QSerialPort::StopBits stopBits;
-    const QString stop = ComStopBit.trimmed();
-    if (stop == QLatin1String("1"))
-        stopBits = QSerialPort::OneStop;
-    else if (stop == QLatin1String("1.5"))
-        stopBits = QSerialPort::OneAndHalfStop;
-    else if (stop == QLatin1String("2"))
-        stopBits = QSerialPort::TwoStop;
-    else
-        return false;
-
-    // Settings first: a pseudo-terminal refuses parity once it is open.
-    port_->setPortName(ComPortDevice(ComPort));
-    port_->setBaudRate(speed);
-    port_->setParity(ComParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
-    port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
-    port_->setStopBits(stopBits);
-    port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_->open(QIODevice::ReadWrite))
-        return false;
-    // DTR and RTS off; a pseudo-terminal has no modem lines to switch.
-    port_->setDataTerminalReady(false);
-    port_->setRequestToSend(false);
-    port_->clearError();
-    return port_->isOpen();
+    return port_->Open();
 }
 
 bool SerialConversation::IsPortOpen() const
 {
-    return port_->isOpen();
+    return port_->IsOpen();
 }
 
 void SerialConversation::Arm()
@@ -140,7 +94,7 @@ void SerialConversation::StartStep()
     startTimer_->stop();
     if (!link_)
         return;
-    if (!port_->isOpen()) {
+    if (!port_->IsOpen()) {
         Stop();
         client_.OnStartFailed();
         return;
@@ -231,26 +185,19 @@ void SerialConversation::TimeoutStep()
     }
 }
 
-void SerialConversation::OnArrival()
+void SerialConversation::OnArrival(const QByteArray& bytes)
 {
-    const QByteArray bytes = port_->readAll();
-    if (bytes.isEmpty() || !link_)
+    if (!link_)
         return;
     link_->SetGetBufferValue(bytes);
     ReplyStep();
 }
 
-void SerialConversation::OnPortError()
+// The line is gone: the conversation cannot go on, so it ends as a time-out
+// ends, at once and whatever the time-out is (none at all included); the end
+// runs on the next turn of the event loop, outside the port's own signal.
+void SerialConversation::OnPortFailed()
 {
-    const auto error = port_->error();
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
-        return;
-    // A vanished peer makes the port report errors without end: close it.
-    // The conversation cannot go on, so it ends as a time-out ends, at once
-    // and whatever the time-out is (none at all included); the end runs on
-    // the next turn of the event loop, outside the port's own signal.
-    if (port_->isOpen())
-        port_->close();
     if (running_ && !inTimeout_)
         QTimer::singleShot(0, this, [this, conversation = conversation_] {
             if (conversation_ == conversation)
@@ -260,10 +207,9 @@ void SerialConversation::OnPortError()
 
 void SerialConversation::SendToScale(const QByteArray& bytes)
 {
-    if (!port_->isOpen() || !link_)
+    if (!port_->IsOpen() || !link_)
         return;
-    port_->write(bytes);
-    port_->flush();
+    port_->Write(bytes);
     written_ += bytes;
     link_->ResetGetBufferValue();
 }
@@ -386,10 +332,7 @@ void SerialConversation::StopAll(bool reportOverflow)
     running_ = false;
     finished_ = false;
     inTimeout_ = false;
-    if (port_->isOpen()) {
-        port_->flush(); // the last EOTs must reach the scale
-        port_->close();
-    }
+    port_->Close();
     // Bytes lost to a receive buffer that overflowed are reported once.
     if (reportOverflow && link_ && link_->overflow)
         ShowErrorMessage(ErrNo::Overflow, LinkState::OverflowDescription());

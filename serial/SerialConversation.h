@@ -21,20 +21,18 @@
 // frame that was answered already (a scale may send it apart, some ms
 // later) and is dropped before the window judges the rest, so it is never
 // taken for a frame of its own.
+#include "serial/SerialPortLink.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QSerialPort;
 class QTimer;
 class QWidget;
 class LinkState;
 
-// Reads the five port values of section "V50" into ComPort..ComStopBit;
-// an empty (or blank) value becomes its default and is written back.
-void LoadSerialPortSettings();
 
 class SerialConversationClient {
 public:
@@ -62,7 +60,7 @@ public:
     SerialConversation(QWidget* window, SerialConversationClient& client, int timeoutEots);
     ~SerialConversation() override;
 
-    QSerialPort& Port() { return *port_; }
+    QSerialPort& Port() { return port_->Port(); }
     QTimer& StartTimer() { return *startTimer_; }
     QTimer& ProcessTimer() { return *processTimer_; }
     QTimer& ErrCheckTimer() { return *errorCheckTimer_; }
@@ -138,8 +136,8 @@ private:
     QByteArray TakeReceived();
     void TimeoutStep();
     void EndOfTick();
-    void OnArrival();
-    void OnPortError();
+    void OnArrival(const QByteArray& bytes);
+    void OnPortFailed();
     void SendToScale(const QByteArray& bytes);
     void SendBufferOfLink(bool isResend);
     void StopAll(bool reportOverflow);
@@ -148,7 +146,7 @@ private:
     QWidget* window_;
     SerialConversationClient& client_;
     int timeoutEots_;
-    QSerialPort* port_;
+    SerialPortLink* port_;
     QTimer* startTimer_;
     QTimer* processTimer_;
     QTimer* errorCheckTimer_;
