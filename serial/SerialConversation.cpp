@@ -6,7 +6,7 @@
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
 #include "protocol/LinkState.h"
-#include "serial/SerialFrameScan.h"
+#include "protocol/SerialFrameScan.h"
 
 #include <QSerialPort>
 #include <QTimer>
