@@ -5,7 +5,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/LinkState.h"
-#include "serial/SerialFrameScan.h"
+#include "protocol/SerialFrameScan.h"
 #include "serial/SerialPortLink.h"
 
 #include <QTimer>

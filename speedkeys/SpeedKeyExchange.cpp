@@ -8,7 +8,7 @@
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
-#include "speedkeys/SpeedKeyBlockFrame.h"
+#include "protocol/SpeedKeyBlockFrame.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 // libFuzzer target: how far the bytes a scale sends on the serial line make
 // a frame. Any bytes must give a verdict without reading outside the buffer;
 // a whole frame ends at the first CR and an overrun one has none yet.
-#include "serial/SerialFrameScan.h"
+#include "protocol/SerialFrameScan.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

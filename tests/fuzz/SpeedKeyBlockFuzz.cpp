@@ -1,7 +1,7 @@
 // libFuzzer target: the key block frames a networked scale sends back.
 // Any bytes must give a verdict without reading outside the buffer, and an
 // accepted frame must hold what the frame's own bytes say.
-#include "speedkeys/SpeedKeyBlockFrame.h"
+#include "protocol/SpeedKeyBlockFrame.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "serial/SerialFrameScan.h"
+#include "protocol/SerialFrameScan.h"
 
 #include "core/ByteText.h"
 #include "protocol/SendBuffer.h"

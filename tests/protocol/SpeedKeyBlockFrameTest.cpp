@@ -1,5 +1,5 @@
 // The verdict on a key block frame of a networked scale, byte by byte.
-#include "speedkeys/SpeedKeyBlockFrame.h"
+#include "protocol/SpeedKeyBlockFrame.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

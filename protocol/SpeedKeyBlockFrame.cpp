@@ -1,4 +1,4 @@
-#include "speedkeys/SpeedKeyBlockFrame.h"
+#include "protocol/SpeedKeyBlockFrame.h"
 
 namespace {
 

@@ -1,0 +1,303 @@
+#pragma once
+// RecordConversation: the one conversation with a scale, for the serial
+// port, the network and the speed key exchange alike. It sends records
+// (ENQ; a record per ACK; EOT between kinds) and reads them (ENQ; the
+// request; a frame per answer; EOT), sends a refused frame again a bounded
+// number of times, times out from the last bytes that arrived and ends
+// exactly once with its reason.
+//
+// Pure: it knows no port, socket, window or event loop. Its owner (the Qt
+// driver, a test, the fuzz target) feeds it
+//   Start(now) or Connected(now), Received(bytes, now), TimerDue(now),
+//   LinkLost(now)
+// and after each call takes what it asks for:
+//   TakeOutputs(): the bytes to write, in order, each with the earliest time
+//     it may leave, and the events (a kind started, a record sent or
+//     delivered, a frame of the scale taken, the ending);
+//   NextDeadline(): when TimerDue must be called next (never sooner: a
+//     deadline is the earliest moment, so a time-out never ends early).
+// Times are the owner's monotonic clock; the core only compares them.
+//
+// What differs between the links (an ENQ before each serial record, the
+// 1 ms between two network frames, how many EOTs close a conversation or
+// answer a time-out, how the scale's EOT ends a kind of a receive) is one
+// row of LinkRules beside the core, as the framings of a field-bus library
+// sit beside its one conversation loop. What differs between transfers
+// (the kinds, their records, the frames of the scale and what is done with
+// them) is the list of RecordKind the owner gives.
+//
+// One answer per frame: whatever the scale sends is judged from the front
+// of what came since the last write; a write empties it, so bytes behind an
+// answered frame (a CR or LF that came apart from it, or one in the same
+// batch) are dropped and never answered. A frame of the scale never grows
+// past its own length: its reader refuses it as soon as it has.
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace conversation {
+
+// A moment of the owner's monotonic clock, and a span between two.
+using Time = std::chrono::nanoseconds;
+using Span = std::chrono::nanoseconds;
+
+// How far the bytes from the front of what a scale sent make one frame.
+struct FrameRead {
+    enum class State {
+        Pending, // not whole yet, and not past its own length: wait for more
+        Whole,   // bytes[0..end] is the frame
+        Refused, // can never end well (grown past its length, garbled): NAK
+    };
+    State state = State::Pending;
+    int end = -1;
+};
+using FrameReader = std::function<FrameRead(const QByteArray& bytes)>;
+
+// The frame readers of the scale's frames, each with its length bound.
+// Serial upload record: ESC, command, length L, data, sum, CR at L + 8; it
+// ends at its first CR.
+FrameRead ReadSerialFrame(const QByteArray& bytes);
+// Network frame STX, length L, c1 c2, data, ..., ETX at L + overhead - 1,
+// with bytesAfterEtx more bytes behind the ETX before it counts as whole.
+// The first ETX at which the length field holds ends it; an ETX where it
+// does not, or bytes past where the length field puts the ETX, refuse it.
+FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx);
+// The speed key block "35" (protocol/SpeedKeyBlockFrame).
+FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
+
+// The record a builder made, or why it could not make it.
+struct BuiltRecord {
+    QByteArray frame;
+    QString error; // non-empty: the record could not be built
+    bool Ok() const { return error.isEmpty() && !frame.isEmpty(); }
+};
+
+// The answer to a frame of the scale.
+enum class Answer { Ack, Nak };
+
+// What the scale does with an ACK of its own amid the frames of a receive.
+enum class AckAmidFrames {
+    Ignore,     // answers nothing of ours: wait on
+    Complete,   // the kind is complete
+    EotAndComplete, // answered with EOT, then the kind is complete
+    RequestAgain,   // the request goes again
+};
+
+// One kind of records: sent (items, keys, shop names, ...) or read from
+// the scale (its items, its key layout, its version).
+struct RecordKind {
+    enum class Direction { Send, Receive };
+    Direction direction = Direction::Send;
+
+    // Send: how many records, and record k (from 0). A kind without records
+    // is passed over, except the first, which always opens the conversation.
+    int count = 0;
+    std::function<BuiltRecord(int k)> build;
+    // Send: every record goes at once, a frame gap apart, without waiting
+    // for answers; the answer to the last one decides (a label format's
+    // blocks). Each answer is one byte.
+    bool streamed = false;
+
+    // Receive: the frame that asks the scale for its records (empty: none,
+    // the scale sends after its ACK to the ENQ), the reader of its frames
+    // and what is done with each whole one (ACK taken, NAK asked again).
+    std::function<BuiltRecord()> request;
+    FrameReader read;
+    std::function<Answer(const QByteArray& frame)> take;
+    AckAmidFrames ackAmidFrames = AckAmidFrames::Ignore;
+    // Receive: runs when the kind is complete (the scale's last answer is
+    // in); false ends the conversation Failed with the reason given.
+    std::function<bool(QString& reason)> complete;
+    // Receive: EOTs sent when the scale refuses the kind (an EOT to the
+    // ENQ); unset: the link's refusalEots.
+    std::optional<int> refusalEots;
+};
+
+// What differs between the links. One row per link, below.
+struct LinkRules {
+    // The least time between two frames to the scale.
+    Span frameGap{0};
+    // Between the EOT that closes a kind and the ENQ of the next one, for a
+    // send and for a receive.
+    Span sendKindGap{std::chrono::milliseconds(10)};
+    Span receiveKindGap{std::chrono::milliseconds(10)};
+    // Between two EOTs of an ending.
+    Span eotGap{std::chrono::milliseconds(10)};
+    // Wait after the connect before the first ENQ.
+    Span enqAfterConnect{0};
+    // Send: an ENQ, and the scale's ACK to it, before each record.
+    bool enqBeforeEachRecord = false;
+    // EOTs that close a conversation once its last kind is done (a receive
+    // the scale closes with its final ACK sends none).
+    int closingEots = 1;
+    // EOTs sent when the time-out ends the conversation.
+    int timeoutEots = 0;
+    // An EOT where the scale should take a frame of ours is a refusal that
+    // ends the conversation (Refused) with refusalEots EOTs; otherwise it is
+    // answered as any other refusal: the frame is sent again.
+    bool eotRefuses = false;
+    int refusalEots = 0;
+    // Receive: the scale's ENQ (before its frames) is answered with ACK.
+    bool ackScaleEnq = false;
+    // Receive: the scale's EOT after its frames ends the kind at once
+    // (serial); otherwise it is answered with EOT and the scale's ACK to
+    // that ends the kind (network).
+    bool scaleEotEndsKind = false;
+    // Receive: bytes at the front that can start nothing (not ESC, STX,
+    // ENQ, ACK, NAK, EOT) are dropped.
+    bool skipNoise = false;
+};
+
+// The serial link (timeoutEots is the window's: 1 or 2).
+LinkRules SerialLinkRules(int timeoutEots);
+// A networked scale served by the send engine (many at once).
+LinkRules NetworkLinkRules();
+// A networked scale in a window of its own (version, label format, item
+// receive, speed key exchange): the ENQ 10 ms after the connect.
+LinkRules NetworkWindowLinkRules();
+
+// The reasons a conversation ends; exactly one per conversation.
+enum class Ending {
+    Completed,     // every kind done
+    Refused,       // the scale answered EOT where it should have taken a frame
+    GaveUp,        // a frame refused more than the resend limit in a row
+    TimedOut,      // no bytes for the time-out
+    ConnectFailed, // not connected within the time-out
+    LinkLost,      // the link went (socket error, port gone, not connected)
+    Failed,        // a record could not be built, or what came not kept
+    NakToLast,     // streamed send: the scale refused the last record with NAK
+};
+
+// What the core asks for, in order.
+struct Output {
+    enum class Type {
+        Write,           // bytes, notBefore
+        KindStarted,     // kind, total
+        RecordSent,      // kind, record, total (progress)
+        RecordDelivered, // kind, record: the scale acknowledged it
+        FrameTaken,      // kind, bytes (the frame), answer
+        Ended,           // ending, reason
+    };
+    Type type = Type::Write;
+    QByteArray bytes;
+    Time notBefore{0};
+    int kind = -1;
+    int record = -1;
+    int total = 0;
+    Answer answer = Answer::Ack;
+    Ending ending = Ending::Completed;
+    QString reason;
+};
+
+struct Limits {
+    // Refusals of one frame in a row that are answered by sending it again.
+    int resendLimit = 10;
+    // No bytes for this long ends the conversation; 0: no time-out. Also
+    // the connect time-out.
+    Span timeout{0};
+};
+
+class RecordConversation {
+public:
+    RecordConversation(LinkRules rules, Limits limits, std::vector<RecordKind> kinds);
+
+    // The link is being made: the connect time-out runs from now.
+    void Connecting(Time now);
+    // The link is there: the ENQ goes (after enqAfterConnect). Start() is
+    // the same for a link that needs no connect (a port already open).
+    void Connected(Time now);
+    void Start(Time now) { Connected(now); }
+    void Received(const QByteArray& bytes, Time now);
+    void TimerDue(Time now);
+    // The link went (an error, a write that could not be made); the
+    // ending's reason is given.
+    void LinkLost(Time now, const QString& reason = QString());
+    // Ends at once without an ending (the window closes).
+    void Stop();
+
+    std::vector<Output> TakeOutputs();
+    std::optional<Time> NextDeadline() const;
+
+    bool Running() const { return phase_ != Phase::Idle && phase_ != Phase::Ended; }
+    bool Ended() const { return phase_ == Phase::Ended; }
+    Ending EndingReason() const { return ending_; }
+    int Kind() const { return kind_; }
+    // Refusals answered by a resend, over the whole conversation.
+    int Resends() const { return totalResends_; }
+    // The scale sent more than the receive buffer holds before an answer:
+    // the oldest bytes went (the owner reports it once).
+    bool Overflowed() const { return overflowed_; }
+
+private:
+    enum class Phase {
+        Idle,
+        Connecting,     // connect time-out runs
+        Starting,       // connected; the ENQ after enqAfterConnect
+        AwaitEnqAck,    // ENQ out: the ACK opens the kind (or the record)
+        AwaitRecordAck, // record out
+        Streaming,      // streamed records out: counting answers
+        Receiving,      // request out: the scale's frames
+        AwaitFinalAck,  // receive: our EOT out, the scale's ACK ends the kind
+        Closing,        // the ending's EOTs going
+        Ended,
+    };
+    struct Held {
+        QByteArray bytes;
+        Span gap;                  // after the write before it
+        std::optional<Output> then; // emitted once it is written
+    };
+
+    void OpenKind(Time now);
+    void Judge(Time now);
+    void JudgeEnqAnswer(Time now);
+    void OnEnqAck(Time now);
+    void SendRecord(int k, Time now);
+    void JudgeRecordAnswer(Time now);
+    void StartStream(Time now);
+    void JudgeStream(Time now);
+    void SendRequest(Time now);
+    void JudgeReceive(Time now);
+    void TakeFrame(const FrameRead& read, Time now);
+    void KindComplete(Time now);
+    bool HasRecords(int kind) const;
+    void NextKind(Time now);
+    void Resend(Time now);
+    void Refuse(Time now);
+    void NewFrame(const QByteArray& frame, Time now);
+    void Write(const QByteArray& bytes, Time now, Span gap = Span{0}, std::optional<Output> then = std::nullopt);
+    void Release(Time now);
+    void EndWith(Ending ending, int eots, Time now, const QString& reason = QString());
+    void Finish();
+    void RestartTimeout(Time now);
+    void Emit(Output out);
+    const RecordKind& Current() const { return kinds_[size_t(kind_)]; }
+
+    LinkRules rules_;
+    Limits limits_;
+    std::vector<RecordKind> kinds_;
+    Phase phase_ = Phase::Idle;
+    Phase afterHeld_ = Phase::Idle;
+    Ending ending_ = Ending::Completed;
+    QString endingReason_;
+    int kind_ = 0;
+    int record_ = -1;       // record in progress of the kind
+    int streamAnswersBefore_ = 0; // streamed: answers ahead of the deciding one
+    int resends_ = 0;
+    int totalResends_ = 0;
+    bool recordEnq_ = false; // the ENQ out is the one before a record
+    bool overflowed_ = false;
+    QByteArray received_;
+    QByteArray lastFrame_;  // the frame to send again
+    std::deque<Held> held_; // writes waiting for their gap
+    std::optional<Time> lastWriteAt_;
+    std::optional<Time> startAt_;
+    std::optional<Time> timeoutAt_;
+    std::vector<Output> outputs_;
+};
+
+} // namespace conversation

@@ -1,0 +1,397 @@
+// The record conversation byte for byte, without a port: each case is a
+// turn order as the line sees it, the scale's bytes and the program's,
+// with the ending it comes to and the gaps between the program's frames.
+#include "protocol/RecordConversation.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace conversation;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kStx = 0x02, kEtx = 0x03, kEot = 0x04, kEnq = 0x05, kAck = 0x06, kNak = 0x15, kEsc = 0x1b;
+
+QString Token(const QByteArray& bytes)
+{
+    if (bytes.size() == 1) {
+        switch (bytes[0]) {
+        case kEnq: return QStringLiteral("ENQ");
+        case kAck: return QStringLiteral("ACK");
+        case kNak: return QStringLiteral("NAK");
+        case kEot: return QStringLiteral("EOT");
+        case '\r': return QStringLiteral("CR");
+        default: break;
+        }
+    }
+    QByteArray shown = bytes;
+    shown.replace(kStx, "<STX>").replace(kEtx, "<ETX>").replace(kEsc, "<ESC>").replace('\r', "<CR>");
+    shown.replace('\n', "<LF>").replace(kAck, "<ACK>").replace(kNak, "<NAK>").replace(kEot, "<EOT>").replace(kEnq, "<ENQ>");
+    return QString::fromLatin1(shown);
+}
+
+QString EndingName(Ending e)
+{
+    switch (e) {
+    case Ending::Completed: return QStringLiteral("Completed");
+    case Ending::Refused: return QStringLiteral("Refused");
+    case Ending::GaveUp: return QStringLiteral("GaveUp");
+    case Ending::TimedOut: return QStringLiteral("TimedOut");
+    case Ending::ConnectFailed: return QStringLiteral("ConnectFailed");
+    case Ending::LinkLost: return QStringLiteral("LinkLost");
+    case Ending::Failed: return QStringLiteral("Failed");
+    case Ending::NakToLast: return QStringLiteral("NakToLast");
+    }
+    return {};
+}
+
+// A conversation on a test clock: the scale answers, the clock runs on to
+// every deadline that falls before the next answer.
+class Line {
+public:
+    Line(LinkRules rules, std::vector<RecordKind> kinds, Span timeout = 30s)
+        : conv_(rules, Limits{3, timeout}, std::move(kinds)), rules_(rules), settle_(timeout > 2s)
+    {
+    }
+
+    void Start()
+    {
+        conv_.Start(now_);
+        Collect();
+    }
+    // The scale's bytes, after the given time; deadlines before it run first.
+    void Scale(const QByteArray& bytes, Span after = 1ms)
+    {
+        // The scale answers a frame that has gone: a pause before it runs out.
+        if (settle_)
+            RunUntil(now_ + 2s);
+        RunUntil(now_ + after);
+        transcript_ << QStringLiteral("<") + Token(bytes);
+        conv_.Received(bytes, now_);
+        Collect();
+    }
+    // The clock runs on without the scale (time-outs, pauses).
+    void Wait(Span span) { RunUntil(now_ + span); }
+    // The pauses and closing EOTs run out.
+    void Settle() { RunUntil(now_ + 2s); }
+
+    QString Transcript() const { return transcript_.join(QLatin1Char(' ')); }
+    std::vector<Time> WriteTimes() const { return times_; }
+    const std::vector<Output>& Outputs() const { return outputs_; }
+    RecordConversation& Conv() { return conv_; }
+    Time Now() const { return now_; }
+    int Endings() const { return endings_; }
+
+private:
+    void RunUntil(Time until)
+    {
+        for (auto due = conv_.NextDeadline(); due && *due <= until; due = conv_.NextDeadline()) {
+            now_ = std::max(now_, *due);
+            conv_.TimerDue(now_);
+            Collect();
+        }
+        now_ = until;
+    }
+    void Collect()
+    {
+        for (Output& out : conv_.TakeOutputs()) {
+            if (out.type == Output::Type::Write) {
+                EXPECT_GE(out.notBefore, now_) << "a write is never asked for in the past";
+                if (!times_.empty())
+                    EXPECT_GE(out.notBefore - times_.back(), rules_.frameGap);
+                times_.push_back(out.notBefore);
+                transcript_ << Token(out.bytes);
+            } else if (out.type == Output::Type::Ended) {
+                ++endings_;
+                transcript_ << QStringLiteral("end:") + EndingName(out.ending);
+            } else if (out.type == Output::Type::FrameTaken) {
+                transcript_ << QStringLiteral("taken");
+            }
+            outputs_.push_back(out);
+        }
+    }
+
+    RecordConversation conv_;
+    LinkRules rules_;
+    bool settle_;
+    Time now_{0};
+    QStringList transcript_;
+    std::vector<Time> times_;
+    std::vector<Output> outputs_;
+    int endings_ = 0;
+};
+
+RecordKind SendKind(int count, const QString& prefix)
+{
+    RecordKind kind;
+    kind.count = count;
+    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1(), {}}; };
+    return kind;
+}
+
+// A serial upload record of the given data ("50", length, data, sum "00", CR).
+QByteArray SerialRecord(const QByteArray& data)
+{
+    return "\x1b" "50" + QByteArray::number(data.size()).rightJustified(3, '0') + data + "00\r";
+}
+
+// A network reply "16" with its length field, four trailing places, ETX.
+QByteArray PluFrame(const QByteArray& data)
+{
+    return "\x02" + QByteArray::number(data.size()).rightJustified(3, ' ') + "16" + data + "0000\x03";
+}
+
+RecordKind ReceiveKind(FrameReader reader, QByteArray request = "REQ")
+{
+    RecordKind kind;
+    kind.direction = RecordKind::Direction::Receive;
+    kind.request = [request] { return BuiltRecord{request, {}}; };
+    kind.read = std::move(reader);
+    kind.take = [](const QByteArray&) { return Answer::Ack; };
+    return kind;
+}
+
+const QByteArray ACK(1, kAck), NAK(1, kNak), EOT(1, kEot), ENQ(1, kEnq);
+
+struct TurnOrder {
+    const char* name;
+    std::function<Line()> make;
+    std::function<void(Line&)> play;
+    const char* transcript;
+};
+
+class TurnOrderTest : public ::testing::TestWithParam<TurnOrder> {};
+
+TEST_P(TurnOrderTest, LineSeesExactlyTheseBytes)
+{
+    Line line = GetParam().make();
+    line.Start();
+    GetParam().play(line);
+    line.Settle();
+    EXPECT_EQ(line.Transcript().toStdString(), GetParam().transcript);
+    EXPECT_LE(line.Endings(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, TurnOrderTest,
+    ::testing::Values(
+        TurnOrder{"NetworkSendWithKindSwitch",
+                  [] { return Line(NetworkLinkRules(), {SendKind(2, "a"), SendKind(0, "b"), SendKind(1, "c")}); },
+                  [](Line& l) { for (int i = 0; i < 5; ++i) l.Scale(ACK); },
+                  "ENQ <ACK a0 <ACK a1 <ACK EOT ENQ <ACK c0 <ACK EOT end:Completed"},
+        TurnOrder{"NetworkSendFirstKindEmptyStillOpens",
+                  [] { return Line(NetworkLinkRules(), {SendKind(0, "a"), SendKind(1, "b")}); },
+                  [](Line& l) { for (int i = 0; i < 3; ++i) l.Scale(ACK); },
+                  "ENQ <ACK EOT ENQ <ACK b0 <ACK EOT end:Completed"},
+        TurnOrder{"SerialSendAsksBeforeEachRecord",
+                  [] { return Line(SerialLinkRules(2), {SendKind(2, "r"), SendKind(1, "s")}); },
+                  [](Line& l) { for (int i = 0; i < 8; ++i) l.Scale(ACK); },
+                  "ENQ <ACK r0 <ACK ENQ <ACK r1 <ACK ENQ <ACK EOT ENQ <ACK s0 <ACK ENQ <ACK EOT EOT end:Completed"},
+        TurnOrder{"SerialSendEotIsARefusal",
+                  [] { return Line(SerialLinkRules(2), {SendKind(2, "r")}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(EOT); },
+                  "ENQ <ACK r0 <EOT EOT end:Refused"},
+        TurnOrder{"NetworkSendEotIsResent",
+                  [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(EOT); l.Scale(ACK); },
+                  "ENQ <ACK r0 <EOT r0 <ACK EOT end:Completed"},
+        TurnOrder{"ResendLimitEndsTheSend",
+                  [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK end:GaveUp"},
+        TurnOrder{"AnAckCountsTheResendsAgain",
+                  [] { return Line(NetworkLinkRules(), {SendKind(2, "r")}); },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      for (int i = 0; i < 3; ++i) l.Scale(NAK);
+                      l.Scale(ACK);
+                      for (int i = 0; i < 3; ++i) l.Scale(NAK);
+                      l.Scale(ACK);
+                  },
+                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <ACK r1 <NAK r1 <NAK r1 <NAK r1 <ACK EOT end:Completed"},
+        TurnOrder{"ALoneCrAfterAnAnswerGetsNoAnswer",
+                  [] { return Line(NetworkLinkRules(), {SendKind(2, "r")}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(ACK); l.Scale("\r"); l.Scale(ACK); },
+                  "ENQ <ACK r0 <ACK r1 <CR <ACK EOT end:Completed"},
+        TurnOrder{"SerialReceiveOfTwoKinds",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1"), ReceiveKind(ReadSerialFrame, "K2")}); },
+                  [](Line& l) {
+                      l.Scale(ACK); l.Scale(ENQ); l.Scale(SerialRecord("x")); l.Scale(EOT);
+                      l.Scale(ACK); l.Scale(ENQ); l.Scale(SerialRecord("yy")); l.Scale(SerialRecord("z")); l.Scale(EOT);
+                  },
+                  "ENQ <ACK K1 <ENQ ACK <<ESC>50001x00<CR> taken ACK <EOT ENQ <ACK K2 <ENQ ACK <<ESC>50002yy00<CR> taken ACK "
+                  "<<ESC>50001z00<CR> taken ACK <EOT EOT EOT end:Completed"},
+        TurnOrder{"SerialReceiveRefusedAtTheEnq",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [](Line& l) { l.Scale(EOT); },
+                  "ENQ <EOT EOT end:Refused"},
+        TurnOrder{"NetworkReceiveEndsWithTheScalesAck",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("abc")); l.Scale(EOT); l.Scale(ACK); },
+                  "ENQ <ACK REQ <<STX>  316abc0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
+        TurnOrder{"NetworkReceiveSplitAndTrickledFrameIsAnsweredOnce",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      const QByteArray frame = PluFrame("abc");
+                      l.Scale(frame.left(3));
+                      for (int i = 3; i < frame.size(); ++i)
+                          l.Scale(frame.mid(i, 1));
+                      l.Scale("\r\n");
+                      l.Scale(EOT);
+                      l.Scale(ACK);
+                  },
+                  "ENQ <ACK REQ <<STX>   <3 <1 <6 <a <b <c <0 <0 <0 <0 <<ETX> taken ACK <<CR><LF> <EOT EOT <ACK end:Completed"},
+        TurnOrder{"NetworkReceiveFrameGrownPastItsLengthIsRefusedAtOnce",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      l.Scale("\x02  316abc0000xy");
+                      l.Scale(PluFrame("abc"));
+                  },
+                  "ENQ <ACK REQ <<STX>  316abc0000xy NAK <<STX>  316abc0000<ETX> taken ACK"},
+        TurnOrder{"NetworkReceiveRefusedAtTheEnq",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(EOT); },
+                  "ENQ <EOT EOT end:Refused"},
+        TurnOrder{"StreamedSendTheLastAnswerDecides",
+                  [] {
+                      RecordKind blocks = SendKind(3, "b");
+                      blocks.streamed = true;
+                      return Line(NetworkWindowLinkRules(), {blocks});
+                  },
+                  [](Line& l) { l.Scale(ACK); l.Scale(ACK); l.Scale(ACK + ACK); },
+                  "ENQ <ACK b0 b1 b2 <ACK <<ACK><ACK> EOT end:Completed"},
+        TurnOrder{"StreamedSendNakToTheLast",
+                  [] {
+                      RecordKind blocks = SendKind(2, "b");
+                      blocks.streamed = true;
+                      return Line(NetworkWindowLinkRules(), {blocks});
+                  },
+                  [](Line& l) { l.Scale(ACK); l.Scale(ACK + NAK); },
+                  "ENQ <ACK b0 b1 <<ACK><NAK> EOT end:NakToLast"},
+        TurnOrder{"SpeedKeyReceiveIgnoresAnAckAmidBlocks",
+                  [] {
+                      RecordKind keys = ReceiveKind(ReadSpeedKeyBlock);
+                      keys.ackAmidFrames = AckAmidFrames::Ignore;
+                      return Line(NetworkWindowLinkRules(), {keys});
+                  },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      l.Scale("\x02" " 52" "35" "00" + QByteArray(50, '1') + "0000\x03\r");
+                      l.Scale(ACK);
+                      l.Scale(EOT);
+                      l.Scale(ACK);
+                  },
+                  "ENQ <ACK REQ <<STX> 523500" "11111111111111111111111111111111111111111111111111" "0000<ETX><CR> taken ACK <ACK "
+                  "<EOT EOT <ACK end:Completed"},
+        TurnOrder{"VersionEndsWithEotAfterTheScalesAck",
+                  [] {
+                      RecordKind version = ReceiveKind(NetworkFrameReader('9', '9', 10, 1));
+                      version.ackAmidFrames = AckAmidFrames::EotAndComplete;
+                      version.refusalEots = 0;
+                      return Line(NetworkWindowLinkRules(), {version});
+                  },
+                  [](Line& l) { l.Scale(ACK); l.Scale("\x02  299vv000\x03\r"); l.Scale(ACK); },
+                  "ENQ <ACK REQ <<STX>  299vv000<ETX><CR> taken ACK <ACK EOT end:Completed"}),
+    [](const ::testing::TestParamInfo<TurnOrder>& info) { return std::string(info.param.name); });
+
+TEST(RecordConversationTest, KindSwitchKeepsTheTenMillisecondGap)
+{
+    Line line(NetworkLinkRules(), {SendKind(1, "a"), SendKind(1, "b")});
+    line.Start();
+    line.Scale(ACK);
+    line.Scale(ACK);
+    line.Settle();
+    const auto times = line.WriteTimes(); // ENQ a0 EOT ENQ
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_GE(times[3] - times[2], 10ms);
+}
+
+TEST(RecordConversationTest, TheTimeOutCountsFromTheLastBytesAndNeverEndsEarly)
+{
+    Line line(NetworkLinkRules(), {SendKind(1, "a")}, 200ms);
+    line.Start();
+    line.Wait(150ms);
+    line.Scale(ACK); // at 150 ms: the time-out counts again from here
+    line.Wait(199ms);
+    EXPECT_TRUE(line.Conv().Running());
+    line.Wait(1ms);
+    EXPECT_FALSE(line.Conv().Running());
+    EXPECT_EQ(line.Transcript().toStdString(), "ENQ <ACK a0 end:TimedOut");
+}
+
+TEST(RecordConversationTest, ATrickleWithoutEndRunsIntoTheResendLimit)
+{
+    Line line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}, 200ms);
+    line.Start();
+    line.Scale(ACK);
+    // A scale that writes a byte every 100 ms and never closes its frame.
+    for (int i = 0; i < 200 && line.Conv().Running(); ++i)
+        line.Scale(i % 20 == 0 ? QByteArray("\x02  5") : QByteArray("9"), 100ms);
+    EXPECT_FALSE(line.Conv().Running());
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::GaveUp);
+}
+
+TEST(RecordConversationTest, SerialTimeOutSendsItsEotsTenMillisecondsApart)
+{
+    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    line.Start();
+    line.Wait(200ms);
+    EXPECT_EQ(line.Transcript().toStdString(), "ENQ EOT EOT end:TimedOut");
+    const auto times = line.WriteTimes();
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_EQ(times[1], Time(100ms));
+    EXPECT_GE(times[2] - times[1], 10ms);
+}
+
+TEST(RecordConversationTest, ConnectTimeOutAndTheEnqAfterTheConnect)
+{
+    Line line(NetworkWindowLinkRules(), {SendKind(1, "a")}, 100ms);
+    line.Conv().Connecting(Time{0});
+    line.Wait(99ms);
+    EXPECT_TRUE(line.Conv().Running());
+    line.Wait(1ms);
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::ConnectFailed);
+
+    Line late(NetworkWindowLinkRules(), {SendKind(1, "a")}, 100ms);
+    late.Conv().Connecting(Time{0});
+    late.Conv().Connected(Time(5ms));
+    late.Wait(14ms);
+    EXPECT_EQ(late.Transcript().toStdString(), "");
+    late.Wait(1ms);
+    EXPECT_EQ(late.Transcript().toStdString(), "ENQ");
+}
+
+TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
+{
+    RecordKind kind;
+    kind.count = 1;
+    kind.build = [](int) { return BuiltRecord{{}, QStringLiteral("no such row")}; };
+    Line line(NetworkLinkRules(), {kind});
+    line.Start();
+    line.Scale(ACK);
+    ASSERT_FALSE(line.Outputs().empty());
+    EXPECT_EQ(line.Outputs().back().type, Output::Type::Ended);
+    EXPECT_EQ(line.Outputs().back().ending, Ending::Failed);
+    EXPECT_EQ(line.Outputs().back().reason, QStringLiteral("no such row"));
+}
+
+TEST(RecordConversationTest, ALostLinkEndsOnceAndNothingFollows)
+{
+    Line line(NetworkLinkRules(), {SendKind(2, "a")});
+    line.Start();
+    line.Conv().LinkLost(Time(1ms), QStringLiteral("connection lost"));
+    line.Scale(ACK);
+    line.Conv().LinkLost(Time(3ms));
+    line.Wait(60s);
+    EXPECT_EQ(line.Transcript().toStdString(), "ENQ <ACK end:LinkLost");
+    EXPECT_EQ(line.Endings(), 1);
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::LinkLost);
+}
+
+} // namespace
