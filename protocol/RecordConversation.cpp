@@ -462,6 +462,11 @@ void RecordConversation::TakeFrame(const FrameRead& read, Time now)
     Emit(FrameTakenOf(kind_, frame, answer));
     if (!Running())
         return;
+    if (answer == Answer::AckAndEnd) {
+        NewFrame(kAckFrame, now);
+        EndWith(Ending::Completed, 0, now);
+        return;
+    }
     if (answer == Answer::Ack)
         NewFrame(kAckFrame, now);
     else
@@ -471,14 +476,33 @@ void RecordConversation::TakeFrame(const FrameRead& read, Time now)
 void RecordConversation::KindComplete(Time now)
 {
     const RecordKind& kind = Current();
+    // A kind the scale closed with its EOT: the pause before the next ENQ
+    // counts from that EOT, not from the program's frame before it.
+    if (rules_.scaleEotEndsKind)
+        lastWriteAt_ = std::max(lastWriteAt_.value_or(now), now);
+    if (kind.again && kind.again()) {
+        AskAgain(now);
+        return;
+    }
     if (kind.complete) {
         QString reason;
         if (!kind.complete(reason)) {
-            EndWith(Ending::Failed, 0, now, reason);
+            EndWith(Ending::Failed, kind.failedEots.value_or(0), now, reason);
             return;
         }
     }
     NextKind(now);
+}
+
+// The same kind from its ENQ on, after the gap that the next kind would get.
+void RecordConversation::AskAgain(Time now)
+{
+    record_ = -1;
+    recordEnq_ = false;
+    phase_ = Phase::AwaitEnqAck;
+    lastFrame_ = kEnqFrame;
+    resends_ = 0;
+    Write(kEnqFrame, now, rules_.receiveKindGap, Progress(Output::Type::KindStarted, kind_, -1, Current().count));
 }
 
 bool RecordConversation::HasRecords(int kind) const

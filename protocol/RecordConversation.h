@@ -78,7 +78,13 @@ struct BuiltRecord {
 };
 
 // The answer to a frame of the scale.
-enum class Answer { Ack, Nak };
+enum class Answer {
+    Ack,
+    Nak,
+    // ACK, and the conversation is complete at once: the scale has said all
+    // and nothing closes it (the serial version reply).
+    AckAndEnd,
+};
 
 // What the scale does with an ACK of its own amid the frames of a receive.
 enum class AckAmidFrames {
@@ -113,6 +119,12 @@ struct RecordKind {
     // Receive: runs when the kind is complete (the scale's last answer is
     // in); false ends the conversation Failed with the reason given.
     std::function<bool(QString& reason)> complete;
+    // Receive: runs when the kind is complete, before `complete`; true asks
+    // the scale for the same kind again, after the receive kind gap (a kind
+    // whose records did not all keep).
+    std::function<bool()> again;
+    // Receive: EOTs sent when `complete` refuses the kind; unset: none.
+    std::optional<int> failedEots;
     // Receive: EOTs sent when the scale refuses the kind (an EOT to the
     // ENQ); unset: the link's refusalEots.
     std::optional<int> refusalEots;
@@ -264,6 +276,7 @@ private:
     void JudgeReceive(Time now);
     void TakeFrame(const FrameRead& read, Time now);
     void KindComplete(Time now);
+    void AskAgain(Time now);
     bool HasRecords(int kind) const;
     void NextKind(Time now);
     void Resend(Time now);
