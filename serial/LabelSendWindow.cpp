@@ -25,7 +25,7 @@ const QString kPortLine2 = QStringLiteral("Please check the port setting.");
 } // namespace
 
 LabelSendWindow::LabelSendWindow(QWidget* parent)
-    : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"), 2)
+    : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"))
 {
     QFrame* SSPanel1 = MakeMainPanel();
     LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 0, 1));
@@ -76,20 +76,24 @@ void LabelSendWindow::onSendClicked()
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
     SetMainMenusEnabled(false);
-    if (fileBytes_.isEmpty() || !conv_->OpenPort()) {
+    if (fileBytes_.isEmpty() || !transfer_->OpenPort()) {
         MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
                MsgIcon::Critical);
         EndReady();
         return;
     }
-    conv_->Arm();
-}
-
-void LabelSendWindow::OnStart()
-{
-    conv_->Link().totalCount = 1;
-    conv_->Link().currentCount = -1;
-    commStatusLabel->setText(QStringLiteral(" Transmission start "));
+    conversation::RecordKind format;
+    format.count = 1;
+    format.build = [this](int) -> conversation::BuiltRecord {
+        const int16_t count = MakeLabelData(fileBytes_);
+        if (count <= 0)
+            return {};
+        return {SendBuffer.left(count), {}};
+    };
+    // The one record is closed by the EOTs at once, without an ENQ after it.
+    conversation::LinkRules rules = conversation::SerialLinkRules(2);
+    rules.enqBeforeEachRecord = false;
+    transfer_->Run(rules, {std::move(format)});
 }
 
 void LabelSendWindow::OnStartFailed()
@@ -99,56 +103,41 @@ void LabelSendWindow::OnStartFailed()
     EndReady();
 }
 
-void LabelSendWindow::OnReply(const QByteArray& bytes)
+void LabelSendWindow::OnEvent(const conversation::Output& event)
 {
-    LinkState& link = conv_->Link();
-    const char b = bytes.at(0);
-    if (b == Link::ACK) {
-        ++link.currentCount;
-        if (link.currentCount < link.totalCount) {
-            const int16_t count = MakeLabelData(fileBytes_);
-            if (count <= 0) {
-                conv_->SendEot();
-                conv_->Stop();
-                ShowErrorMessage(LastBuildError());
-                commStatusLabel->setText(QStringLiteral("Transmission fail"));
-                MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
-                EndReady();
-                return;
-            }
-            conv_->SendRecord(SendBuffer.left(count));
-            commStatusLabel->setText(QStringLiteral("Transmission is running..."));
-        } else {
-            conv_->FinishWithTwoEots(
-                [this] { commStatusLabel->setText(QStringLiteral("Transmission is completed")); });
+    using conversation::Ending;
+    using Type = conversation::Output::Type;
+    switch (event.type) {
+    case Type::KindStarted: commStatusLabel->setText(QStringLiteral(" Transmission start ")); break;
+    case Type::RecordSent: commStatusLabel->setText(QStringLiteral("Transmission is running...")); break;
+    case Type::Ended:
+        transfer_->Stop();
+        switch (event.ending) {
+        case Ending::Completed:
+            commStatusLabel->setText(QStringLiteral("Transmission is completed"));
+            MsgBox(QStringLiteral("Transmission is completed."));
+            break;
+        case Ending::Refused:
+        case Ending::GaveUp:
+            EndFailed(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));
+            break;
+        case Ending::Failed:
+            ShowErrorMessage(LastBuildError());
+            commStatusLabel->setText(QStringLiteral("Transmission fail"));
+            MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
+            break;
+        default: EndFailed(QStringLiteral("Transmission fail(Time over)"), QStringLiteral("Time over")); break;
         }
-    } else if (b == Link::EOT || !conv_->Resend()) {
-        EndRefused(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));
+        EndReady();
+        break;
+    default: break;
     }
 }
 
-void LabelSendWindow::EndRefused(const QString& status, const QString& message)
+void LabelSendWindow::EndFailed(const QString& status, const QString& message)
 {
-    conv_->SendEot();
-    conv_->Stop();
     commStatusLabel->setText(status);
     MsgBox(TwoLines(QStringLiteral("Transmission fail"), message), MsgButtons::OkOnly, MsgIcon::Critical);
-    EndReady();
-}
-
-void LabelSendWindow::OnFinished()
-{
-    conv_->Stop();
-    MsgBox(QStringLiteral("Transmission is completed."));
-    EndReady();
-}
-
-void LabelSendWindow::OnTimedOut()
-{
-    commStatusLabel->setText(QStringLiteral("Transmission fail(Time over)"));
-    MsgBox(TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")), MsgButtons::OkOnly,
-           MsgIcon::Critical);
-    EndReady();
 }
 
 // Every end leaves Send off: a new send starts with a new choice of file.

@@ -21,13 +21,11 @@ private:
     void onSendClicked();
     void onCancelClicked();
     void EndReady();
-    void EndRefused(const QString& status, const QString& message);
+    // The status and the message of a send that failed.
+    void EndFailed(const QString& status, const QString& message);
 
-    void OnStart() override;
+    void OnEvent(const conversation::Output& event) override;
     void OnStartFailed() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnFinished() override;
-    void OnTimedOut() override;
 
     QString path_;
     QByteArray fileBytes_;

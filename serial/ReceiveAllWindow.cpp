@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +65,7 @@ bool InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, con
 } // namespace
 
 ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
-    : SerialTransferWindow(parent, QStringLiteral("frmReceiveAll"), QStringLiteral("Receive Data(Scale => PC)"), 2)
+    : SerialTransferWindow(parent, QStringLiteral("frmReceiveAll"), QStringLiteral("Receive Data(Scale => PC)"))
     , kindNames_{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                 QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
@@ -129,7 +128,6 @@ void ReceiveAllWindow::onOpenDatabaseClicked()
         CloseDatabase();
     OpenDatabase(true);
     backupButton->setEnabled(DbOpen);
-    conv_->ErrCheckTimer().stop();
     progressLabel->setText(QString());
 }
 
@@ -152,36 +150,73 @@ void ReceiveAllWindow::onBackupClicked()
     backupButton->setEnabled(false);
     SetMainMenusEnabled(false);
     panProgress->setEnabled(false);
-    if (!conv_->OpenPort()) {
+    if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
         return;
     }
     kindFailed_ = false;
     reasks_ = 0;
-    requested_ = false;
-    incomplete_ = false;
+    startShown_ = false;
+    receivedKinds_.clear();
     for (int k = 0; k < kKinds; ++k)
-        kindChecked_[k] = kindBoxes[k]->isChecked();
-    conv_->Arm();
-    int first = -1;
-    for (int k = 0; k < kKinds && first < 0; ++k)
-        if (kindChecked_[k])
-            first = k;
-    if (first < 0) {
-        conv_->Stop();
+        if (kindBoxes[k]->isChecked())
+            receivedKinds_.push_back(k);
+    if (receivedKinds_.empty()) {
+        transfer_->Stop();
         MsgBox(TwoLines(QStringLiteral(" The data is not selected, which is you want to receive. "),
                         QStringLiteral(" Please check.")),
                MsgButtons::OkOnly, MsgIcon::Critical);
         EndReady();
         return;
     }
-    currentKind_ = first;
+    currentKind_ = receivedKinds_.front();
+    std::vector<conversation::RecordKind> kinds;
+    for (int dataKind : receivedKinds_)
+        kinds.push_back(ReceiveKind(dataKind));
+    transfer_->Run(conversation::SerialLinkRules(2), std::move(kinds));
 }
 
-void ReceiveAllWindow::OnStart()
+// The scale is asked for the kind with ESC '5' and its digit. Its records
+// end at their first CR and are answered once, ACK whatever the outcome; a
+// record gone past its length without a CR is asked for again (NAK), but
+// not without end. A kind some of whose records did not keep is asked for
+// again, at most kMaxReasks times; then the receive ends incomplete.
+conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
 {
-    ShowKindProgress(currentKind_, QStringLiteral(" Receive ...  "));
+    conversation::RecordKind kind;
+    kind.direction = conversation::RecordKind::Direction::Receive;
+    kind.request = [dataKind] {
+        LinkState command;
+        command.SetCmdSendBuffer('5', kKindDigit[size_t(dataKind)]);
+        return conversation::BuiltRecord{command.sendBuffer, {}};
+    };
+    kind.read = conversation::ReadSerialFrame;
+    kind.take = [this, dataKind](const QByteArray& record) {
+        if (!CheckRecord(record, 0, int(record.size()) - 1, dataKind) || !SaveRecord(record, dataKind))
+            kindFailed_ = true;
+        return conversation::Answer::Ack;
+    };
+    // An ACK amid the records asks for the kind again.
+    kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
+    kind.again = [this] {
+        if (!kindFailed_ || reasks_ >= kMaxReasks)
+            return false;
+        kindFailed_ = false;
+        ++reasks_;
+        return true;
+    };
+    kind.complete = [this](QString&) {
+        if (kindFailed_)
+            return false;
+        reasks_ = 0;
+        return true;
+    };
+    kind.failedEots = 2;
+    // An EOT before the kind was even asked for is the scale refusing the
+    // conversation: it is closed as any other end.
+    kind.refusalEots = 2;
+    return kind;
 }
 
 void ReceiveAllWindow::OnStartFailed()
@@ -190,59 +225,35 @@ void ReceiveAllWindow::OnStartFailed()
     EndReady();
 }
 
-void ReceiveAllWindow::OnReply(const QByteArray& received)
+void ReceiveAllWindow::OnEvent(const conversation::Output& event)
 {
-    // A byte that cannot start anything is dropped: the buffer resumes at
-    // the next byte that can.
-    int start = 0;
-    while (start < received.size()) {
-        const char b = received.at(start);
-        if (b == Link::ESC || b == Link::ENQ || b == Link::ACK || b == Link::EOT)
-            break;
-        ++start;
-    }
-    QByteArray bytes = received;
-    if (start > 0) {
-        bytes = received.mid(start);
-        LinkState& link = conv_->Link();
-        link.ResetGetBufferValue();
-        if (!bytes.isEmpty()) {
-            link.SetGetBufferValue(bytes);
-            link.dataArrived = false;
+    using conversation::Ending;
+    using Type = conversation::Output::Type;
+    switch (event.type) {
+    case Type::KindStarted:
+        currentKind_ = receivedKinds_[size_t(event.kind)];
+        if (!startShown_) {
+            startShown_ = true;
+            ShowKindProgress(currentKind_, QStringLiteral(" Receive ...  "));
         }
-        if (bytes.isEmpty())
-            return;
+        break;
+    case Type::Ended:
+        transfer_->Stop();
+        switch (event.ending) {
+        case Ending::Completed: MsgBox(QStringLiteral("Transmission is completed")); break;
+        case Ending::TimedOut:
+        case Ending::LinkLost:
+            MsgBox(TwoLines(QStringLiteral("Transmission is incomplete."), QStringLiteral("Time-Out")),
+                   MsgButtons::OkOnly, MsgIcon::Critical);
+            break;
+        default:
+            MsgBox(QStringLiteral("Transmission is incomplete."), MsgButtons::OkOnly, MsgIcon::Critical);
+            break;
+        }
+        EndReady();
+        break;
+    default: break;
     }
-    switch (bytes.at(0)) {
-    case Link::ENQ:
-        conv_->SendAck();
-        break;
-    case Link::ACK:
-        conv_->SendCommand('5', kKindDigit[currentKind_]);
-        requested_ = true;
-        break;
-    case Link::ESC:
-        ScanRecord(bytes);
-        break;
-    case Link::EOT:
-        EndOfKind();
-        break;
-    }
-}
-
-// A record ends at its first CR and is answered once, ACK whatever the
-// outcome; bytes behind that CR are dropped. A record gone past its length
-// without a CR is asked for again (NAK), but not without end: the receive
-// then ends incomplete.
-void ReceiveAllWindow::ScanRecord(const QByteArray& bytes)
-{
-    const int cr = conv_->FrameEnd(bytes, [this] { EndConversation(false); });
-    if (cr < 0)
-        return;
-    const QByteArray record = bytes.left(cr + 1);
-    if (!CheckRecord(record, 0, cr, currentKind_) || !SaveRecord(record, currentKind_))
-        kindFailed_ = true;
-    conv_->SendAck(); // whatever the outcome; bytes after the CR are dropped
 }
 
 bool ReceiveAllWindow::CheckRecord(const QByteArray& bytes, int start, int crIndex, int kind)
@@ -252,65 +263,6 @@ bool ReceiveAllWindow::CheckRecord(const QByteArray& bytes, int start, int crInd
     if (!CheckSerialRecord(bytes, crIndex, '5', kKindDigit[kind]))
         return false;
     return crIndex - 8 >= kFixedLength[kind];
-}
-
-void ReceiveAllWindow::EndOfKind()
-{
-    // An EOT before the kind was even asked for is the scale refusing the
-    // conversation: nothing of the kind came, so the receive is incomplete.
-    if (!requested_) {
-        EndConversation(false);
-        return;
-    }
-    requested_ = false;
-    if (kindFailed_) {
-        kindFailed_ = false;
-        if (reasks_ >= kMaxReasks) {
-            // The kind keeps failing: the receive ends as incomplete.
-            EndConversation(false);
-            return;
-        }
-        ++reasks_;
-        AskAgainAfterPause();
-        return;
-    }
-    reasks_ = 0;
-    for (int k = currentKind_ + 1; k < kKinds; ++k) {
-        if (kindChecked_[k]) {
-            currentKind_ = k;
-            AskAgainAfterPause();
-            return;
-        }
-    }
-    EndConversation(true);
-}
-
-void ReceiveAllWindow::AskAgainAfterPause()
-{
-    conv_->Pause(1000, [this] { conv_->SendEnq(); });
-}
-
-void ReceiveAllWindow::EndConversation(bool complete)
-{
-    incomplete_ = !complete;
-    conv_->FinishWithTwoEots();
-}
-
-void ReceiveAllWindow::OnFinished()
-{
-    conv_->Stop();
-    if (incomplete_)
-        MsgBox(QStringLiteral("Transmission is incomplete."), MsgButtons::OkOnly, MsgIcon::Critical);
-    else
-        MsgBox(QStringLiteral("Transmission is completed"));
-    EndReady();
-}
-
-void ReceiveAllWindow::OnTimedOut()
-{
-    MsgBox(TwoLines(QStringLiteral("Transmission is incomplete."), QStringLiteral("Time-Out")), MsgButtons::OkOnly,
-           MsgIcon::Critical);
-    EndReady();
 }
 
 void ReceiveAllWindow::ShowProgress(const QString& text)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -33,17 +34,11 @@ private:
     void onCancelClicked();
     void SetReceiveButtons();
     void EndReady();
-    void AskAgainAfterPause();
-    void EndConversation(bool complete);
+    conversation::RecordKind ReceiveKind(int dataKind);
 
-    void OnStart() override;
+    void OnEvent(const conversation::Output& event) override;
     void OnStartFailed() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnFinished() override;
-    void OnTimedOut() override;
 
-    void ScanRecord(const QByteArray& bytes);
-    void EndOfKind();
     bool SaveRecord(const QByteArray& record, int kind);
     bool SavePluRecord(const QByteArray& record);
     bool SaveSpeedKeyRecord(const QByteArray& record);
@@ -66,11 +61,10 @@ private:
     QLabel* progressLabel;
     QLabel* descriptionLabel;
 
+    std::vector<int> receivedKinds_; // the data kinds of the conversation's kinds
     int currentKind_ = 0;
-    std::array<bool, kKinds> kindChecked_{};
-    bool kindFailed_ = false;
-    int reasks_ = 0;          // re-asks of the current kind so far
-    bool requested_ = false;  // the current kind's request has been sent
-    bool incomplete_ = false; // a kind could not be received
+    bool kindFailed_ = false;  // a record of the current kind did not keep
+    int reasks_ = 0;           // re-asks of the current kind so far
+    bool startShown_ = false;  // the progress of the first kind is shown
     const std::array<QString, kKinds> kindNames_;
 };

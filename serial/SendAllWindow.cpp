@@ -40,7 +40,7 @@ QString SpeedKeyTable(int formatIndex)
 } // namespace
 
 SendAllWindow::SendAllWindow(QWidget* parent)
-    : SerialTransferWindow(parent, QStringLiteral("frmSendAll"), QStringLiteral("Send Data(PC => Scale)"), 2)
+    : SerialTransferWindow(parent, QStringLiteral("frmSendAll"), QStringLiteral("Send Data(PC => Scale)"))
     , kindNames_{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                   QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
@@ -131,7 +131,7 @@ void SendAllWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
     SetMainMenusEnabled(false);
-    if (!conv_->OpenPort()) {
+    if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
         return;
@@ -140,24 +140,21 @@ void SendAllWindow::onSendClicked()
         EndSetUpFailed();
         return;
     }
-    conv_->Arm();
-    const int first = FirstKindFrom(0);
-    if (first < 0) {
+    sentKinds_.clear();
+    for (int kind = 0; kind < kKinds; ++kind)
+        if (kindChosen_[kind])
+            sentKinds_.push_back(kind);
+    if (sentKinds_.empty()) {
         progress.totalCountLabel->setText(QStringLiteral("0"));
         progress.currentCountLabel->setText(QStringLiteral("0"));
-        conv_->Stop();
+        transfer_->Stop();
         ReleaseRecords();
         MsgBox(QStringLiteral("The data is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
         EndReady();
         return;
     }
-    currentKind_ = first;
-    conv_->Link().totalCount = kindCounts_[first];
-    progress.progressBar->setMaximum(kindCounts_[first]);
-    progress.progressBar->setValue(0);
-    progress.totalCountLabel->setText(QString::number(kindCounts_[first]));
-    progress.currentCountLabel->setText(QStringLiteral("0"));
-    kindLabel->setText(kindNames_[first]);
+    ShowKind(sentKinds_.front());
+    transfer_->Run(conversation::SerialLinkRules(2), ConversationKinds());
 }
 
 // The options and the range are taken now; the send works on these sets.
@@ -218,98 +215,78 @@ void SendAllWindow::ReleaseRecords()
         rs.reset();
 }
 
-int SendAllWindow::FirstKindFrom(int kind) const
+std::vector<conversation::RecordKind> SendAllWindow::ConversationKinds()
 {
-    for (int k = kind; k < kKinds; ++k)
-        if (kindChosen_[k])
-            return k;
-    return -1;
-}
-
-void SendAllWindow::OnStart()
-{
-    sendSteps_.Start(conv_->Link(), kindCounts_[currentKind_]);
-    kindLabel->setText(kindNames_[currentKind_]);
-}
-
-void SendAllWindow::OnReply(const QByteArray& bytes)
-{
-    const char b = bytes.at(0);
-    if (b == Link::ACK) {
-        switch (sendSteps_.OnAck(conv_->Link())) {
-        case RecordSendSteps::Next::AllSent:
-            ++currentKind_;
-            NextKindOrEnd();
-            break;
-        case RecordSendSteps::Next::Record:
-            SendNextRecord();
-            if (!conv_->Running())
-                return;
-            break;
-        case RecordSendSteps::Next::Enq:
-            conv_->SendEnq();
-            break;
-        }
-        ShowProgress();
-    } else if (b == Link::EOT || !conv_->Resend()) {
-        EndRefused(QStringLiteral("Check Scale Version."));
+    std::vector<conversation::RecordKind> kinds;
+    for (int dataKind : sentKinds_) {
+        conversation::RecordKind kind;
+        kind.count = kindCounts_[dataKind];
+        kind.build = [this, dataKind](int index) { return BuildRecord(dataKind, index); };
+        kinds.push_back(std::move(kind));
     }
+    return kinds;
 }
 
-void SendAllWindow::SendNextRecord()
+// A record that cannot be built ends the send; nothing is marked sent.
+conversation::BuiltRecord SendAllWindow::BuildRecord(int dataKind, int index)
 {
-    Recordset& rs = *kindItems_[currentKind_];
-    const double index = conv_->Link().currentCount;
+    Recordset& rs = *kindItems_[dataKind];
     int16_t count = 0;
-    switch (currentKind_) {
+    switch (dataKind) {
     case 0: count = MakePluData(rs, index); break;
     case 1: count = MakeSpeedKeyData(rs, index); break;
     case 2: count = MakeShopNameData(rs, index); break;
     case 3: count = MakeGroupData(rs, index); break;
     case 4: count = MakeOperatorData(rs, index); break;
     }
-    if (count <= 0) {
-        EndFailed();
-        return;
-    }
-    conv_->SendRecord(SendBuffer.left(count));
+    if (count <= 0)
+        return {};
+    return {SendBuffer.left(count), {}};
 }
 
-// The kind in progress is finished: EOT, and after 10 ms either the ENQ of
-// the next kind or, after the last one, the second EOT.
-void SendAllWindow::NextKindOrEnd()
+void SendAllWindow::ShowKind(int dataKind)
 {
-    const int next = currentKind_ < kKinds ? FirstKindFrom(currentKind_) : -1;
-    if (next < 0) {
-        conv_->FinishWithTwoEots();
-        return;
-    }
-    currentKind_ = next;
-    conv_->ResetComm();
-    sendSteps_.Start(conv_->Link(), kindCounts_[next]);
-    conv_->SendEot();
-    conv_->Pause(10, [this] { conv_->SendEnq(); });
-    kindLabel->setText(kindNames_[next]);
-    progress.progressBar->setMaximum(kindCounts_[next]);
-    progress.totalCountLabel->setText(QString::number(kindCounts_[next]));
+    kindLabel->setText(kindNames_[dataKind]);
+    progress.progressBar->setMaximum(kindCounts_[dataKind]);
+    progress.progressBar->setValue(0);
+    progress.totalCountLabel->setText(QString::number(kindCounts_[dataKind]));
     progress.currentCountLabel->setText(QStringLiteral("0"));
 }
 
-void SendAllWindow::ShowProgress()
+// The record in progress; once the kind is all sent, its count.
+void SendAllWindow::ShowProgress(int current, int total)
 {
-    if (!conv_->HasLink())
-        return;
-    const LinkState& link = conv_->Link();
-    progress.totalCountLabel->setText(QString::number(link.totalCount));
-    const int current = link.currentCount < 0 ? 0 : link.currentCount;
+    progress.totalCountLabel->setText(QString::number(total));
     progress.currentCountLabel->setText(QString::number(current));
     progress.progressBar->setValue(qMin(current, progress.progressBar->maximum()));
 }
 
-void SendAllWindow::OnFinished()
+void SendAllWindow::OnEvent(const conversation::Output& event)
 {
+    using conversation::Ending;
+    using Type = conversation::Output::Type;
+    switch (event.type) {
+    case Type::KindStarted: ShowKind(sentKinds_[size_t(event.kind)]); break;
+    case Type::RecordSent: ShowProgress(event.record, event.total); break;
+    case Type::Ended:
+        switch (event.ending) {
+        case Ending::Completed: EndCompleted(); break;
+        case Ending::Refused:
+        case Ending::GaveUp: EndRefused(QStringLiteral("Check Scale Version.")); break;
+        case Ending::Failed: EndFailed(); break;
+        default: EndTimedOut(); break;
+        }
+        break;
+    default: break;
+    }
+}
+
+void SendAllWindow::EndCompleted()
+{
+    const int last = sentKinds_.back();
+    ShowProgress(kindCounts_[last], kindCounts_[last]);
     const bool cleared = kindCounts_[0] <= 0 || ClearItemMarks(*kindItems_[0]);
-    conv_->Stop();
+    transfer_->Stop();
     ReleaseRecords();
     if (cleared)
         MsgBox(QStringLiteral("Transmission is completed"));
@@ -320,18 +297,15 @@ void SendAllWindow::OnFinished()
 
 void SendAllWindow::EndRefused(const QString& secondLine)
 {
-    conv_->SendEot();
-    conv_->Stop();
+    transfer_->Stop();
     ReleaseRecords();
     MsgBox(TwoLines(kIncomplete, secondLine), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
 
-// A record that could not be built ends the send; nothing is marked sent.
 void SendAllWindow::EndFailed()
 {
-    conv_->SendEot();
-    conv_->Stop();
+    transfer_->Stop();
     ReleaseRecords();
     ShowErrorMessage(LastBuildError());
     MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
@@ -341,7 +315,7 @@ void SendAllWindow::EndFailed()
 // The set-up failed after the port opened (the failure is already reported).
 void SendAllWindow::EndSetUpFailed()
 {
-    conv_->Stop();
+    transfer_->Stop();
     ReleaseRecords();
     EndReady();
 }
@@ -359,8 +333,9 @@ void SendAllWindow::OnStartFailed()
     EndReady();
 }
 
-void SendAllWindow::OnTimedOut()
+void SendAllWindow::EndTimedOut()
 {
+    transfer_->Stop();
     ReleaseRecords();
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -38,22 +39,19 @@ private:
     bool OpenKindRecords();
     void ReleaseRecords();
     void ReleaseTransferData() override { ReleaseRecords(); }
-    int FirstKindFrom(int kind) const;
-    void BeginKind(int kind);
-    void NextKindOrEnd();
-    void SendNextRecord();
-    void ShowProgress();
+    std::vector<conversation::RecordKind> ConversationKinds();
+    conversation::BuiltRecord BuildRecord(int dataKind, int index);
+    void ShowKind(int dataKind);
+    void ShowProgress(int current, int total);
+    void EndCompleted();
     void EndRefused(const QString& secondLine);
     void EndFailed();
+    void EndTimedOut();
     void EndSetUpFailed();
     void EndReady();
 
-    // SerialConversationClient
-    void OnStart() override;
+    void OnEvent(const conversation::Output& event) override;
     void OnStartFailed() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnFinished() override;
-    void OnTimedOut() override;
 
     QCheckBox* speedKeyCheck;
     QComboBox* formatNumberBox;
@@ -62,8 +60,7 @@ private:
     QPushButton* sendButton;
     QPushButton* cancelButton;
 
-    RecordSendSteps sendSteps_;
-    int currentKind_ = 0;
+    std::vector<int> sentKinds_; // the data kinds of the conversation's kinds
     std::array<bool, kKinds> kindChosen_{};
     std::array<int, kKinds> kindCounts_{};
     const std::array<QString, kKinds> kindNames_;

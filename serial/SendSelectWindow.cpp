@@ -48,8 +48,7 @@ QString ListQuery()
 } // namespace
 
 SendSelectWindow::SendSelectWindow(QWidget* parent)
-    : SerialTransferWindow(parent, QStringLiteral("frmSendSelect"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
-                           1)
+    : SerialTransferWindow(parent, QStringLiteral("frmSendSelect"), QStringLiteral("PLU Data Select Send(PC => Scale)"))
 {
     allSelectButton = MakeCommandButton(QStringLiteral("cmdAllYMark"), QStringLiteral("All Select"),
                                     QStringLiteral("Select the All data at list for transmission"));
@@ -232,7 +231,7 @@ void SendSelectWindow::onItemGridDoubleClicked(int /*col*/, int row)
 // Cancel is off while a send runs, so the commands are not locked here.
 void SendSelectWindow::onCancelClicked()
 {
-    conv_->Stop();
+    transfer_->Stop();
     UnloadWindow(this);
 }
 
@@ -263,39 +262,45 @@ void SendSelectWindow::onSendClicked()
         return;
     SetBrowsing(false);
     SetMainMenusEnabled(false);
-    if (!conv_->OpenPort()) {
+    if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
         return;
     }
     sendItems_ = OpenRecordset(kItemQuery + QStringLiteral("WHERE cSelectF = 'O' ORDER BY cPluNumb "));
     if (!sendItems_) {
-        conv_->Stop();
+        transfer_->Stop();
         EndReady();
         return;
     }
     sendCount_ = sendItems_->RecordCount();
     if (sendCount_ > 0)
         sendItems_->MoveFirst();
-    conv_->Arm();
     if (sendCount_ == 0) {
         progress.totalCountLabel->setText(QStringLiteral("0"));
         progress.currentCountLabel->setText(QStringLiteral("0"));
-        conv_->Stop();
+        transfer_->Stop();
         MsgBox(QStringLiteral("The data is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
         EndReady();
         return;
     }
-    conv_->Link().totalCount = sendCount_;
     progress.progressBar->setMaximum(sendCount_);
     progress.progressBar->setValue(0);
     progress.totalCountLabel->setText(Counter(sendCount_));
     progress.currentCountLabel->setText(QStringLiteral("0"));
-}
 
-void SendSelectWindow::OnStart()
-{
-    sendSteps_.Start(conv_->Link(), sendCount_);
+    conversation::RecordKind items;
+    items.count = sendCount_;
+    items.build = [this](int index) -> conversation::BuiltRecord {
+        const int16_t count = MakePluData(*sendItems_, index);
+        if (count <= 0)
+            return {};
+        return {SendBuffer.left(count), {}};
+    };
+    // The send of marked items ends with one EOT.
+    conversation::LinkRules rules = conversation::SerialLinkRules(1);
+    rules.closingEots = 1;
+    transfer_->Run(rules, {std::move(items)});
 }
 
 void SendSelectWindow::OnStartFailed()
@@ -304,64 +309,52 @@ void SendSelectWindow::OnStartFailed()
     EndReady();
 }
 
-void SendSelectWindow::OnReply(const QByteArray& bytes)
+void SendSelectWindow::OnEvent(const conversation::Output& event)
 {
-    LinkState& link = conv_->Link();
-    const char b = bytes.at(0);
-    if (b == Link::ACK) {
-        switch (sendSteps_.OnAck(link)) {
-        case RecordSendSteps::Next::AllSent:
-            conv_->ResetReceiveBuffer();
-            conv_->SendEot();
-            conv_->Finish();
-            break;
-        case RecordSendSteps::Next::Record: {
-            const int16_t count = MakePluData(*sendItems_, link.currentCount);
-            if (count <= 0) {
-                conv_->SendEot();
-                conv_->Stop();
-                ShowErrorMessage(LastBuildError());
-                MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
-                EndReady();
-                return;
-            }
-            conv_->SendRecord(SendBuffer.left(count));
-            break;
+    using conversation::Ending;
+    using Type = conversation::Output::Type;
+    switch (event.type) {
+    case Type::RecordSent: ShowProgress(event.record, event.total); break;
+    case Type::Ended:
+        switch (event.ending) {
+        case Ending::Completed: EndCompleted(); break;
+        case Ending::Refused:
+        case Ending::GaveUp: EndRefused(); break;
+        case Ending::Failed: EndFailed(); break;
+        default: EndTimedOut(); break;
         }
-        case RecordSendSteps::Next::Enq:
-            conv_->SendEnq();
-            break;
-        }
-        ShowProgress();
-    } else if (b == Link::EOT || !conv_->Resend()) {
-        EndRefused();
+        break;
+    default: break;
     }
 }
 
-void SendSelectWindow::ShowProgress()
+void SendSelectWindow::ShowProgress(int current, int total)
 {
-    const LinkState& link = conv_->Link();
-    progress.totalCountLabel->setText(Counter(link.totalCount));
-    if (link.currentCount >= 0) {
-        progress.currentCountLabel->setText(Counter(link.currentCount));
-        progress.progressBar->setValue(qMin(link.currentCount, progress.progressBar->maximum()));
-    } else {
-        progress.currentCountLabel->setText(QStringLiteral("0"));
-        progress.progressBar->setValue(0);
-    }
+    progress.totalCountLabel->setText(Counter(total));
+    progress.currentCountLabel->setText(Counter(current));
+    progress.progressBar->setValue(qMin(current, progress.progressBar->maximum()));
 }
 
 void SendSelectWindow::EndRefused()
 {
-    conv_->SendEot();
-    conv_->Stop();
+    transfer_->Stop();
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Check Scale Version.")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
 
-void SendSelectWindow::OnFinished()
+// A record that could not be built ends the send; nothing is marked sent.
+void SendSelectWindow::EndFailed()
 {
-    conv_->Stop();
+    transfer_->Stop();
+    ShowErrorMessage(LastBuildError());
+    MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+    EndReady();
+}
+
+void SendSelectWindow::EndCompleted()
+{
+    ShowProgress(sendCount_, sendCount_);
+    transfer_->Stop();
     const bool cleared = ClearItemMarks(*sendItems_);
     sendItems_.reset();
     LoadItemList();
@@ -372,8 +365,9 @@ void SendSelectWindow::OnFinished()
     EndReady();
 }
 
-void SendSelectWindow::OnTimedOut()
+void SendSelectWindow::EndTimedOut()
 {
+    transfer_->Stop();
     MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }

@@ -45,16 +45,16 @@ private:
     void MarkEveryItem(const QString& mark);
     long PluOfRow(int row) const;
     void SetBrowsing(bool browsing);
-    void ShowProgress();
+    void ShowProgress(int current, int total);
     void EndReady();
+    void EndCompleted();
     void EndRefused();
+    void EndFailed();
+    void EndTimedOut();
     void ReleaseTransferData() override;
 
-    void OnStart() override;
+    void OnEvent(const conversation::Output& event) override;
     void OnStartFailed() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnFinished() override;
-    void OnTimedOut() override;
 
     QPushButton* allSelectButton;
     QPushButton* allClearButton;
@@ -71,5 +71,4 @@ private:
     int rowCount_ = 0;
     int currentRow_ = 1;
     int sendCount_ = 0;
-    RecordSendSteps sendSteps_;
 };

@@ -4,6 +4,7 @@
 #include "core/SerialPortSettings.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
 namespace {
 
@@ -38,16 +39,26 @@ void LoadSerialPortSettings()
 SerialPortLink::SerialPortLink(QObject* owner)
     : QObject(owner)
     , port_(new QSerialPort(owner))
+    , lossTimer_(new QTimer(owner))
 {
     port_->setObjectName(QStringLiteral("MSComm1"));
+    lossTimer_->setObjectName(QStringLiteral("tmrProcess"));
+    lossTimer_->setSingleShot(true);
+    lossTimer_->setInterval(0);
     connect(port_, &QSerialPort::readyRead, this, &SerialPortLink::OnReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortLink::OnError);
+    connect(lossTimer_, &QTimer::timeout, this, [this] {
+        if (onLost)
+            onLost(port_->errorString());
+    });
 }
 
 bool SerialPortLink::Open()
 {
     if (port_->isOpen())
         return false;
+    lossTimer_->stop();
+    written_.clear();
     LoadSerialPortSettings();
 
     int speed = 0, dataBits = 0;
@@ -77,16 +88,19 @@ bool SerialPortLink::IsOpen() const
     return port_->isOpen();
 }
 
-void SerialPortLink::Write(const QByteArray& bytes)
+bool SerialPortLink::Write(const QByteArray& bytes, std::chrono::nanoseconds /*gap: none on the serial line*/)
 {
     if (!port_->isOpen())
-        return;
+        return false;
     port_->write(bytes);
     port_->flush();
+    written_ += bytes;
+    return true;
 }
 
 void SerialPortLink::Close()
 {
+    lossTimer_->stop();
     if (!port_->isOpen())
         return;
     port_->flush();
@@ -96,8 +110,8 @@ void SerialPortLink::Close()
 void SerialPortLink::OnReadyRead()
 {
     const QByteArray bytes = port_->readAll();
-    if (!bytes.isEmpty())
-        emit Arrived(bytes);
+    if (!bytes.isEmpty() && onArrived)
+        onArrived(bytes);
 }
 
 void SerialPortLink::OnError()
@@ -108,5 +122,5 @@ void SerialPortLink::OnError()
     if (!port_->isOpen())
         return; // reported when it closed
     port_->close();
-    emit Failed();
+    lossTimer_->start();
 }

@@ -1,26 +1,32 @@
 #pragma once
-// The serial port that one transfer window talks to its scale through: the
-// port set-up from the settings store, the writes, the arrivals and the
-// failure of the line. It knows nothing of frames or turns; the
-// conversation on top of it does.
+// The serial port that one transfer window talks to its scale through, as
+// the transport of its record conversation: the port set-up from the
+// settings store, the writes, the arrivals and the failure of the line. It
+// never judges the bytes; the conversation does.
 //
 // A write is flushed at once: the scale answers each frame before the
 // program's next one, so nothing is gained by letting frames wait in the
-// port's buffer. A port that fails (the line gone) is closed at once and
-// reported once; it would report errors without end otherwise.
+// port's buffer. A port that fails (the line gone) is closed at once (it
+// would report errors without end otherwise) and the loss is reported on
+// the next turn of the event loop, outside the port's own signal.
+#include "protocol/RecordTransport.h"
+
 #include <QByteArray>
 #include <QObject>
+#include <chrono>
 
 class QSerialPort;
+class QTimer;
 
 // Reads the five port values of section "V50" into ComPort..ComStopBit;
 // an empty (or blank) value becomes its default and is written back.
 void LoadSerialPortSettings();
 
-class SerialPortLink : public QObject {
+class SerialPortLink : public QObject, public RecordTransport {
     Q_OBJECT
 public:
-    // The port is a child of owner, named "MSComm1".
+    // The port is a child of owner, named "MSComm1"; so is the timer
+    // "tmrProcess" that hands on the failure of the line.
     explicit SerialPortLink(QObject* owner);
 
     QSerialPort& Port() { return *port_; }
@@ -30,21 +36,24 @@ public:
     // the port could not be opened (nothing is left open).
     bool Open();
     bool IsOpen() const;
-    // Writes the bytes and flushes them; nothing while the port is closed.
-    void Write(const QByteArray& bytes);
     // Flushes what is written (the last EOTs must reach the scale) and
     // closes the port.
     void Close();
 
-signals:
-    // Bytes from the scale, all that were waiting.
-    void Arrived(const QByteArray& bytes);
-    // The line failed; the port is closed already.
-    void Failed();
+    // RecordTransport: the bytes are written and flushed; false while the
+    // port is closed. The serial line has no frame gap of its own.
+    bool Write(const QByteArray& bytes, std::chrono::nanoseconds gap) override;
+    bool IsConnected() const override { return IsOpen(); }
+
+    // Everything written since the last Open(); kept for tests and
+    // diagnostics only.
+    const QByteArray& Written() const { return written_; }
 
 private:
     void OnReadyRead();
     void OnError();
 
     QSerialPort* port_;
+    QTimer* lossTimer_;
+    QByteArray written_;
 };

@@ -2,41 +2,24 @@
 
 #include "core/ByteText.h"
 #include "core/Seam.h"
-#include "protocol/LinkState.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 
-SerialTransferWindow::SerialTransferWindow(QWidget* parent, const QString& name, const QString& title,
-                                           int timeoutEots)
+SerialTransferWindow::SerialTransferWindow(QWidget* parent, const QString& name, const QString& title)
     : TransferWindowFrame(parent, name, title)
+    , transfer_(std::make_unique<SerialTransfer>(this))
 {
-    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), timeoutEots);
+    transfer_->onEvent = [this](const conversation::Output& event) { OnEvent(event); };
+    transfer_->onStartFailed = [this] { OnStartFailed(); };
 }
 
 SerialTransferWindow::~SerialTransferWindow()
 {
-    if (conv_->Busy())
+    if (transfer_->Busy())
         SetMainMenusEnabled(true);
-    conv_->Stop();
-}
-
-void RecordSendSteps::Start(LinkState& link, int total)
-{
-    link.totalCount = total;
-    link.currentCount = -1;
-    afterEnq_ = true;
-}
-
-RecordSendSteps::Next RecordSendSteps::OnAck(LinkState& link)
-{
-    if (afterEnq_)
-        ++link.currentCount;
-    if (link.currentCount >= link.totalCount)
-        return Next::AllSent;
-    afterEnq_ = !afterEnq_;
-    return afterEnq_ ? Next::Enq : Next::Record;
+    transfer_->Stop();
 }
 
 void ShowPortNotOpened()

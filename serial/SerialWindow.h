@@ -1,7 +1,7 @@
 #pragma once
 // The frame and the small helpers shared by the serial transfer windows.
 #include "db/ItemMarks.h"
-#include "serial/SerialConversation.h"
+#include "serial/SerialTransfer.h"
 #include "widgets/TransferWindowFrame.h"
 #include "widgets/WindowParts.h"
 
@@ -10,47 +10,34 @@
 #include <QWidget>
 #include <memory>
 
-class LinkState;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
 
-// A serial transfer child window: the transfer frame with the conversation
-// it owns; closed or destroyed in the middle of a transfer it stops the
-// conversation and gives the main window's commands back. The window
-// supplies the conversation's steps.
-class SerialTransferWindow : public TransferWindowFrame, protected SerialConversationClient {
+// A serial transfer child window: the transfer frame with the serial
+// conversation it owns; closed or destroyed in the middle of a transfer it
+// stops the conversation and gives the main window's commands back. The
+// window supplies the kinds of its conversation and reacts to its events.
+class SerialTransferWindow : public TransferWindowFrame {
     Q_OBJECT
 public:
     ~SerialTransferWindow() override;
 
-    SerialConversation& Conversation() { return *conv_; }
+    SerialTransfer& Transfer() { return *transfer_; }
 
 protected:
-    // name: the window's objectName; timeoutEots: see SerialConversation.
-    SerialTransferWindow(QWidget* parent, const QString& name, const QString& title, int timeoutEots);
+    // name: the window's objectName.
+    SerialTransferWindow(QWidget* parent, const QString& name, const QString& title);
 
-    bool TransferUnderWay() const override { return conv_->Busy(); }
-    void StopTransfer() override { conv_->Stop(); }
+    bool TransferUnderWay() const override { return transfer_->Busy(); }
+    void StopTransfer() override { transfer_->Stop(); }
 
-    std::unique_ptr<SerialConversation> conv_;
-};
+    // The conversation's events (see SerialTransfer::onEvent) and a port
+    // found closed at the start (after Stop()).
+    virtual void OnEvent(const conversation::Output& event) = 0;
+    virtual void OnStartFailed() = 0;
 
-// The steps of a send of records that the send windows share: ENQ, ACK, a
-// record, ACK, the next ENQ, ACK, ... The link object's totalCount is the
-// number of records; its currentCount counts the ENQs the scale accepted,
-// so it is the index of the record to send next.
-class RecordSendSteps {
-public:
-    enum class Next { AllSent, Record, Enq };
-
-    // A send of total records begins; its first ENQ is on its way.
-    void Start(LinkState& link, int total);
-    // An ACK arrived: what is to be sent next.
-    Next OnAck(LinkState& link);
-
-private:
-    bool afterEnq_ = false;
+    std::unique_ptr<SerialTransfer> transfer_;
 };
 
 // The message of a port that could not be opened (or was found closed).

@@ -40,7 +40,9 @@ VersionDialog::VersionDialog(QWidget* owner)
     layout->addWidget(versionLabel);
     layout->addLayout(buttons);
 
-    conv_ = std::make_unique<SerialConversation>(this, static_cast<SerialConversationClient&>(*this), 2);
+    transfer_ = std::make_unique<SerialTransfer>(this);
+    transfer_->onEvent = [this](const conversation::Output& event) { OnEvent(event); };
+    transfer_->onStartFailed = [this] { OnStartFailed(); };
     connect(saveButton, &QPushButton::clicked, this, &VersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &VersionDialog::onExitClicked);
     WidenForTitle(this);
@@ -48,7 +50,7 @@ VersionDialog::VersionDialog(QWidget* owner)
 
 VersionDialog::~VersionDialog()
 {
-    conv_->Stop();
+    transfer_->Stop();
 }
 
 void VersionDialog::reject()
@@ -58,7 +60,7 @@ void VersionDialog::reject()
 
 void VersionDialog::onExitClicked()
 {
-    conv_->Stop();
+    transfer_->Stop();
     SetMainMenusEnabled(true);
     QDialog::reject();
 }
@@ -67,16 +69,42 @@ void VersionDialog::onSaveClicked()
 {
     saveButton->setEnabled(false);
     SetMainMenusEnabled(false);
-    if (!conv_->OpenPort()) {
+    if (!transfer_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
         ShowPortNotOpened();
         RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
         EndReady();
         return;
     }
-    ending_ = Ending::Completed;
-    conv_->Arm();
     versionLabel->setText(VersionCaption(QString()));
+    transfer_->Run(conversation::SerialLinkRules(2), {VersionKind()});
+}
+
+// The scale is asked with ESC '9' '9'. Its reply ends at its first CR and
+// is answered once, ACK whether it could be taken or not; one that is taken
+// ends the conversation, one that is not leaves it waiting for another. A
+// reply gone past its length without a CR is asked for again, but not
+// without end. An EOT of the scale, before or after the question, refuses.
+conversation::RecordKind VersionDialog::VersionKind()
+{
+    conversation::RecordKind kind;
+    kind.direction = conversation::RecordKind::Direction::Receive;
+    kind.request = [] {
+        LinkState command;
+        command.SetCmdSendBuffer('9', '9');
+        return conversation::BuiltRecord{command.sendBuffer, {}};
+    };
+    kind.read = conversation::ReadSerialFrame;
+    kind.take = [this](const QByteArray& reply) {
+        const bool taken = CheckVersionRecord(reply, 0, int(reply.size()) - 1) &&
+                           SaveScaleVersion([&reply] { return BytesToText(reply, 6, 25); }, *versionLabel);
+        return taken ? conversation::Answer::AckAndEnd : conversation::Answer::Ack;
+    };
+    kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
+    kind.complete = [](QString&) { return false; };
+    kind.failedEots = 2;
+    kind.refusalEots = 2;
+    return kind;
 }
 
 void VersionDialog::OnStartFailed()
@@ -86,37 +114,33 @@ void VersionDialog::OnStartFailed()
     EndReady();
 }
 
-void VersionDialog::OnReply(const QByteArray& bytes)
+void VersionDialog::OnEvent(const conversation::Output& event)
 {
-    const char b = bytes.at(0);
-    if (b == Link::ACK) {
-        conv_->SendCommand('9', '9');
-    } else if (b == Link::EOT) {
-        // The scale refuses: the version stays as it was.
-        ending_ = Ending::Refused;
-        conv_->FinishWithTwoEots();
-    } else if (b == Link::ESC) {
-        ScanReply(bytes);
-    }
-    // Any other first byte is not answered.
-}
-
-// The reply ends at its first CR and is answered once, ACK whether it could
-// be taken or not; bytes behind that CR end nothing. A reply gone past its
-// length without a CR is asked for again, but not without end.
-void VersionDialog::ScanReply(const QByteArray& bytes)
-{
-    const int cr = conv_->FrameEnd(bytes, [this] {
-        ending_ = Ending::GaveUp;
-        conv_->FinishWithTwoEots();
-    });
-    if (cr < 0)
+    using conversation::Ending;
+    if (event.type != conversation::Output::Type::Ended)
         return;
-    const bool taken = CheckVersionRecord(bytes, 0, cr) &&
-                       SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *versionLabel);
-    conv_->SendAck();
-    if (taken)
-        conv_->Finish();
+    transfer_->Stop();
+    switch (event.ending) {
+    case Ending::Completed:
+        MsgBox(QStringLiteral("Transmission is completed"));
+        break;
+    case Ending::TimedOut:
+    case Ending::LinkLost:
+        RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
+        MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
+        break;
+    case Ending::GaveUp:
+        // No reply could be read: the scale counts as unknown, as after
+        // a time-out.
+        RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
+        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+        break;
+    default:
+        // The scale refuses: the version stays as it was.
+        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
+        break;
+    }
+    EndReady();
 }
 
 // The reply is read from byte 0, so it is a serial record "99" checked as
@@ -124,32 +148,6 @@ void VersionDialog::ScanReply(const QByteArray& bytes)
 bool VersionDialog::CheckVersionRecord(const QByteArray& bytes, int start, int crIndex)
 {
     return start == 0 && CheckSerialRecord(bytes, crIndex, '9', '9');
-}
-
-void VersionDialog::OnFinished()
-{
-    conv_->Stop();
-    switch (ending_) {
-    case Ending::Completed:
-        MsgBox(QStringLiteral("Transmission is completed"));
-        break;
-    case Ending::GaveUp:
-        // No reply could be read: the scale counts as unknown, as after
-        // a time-out.
-        RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
-        [[fallthrough]];
-    case Ending::Refused:
-        MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
-        break;
-    }
-    EndReady();
-}
-
-void VersionDialog::OnTimedOut()
-{
-    RecordScaleVersion(QStringLiteral("OLD"), *versionLabel);
-    MsgBox(TwoLines(kIncomplete, QStringLiteral("Time-Out")), MsgButtons::OkOnly, MsgIcon::Critical);
-    EndReady();
 }
 
 void VersionDialog::EndReady()

@@ -2,7 +2,7 @@
 // Scale Version Check: asks the scale on the serial port for its version
 // text and records it as the program's scale version (ScaleVersion, the
 // setting "Version" and panel 3 of the main window's status bar).
-#include "serial/SerialConversation.h"
+#include "serial/SerialTransfer.h"
 
 #include <QDialog>
 #include <memory>
@@ -10,13 +10,13 @@
 class QLabel;
 class QPushButton;
 
-class VersionDialog : public QDialog, private SerialConversationClient {
+class VersionDialog : public QDialog {
     Q_OBJECT
 public:
     explicit VersionDialog(QWidget* owner = nullptr);
     ~VersionDialog() override;
 
-    SerialConversation& Conversation() { return *conv_; }
+    SerialTransfer& Transfer() { return *transfer_; }
 
     // True when bytes[0..crIndex] form a valid version reply ("99" frame).
     static bool CheckVersionRecord(const QByteArray& bytes, int start, int crIndex);
@@ -29,19 +29,13 @@ private:
     void onExitClicked();
     void EndReady();
 
-    void ScanReply(const QByteArray& bytes);
-
-    void OnStart() override {}
-    void OnStartFailed() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnFinished() override;
-    void OnTimedOut() override;
+    conversation::RecordKind VersionKind();
+    void OnEvent(const conversation::Output& event);
+    void OnStartFailed();
 
     QLabel* promptLabel;
     QLabel* versionLabel;
     QPushButton* saveButton;
     QPushButton* exitButton;
-    std::unique_ptr<SerialConversation> conv_;
-    enum class Ending { Completed, Refused, GaveUp };
-    Ending ending_ = Ending::Completed;
+    std::unique_ptr<SerialTransfer> transfer_;
 };

@@ -10,7 +10,7 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "mainwindow/MainWindow.h"
-#include "serial/SerialConversation.h"
+#include "serial/SerialTransfer.h"
 #include "serial/SendAllWindow.h"
 #include "simscale/PtySimScale.h"
 #include "simscale/SimScale.h"
@@ -93,7 +93,7 @@ void BM_SendAllToPty(benchmark::State& state)
         clock.start();
         qint64 lastArrival = -1, lastWrite = -1;
         double own = 0, answer = 0;
-        QSerialPort& port = w->Conversation().Port();
+        QSerialPort& port = w->Transfer().Port();
         ArrivalWatch arrivals(port, [&] {
             const qint64 now = clock.nsecsElapsed();
             if (lastWrite >= 0 && lastArrival < lastWrite)

@@ -109,7 +109,7 @@ TEST_F(SendAllTest, EveryKindGoesOutInOrderAndTheSentMarksAreCleared)
 
     EXPECT_EQ(Marks(), QStringList({" ", " "}));
     EXPECT_TRUE(MenusEnabled());
-    EXPECT_FALSE(w->Conversation().IsPortOpen());
+    EXPECT_FALSE(w->Transfer().IsPortOpen());
     EXPECT_TRUE(PortFree(pty->slavePath()));
     EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
     EXPECT_EQ(w->findChild<QLabel*>("Label2_5")->text(), "1");
@@ -159,7 +159,7 @@ TEST_F(SendAllTest, AnEmptyDatabaseSendsNothing)
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     EXPECT_EQ(w->findChild<QLabel*>("Label2_4")->text(), "0");
     EXPECT_TRUE(MenusEnabled());
-    EXPECT_FALSE(w->Conversation().IsPortOpen());
+    EXPECT_FALSE(w->Transfer().IsPortOpen());
     WaitUntil([] { return false; }, 50);
     EXPECT_TRUE(scale.transcript().isEmpty());
 }

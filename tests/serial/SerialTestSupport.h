@@ -17,7 +17,7 @@
 
 class MainWindow;
 class QWidget;
-class SerialConversation;
+class SerialTransfer;
 
 // Turns of an expected conversation; consecutive bytes of one side join.
 class Line {

@@ -4,7 +4,8 @@
 
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "serial/SerialConversation.h"
+#include "serial/SerialPortLink.h"
+#include "serial/SerialTransfer.h"
 #include "serial/SendAllWindow.h"
 #include "serial/VersionDialog.h"
 #include "tests/support/MainWindowSupport.h"
@@ -54,7 +55,7 @@ TEST_F(SkeletonTest, APortThatDoesNotExistGivesTheMessageAndTheCommandsBack)
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
-    EXPECT_FALSE(w->Conversation().Busy());
+    EXPECT_FALSE(w->Transfer().Busy());
 }
 
 TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
@@ -70,7 +71,7 @@ TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
                                        scale.frames().back().kind == simscale::Kind::Group; }));
     pty.reset(); // the line goes away
     // Closed by the port's error, well before the time-out.
-    EXPECT_TRUE(WaitUntil([&] { return !w->Conversation().IsPortOpen(); }, 1500));
+    EXPECT_TRUE(WaitUntil([&] { return !w->Transfer().IsPortOpen(); }, 1500));
     EXPECT_TRUE(env.seam().messages().empty());
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
@@ -93,7 +94,7 @@ TEST_F(SkeletonTest, AVanishedPeerEndsTheSendAtOnceAlsoWithoutATimeOut)
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
-    EXPECT_FALSE(w->Conversation().Busy());
+    EXPECT_FALSE(w->Transfer().Busy());
 }
 
 // The program answers the scale from the port's arrival of the answer
@@ -106,7 +107,7 @@ TEST_F(SkeletonTest, TheNextFrameIsWrittenOnTheArrivalOfTheAnswer)
     auto* w = OpenChild<SendAllWindow>(302);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
-    SerialConversation& conv = w->Conversation();
+    SerialTransfer& conv = w->Transfer();
     int arrivals = 0, answeredAtArrival = 0;
     qsizetype writtenBefore = 1; // the first ENQ
     // Runs after the conversation's own handler of the same signal.

@@ -188,7 +188,7 @@ TEST_F(VersionTest, CloseInTheMiddleStopsAndGivesTheMenusBack)
     dialog.findChild<QPushButton*>("cmdExit")->click();
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(PortFree(pty->slavePath()));
-    EXPECT_FALSE(dialog.Conversation().Busy());
+    EXPECT_FALSE(dialog.Transfer().Busy());
 }
 
 TEST(VersionRecordCheck, FramesAreCheckedFromByteZero)

@@ -1,0 +1,106 @@
+#include "serial/SerialTransfer.h"
+
+#include "core/AppError.h"
+#include "core/ErrorMessage.h"
+#include "core/ProgramSettings.h"
+#include "core/Settings.h"
+#include "protocol/ConversationDriver.h"
+#include "protocol/LinkState.h"
+#include "serial/SerialPortLink.h"
+
+#include <QTimer>
+
+#include <chrono>
+
+using namespace conversation;
+
+SerialTransfer::SerialTransfer(QObject* window)
+    : QObject(window)
+    , port_(new SerialPortLink(window))
+    , startTimer_(new QTimer(window))
+    , driver_(std::make_unique<ConversationDriver>(this, *port_))
+{
+    startTimer_->setObjectName(QStringLiteral("tmrStart"));
+    startTimer_->setSingleShot(true);
+    startTimer_->setTimerType(Qt::PreciseTimer);
+    startTimer_->setInterval(1);
+    connect(startTimer_, &QTimer::timeout, this, &SerialTransfer::StartStep);
+    // The driver's one timer, the only child timer here, serves the
+    // time-out and the pauses.
+    if (auto* timer = findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->setObjectName(QStringLiteral("tmrErrCheck"));
+    driver_->onEvent = [this](const Output& event) {
+        if (onEvent)
+            onEvent(event);
+    };
+}
+
+SerialTransfer::~SerialTransfer()
+{
+    Halt(false);
+}
+
+QSerialPort& SerialTransfer::Port()
+{
+    return port_->Port();
+}
+
+bool SerialTransfer::OpenPort()
+{
+    return port_->Open();
+}
+
+bool SerialTransfer::IsPortOpen() const
+{
+    return port_->IsOpen();
+}
+
+const QByteArray& SerialTransfer::Written() const
+{
+    return port_->Written();
+}
+
+void SerialTransfer::Run(LinkRules rules, std::vector<RecordKind> kinds)
+{
+    driver_->Stop();
+    rules_ = rules;
+    kinds_ = std::move(kinds);
+    armed_ = true;
+    startTimer_->start();
+}
+
+void SerialTransfer::StartStep()
+{
+    if (!armed_)
+        return;
+    if (!port_->IsOpen()) {
+        Stop();
+        if (onStartFailed)
+            onStartFailed();
+        return;
+    }
+    const Limits limits{ResendLimit(), std::chrono::milliseconds(TransferTimeout > 0 ? TransferTimeout : 0)};
+    driver_->Run(std::make_unique<RecordConversation>(rules_, limits, std::move(kinds_)));
+}
+
+bool SerialTransfer::Busy() const
+{
+    return armed_;
+}
+
+void SerialTransfer::Stop()
+{
+    Halt(true);
+}
+
+void SerialTransfer::Halt(bool reportOverflow)
+{
+    const bool wasArmed = armed_;
+    armed_ = false;
+    startTimer_->stop();
+    driver_->Stop();
+    port_->Close();
+    kinds_.clear();
+    if (reportOverflow && wasArmed && driver_->Conversation() && driver_->Conversation()->Overflowed())
+        ShowErrorMessage(ErrNo::Overflow, LinkState::OverflowDescription());
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The serial conversation of a transfer window: its port (SerialPortLink),
+// the start step "tmrStart" 1 ms after the start button, and the record
+// conversation that runs over the port with the serial link rules and the
+// window's kinds. The window prepares its data, opens the port, runs the
+// conversation and reacts to its events: kinds and records for the
+// progress, the scale's frames, and the one ending, after which it calls
+// Stop(), which closes the port.
+//
+// The turns are the record conversation's (protocol/RecordConversation.h)
+// with SerialLinkRules: an ENQ before each record and once after the last,
+// EOT and 10 ms between two kinds of a send, 1 s before a kind is asked
+// for again, two EOTs 10 ms apart at the end, and EOTs at the time-out as
+// the window says. The time-out ("tmrErrCheck") counts from the first ENQ
+// and from every arrival; a failed line ends the conversation at once as a
+// time-out does, whatever the time-out is.
+#include "protocol/RecordConversation.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ConversationDriver;
+class QSerialPort;
+class QTimer;
+class SerialPortLink;
+
+class SerialTransfer : public QObject {
+    Q_OBJECT
+public:
+    // The port and the start timer are children of window.
+    explicit SerialTransfer(QObject* window);
+    ~SerialTransfer() override;
+
+    QSerialPort& Port();
+    // See SerialPortLink::Open(); false when the port could not be opened.
+    bool OpenPort();
+    bool IsPortOpen() const;
+    // Everything written to the port since it was opened (tests, diagnostics).
+    const QByteArray& Written() const;
+
+    // Arms the conversation: 1 ms from now it starts with the time-out and
+    // resend limit of the settings, unless the port has been found closed
+    // by then (onStartFailed, after Stop()).
+    void Run(conversation::LinkRules rules, std::vector<conversation::RecordKind> kinds);
+    // True from Run() until Stop(): the window must not be reused yet.
+    bool Busy() const;
+    // Ends everything at once (no EOT): the conversation stopped, written
+    // bytes flushed, the port closed. Bytes lost to a receive buffer that
+    // overflowed are reported once.
+    void Stop();
+
+    // Every event of the conversation but its writes; Ended comes once.
+    std::function<void(const conversation::Output& event)> onEvent;
+    std::function<void()> onStartFailed;
+
+private:
+    void StartStep();
+    void Halt(bool reportOverflow);
+
+    SerialPortLink* port_;
+    QTimer* startTimer_;
+    std::unique_ptr<ConversationDriver> driver_;
+    conversation::LinkRules rules_;
+    std::vector<conversation::RecordKind> kinds_;
+    bool armed_ = false;
+};
