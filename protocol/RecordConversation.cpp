@@ -68,12 +68,13 @@ Output Progress(Output::Type type, int kind, int record, int total)
     return out;
 }
 
-Output WriteOf(const QByteArray& bytes, Time at)
+Output WriteOf(const QByteArray& bytes, Time at, Span gap)
 {
     Output out;
     out.type = Output::Type::Write;
     out.bytes = bytes;
     out.notBefore = at;
+    out.gap = gap;
     return out;
 }
 
@@ -420,7 +421,9 @@ void RecordConversation::JudgeReceive(Time now)
         return;
     }
     if (first == kEot) {
-        if (rules_.scaleEotEndsKind) {
+        if (kind.eotAfterRequestRefuses) {
+            EndWith(Ending::Refused, kind.refusalEots.value_or(rules_.refusalEots), now);
+        } else if (rules_.scaleEotEndsKind) {
             received_.clear();
             KindComplete(now);
         } else {
@@ -561,7 +564,7 @@ void RecordConversation::Write(const QByteArray& bytes, Time now, Span gap, std:
         at = std::max(at, *lastWriteAt_ + gap);
     lastWriteAt_ = at;
     received_.clear();
-    Emit(WriteOf(bytes, at));
+    Emit(WriteOf(bytes, at, gap));
     if (then)
         Emit(std::move(*then));
 }
@@ -578,7 +581,7 @@ void RecordConversation::Release(Time now)
             return;
         lastWriteAt_ = std::max(due, now);
         received_.clear();
-        Emit(WriteOf(front.bytes, *lastWriteAt_));
+        Emit(WriteOf(front.bytes, *lastWriteAt_, front.gap));
         std::optional<Output> then = front.then;
         held_.pop_front();
         if (then)
