@@ -374,6 +374,8 @@ void RecordConversation::StartStream(Time now)
 
 void RecordConversation::JudgeStream(Time now)
 {
+    // The answers are one byte each; a line end is none of them.
+    received_.removeIf([](char c) { return c == kCr || c == kLf; });
     if (received_.size() <= streamAnswersBefore_)
         return; // the answers to the records before the last
     const char decisive = received_[streamAnswersBefore_];

@@ -238,6 +238,8 @@ public:
     // The scale sent more than the receive buffer holds before an answer:
     // the oldest bytes went (the owner reports it once).
     bool Overflowed() const { return overflowed_; }
+    // Bytes of the scale held while their frame is not whole yet.
+    int Buffered() const { return int(received_.size()); }
 
 private:
     enum class Phase {
