@@ -1,7 +1,5 @@
 #include "network/NetLink.h"
 
-#include "protocol/LinkState.h"
-
 #include <QAbstractSocket>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -10,6 +8,7 @@
 namespace {
 // The least time between two frames to one scale.
 constexpr int kFrameGapMs = 1;
+constexpr qint64 kFrameGapNs = kFrameGapMs * 1000000LL;
 }
 
 bool ParseScaleAddress(const QString& ip, const QString& portText, ScaleAddress& out, QString& problem)
@@ -52,37 +51,22 @@ QString SocketStateText(int state)
 NetLink::NetLink(QObject* parent)
     : QObject(parent)
     , socket_(new QTcpSocket(this))
-    , stepTimer_(new QTimer(this))
     , frameGapTimer_(new QTimer(this))
-    , pauseTimer_(new QTimer(this))
 {
     socket_->setObjectName(QStringLiteral("tcpMain"));
-    for (QTimer* t : {stepTimer_, frameGapTimer_, pauseTimer_}) {
-        t->setSingleShot(true);
-        t->setTimerType(Qt::PreciseTimer);
-    }
-    // The step runs from the event loop, after the other sockets' events
-    // already queued, so one busy scale never holds up the rest.
-    stepTimer_->setInterval(0);
+    frameGapTimer_->setSingleShot(true);
+    frameGapTimer_->setTimerType(Qt::PreciseTimer);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // Records go out one by one and wait for their answer: no batching.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         emit connected();
+        if (onConnected && active_)
+            onConnected();
     });
     connect(socket_, &QTcpSocket::readyRead, this, &NetLink::OnReadyRead);
     connect(socket_, &QTcpSocket::bytesWritten, this, &NetLink::OnBytesWritten);
     connect(socket_, &QTcpSocket::errorOccurred, this, &NetLink::OnError);
-    connect(stepTimer_, &QTimer::timeout, this, [this] {
-        if (active_ && !Pausing())
-            emit stepDue();
-    });
     connect(frameGapTimer_, &QTimer::timeout, this, &NetLink::WriteDue);
-    connect(pauseTimer_, &QTimer::timeout, this, [this] {
-        auto then = std::move(afterPause_);
-        afterPause_ = nullptr;
-        if (then)
-            then();
-    });
 }
 
 NetLink::~NetLink()
@@ -93,15 +77,10 @@ NetLink::~NetLink()
 
 void NetLink::Open(const ScaleAddress& address)
 {
-    comm_ = std::make_unique<LinkState>();
-    comm_->remoteHost = address.host.toString();
-    comm_->remotePort = QString::number(address.port);
     active_ = true;
     closing_ = false;
     outbox_.clear();
     frameGapTimer_->stop();
-    pauseTimer_->stop();
-    pauseWaiting_ = false;
     sinceFrameLeft_.invalidate();
     socket_->abort();
     socket_->connectToHost(address.host, address.port);
@@ -110,10 +89,6 @@ void NetLink::Open(const ScaleAddress& address)
 void NetLink::Close()
 {
     active_ = false;
-    stepTimer_->stop();
-    pauseTimer_->stop();
-    pauseWaiting_ = false;
-    afterPause_ = nullptr;
     if (!outbox_.empty() && IsConnected()) {
         closing_ = true;  // WriteDue closes after the last queued frame
         return;
@@ -144,12 +119,11 @@ int NetLink::SocketState() const
     return static_cast<int>(socket_->state());
 }
 
-bool NetLink::SendToScale(const QByteArray& frame)
+bool NetLink::Write(const QByteArray& frame, std::chrono::nanoseconds gap)
 {
-    if (!active_ || !comm_ || !IsConnected() || frame.isEmpty())
+    if (!active_ || !IsConnected() || frame.isEmpty())
         return false;
-    comm_->ResetGetBufferValue();
-    outbox_.push_back(frame);
+    outbox_.push_back({frame, std::max<qint64>(kFrameGapNs, gap.count())});
     WriteDue();
     return true;
 }
@@ -166,17 +140,17 @@ void NetLink::WriteDue()
         if (socket_->bytesToWrite() > 0)
             return;
         if (sinceFrameLeft_.isValid()) {
-            const qint64 leftNs = kFrameGapMs * 1000000LL - sinceFrameLeft_.nsecsElapsed();
+            const qint64 leftNs = outbox_.front().gapNs - sinceFrameLeft_.nsecsElapsed();
             if (leftNs > 0) {
                 // The timer started when the frame left fires when the gap
                 // is over; otherwise one rounded up. The clock is read again
                 // when it fires.
-                if (!frameGapTimer_->isActive())
+                if (!frameGapTimer_->isActive() || leftNs > kFrameGapNs)
                     frameGapTimer_->start(int((leftNs + 999999) / 1000000));
                 return;
             }
         }
-        const QByteArray frame = outbox_.front();
+        const QByteArray frame = outbox_.front().frame;
         outbox_.pop_front();
         if (socket_->write(frame) != frame.size()) {
             outbox_.clear();
@@ -189,7 +163,6 @@ void NetLink::WriteDue()
         if (socket_->bytesToWrite() == 0)
             FrameLeft();
     }
-    StartPauseWhenSent();
     if (closing_)
         CloseSocket();
 }
@@ -209,47 +182,8 @@ void NetLink::OnBytesWritten()
     FrameLeft();
     if (writing_)
         return;
-    if (outbox_.empty())
-        StartPauseWhenSent();
-    else
+    if (!outbox_.empty())
         WriteDue();
-}
-
-bool NetLink::SendBuffer()
-{
-    return comm_ && SendToScale(comm_->sendBuffer);
-}
-
-void NetLink::ResetComm()
-{
-    if (!comm_)
-        return;
-    comm_->sendBuffer.clear();
-    comm_->receivedCount = 0;
-    comm_->currentCount = 0;
-    comm_->ResetGetBufferValue();
-}
-
-void NetLink::Pause(int ms, std::function<void()> then)
-{
-    afterPause_ = std::move(then);
-    pauseTimer_->setInterval(ms);
-    pauseWaiting_ = true;
-    StartPauseWhenSent();
-}
-
-// A pause counts from when the frame before it left, as the scale sees it.
-void NetLink::StartPauseWhenSent()
-{
-    if (!pauseWaiting_ || !outbox_.empty() || socket_->bytesToWrite() > 0)
-        return;
-    pauseWaiting_ = false;
-    pauseTimer_->start();
-}
-
-bool NetLink::Pausing() const
-{
-    return pauseWaiting_ || pauseTimer_->isActive();
 }
 
 void NetLink::OnReadyRead()
@@ -257,12 +191,11 @@ void NetLink::OnReadyRead()
     // Exactly what is there: readAll() would set aside a 16 KB block for
     // every answer of one byte.
     const QByteArray bytes = socket_->read(socket_->bytesAvailable());
-    if (bytes.isEmpty() || !comm_ || !active_)
+    if (bytes.isEmpty() || !active_)
         return;
-    comm_->SetGetBufferValue(bytes);
-    emit bytesArrived();
-    if (!stepTimer_->isActive())
-        stepTimer_->start();
+    emit bytesArrived(bytes);
+    if (onArrived)
+        onArrived(bytes);
 }
 
 QString NetLink::ErrorText() const
@@ -279,4 +212,6 @@ void NetLink::OnError()
         return;
     }
     emit socketError();
+    if (onLost && active_)
+        onLost(ErrorText());
 }

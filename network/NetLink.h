@@ -1,11 +1,9 @@
 #pragma once
-// One link to a networked scale: its TCP socket, its link object (LinkState)
-// and the running flag. The link collects what the scale sends into the
-// link object and tells its owner; it never judges the bytes and never
-// waits: a send is queued at once and goes out as soon as it may.
+// One link to a networked scale: its TCP socket and the running flag; the
+// transport of a record conversation. The link hands what the scale sends
+// to its owner as it arrives; it never judges the bytes and never waits: a
+// send is queued at once and goes out as soon as it may.
 //
-// The owner's step runs on the arrival of bytes, never on a poll of every
-// link: the step (signal stepDue) runs as soon as the answer is in.
 // Two frames to one scale are always at least 1 ms apart, whatever path sends
 // them (a record, EOT, ACK, a kind switch): a frame asked for sooner waits in
 // the link's queue until the millisecond is over. The millisecond counts from
@@ -13,9 +11,10 @@
 // not from the call that queued it: a write only fills Qt's buffer. A scale
 // slower than that is served the moment it answers; one that answers at once
 // waits out the rest of the millisecond, not a millisecond more.
-// Pauses inside a conversation (10 ms between EOT and ENQ, 1 ms between two
-// label blocks) are timed states of the link (Pause), never waits; a pause
-// counts from when the frame before it left.
+// A longer gap a frame asks for (10 ms between EOT and ENQ) counts from
+// when the frame before it left, too: the frame waits in the queue.
+#include "protocol/RecordTransport.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -27,7 +26,6 @@
 
 class QTcpSocket;
 class QTimer;
-class LinkState;
 
 // The address and port of a scale row, checked before anything connects.
 struct ScaleAddress {
@@ -43,54 +41,41 @@ inline const QString kBadPortText = QStringLiteral("Port is not a number 1-9999"
 // The socket state texts of the send engines' grids, by QTcpSocket state.
 QString SocketStateText(int state);
 
-class NetLink : public QObject {
+class NetLink : public QObject, public RecordTransport {
     Q_OBJECT
 public:
     explicit NetLink(QObject* parent = nullptr);
     ~NetLink() override;
 
-    // A new link object, running flag set, the socket connecting.
+    // Running flag set, the queue empty, the socket connecting.
     void Open(const ScaleAddress& address);
-    // Running flag cleared, pause and step timers off, the socket closed
-    // once the frames still queued have gone, each in its turn (a final EOT
-    // still reaches the scale). The link object is kept.
+    // Running flag cleared, the socket closed once the frames still queued
+    // have gone, each in its turn (a final EOT still reaches the scale).
     void Close();
 
     bool Active() const { return active_; }
     void SetActive(bool active) { active_ = active; }
-    bool IsConnected() const;
+    bool IsConnected() const override;
     int SocketState() const;
     // What the socket reported last, in the system's words ("Connection
     // refused").
     QString ErrorText() const;
-    LinkState& Comm() { return *comm_; }
-    bool HasComm() const { return comm_ != nullptr; }
 
     // Queues the frame when the link is running and connected; it goes as
-    // soon as the frame before it is 1 ms gone. The receive buffer is emptied
-    // now, so it holds only what came after the frames asked for before.
-    // False when nothing could be sent.
-    bool SendToScale(const QByteArray& frame);
-    // The link object's frame to send, sent (again).
-    bool SendBuffer();
-    // Frame to send empty, counts 0, receive buffer emptied.
-    void ResetComm();
-
-    // A timed state: ms after the frames queued so far have left, then()
-    // runs (unless the link was closed).
-    void Pause(int ms, std::function<void()> then);
-    bool Pausing() const;
+    // soon as the frame before it is gone 1 ms (or gap, when longer). False
+    // when nothing could be sent.
+    bool Write(const QByteArray& frame, std::chrono::nanoseconds gap) override;
+    bool SendToScale(const QByteArray& frame) { return Write(frame, std::chrono::nanoseconds{0}); }
 
 signals:
     void connected();
-    // New bytes are in the link object's receive buffer.
-    void bytesArrived();
-    // Bytes arrived: the owner judges the receive buffer.
-    void stepDue();
+    // New bytes from the scale (also given to onArrived).
+    void bytesArrived(const QByteArray& bytes);
     // The scale closed the connection; the socket is closed too. The
     // conversation goes on until its time-out ends it.
     void peerClosed();
-    // Any other socket error (refused, unreachable, reset).
+    // Any other socket error (refused, unreachable, reset); onLost hears it
+    // with the socket's words.
     void socketError();
 
 private:
@@ -101,23 +86,21 @@ private:
     void WriteDue();
     void CloseSocket();
     void FrameLeft();
-    void StartPauseWhenSent();
+
+    struct Queued {
+        QByteArray frame;
+        qint64 gapNs; // after the frame before it left
+    };
 
     QTcpSocket* socket_;
-    QTimer* stepTimer_;
     // Runs from when a frame left until the next one may go.
     QTimer* frameGapTimer_;
     // Since the last frame was handed to the socket; invalid before the first.
     QElapsedTimer sinceFrameLeft_;
-    QTimer* pauseTimer_;
-    std::unique_ptr<LinkState> comm_;
-    std::function<void()> afterPause_;
-    std::deque<QByteArray> outbox_;
+    std::deque<Queued> outbox_;
     bool active_ = false;
     // Close() came while frames were queued: the socket closes after them.
     bool closing_ = false;
     // Inside WriteDue's flush, which reports the bytes written at once.
     bool writing_ = false;
-    // Pause() came while a frame was still queued or in Qt's buffer.
-    bool pauseWaiting_ = false;
 };

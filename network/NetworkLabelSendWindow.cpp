@@ -8,7 +8,6 @@
 #include "core/Seam.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"
 #include "widgets/WindowParts.h"
@@ -21,13 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-
-namespace {
-
-// The scale is given at least this long between two blocks.
-constexpr int kBlockGapMs = 1;
-
-} // namespace
 
 NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     : NetworkTransferWindow(parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
@@ -112,98 +104,59 @@ void NetworkLabelSendWindow::onSendClicked()
         MsgBox(QStringLiteral("The data is empty"));
         return;
     }
+    // The blocks go one after the other without waiting for answers; the
+    // scale's answer to the last one decides.
+    conversation::RecordKind blocksKind;
+    blocksKind.count = blocks;
+    blocksKind.streamed = true;
+    blocksKind.build = [this, blocks](int k) {
+        const int n = MakeLabelDataTCP(fileBytes_, static_cast<int16_t>(blocks), static_cast<int16_t>(k + 1));
+        if (n < 1) {
+            ShowErrorMessage(LastBuildError());
+            return conversation::BuiltRecord{{}, QStringLiteral("the block could not be built")};
+        }
+        return conversation::BuiltRecord{SendBuffer.left(n), {}};
+    };
     QString problem;
-    if (!conv_->Start(ip, GetScalePort(ip), problem)) {
+    if (!scale_->Start(ip, GetScalePort(ip), {blocksKind}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    nak_ = false;
-    buildFailed_ = false;
-    conv_->Comm().totalCount = blocks;
-    conv_->Comm().currentCount = 0;
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
     SetMainMenusEnabled(false);
 }
 
-void NetworkLabelSendWindow::OnStart()
+void NetworkLabelSendWindow::OnConversationEvent(const conversation::Output& event)
 {
-    commStatusLabel->setText(QStringLiteral(" Transmission start "));
+    using Type = conversation::Output::Type;
+    if (event.type == Type::KindStarted)
+        commStatusLabel->setText(QStringLiteral(" Transmission start "));
+    else if (event.type == Type::Ended)
+        OnEnded(event);
 }
 
-void NetworkLabelSendWindow::OnReply(const QByteArray& bytes)
+void NetworkLabelSendWindow::OnEnded(const conversation::Output& ended)
 {
-    LinkState& comm = conv_->Comm();
-    char first = bytes.at(0);
-    if (comm.currentCount >= comm.totalCount) {
-        // Every block is out. A slow step can find answers to earlier
-        // blocks still ahead of the last one's: only the last one decides.
-        const int last = std::max(0, comm.totalCount - 1 - answersBeforeLast_);
-        if (last >= bytes.size())
-            return; // left in the buffer until the last answer is there
-        first = bytes.at(last);
-        answersBeforeLast_ = comm.totalCount - 1; // a resent last block is answered first
-    }
-    if (first == Link::ACK && comm.currentCount >= comm.totalCount) {
-        conv_->ResetReceiveBuffer();
-        conv_->SendEot();
-        if (conv_->Running())
-            conv_->Finish();
-    } else if (first == Link::ACK) {
-        // Every block goes now, 1 ms apart, without waiting for answers:
-        // the scale's answer to the last block decides.
-        SendBlock(comm.currentCount + 1);
-    } else if (first == Link::NAK) {
-        conv_->ResetReceiveBuffer();
-        conv_->SendEot();
-        nak_ = true;
-        conv_->Fail(Ending::GaveUp);
-    } else {
-        conv_->ResetReceiveBuffer();
-        conv_->Resend();
-    }
-}
-
-void NetworkLabelSendWindow::SendBlock(int block)
-{
-    LinkState& comm = conv_->Comm();
-    const int total = comm.totalCount;
-    comm.currentCount = block;
-    const int n = MakeLabelDataTCP(fileBytes_, static_cast<int16_t>(total), static_cast<int16_t>(block));
-    if (n < 1) {
-        ShowErrorMessage(LastBuildError());
-        buildFailed_ = true;
-        conv_->Fail(Ending::GaveUp);
-        return;
-    }
-    // Writing a block empties the receive buffer: what it held were answers
-    // to the blocks before (the first block follows the answer to the ENQ).
-    answersBeforeLast_ = block == 1 ? 0 : answersBeforeLast_ + comm.receivedCount;
-    conv_->SendFrame(SendBuffer.left(n));
-    if (conv_->Running() && block < total)
-        conv_->Pause(kBlockGapMs, [this, block] { SendBlock(block + 1); });
-}
-
-void NetworkLabelSendWindow::OnEnded(Ending ending)
-{
+    using conversation::Ending;
     QString status = commStatusLabel->text();
-    QString text;
-    switch (ending) {
+    QString text = QStringLiteral("Transmission is incomplete");
+    switch (ended.ending) {
     case Ending::Completed:
         status = text = QStringLiteral("Transmission is completed.");
         break;
     case Ending::ConnectFailed: status = text = QStringLiteral("Connection Fail"); break;
     case Ending::TimedOut: text = TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")); break;
-    case Ending::SocketError:
-        status = QStringLiteral("Transmission Fail(Socket)");
-        text = QStringLiteral(" Transmission Fail(Socket) ");
+    case Ending::LinkLost:
+        if (!ended.reason.isEmpty()) {
+            status = QStringLiteral("Transmission Fail(Socket)");
+            text = QStringLiteral(" Transmission Fail(Socket) ");
+        }
         break;
-    case Ending::StartFailed:
+    case Ending::NakToLast: status = text = QStringLiteral("Transmission Fail(NAK)"); break;
+    case Ending::Refused:
     case Ending::GaveUp:
-        text = QStringLiteral("Transmission is incomplete");
-        if (nak_)
-            status = text = QStringLiteral("Transmission Fail(NAK)");
-        break;
+    case Ending::Failed: break;
     }
     commStatusLabel->setText(status);
     EndReady();

@@ -22,19 +22,12 @@ private:
     void OpenLabelFile();
     void onSendClicked();
     void ShowScaleName();
-    void SendBlock(int block);
     void EndReady();
-    void OnStart() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnEnded(Ending ending) override;
+    void OnConversationEvent(const conversation::Output& event) override;
+    void OnEnded(const conversation::Output& ended);
 
     QLabel* Label3;
     QComboBox* cbocIPAddre;
     QLabel* lblcScaleNa;
     QByteArray fileBytes_;   // the file as read when it was chosen
-    bool nak_ = false;       // the scale refused a block
-    // Answers to the blocks before the last that came in while the blocks
-    // were streamed: the answer to the last block is the one after them.
-    int answersBeforeLast_ = 0;
-    bool buildFailed_ = false;
 };

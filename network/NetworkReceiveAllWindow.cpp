@@ -4,7 +4,6 @@
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
@@ -71,89 +70,61 @@ void NetworkReceiveAllWindow::onBackupClicked()
         MsgBox(QStringLiteral("Choose the scale receiving."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
+    conversation::RecordKind items;
+    items.direction = conversation::RecordKind::Direction::Receive;
+    items.request = [] {
+        const int n = MakePluRequestTCP(0, kLastPlu);
+        if (n < 1)
+            return conversation::BuiltRecord{{}, QStringLiteral("the request could not be built")};
+        return conversation::BuiltRecord{SendBuffer.left(n), {}};
+    };
+    items.read = PluReplyReader();
+    items.take = [this](const QByteArray& frame) { return TakeItem(frame); };
+    // The scale's ACK after its items ends the receive.
+    items.ackAmidFrames = conversation::AckAmidFrames::Complete;
     QString problem;
-    if (!conv_->Start(ip, GetScalePort(ip), problem)) {
+    if (!scale_->Start(ip, GetScalePort(ip), {items}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
     // The items get the department of the scale the receive started with.
-    conv_->Comm().departmentCode = GetScaleDepart(ip, QStringLiteral("  0"));
+    department_ = GetScaleDepart(ip, QStringLiteral("  0"));
     backupButton->setEnabled(false);
     SetMainMenusEnabled(false);
 }
 
-void NetworkReceiveAllWindow::OnStart()
+void NetworkReceiveAllWindow::OnConversationEvent(const conversation::Output& event)
 {
-    Label1->setText(QStringLiteral("Progress : Start...  "));
+    using Type = conversation::Output::Type;
+    if (event.type == Type::KindStarted)
+        Label1->setText(QStringLiteral("Progress : Start...  "));
+    else if (event.type == Type::Ended)
+        OnEnded(event);
 }
 
-void NetworkReceiveAllWindow::OnReply(const QByteArray& bytes)
+// A whole frame that holds an item that could be stored is answered ACK;
+// any other is asked for again (NAK).
+conversation::Answer NetworkReceiveAllWindow::TakeItem(const QByteArray& frame)
 {
-    LinkState& comm = conv_->Comm();
-    switch (bytes.at(0)) {
-    case Link::ACK:
-        if (comm.processNumber == 0) {
-            const int n = MakePluRequestTCP(0, kLastPlu);
-            if (n < 1) {
-                conv_->Fail(Ending::GaveUp);
-                return;
-            }
-            comm.processNumber = 1;
-            conv_->SendFrame(SendBuffer.left(n));
-        } else {
-            conv_->Finish();
-        }
-        break;
-    case Link::STX:
-        ScanFrames(bytes);
-        break;
-    case Link::EOT:
-        conv_->ResetReceiveBuffer();
-        conv_->SendEot();
-        break;
-    default:  // NAK or anything else: the last frame again
-        conv_->ResetReceiveBuffer();
-        conv_->Resend();
-        break;
-    }
+    QString pluText;
+    if (SavePluReply(frame, department_, pluText) != PluStoreResult::Stored)
+        return conversation::Answer::Nak;
+    Label1->setText(QStringLiteral("Progress : [PLU Data] Receiveing...  [") + pluText + QLatin1Char(']'));
+    return conversation::Answer::Ack;
 }
 
-// Every ETX may end the frame that starts at byte 0; the first one that
-// holds an item that could be stored is answered ACK, each one before it
-// NAK. Without an ETX the frame is not whole yet and waits for more bytes,
-// but no further than its length field lets it grow: past that it is
-// refused, so a scale that trickles bytes without an ETX runs into the
-// resend limit instead of holding the reply time-out off for ever.
-void NetworkReceiveAllWindow::ScanFrames(const QByteArray& bytes)
+void NetworkReceiveAllWindow::OnEnded(const conversation::Output& ended)
 {
-    bool refused = false;
-    for (int e = FindEtx(bytes, 0, bytes.size() - 1); e >= 0; e = FindEtx(bytes, e + 1, bytes.size() - 1)) {
-        QString pluText;
-        if (CheckPluFrame(bytes, 0, e) &&
-            SavePluReply(bytes.left(e + 1), conv_->Comm().departmentCode, pluText) == PluStoreResult::Stored) {
-            Label1->setText(QStringLiteral("Progress : [PLU Data] Receiveing...  [") + pluText + QLatin1Char(']'));
-            conv_->SendAck();
-            return;
-        }
-        conv_->SendNak();
-        refused = true;
-        if (!conv_->Running())
-            return;
-    }
-    if (!refused && PluFrameOverrun(bytes))
-        conv_->SendNak();
-}
-
-void NetworkReceiveAllWindow::OnEnded(Ending ending)
-{
-    QString text;
-    switch (ending) {
+    using conversation::Ending;
+    QString text = QStringLiteral("Transmission is incomplete.");
+    switch (ended.ending) {
     case Ending::Completed: text = QStringLiteral("Transmission is completed. "); break;
     case Ending::ConnectFailed: text = QStringLiteral("Connect Error"); break;
-    case Ending::SocketError: text = QStringLiteral("Transmission is incomplete(Socket)"); break;
-    case Ending::StartFailed:
-    case Ending::TimedOut:
-    case Ending::GaveUp: text = QStringLiteral("Transmission is incomplete."); break;
+    case Ending::LinkLost:
+        if (!ended.reason.isEmpty())
+            text = QStringLiteral("Transmission is incomplete(Socket)");
+        break;
+    default: break;
     }
     backupButton->setEnabled(true);
     SetMainMenusEnabled(true);

@@ -15,10 +15,9 @@ public:
 private:
     void onBackupClicked();
     void ShowScaleName();
-    void OnStart() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnEnded(Ending ending) override;
-    void ScanFrames(const QByteArray& bytes);
+    void OnConversationEvent(const conversation::Output& event) override;
+    void OnEnded(const conversation::Output& ended);
+    conversation::Answer TakeItem(const QByteArray& frame);
 
     QPushButton* backupButton;
     QPushButton* cancelButton;
@@ -27,4 +26,5 @@ private:
     QLabel* lblcScaleNa;
     QLabel* Label1;
     QLabel* descriptionLabel;
+    QString department_; // of the scale the receive started with
 };

@@ -54,7 +54,11 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     buttons->addWidget(exitButton);
     grid->addLayout(buttons, 3, 0, 1, 3);
 
-    conv_ = new ScaleConversation(this, *this);
+    scale_ = new ScaleLink(this);
+    scale_->onEvent = [this](const conversation::Output& event) {
+        if (event.type == conversation::Output::Type::Ended)
+            OnEnded(event);
+    };
     FillScaleAddressBox(*cbocIPAddre, false);
     ShowScaleName();
     connect(cbocIPAddre, &QComboBox::activated, this, &NetworkVersionDialog::ShowScaleName);
@@ -66,9 +70,9 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
 
 NetworkVersionDialog::~NetworkVersionDialog()
 {
-    if (conv_->Running())
+    if (scale_->Running())
         SetMainMenusEnabled(true);
-    conv_->Stop();
+    scale_->Stop();
 }
 
 void NetworkVersionDialog::reject()
@@ -78,7 +82,7 @@ void NetworkVersionDialog::reject()
 
 void NetworkVersionDialog::onExitClicked()
 {
-    conv_->Stop();
+    scale_->Stop();
     SetMainMenusEnabled(true);
     QDialog::reject();
 }
@@ -98,9 +102,8 @@ void NetworkVersionDialog::onSaveClicked()
     saveButton->setEnabled(false);
     SetMainMenusEnabled(false);
     Label2->setText(VersionCaption(QString()));
-    refused_ = false;
     QString problem;
-    if (!conv_->Start(ip, GetScalePort(ip), problem)) {
+    if (!scale_->Start(ip, GetScalePort(ip), {VersionKind()}, problem)) {
         RecordScaleVersion(kOld, *Label2);
         saveButton->setEnabled(true);
         SetMainMenusEnabled(true);
@@ -108,62 +111,47 @@ void NetworkVersionDialog::onSaveClicked()
     }
 }
 
-void NetworkVersionDialog::OnReply(const QByteArray& bytes)
+// The request, the scale's version frame (ACK when it could be recorded,
+// NAK otherwise), the scale's ACK answered with EOT. A scale that answers
+// EOT has no version to give: the recorded one stays.
+conversation::RecordKind NetworkVersionDialog::VersionKind()
 {
-    LinkState& comm = conv_->Comm();
-    const char first = bytes.at(0);
-    if (first == Link::ACK) {
-        if (comm.processNumber == 0) {
-            const int n = MakeVersionRequestTCP();
-            if (n < 1) {
-                ShowErrorMessage(LastBuildError());
-                conv_->Fail(Ending::GaveUp);
-                return;
-            }
-            comm.processNumber = 1;
-            conv_->SendFrame(SendBuffer.left(n));
-        } else {
-            conv_->ResetReceiveBuffer();
-            conv_->SendEot();
-            if (conv_->Running())
-                conv_->Finish();
+    conversation::RecordKind version;
+    version.direction = conversation::RecordKind::Direction::Receive;
+    version.request = [] {
+        const int n = MakeVersionRequestTCP();
+        if (n < 1) {
+            ShowErrorMessage(LastBuildError());
+            return conversation::BuiltRecord{{}, QStringLiteral("the request could not be built")};
         }
-    } else if (first == Link::EOT) {
-        // The scale refuses: the version stays as it was.
-        refused_ = true;
-        conv_->Finish();
-    } else if (first == Link::STX) {
-        // A frame ends at an ETX with at least one byte behind it.
-        for (int e = FindEtx(bytes, 0, bytes.size() - 2); e >= 0; e = FindEtx(bytes, e + 1, bytes.size() - 2)) {
-            if (CheckVersionFrame(bytes, 0, e) &&
-                SaveScaleVersion([&bytes] { return BytesToText(bytes, 6, 25); }, *Label2)) {
-                conv_->SendAck();
-                return;
-            }
-            conv_->SendNak();
-            if (!conv_->Running())
-                return;
-        }
-    } else {
-        conv_->ResetReceiveBuffer();
-        conv_->Resend();
-    }
+        return conversation::BuiltRecord{SendBuffer.left(n), {}};
+    };
+    version.read = VersionReplyReader();
+    version.take = [this](const QByteArray& frame) {
+        return SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *Label2) ? conversation::Answer::Ack
+                                                                                          : conversation::Answer::Nak;
+    };
+    version.ackAmidFrames = conversation::AckAmidFrames::EotAndComplete;
+    version.eotAfterRequestRefuses = true;
+    version.refusalEots = 0;
+    return version;
 }
 
-void NetworkVersionDialog::OnEnded(Ending ending)
+void NetworkVersionDialog::OnEnded(const conversation::Output& ended)
 {
-    QString text;
-    switch (ending) {
-    case Ending::Completed:
-        text = refused_ ? kIncomplete : QStringLiteral("Transmission is completed.");
-        break;
+    using conversation::Ending;
+    QString text = kIncomplete;
+    switch (ended.ending) {
+    case Ending::Completed: text = QStringLiteral("Transmission is completed."); break;
     case Ending::ConnectFailed: text = QStringLiteral("Connect Error"); break;
-    case Ending::SocketError: text = QStringLiteral("Transmission is incomplete(Socket)"); break;
-    case Ending::StartFailed:
-    case Ending::TimedOut:
-    case Ending::GaveUp: text = kIncomplete; break;
+    case Ending::LinkLost:
+        if (!ended.reason.isEmpty())
+            text = QStringLiteral("Transmission is incomplete(Socket)");
+        break;
+    default: break;
     }
-    if (ending != Ending::Completed)
+    // A refusal keeps the recorded version; any other failure records it old.
+    if (ended.ending != Ending::Completed && ended.ending != Ending::Refused)
         RecordScaleVersion(kOld, *Label2);
     saveButton->setEnabled(true);
     SetMainMenusEnabled(true);

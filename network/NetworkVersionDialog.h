@@ -2,7 +2,7 @@
 // Scale Version Check over TCP/IP: asks the chosen networked scale for its
 // version text and records it as the program's scale version
 // (ScaleVersion, the setting "Version", panel 3 of the status bar).
-#include "network/ScaleConversation.h"
+#include "network/ScaleLink.h"
 
 #include <QDialog>
 
@@ -10,13 +10,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class NetworkVersionDialog : public QDialog, private ScaleConversationClient {
+class NetworkVersionDialog : public QDialog {
     Q_OBJECT
 public:
     explicit NetworkVersionDialog(QWidget* owner = nullptr);
     ~NetworkVersionDialog() override;
-
-    ScaleConversation& Conversation() { return *conv_; }
 
 public slots:
     void reject() override;
@@ -25,8 +23,8 @@ private:
     void onSaveClicked();
     void onExitClicked();
     void ShowScaleName();
-    void OnReply(const QByteArray& bytes) override;
-    void OnEnded(Ending ending) override;
+    conversation::RecordKind VersionKind();
+    void OnEnded(const conversation::Output& ended);
 
     QLabel* Label1;
     QLabel* Label2;
@@ -35,6 +33,5 @@ private:
     QLabel* lblcScaleNa;
     QPushButton* saveButton;
     QPushButton* exitButton;
-    ScaleConversation* conv_;
-    bool refused_ = false;
+    ScaleLink* scale_;
 };

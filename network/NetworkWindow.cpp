@@ -83,6 +83,16 @@ int FindEtx(const QByteArray& bytes, int from, int to)
     return -1;
 }
 
+conversation::FrameReader PluReplyReader()
+{
+    return conversation::NetworkFrameReader('1', '6', kPluReplyOverhead, 0);
+}
+
+conversation::FrameReader VersionReplyReader()
+{
+    return conversation::NetworkFrameReader('9', '9', kVersionOverhead, 1);
+}
+
 QString GetDepartName(const QString& code)
 {
     const long value = ValOf(code);
@@ -95,12 +105,13 @@ QString GetDepartName(const QString& code)
 NetworkTransferWindow::NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title)
     : TransferWindowFrame(parent, name, title)
 {
-    conv_ = new ScaleConversation(this, static_cast<ScaleConversationClient&>(*this));
+    scale_ = new ScaleLink(this);
+    scale_->onEvent = [this](const conversation::Output& event) { OnConversationEvent(event); };
 }
 
 NetworkTransferWindow::~NetworkTransferWindow()
 {
-    if (conv_->Running())
+    if (scale_->Running())
         SetMainMenusEnabled(true);
-    conv_->Stop();
+    scale_->Stop();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the network transfer windows share: the scale address box and its
 // look-ups in the scale list, and the checks of the frames a scale sends.
+#include "protocol/RecordConversation.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,28 +27,33 @@ bool CheckPluFrame(const QByteArray& bytes, int first, int last);
 bool PluFrameOverrun(const QByteArray& bytes);
 // Index of the first ETX in bytes[from..to], -1 when there is none.
 int FindEtx(const QByteArray& bytes, int from, int to);
+// The readers of those replies for a record conversation: the PLU reply
+// whole at its ETX, the version reply one byte after it.
+conversation::FrameReader PluReplyReader();
+conversation::FrameReader VersionReplyReader();
 
 // The department list name of a department code, matched by value; "" when
 // none matches.
 QString GetDepartName(const QString& code);
 
-// A single-scale network child window: the transfer frame with the
-// conversation it owns; closed or destroyed in the middle of a conversation
-// it stops the link and gives the main window's commands back.
-#include "network/ScaleConversation.h"
+// A single-scale network child window: the transfer frame with the scale
+// link it owns; closed or destroyed in the middle of a conversation it stops
+// the link and gives the main window's commands back. The window hears the
+// conversation's events in OnConversationEvent.
+#include "network/ScaleLink.h"
 #include "widgets/TransferWindowFrame.h"
 
-class NetworkTransferWindow : public TransferWindowFrame, protected ScaleConversationClient {
+class NetworkTransferWindow : public TransferWindowFrame {
     Q_OBJECT
 public:
     ~NetworkTransferWindow() override;
-    ScaleConversation& Conversation() { return *conv_; }
 
 protected:
     NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title);
 
-    bool TransferUnderWay() const override { return conv_->Running(); }
-    void StopTransfer() override { conv_->Stop(); }
+    bool TransferUnderWay() const override { return scale_->Running(); }
+    void StopTransfer() override { scale_->Stop(); }
+    virtual void OnConversationEvent(const conversation::Output& event) = 0;
 
-    ScaleConversation* conv_;
+    ScaleLink* scale_;
 };

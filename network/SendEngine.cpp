@@ -2,15 +2,12 @@
 
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
+#include "protocol/ConversationDriver.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QTimer>
 
 namespace {
-constexpr int kKindGapMs = 10;  // between the EOT of a kind and the next ENQ
 
 // A failed scale's row: the window's text for the failure, then why in
 // words, so the grid alone tells which scale failed and what to check.
@@ -35,13 +32,9 @@ qint64 NowMs()
 
 struct SendEngine::Scale {
     NetLink* link = nullptr;
-    QTimer* connectTimer = nullptr;
-    QTimer* timeoutTimer = nullptr;
-    int kind = 0;
-    bool started = false;
+    std::unique_ptr<ConversationDriver> driver;
     bool finished = false;
     bool completed = false;
-    int resends = 0;
     qint64 finishedAt = 0;
 };
 
@@ -63,38 +56,17 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
     scales_.clear();
     finishedCount_ = 0;
     resends_ = 0;
-    resendLimit_ = ResendLimit();
     startMs_ = NowMs();
-    const int timeout = TransferTimeout > 0 ? TransferTimeout : 0;
 
     for (int pos = 0; pos < scales.size(); ++pos) {
         auto s = std::make_unique<Scale>();
         s->link = new NetLink(this);
-        s->connectTimer = new QTimer(this);
-        s->timeoutTimer = new QTimer(this);
-        // A coarse timer may end a time-out up to 5% early.
-        for (QTimer* t : {s->connectTimer, s->timeoutTimer}) {
-            t->setSingleShot(true);
-            t->setTimerType(Qt::PreciseTimer);
-        }
-        s->connectTimer->setInterval(timeout);
-        s->timeoutTimer->setInterval(timeout);
-        connect(s->link, &NetLink::connected, this, [this, pos] { Connected(pos); });
-        connect(s->link, &NetLink::bytesArrived, this, [this, pos] {
-            // New bytes are progress: the reply time-out counts from here.
-            QTimer* t = scales_[pos]->timeoutTimer;
-            if (t->isActive())
-                t->start();
-        });
-        connect(s->link, &NetLink::stepDue, this, [this, pos] { Step(pos); });
-        connect(s->link, &NetLink::socketError, this, [this, pos] {
-            End(pos, WithReason(texts_.socketError, scales_[pos]->link->ErrorText()), false);
-        });
-        connect(s->connectTimer, &QTimer::timeout, this, [this, pos] {
-            End(pos, WithReason(texts_.connectError, WithinTimeout("no connection")), false);
-        });
-        connect(s->timeoutTimer, &QTimer::timeout, this, [this, pos] {
-            End(pos, WithReason(texts_.incomplete, WithinTimeout("no answer")), false);
+        s->driver = std::make_unique<ConversationDriver>(this, *s->link);
+        s->driver->onEvent = [this, pos](const conversation::Output& event) { OnEvent(pos, event); };
+        // The row shows the connect before the ENQ goes.
+        connect(s->link, &NetLink::connected, this, [this, pos] {
+            if (!scales_[pos]->finished)
+                emit progressText(pos, SocketStateText(scales_[pos]->link->SocketState()));
         });
         scales_.push_back(std::move(s));
     }
@@ -127,15 +99,33 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
             continue;
         }
         s.link->Open(address);
-        s.link->Comm().departmentCode = scales[pos].department;
-        s.link->Comm().processNumber = 0;
-        s.link->Comm().totalCount = kinds_.empty() ? 0 : kinds_[0].count(pos);
-        if (timeout > 0)
-            s.connectTimer->start();
         EmitFirstKind(pos);
         emit progressText(pos, SocketStateText(s.link->SocketState()));
+        s.driver->Run(MakeConversation(pos));
     }
     return true;
+}
+
+// The scale's kinds in their order, each record built when its turn comes.
+std::unique_ptr<conversation::RecordConversation> SendEngine::MakeConversation(int pos) const
+{
+    std::vector<conversation::RecordKind> kinds;
+    for (const RecordKind& kind : kinds_) {
+        conversation::RecordKind k;
+        k.count = kind.count(pos);
+        k.build = [build = kind.build, pos](int record) {
+            const int16_t n = build(pos, record);
+            if (n < 1)
+                return conversation::BuiltRecord{{}, QStringLiteral("the record could not be built")};
+            return conversation::BuiltRecord{SendBuffer.left(n), {}};
+        };
+        kinds.push_back(std::move(k));
+    }
+    conversation::Limits limits;
+    limits.resendLimit = ResendLimit();
+    limits.timeout = std::chrono::milliseconds(TransferTimeout > 0 ? TransferTimeout : 0);
+    return std::make_unique<conversation::RecordConversation>(conversation::NetworkLinkRules(), limits,
+                                                              std::move(kinds));
 }
 
 // Every row names the kind it starts with, also one with nothing to send.
@@ -156,8 +146,7 @@ void SendEngine::Stop()
 {
     running_ = false;
     for (auto& s : scales_) {
-        s->connectTimer->stop();
-        s->timeoutTimer->stop();
+        s->driver->Stop();
         s->link->Close();
     }
 }
@@ -172,126 +161,49 @@ qint64 SendEngine::FinishedAtMs(int pos) const
     return scales_[pos]->finishedAt;
 }
 
-// A scale is served from the moment it is connected, however late.
-void SendEngine::Connected(int pos)
+void SendEngine::OnEvent(int pos, const conversation::Output& event)
 {
-    Scale& s = *scales_[pos];
-    s.connectTimer->stop();
-    if (s.finished || s.started)
-        return;
-    s.started = true;
-    emit progressText(pos, SocketStateText(s.link->SocketState()));
-    NetLink& link = *s.link;
-    link.ResetComm();
-    link.Comm().currentCount = -1;
-    link.Comm().SetENQBuffer();
-    Send(pos);
-    if (s.finished)
-        return;
-    if (TransferTimeout > 0)
-        s.timeoutTimer->start();
-    emit progressText(pos, QStringLiteral(" Start "));
-}
-
-void SendEngine::Send(int pos)
-{
-    if (!scales_[pos]->link->SendBuffer())
-        End(pos, WithReason(texts_.notConnected, QStringLiteral("connection lost")), false);
-}
-
-void SendEngine::Step(int pos)
-{
-    Scale& s = *scales_[pos];
-    if (s.finished || !s.started)
-        return;
-    LinkState& comm = s.link->Comm();
-    comm.DropLeadingLineEnds();
-    if (comm.receivedCount < 1)
-        return;
-    if (comm.receiveBuffer.at(0) != Link::ACK) {
-        // Refused or garbled: the same frame again, a bounded number of times.
-        if (++s.resends > resendLimit_) {
-            End(pos, WithReason(texts_.incomplete, QStringLiteral("refused by the scale")), false);
-            return;
-        }
-        ++resends_;
-        comm.ResetGetBufferValue();
-        Send(pos);
-        return;
-    }
-    s.resends = 0;
-    if (comm.currentCount >= 0)
-        emit recordDelivered(pos, s.kind, comm.currentCount);
-    const int k = ++comm.currentCount;
-    if (k < comm.totalCount)
-        SendRecord(pos, k);
-    else
-        NextKind(pos);
-}
-
-void SendEngine::SendRecord(int pos, int k)
-{
-    Scale& s = *scales_[pos];
-    if (!s.link->IsConnected()) {
-        End(pos, WithReason(texts_.notConnected, QStringLiteral("connection lost")), false);
-        return;
-    }
-    const int16_t n = kinds_[s.kind].build(pos, k);
-    if (n < 1) {
-        End(pos, WithReason(texts_.incomplete, QStringLiteral("the record could not be built")), false);
-        return;
-    }
-    s.link->Comm().SetBufferValue(SendBuffer, n);
-    emit progressText(pos, QStringLiteral(" Send.... (%1/%2)").arg(k).arg(s.link->Comm().totalCount));
-    Send(pos);
-}
-
-void SendEngine::NextKind(int pos)
-{
-    Scale& s = *scales_[pos];
-    for (int j = s.kind + 1; j < int(kinds_.size()); ++j) {
-        if (kinds_[j].count(pos) > 0) {
-            SwitchKind(pos, j);
-            return;
-        }
-    }
-    FinalEnd(pos);
-}
-
-void SendEngine::SwitchKind(int pos, int kind)
-{
-    Scale& s = *scales_[pos];
-    NetLink& link = *s.link;
-    s.kind = kind;
-    link.ResetComm();
-    LinkState& comm = link.Comm();
-    comm.processNumber = static_cast<int16_t>(kind);
-    comm.currentCount = -1;
-    comm.totalCount = kinds_[kind].count(pos);
-    comm.SetEOTBuffer();
-    Send(pos);
-    if (s.finished)
-        return;
-    link.Pause(kKindGapMs, [this, pos, kind] {
-        Scale& sc = *scales_[pos];
-        if (sc.finished)
-            return;
-        sc.link->Comm().SetENQBuffer();
-        Send(pos);
-        if (sc.finished)
-            return;
-        emit kindText(pos, kinds_[kind].name);
+    using Type = conversation::Output::Type;
+    switch (event.type) {
+    case Type::KindStarted:
+        if (event.kind > 0)
+            emit kindText(pos, kinds_[size_t(event.kind)].name);
         emit progressText(pos, QStringLiteral(" Start "));
-    });
+        break;
+    case Type::RecordSent:
+        emit progressText(pos, QStringLiteral(" Send.... (%1/%2)").arg(event.record).arg(event.total));
+        break;
+    case Type::RecordDelivered:
+        emit recordDelivered(pos, event.kind, event.record);
+        break;
+    case Type::Ended:
+        resends_ += scales_[pos]->driver->Conversation()->Resends();
+        End(pos, EndingText(pos, event), event.ending == conversation::Ending::Completed);
+        break;
+    case Type::Write:
+    case Type::FrameTaken:
+        break;
+    }
 }
 
-void SendEngine::FinalEnd(int pos)
+// A failed scale's row says why in words, so the grid alone tells which
+// scale failed and what to check.
+QString SendEngine::EndingText(int /*pos*/, const conversation::Output& ended) const
 {
-    NetLink& link = *scales_[pos]->link;
-    link.Comm().ResetGetBufferValue();
-    link.Comm().SetEOTBuffer();
-    link.SendBuffer();
-    End(pos, QStringLiteral("Transmission is completed"), true);
+    using conversation::Ending;
+    switch (ended.ending) {
+    case Ending::Completed: return QStringLiteral("Transmission is completed");
+    case Ending::ConnectFailed: return WithReason(texts_.connectError, WithinTimeout("no connection"));
+    case Ending::TimedOut: return WithReason(texts_.incomplete, WithinTimeout("no answer"));
+    case Ending::Failed: return WithReason(texts_.incomplete, ended.reason);
+    case Ending::LinkLost:
+        return ended.reason.isEmpty() ? WithReason(texts_.notConnected, QStringLiteral("connection lost"))
+                                      : WithReason(texts_.socketError, ended.reason);
+    case Ending::GaveUp:
+    case Ending::Refused:
+    case Ending::NakToLast: break;
+    }
+    return WithReason(texts_.incomplete, QStringLiteral("refused by the scale"));
 }
 
 void SendEngine::End(int pos, const QString& text, bool completed)
@@ -302,8 +214,7 @@ void SendEngine::End(int pos, const QString& text, bool completed)
     s.finished = true;
     s.completed = completed;
     s.finishedAt = NowMs() - startMs_;
-    s.connectTimer->stop();
-    s.timeoutTimer->stop();
+    s.driver->Stop();
     s.link->Close();
     emit progressText(pos, text);
     emit scaleEnded(pos, completed);

@@ -1,8 +1,8 @@
 #pragma once
-// The send engine: one conversation per selected scale, all at once, each a
-// state machine on its own link (NetLink) that steps when its scale's
-// answer arrives. No scale waits on another: a slow, refusing or dead scale
-// ends on its own time-out or resend limit while the others go on.
+// The send engine: one record conversation per selected scale, all at once,
+// each on its own link (NetLink) and stepped when its scale's answer
+// arrives. No scale waits on another: a slow, refusing or dead scale ends on
+// its own time-out or resend limit while the others go on.
 //
 // What one scale sees: ENQ; on each ACK the next record of the kind; at the
 // end of a kind EOT, 10 ms, ENQ for the next kind (the first kind always
@@ -16,6 +16,7 @@
 // The engine knows no window: it reports every text of a scale's row
 // through signals and ends each scale exactly once.
 #include "network/NetLink.h"
+#include "protocol/RecordConversation.h"
 
 #include <QList>
 #include <QObject>
@@ -81,13 +82,9 @@ signals:
 
 private:
     struct Scale;
-    void Connected(int pos);
-    void Step(int pos);
-    void SendRecord(int pos, int k);
-    void NextKind(int pos);
-    void SwitchKind(int pos, int kind);
-    void FinalEnd(int pos);
-    void Send(int pos);
+    std::unique_ptr<conversation::RecordConversation> MakeConversation(int pos) const;
+    void OnEvent(int pos, const conversation::Output& event);
+    QString EndingText(int pos, const conversation::Output& ended) const;
     void End(int pos, const QString& text, bool completed);
     bool HasRecords(int pos) const;
     void EmitFirstKind(int pos);
@@ -96,7 +93,6 @@ private:
     std::vector<RecordKind> kinds_;
     std::vector<std::unique_ptr<Scale>> scales_;
     int finishedCount_ = 0;
-    int resendLimit_ = 10;
     int resends_ = 0;
     bool running_ = false;
     qint64 startMs_ = 0;

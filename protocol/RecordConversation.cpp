@@ -68,12 +68,13 @@ Output Progress(Output::Type type, int kind, int record, int total)
     return out;
 }
 
-Output WriteOf(const QByteArray& bytes, Time at)
+Output WriteOf(const QByteArray& bytes, Time at, Span gap)
 {
     Output out;
     out.type = Output::Type::Write;
     out.bytes = bytes;
     out.notBefore = at;
+    out.gap = gap;
     return out;
 }
 
@@ -373,6 +374,8 @@ void RecordConversation::StartStream(Time now)
 
 void RecordConversation::JudgeStream(Time now)
 {
+    // The answers are one byte each; a line end is none of them.
+    received_.removeIf([](char c) { return c == kCr || c == kLf; });
     if (received_.size() <= streamAnswersBefore_)
         return; // the answers to the records before the last
     const char decisive = received_[streamAnswersBefore_];
@@ -420,7 +423,9 @@ void RecordConversation::JudgeReceive(Time now)
         return;
     }
     if (first == kEot) {
-        if (rules_.scaleEotEndsKind) {
+        if (kind.eotAfterRequestRefuses) {
+            EndWith(Ending::Refused, kind.refusalEots.value_or(rules_.refusalEots), now);
+        } else if (rules_.scaleEotEndsKind) {
             received_.clear();
             KindComplete(now);
         } else {
@@ -585,7 +590,7 @@ void RecordConversation::Write(const QByteArray& bytes, Time now, Span gap, std:
         at = std::max(at, *lastWriteAt_ + gap);
     lastWriteAt_ = at;
     received_.clear();
-    Emit(WriteOf(bytes, at));
+    Emit(WriteOf(bytes, at, gap));
     if (then)
         Emit(std::move(*then));
 }
@@ -602,7 +607,7 @@ void RecordConversation::Release(Time now)
             return;
         lastWriteAt_ = std::max(due, now);
         received_.clear();
-        Emit(WriteOf(front.bytes, *lastWriteAt_));
+        Emit(WriteOf(front.bytes, *lastWriteAt_, front.gap));
         std::optional<Output> then = front.then;
         held_.pop_front();
         if (then)

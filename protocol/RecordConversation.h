@@ -128,6 +128,9 @@ struct RecordKind {
     // Receive: EOTs sent when the scale refuses the kind (an EOT to the
     // ENQ); unset: the link's refusalEots.
     std::optional<int> refusalEots;
+    // Receive: an EOT of the scale after the request refuses the kind too
+    // (a scale that has no answer to give), instead of closing its frames.
+    bool eotAfterRequestRefuses = false;
 };
 
 // What differs between the links. One row per link, below.
@@ -188,7 +191,7 @@ enum class Ending {
 // What the core asks for, in order.
 struct Output {
     enum class Type {
-        Write,           // bytes, notBefore
+        Write,           // bytes, notBefore, gap
         KindStarted,     // kind, total
         RecordSent,      // kind, record, total (progress)
         RecordDelivered, // kind, record: the scale acknowledged it
@@ -198,6 +201,9 @@ struct Output {
     Type type = Type::Write;
     QByteArray bytes;
     Time notBefore{0};
+    // Write: the least time after the frame before it has left the link
+    // (a transport that knows when that was keeps it from there).
+    Span gap{0};
     int kind = -1;
     int record = -1;
     int total = 0;
@@ -244,6 +250,8 @@ public:
     // The scale sent more than the receive buffer holds before an answer:
     // the oldest bytes went (the owner reports it once).
     bool Overflowed() const { return overflowed_; }
+    // Bytes of the scale held while their frame is not whole yet.
+    int Buffered() const { return int(received_.size()); }
 
 private:
     enum class Phase {

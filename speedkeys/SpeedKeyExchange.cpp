@@ -7,24 +7,10 @@
 #include "db/SqlDb.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "protocol/SpeedKeyBlockFrame.h"
 
 
 namespace {
-
-constexpr char kStx = 0x02;
-constexpr char kEot = 0x04;
-constexpr char kAck = 0x06;
-
-constexpr int kKeysPerBlock = kSpeedKeyBlockKeys;
-
-// Receive phases (the link object's process number).
-enum ReceivePhase : int16_t {
-    kEnqSent = 0,     // waiting for the ACK to the ENQ
-    kRequestSent = 1, // taking the scale's blocks until its EOT
-    kEotSent = 2,     // waiting for the scale's final ACK
-};
 
 const QString kKeyRowsQuery =
     QStringLiteral("SELECT   cPreKeyN, cPrePluN, cPreItmN FROM SpeedKey ORDER BY  cPreKeyN");
@@ -51,13 +37,17 @@ QString LookupItemName(qint64 plu)
 
 SpeedKeyExchange::SpeedKeyExchange(QObject* parent)
     : QObject(parent)
-    , conversation_(new ScaleConversation(this, *this))
+    , scale_(new ScaleLink(this))
 {
+    scale_->onEvent = [this](const conversation::Output& event) {
+        if (event.type == conversation::Output::Type::Ended)
+            OnEnded(event);
+    };
 }
 
 SpeedKeyExchange::~SpeedKeyExchange()
 {
-    conversation_->Stop();
+    scale_->Stop();
 }
 
 bool SpeedKeyExchange::StartSend(const SpeedKeyExchangeRequest& request)
@@ -68,7 +58,7 @@ bool SpeedKeyExchange::StartSend(const SpeedKeyExchangeRequest& request)
     request_ = request;
     if (!BuildBlocks(blockCount))
         return false;
-    return Start(Direction::Send, request);
+    return Start(Direction::Send, request, SendKind());
 }
 
 bool SpeedKeyExchange::StartReceive(const SpeedKeyExchangeRequest& request)
@@ -79,21 +69,20 @@ bool SpeedKeyExchange::StartReceive(const SpeedKeyExchangeRequest& request)
     // itself is only touched when the scale's layout is complete.
     CreateKeyDatabase(request.keyDbPath);
     stagedKeys_.clear();
-    return Start(Direction::Receive, request);
+    request_ = request;
+    return Start(Direction::Receive, request, ReceiveKind());
 }
 
-bool SpeedKeyExchange::Start(Direction direction, const SpeedKeyExchangeRequest& request)
+bool SpeedKeyExchange::Start(Direction direction, const SpeedKeyExchangeRequest& request,
+                             conversation::RecordKind kind)
 {
     direction_ = direction;
     request_ = request;
     QString problem;
-    if (!conversation_->Start(request.address, request.port, problem)) {
+    if (!scale_->Start(request.address, request.port, {std::move(kind)}, problem)) {
         MsgBox(problem);
         return false;
     }
-    conversation_->Comm().remoteHost = request.address;
-    conversation_->Comm().remotePort = request.port;
-    conversation_->Comm().departmentCode = request.depart;
     return true;
 }
 
@@ -124,120 +113,54 @@ bool SpeedKeyExchange::BuildBlocks(int blockCount)
 
 void SpeedKeyExchange::Stop()
 {
-    conversation_->Stop();
+    scale_->Stop();
 }
 
-void SpeedKeyExchange::OnStart()
+// A block per ACK, EOT after the last one (the scale does not answer it);
+// anything but ACK: the same frame again, at most ResendLimit times.
+conversation::RecordKind SpeedKeyExchange::SendKind() const
 {
-    LinkState& comm = conversation_->Comm();
-    comm.currentCount = -1; // no block sent yet
-    comm.totalCount = direction_ == Direction::Send ? int(blocks_.size()) : 0;
-    comm.processNumber = kEnqSent;
+    conversation::RecordKind kind;
+    kind.count = int(blocks_.size());
+    kind.build = [blocks = blocks_](int k) { return conversation::BuiltRecord{blocks.at(k), {}}; };
+    return kind;
 }
 
-void SpeedKeyExchange::OnReply(const QByteArray& bytes)
+// The request, the scale's blocks (ACK, or NAK for a block that cannot be
+// read), the scale's EOT answered with EOT, its final ACK. An ACK amid the
+// blocks answers nothing of ours: the layout is not complete before the
+// scale's EOT. Only the final ACK lets the scale's layout replace ours.
+conversation::RecordKind SpeedKeyExchange::ReceiveKind()
 {
-    if (direction_ == Direction::Send)
-        SendStep(bytes);
-    else
-        ReceiveStep(bytes);
-}
-
-// ACK: the next block, or EOT after the last one; anything else: the same
-// frame again (at most ResendLimit times).
-void SpeedKeyExchange::SendStep(const QByteArray& bytes)
-{
-    LinkState& comm = conversation_->Comm();
-    if (bytes.at(0) != kAck) {
-        conversation_->ResetReceiveBuffer();
-        conversation_->Resend();
-        return;
-    }
-    comm.currentCount += 1;
-    if (comm.currentCount >= comm.totalCount) {
-        // The scale does not answer the closing EOT.
-        conversation_->SendEot();
-        if (conversation_->Running())
-            conversation_->Finish();
-        return;
-    }
-    conversation_->SendFrame(blocks_.at(comm.currentCount));
-}
-
-// The conversation never hands over the CR and LF behind an answered
-// frame's ETX, so each frame of the scale gets exactly one answer.
-void SpeedKeyExchange::ReceiveStep(const QByteArray& bytes)
-{
-    LinkState& comm = conversation_->Comm();
-    const char first = bytes.at(0);
-    if (first == kEot && comm.processNumber == kEnqSent) {
-        // The scale refuses the exchange: its EOT is answered in kind.
-        conversation_->ResetReceiveBuffer();
-        conversation_->SendEot();
-        if (conversation_->Running())
-            conversation_->Fail(Ending::GaveUp);
-        return;
-    }
-    if (first == kAck && comm.processNumber == kEnqSent) {
+    conversation::RecordKind kind;
+    kind.direction = conversation::RecordKind::Direction::Receive;
+    kind.request = [] {
         const int length = MakeSpeedKeyRequestTCP();
         if (length < 1) {
             ShowErrorMessage(LastBuildError());
-            conversation_->Fail(Ending::GaveUp);
-            return;
+            return conversation::BuiltRecord{{}, QStringLiteral("the request could not be built")};
         }
-        comm.processNumber = kRequestSent;
-        conversation_->SendFrame(SendBuffer.left(length));
-        return;
-    }
-    if (first == kAck && comm.processNumber == kEotSent) {
-        // The scale's final answer: only now does its layout replace ours.
-        if (ReplaceStoredLayout())
-            conversation_->Finish();
-        else
-            conversation_->Fail(Ending::GaveUp);
-        return;
-    }
-    if (first == kAck) {
-        // An ACK amid the blocks answers nothing of ours: the layout is not
-        // complete before the scale's EOT, so the exchange waits on.
-        conversation_->ResetReceiveBuffer();
-        return;
-    }
-    if (first == kStx && comm.processNumber == kRequestSent) {
-        TakeBlockFrame(bytes);
-        return;
-    }
-    if (first == kEot && comm.processNumber == kRequestSent) {
-        conversation_->ResetReceiveBuffer();
-        comm.processNumber = kEotSent;
-        conversation_->SendEot();
-        return;
-    }
-    // NAK or anything unexpected: our last frame again, at most
-    // ResendLimit times.
-    conversation_->ResetReceiveBuffer();
-    conversation_->Resend();
+        return conversation::BuiltRecord{SendBuffer.left(length), {}};
+    };
+    kind.read = conversation::ReadSpeedKeyBlock;
+    kind.take = [this](const QByteArray& frame) {
+        StageBlock(frame);
+        return conversation::Answer::Ack;
+    };
+    kind.ackAmidFrames = conversation::AckAmidFrames::Ignore;
+    kind.complete = [this](QString&) { return ReplaceStoredLayout(); };
+    return kind;
 }
 
-void SpeedKeyExchange::TakeBlockFrame(const QByteArray& bytes)
+// A block beyond key 120 is answered so the scale goes on, but has no keys
+// to fill.
+void SpeedKeyExchange::StageBlock(const QByteArray& frame)
 {
-    const SpeedKeyBlockFrame frame = ReadSpeedKeyBlockFrame(bytes);
-    switch (frame.verdict) {
-    case SpeedKeyBlockFrame::Verdict::Incomplete:
-        return; // stays in the receive buffer until the rest arrives
-    case SpeedKeyBlockFrame::Verdict::Refused:
-        conversation_->SendNak();
+    const SpeedKeyBlockFrame block = ReadSpeedKeyBlockFrame(frame);
+    if (!block.HasKeys())
         return;
-    case SpeedKeyBlockFrame::Verdict::Accepted:
-        // A block beyond key 120 is answered so the scale goes on, but has
-        // no keys to fill.
-        if (frame.HasKeys()) {
-            for (int k = 0; k < kKeysPerBlock; ++k)
-                stagedKeys_.insert(frame.Key(k), frame.plus[k]);
-        }
-        conversation_->SendAck();
-        return;
-    }
+    for (int k = 0; k < kSpeedKeyBlockKeys; ++k)
+        stagedKeys_.insert(block.Key(k), block.plus[k]);
 }
 
 // The staged keys become the scale's layout in one transaction: every row
@@ -264,27 +187,29 @@ bool SpeedKeyExchange::ReplaceStoredLayout()
     }
 }
 
-void SpeedKeyExchange::OnEnded(Ending ending)
+void SpeedKeyExchange::OnEnded(const conversation::Output& end)
 {
-    const QString text = EndingText(ending);
-    emit ended(direction_, ending == Ending::Completed);
+    const QString text = EndingText(end);
+    emit ended(direction_, end.ending == conversation::Ending::Completed);
     MsgBox(text);
 }
 
-QString SpeedKeyExchange::EndingText(Ending ending) const
+QString SpeedKeyExchange::EndingText(const conversation::Output& ended) const
 {
-    switch (ending) {
+    using conversation::Ending;
+    switch (ended.ending) {
     case Ending::Completed:
         return direction_ == Direction::Send ? QStringLiteral("Transmission is completed")
                                              : QStringLiteral("Transmission is completed.");
     case Ending::ConnectFailed:
         return QStringLiteral("Connect Error");
-    case Ending::SocketError:
-        return QStringLiteral("Transmission is incomplete(Socket)");
+    case Ending::LinkLost:
+        if (!ended.reason.isEmpty())
+            return QStringLiteral("Transmission is incomplete(Socket)");
+        break;
     case Ending::TimedOut:
         return QStringLiteral("Transmission is incomplete\r\nTime-Out");
-    case Ending::StartFailed:
-    case Ending::GaveUp:
+    default:
         break;
     }
     return QStringLiteral("Transmission is incomplete");

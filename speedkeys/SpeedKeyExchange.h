@@ -3,8 +3,8 @@
 // puts the layout on the scale block by block ("05", ten keys a block),
 // Receive asks the scale for its layout ("35") and takes its blocks.
 //
-// Each runs on a conversation of its own (connect, ENQ, the reply step on
-// every batch of bytes, the connect and reply time-outs) and keeps the
+// Each runs as a record conversation of its own on the scale's link
+// (connect, ENQ, the blocks, the connect and reply time-outs) and keeps the
 // scale's address, port and key database it was started with, whatever the
 // window shows meanwhile.
 //
@@ -15,14 +15,14 @@
 // exactly the keys the scale sent, as a fresh key table would.
 //
 // Each frame of the scale gets one answer: a scale counts answers, and a
-// spare one would pass for the answer to its next frame. So a block frame
-// waits for its ETX only as far as its length field places it, and the CR
-// or LF a scale writes behind the ETX, in the same write or apart, is
-// dropped unanswered.
+// spare one would pass for the answer to its next frame. The conversation
+// sees to it: a block frame waits for its ETX only as far as its length
+// field places it, and the CR or LF a scale writes behind the ETX, in the
+// same write or apart, is dropped unanswered.
 //
 // A failure is never reported as completed: every ending shows its own
 // message after ended() has given the window back.
-#include "network/ScaleConversation.h"
+#include "network/ScaleLink.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,7 +39,7 @@ struct SpeedKeyExchangeRequest {
     int keyCount = 60;   // 60: keys 1 to 60 (6 blocks), otherwise 120 (12 blocks)
 };
 
-class SpeedKeyExchange : public QObject, private ScaleConversationClient {
+class SpeedKeyExchange : public QObject {
     Q_OBJECT
 public:
     enum class Direction { Send, Receive };
@@ -54,7 +54,7 @@ public:
     // Ends a running exchange without a message and without ended() (the
     // window closes). The stored layout is left as it was.
     void Stop();
-    bool Running() const { return conversation_->Running(); }
+    bool Running() const { return scale_->Running(); }
 
 signals:
     // The exchange has ended; completed: a send got the scale's last ACK,
@@ -63,20 +63,17 @@ signals:
     void ended(SpeedKeyExchange::Direction direction, bool completed);
 
 private:
-    bool Start(Direction direction, const SpeedKeyExchangeRequest& request);
+    bool Start(Direction direction, const SpeedKeyExchangeRequest& request, conversation::RecordKind kind);
     bool BuildBlocks(int blockCount);
+    conversation::RecordKind SendKind() const;
+    conversation::RecordKind ReceiveKind();
 
-    void OnStart() override;
-    void OnReply(const QByteArray& bytes) override;
-    void OnEnded(Ending ending) override;
-
-    void SendStep(const QByteArray& bytes);
-    void ReceiveStep(const QByteArray& bytes);
-    void TakeBlockFrame(const QByteArray& bytes);
+    void OnEnded(const conversation::Output& end);
+    void StageBlock(const QByteArray& frame);
     bool ReplaceStoredLayout();
-    QString EndingText(Ending ending) const;
+    QString EndingText(const conversation::Output& ended) const;
 
-    ScaleConversation* conversation_;
+    ScaleLink* scale_;
     Direction direction_ = Direction::Send;
     SpeedKeyExchangeRequest request_;
     QList<QByteArray> blocks_;       // send: every block frame, built at the start

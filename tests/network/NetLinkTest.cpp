@@ -18,7 +18,7 @@ TEST(NetLinkGapTest, FramesAskedForAtOnceLeaveOneMillisecondApart)
     NetLink link;
     int steps = 0;
     QObject::connect(&link, &NetLink::connected, [&] { link.SendToScale("\x05"); });
-    QObject::connect(&link, &NetLink::stepDue, [&] {
+    QObject::connect(&link, &NetLink::bytesArrived, [&] {
         if (++steps < 50)
             link.SendToScale("\x05");
     });

@@ -1,0 +1,42 @@
+#pragma once
+// One networked scale served by a record conversation in a window of its
+// own (the version check, a label format send, the item receive, the speed
+// key exchange): the scale's link and the driver that runs the
+// conversation on it. The window gives the kinds, starts it, shows its
+// progress and reacts to its one ending; by then the link is closing (the
+// frames still queued, a final EOT, go first).
+#include "network/NetLink.h"
+#include "protocol/RecordConversation.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ConversationDriver;
+
+class ScaleLink : public QObject {
+    Q_OBJECT
+public:
+    explicit ScaleLink(QObject* parent = nullptr);
+    ~ScaleLink() override;
+
+    // Connects to the scale at ip and portText and runs the kinds on it:
+    // the connect and reply time-outs (TransferTimeout), the resend limit
+    // (ResendLimit), the ENQ 10 ms after the connect. False, with the reason
+    // in problem and nothing started, for an address that is not a dotted
+    // IPv4 address or a port that is not a number 1 to 9999.
+    bool Start(const QString& ip, const QString& portText, std::vector<conversation::RecordKind> kinds,
+               QString& problem);
+    // Ends without an ending event (the window closes).
+    void Stop();
+    bool Running() const;
+
+    // Every event of the conversation (kinds, progress, frames taken, the
+    // ending), the ending last.
+    std::function<void(const conversation::Output& event)> onEvent;
+
+private:
+    NetLink* link_;
+    std::unique_ptr<ConversationDriver> driver_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The link a record conversation runs over: a network link, a serial port,
+// or the test transport of the tests. It writes what the conversation asks
+// for and reports what arrives; it never judges the bytes and never waits.
+//
+// A transport keeps its link's own frame gap (the network link's 1 ms
+// between two frames, counted from when the frame before has left): a write
+// asked for sooner is queued, not refused. Longer pauses are the
+// conversation's own (it holds the write until its time).
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+
+class RecordTransport {
+public:
+    virtual ~RecordTransport() = default;
+
+    // Queues the bytes to leave no sooner than gap after the bytes before
+    // them have left; false when the link cannot take them (not connected,
+    // closed): the conversation has lost its link.
+    virtual bool Write(const QByteArray& bytes, std::chrono::nanoseconds gap) = 0;
+    virtual bool IsConnected() const = 0;
+
+    // Set by the driver: the link is made; bytes arrived; the link went
+    // (an error, with its words).
+    std::function<void()> onConnected;
+    std::function<void(const QByteArray& bytes)> onArrived;
+    std::function<void(const QString& reason)> onLost;
+};
