@@ -219,6 +219,7 @@ void RecordConversation::OpenKind(Time now)
     record_ = -1;
     recordEnq_ = false;
     phase_ = Phase::AwaitEnqAck;
+    lastFrame_ = kEnqFrame; // a refused first ENQ goes again
     Write(kEnqFrame, now);
     Emit(Progress(Output::Type::KindStarted, 0, -1, Current().count));
     RestartTimeout(now);
