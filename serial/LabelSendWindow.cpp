@@ -91,7 +91,7 @@ void LabelSendWindow::onSendClicked()
         return {SendBuffer.left(count), {}};
     };
     // The one record is closed by the EOTs at once, without an ENQ after it.
-    conversation::LinkRules rules = conversation::SerialLinkRules(2);
+    conversation::LinkRules rules = SerialSendRules(2);
     rules.enqBeforeEachRecord = false;
     transfer_->Run(rules, {std::move(format)});
 }

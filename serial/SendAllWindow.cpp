@@ -154,7 +154,7 @@ void SendAllWindow::onSendClicked()
         return;
     }
     ShowKind(sentKinds_.front());
-    transfer_->Run(conversation::SerialLinkRules(2), ConversationKinds());
+    transfer_->Run(SerialSendRules(2), ConversationKinds());
 }
 
 // The options and the range are taken now; the send works on these sets.

@@ -298,7 +298,7 @@ void SendSelectWindow::onSendClicked()
         return {SendBuffer.left(count), {}};
     };
     // The send of marked items ends with one EOT.
-    conversation::LinkRules rules = conversation::SerialLinkRules(1);
+    conversation::LinkRules rules = SerialSendRules(1);
     rules.closingEots = 1;
     transfer_->Run(rules, {std::move(items)});
 }

@@ -14,6 +14,13 @@
 
 using namespace conversation;
 
+LinkRules SerialSendRules(int timeoutEots)
+{
+    LinkRules rules = SerialLinkRules(timeoutEots);
+    rules.skipNoise = false;
+    return rules;
+}
+
 SerialTransfer::SerialTransfer(QObject* window)
     : QObject(window)
     , port_(new SerialPortLink(window))

@@ -22,6 +22,11 @@
 #include <memory>
 #include <vector>
 
+// The serial link rules of a send window whose time-out sends timeoutEots
+// EOTs: only byte 0 of an answer counts, so nothing before it is dropped as
+// noise (a stray byte before an ACK makes the frame go again).
+conversation::LinkRules SerialSendRules(int timeoutEots);
+
 class ConversationDriver;
 class QSerialPort;
 class QTimer;

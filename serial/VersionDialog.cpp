@@ -101,8 +101,7 @@ conversation::RecordKind VersionDialog::VersionKind()
         return taken ? conversation::Answer::AckAndEnd : conversation::Answer::Ack;
     };
     kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
-    kind.complete = [](QString&) { return false; };
-    kind.failedEots = 2;
+    kind.eotAfterRequestRefuses = true;
     kind.refusalEots = 2;
     return kind;
 }

@@ -190,6 +190,18 @@ TEST_F(SendAllTest, ANakedRecordIsSentAgainUnchanged)
     EXPECT_TRUE(ConversationIs(line));
 }
 
+// Only byte 0 of an answer counts: a stray byte before the ACK is no ACK,
+// so the frame goes again.
+TEST_F(SendAllTest, AStrayByteBeforeTheAckSendsTheEnqAgain)
+{
+    SendItemFiveWith(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Noise, .noise = '?'});
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    Line line;
+    line.p(kEnq).s("?" + kAck).p(kEnq).s(kAck).p(ItemRecord(5, "X")).s(kAck).p(kEnq).s(kAck).p(kEot + kEot);
+    EXPECT_TRUE(ConversationIs(line));
+}
+
 TEST_F(SendAllTest, AnAckFollowedByAStrayByteCountsAsAck)
 {
     SendItemFiveWith(FrameRule{.on = Kind::Plu, .nth = 0, .fault = Fault::Trailing, .noise = '?'});
