@@ -156,6 +156,7 @@ LinkRules SerialLinkRules(int timeoutEots)
     rules.ackScaleEnq = true;
     rules.scaleEotEndsKind = true;
     rules.skipNoise = true;
+    rules.nakIsNoise = true;
     return rules;
 }
 
@@ -252,7 +253,8 @@ void RecordConversation::Judge(Time now)
     received_.remove(0, LeadingLineEnds(received_));
     if (rules_.skipNoise && (phase_ == Phase::Receiving || phase_ == Phase::AwaitEnqAck)) {
         int start = 0;
-        while (start < received_.size() && !CanStartSomething(received_[start]))
+        while (start < received_.size() &&
+               (!CanStartSomething(received_[start]) || (rules_.nakIsNoise && received_[start] == kNak)))
             ++start;
         received_.remove(0, start);
     }

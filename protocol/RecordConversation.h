@@ -166,6 +166,9 @@ struct LinkRules {
     // Receive: bytes at the front that can start nothing (not ESC, STX,
     // ENQ, ACK, NAK, EOT) are dropped.
     bool skipNoise = false;
+    // Receive: with skipNoise, a NAK of the scale is dropped too: the scale
+    // never asks for a frame of the program again (serial).
+    bool nakIsNoise = false;
 };
 
 // The serial link (timeoutEots is the window's: 1 or 2).
