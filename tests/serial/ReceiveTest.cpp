@@ -247,6 +247,13 @@ TEST_F(ReceiveTest, ANoiseByteIsDroppedAndTheRecordStillTaken)
     ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::Noise, .noise = '?'}, 1);
 }
 
+// The scale never asks for a frame of the program again: a NAK of its own
+// starts nothing and is dropped as any other stray byte.
+TEST_F(ReceiveTest, ANakOfTheScaleIsDroppedAndTheRecordStillTaken)
+{
+    ExpectBothItemsDespite(FrameRule{.on = Kind::PluUpload, .nth = 0, .fault = Fault::Noise, .noise = '\x15'}, 1);
+}
+
 TEST_F(ReceiveTest, ARefusedKindStoresNothingAndTheNextKindFollows)
 {
     HoldTwoItems();
