@@ -219,7 +219,7 @@ void RecordConversation::OpenKind(Time now)
     record_ = -1;
     recordEnq_ = false;
     phase_ = Phase::AwaitEnqAck;
-    Write(kEnqFrame, now);
+    NewFrame(kEnqFrame, now);
     Emit(Progress(Output::Type::KindStarted, 0, -1, Current().count));
     RestartTimeout(now);
 }

@@ -17,6 +17,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,11 +29,14 @@ namespace {
 
 constexpr char kEot = 0x04, kEnq = 0x05, kAck = 0x06, kNak = 0x15;
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+// A broken promise names itself before the abort, so a finding reads at once.
+#define Check(ok)                                                                         \
+    do {                                                                                  \
+        if (!(ok)) {                                                                      \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #ok, __LINE__);                \
+            std::abort();                                                                 \
+        }                                                                                 \
+    } while (false)
 
 class Script {
 public:
