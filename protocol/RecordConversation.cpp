@@ -620,8 +620,13 @@ void RecordConversation::LinkLost(Time now, const QString& reason)
 {
     if (!Running())
         return;
+    // The EOTs of an ending already under way cannot go any more: it ends
+    // with its own reason now.
     held_.clear();
-    EndWith(Ending::LinkLost, 0, now, reason);
+    if (phase_ == Phase::Closing)
+        Finish();
+    else
+        EndWith(Ending::LinkLost, 0, now, reason);
 }
 
 void RecordConversation::Stop()

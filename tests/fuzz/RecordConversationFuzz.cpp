@@ -132,7 +132,11 @@ public:
     void Collect(Time now, int answersAllowed)
     {
         int answers = 0;
+        static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
         for (const Output& out : conv_.TakeOutputs()) {
+            if (trace)
+                std::fprintf(stderr, "%8lld us: out %d %s ending %d\n", (long long)(now.count() / 1000), int(out.type),
+                             out.bytes.toHex().constData(), int(out.ending));
             Check(!ended_); // nothing after the ending
             if (out.type == Output::Type::Ended) {
                 ended_ = true;
@@ -183,9 +187,10 @@ bool OnlyLineEnds(const QByteArray& bytes)
 void Arrive(RecordConversation& conv, Watch& watch, const QByteArray& bytes, Time now)
 {
     const int allowed = OnlyLineEnds(bytes) && conv.Buffered() == 0 ? 0 : 1;
-    conv.Received(bytes, now);
-    if (!bytes.isEmpty())
+    // Bytes after the ending has come are no progress.
+    if (!bytes.isEmpty() && conv.Running() && !conv.Closing())
         watch.BytesAt(now);
+    conv.Received(bytes, now);
     watch.Collect(now, allowed);
 }
 
@@ -217,6 +222,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     while (script.More() && !watch.Ended()) {
         const uint8_t op = script.Byte();
+        if (std::getenv("FUZZ_TRACE"))
+            std::fprintf(stderr, "%8lld us: op %02x deadline %lld\n", (long long)(now.count() / 1000), op,
+                         conv.NextDeadline() ? (long long)(conv.NextDeadline()->count() / 1000) : -1LL);
         QByteArray bytes;
         switch (op >> 5) {
         case 0: now += std::chrono::microseconds((op & 0x1f) * 97); continue;

@@ -399,3 +399,19 @@ TEST(RecordConversationTest, ALostLinkEndsOnceAndNothingFollows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordConversationTest, ALinkLostWhileTheClosingEotsGoStillEndsOnce)
+{
+    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    line.Start();
+    line.Wait(100ms); // the time-out: EOT, and 10 ms later the second
+    line.Conv().LinkLost(line.Now());
+    line.Wait(1s);
+    EXPECT_FALSE(line.Conv().Running());
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::TimedOut);
+    EXPECT_EQ(line.Conv().NextDeadline(), std::nullopt);
+}
+
+} // namespace
