@@ -27,23 +27,23 @@ NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     QFrame* SSPanel1 = MakeMainPanel();
     LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 1, 2));
     // The scale to send to, above the file.
-    Label3 = MakeLabel(panExcel, QStringLiteral("Label3"), QStringLiteral("Selecte Scale"));
-    cbocIPAddre = new QComboBox(panExcel);
-    cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
-    lblcScaleNa = MakeLabel(panExcel, QStringLiteral("lblcScaleNa"), QString());
-    grid->addWidget(Label3, 0, 0);
-    grid->addWidget(cbocIPAddre, 0, 1);
-    grid->addWidget(lblcScaleNa, 0, 2);
+    scaleCaption = MakeLabel(panExcel, QStringLiteral("Label3"), QStringLiteral("Selecte Scale"));
+    addressBox = new QComboBox(panExcel);
+    addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
+    scaleNameLabel = MakeLabel(panExcel, QStringLiteral("lblcScaleNa"), QString());
+    grid->addWidget(scaleCaption, 0, 0);
+    grid->addWidget(addressBox, 0, 1);
+    grid->addWidget(scaleNameLabel, 0, 2);
     LayOutWindow({fileOpenButton, sendButton, cancelButton}, SSPanel1);
 
     connect(fileOpenButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::onFileOpenClicked);
     connect(sendButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::onSendClicked);
     connect(cancelButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::CancelAndUnload);
-    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkLabelSendWindow::ShowScaleName);
+    connect(addressBox, &QComboBox::currentTextChanged, this, &NetworkLabelSendWindow::ShowScaleName);
     sendButton->setEnabled(false);
     // The address box is filled once the window has loaded.
     QTimer::singleShot(1, this, [this] {
-        FillScaleAddressBox(*cbocIPAddre, true);
+        FillScaleAddressBox(*addressBox, true);
         ShowScaleName();
     });
 }
@@ -57,7 +57,7 @@ void NetworkLabelSendWindow::showEvent(QShowEvent* event)
 
 void NetworkLabelSendWindow::ShowScaleName()
 {
-    lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
+    scaleNameLabel->setText(GetScaleName(addressBox->currentText()));
 }
 
 void NetworkLabelSendWindow::onFileOpenClicked()
@@ -92,7 +92,7 @@ void NetworkLabelSendWindow::OpenLabelFile()
 
 void NetworkLabelSendWindow::onSendClicked()
 {
-    const QString ip = cbocIPAddre->currentText();
+    const QString ip = addressBox->currentText();
     if (ip.isEmpty()) {
         MsgBox(TwoLines(QStringLiteral("The registered scale is empty."), QStringLiteral("Please check")),
                MsgButtons::OkOnly, MsgIcon::Information);

@@ -26,8 +26,8 @@ private:
     void OnConversationEvent(const conversation::Output& event) override;
     void OnEnded(const conversation::Output& ended);
 
-    QLabel* Label3;
-    QComboBox* cbocIPAddre;
-    QLabel* lblcScaleNa;
+    QLabel* scaleCaption;
+    QComboBox* addressBox;
+    QLabel* scaleNameLabel;
     QByteArray fileBytes_;   // the file as read when it was chosen
 };

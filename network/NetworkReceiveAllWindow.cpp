@@ -33,39 +33,39 @@ NetworkReceiveAllWindow::NetworkReceiveAllWindow(QWidget* parent)
     backupButton = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                                   QStringLiteral("Receive the data from scale."));
     cancelButton = MakeCommandButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    Label3 = MakeLabel(CommandBar(), QStringLiteral("Label3"), QStringLiteral("Scale"));
-    cbocIPAddre = new QComboBox(CommandBar());
-    cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
-    lblcScaleNa = MakeLabel(CommandBar(), QStringLiteral("lblcScaleNa"), QString());
-    lblcScaleNa->setFrameShape(QFrame::Panel);
-    lblcScaleNa->setMinimumWidth(150);
+    scaleCaption = MakeLabel(CommandBar(), QStringLiteral("Label3"), QStringLiteral("Scale"));
+    addressBox = new QComboBox(CommandBar());
+    addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
+    scaleNameLabel = MakeLabel(CommandBar(), QStringLiteral("lblcScaleNa"), QString());
+    scaleNameLabel->setFrameShape(QFrame::Panel);
+    scaleNameLabel->setMinimumWidth(150);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("SSPanel1"));
     QFrame* panExcel = MakePanel(panel, QStringLiteral("panExcel"));
-    Label1 = MakeLabel(panExcel, QStringLiteral("Label1"), QString());
-    (new QVBoxLayout(panExcel))->addWidget(Label1);
+    progressLabel = MakeLabel(panExcel, QStringLiteral("Label1"), QString());
+    (new QVBoxLayout(panExcel))->addWidget(progressLabel);
     QFrame* usage = MakeUsagePanel(panel, QStringLiteral("lblDescrintion"), UsageText(), descriptionLabel);
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(panExcel);
     layout->addWidget(usage, 1);
-    LayOutWindow({backupButton, cancelButton, Label3, cbocIPAddre, lblcScaleNa}, panel);
+    LayOutWindow({backupButton, cancelButton, scaleCaption, addressBox, scaleNameLabel}, panel);
 
-    FillScaleAddressBox(*cbocIPAddre, false);
+    FillScaleAddressBox(*addressBox, false);
     ShowScaleName();
-    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkReceiveAllWindow::ShowScaleName);
+    connect(addressBox, &QComboBox::currentTextChanged, this, &NetworkReceiveAllWindow::ShowScaleName);
     connect(backupButton, &QPushButton::clicked, this, &NetworkReceiveAllWindow::onBackupClicked);
     connect(cancelButton, &QPushButton::clicked, this, &NetworkReceiveAllWindow::CancelAndUnload);
 }
 
 void NetworkReceiveAllWindow::ShowScaleName()
 {
-    lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
+    scaleNameLabel->setText(GetScaleName(addressBox->currentText()));
 }
 
 void NetworkReceiveAllWindow::onBackupClicked()
 {
-    const QString ip = cbocIPAddre->currentText();
+    const QString ip = addressBox->currentText();
     if (ip.isEmpty()) {
         MsgBox(QStringLiteral("Choose the scale receiving."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
@@ -97,7 +97,7 @@ void NetworkReceiveAllWindow::OnConversationEvent(const conversation::Output& ev
 {
     using Type = conversation::Output::Type;
     if (event.type == Type::KindStarted)
-        Label1->setText(QStringLiteral("Progress : Start...  "));
+        progressLabel->setText(QStringLiteral("Progress : Start...  "));
     else if (event.type == Type::Ended)
         OnEnded(event);
 }
@@ -109,7 +109,7 @@ conversation::Answer NetworkReceiveAllWindow::TakeItem(const QByteArray& frame)
     QString pluText;
     if (SavePluReply(frame, department_, pluText) != PluStoreResult::Stored)
         return conversation::Answer::Nak;
-    Label1->setText(QStringLiteral("Progress : [PLU Data] Receiveing...  [") + pluText + QLatin1Char(']'));
+    progressLabel->setText(QStringLiteral("Progress : [PLU Data] Receiveing...  [") + pluText + QLatin1Char(']'));
     return conversation::Answer::Ack;
 }
 

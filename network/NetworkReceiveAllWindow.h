@@ -21,10 +21,10 @@ private:
 
     QPushButton* backupButton;
     QPushButton* cancelButton;
-    QLabel* Label3;
-    QComboBox* cbocIPAddre;
-    QLabel* lblcScaleNa;
-    QLabel* Label1;
+    QLabel* scaleCaption;
+    QComboBox* addressBox;
+    QLabel* scaleNameLabel;
+    QLabel* progressLabel;
     QLabel* descriptionLabel;
     QString department_; // of the scale the receive started with
 };

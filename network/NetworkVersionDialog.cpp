@@ -28,14 +28,14 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmVersionTCP"));
     setWindowTitle(QStringLiteral("Scale Version Check"));
-    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Scale"));
-    cbocIPAddre = new QComboBox(this);
-    cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
-    lblcScaleNa = MakeLabel(this, QStringLiteral("lblcScaleNa"), QString());
-    lblcScaleNa->setFrameShape(QFrame::Panel);
-    lblcScaleNa->setFrameShadow(QFrame::Sunken);
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(ScaleVersion));
+    scaleCaption = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Scale"));
+    addressBox = new QComboBox(this);
+    addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
+    scaleNameLabel = MakeLabel(this, QStringLiteral("lblcScaleNa"), QString());
+    scaleNameLabel->setFrameShape(QFrame::Panel);
+    scaleNameLabel->setFrameShadow(QFrame::Sunken);
+    promptLabel = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
+    versionLabel = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(ScaleVersion));
     saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
                          kVersionConfirmToolTip);
     exitButton = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());
@@ -43,11 +43,11 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     exitButton->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label3, 0, 0);
-    grid->addWidget(cbocIPAddre, 0, 1);
-    grid->addWidget(lblcScaleNa, 0, 2);
-    grid->addWidget(Label1, 1, 0, 1, 3);
-    grid->addWidget(Label2, 2, 0, 1, 3);
+    grid->addWidget(scaleCaption, 0, 0);
+    grid->addWidget(addressBox, 0, 1);
+    grid->addWidget(scaleNameLabel, 0, 2);
+    grid->addWidget(promptLabel, 1, 0, 1, 3);
+    grid->addWidget(versionLabel, 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveButton);
@@ -59,10 +59,10 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
         if (event.type == conversation::Output::Type::Ended)
             OnEnded(event);
     };
-    FillScaleAddressBox(*cbocIPAddre, false);
+    FillScaleAddressBox(*addressBox, false);
     ShowScaleName();
-    connect(cbocIPAddre, &QComboBox::activated, this, &NetworkVersionDialog::ShowScaleName);
-    connect(cbocIPAddre, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
+    connect(addressBox, &QComboBox::activated, this, &NetworkVersionDialog::ShowScaleName);
+    connect(addressBox, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
     connect(saveButton, &QPushButton::clicked, this, &NetworkVersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &NetworkVersionDialog::onExitClicked);
     WidenForTitle(this);
@@ -89,22 +89,22 @@ void NetworkVersionDialog::onExitClicked()
 
 void NetworkVersionDialog::ShowScaleName()
 {
-    lblcScaleNa->setText(GetScaleName(cbocIPAddre->currentText()));
+    scaleNameLabel->setText(GetScaleName(addressBox->currentText()));
 }
 
 void NetworkVersionDialog::onSaveClicked()
 {
-    const QString ip = cbocIPAddre->currentText();
+    const QString ip = addressBox->currentText();
     if (ip.isEmpty()) {
         MsgBox(QStringLiteral("Choose the scale receiving."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
     saveButton->setEnabled(false);
     SetMainMenusEnabled(false);
-    Label2->setText(VersionCaption(QString()));
+    versionLabel->setText(VersionCaption(QString()));
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {VersionKind()}, problem)) {
-        RecordScaleVersion(kOld, *Label2);
+        RecordScaleVersion(kOld, *versionLabel);
         saveButton->setEnabled(true);
         SetMainMenusEnabled(true);
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
@@ -128,7 +128,7 @@ conversation::RecordKind NetworkVersionDialog::VersionKind()
     };
     version.read = VersionReplyReader();
     version.take = [this](const QByteArray& frame) {
-        return SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *Label2) ? conversation::Answer::Ack
+        return SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *versionLabel) ? conversation::Answer::Ack
                                                                                           : conversation::Answer::Nak;
     };
     version.ackAmidFrames = conversation::AckAmidFrames::EotAndComplete;
@@ -152,7 +152,7 @@ void NetworkVersionDialog::OnEnded(const conversation::Output& ended)
     }
     // A refusal keeps the recorded version; any other failure records it old.
     if (ended.ending != Ending::Completed && ended.ending != Ending::Refused)
-        RecordScaleVersion(kOld, *Label2);
+        RecordScaleVersion(kOld, *versionLabel);
     saveButton->setEnabled(true);
     SetMainMenusEnabled(true);
     MsgBox(text);

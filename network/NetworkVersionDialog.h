@@ -26,11 +26,11 @@ private:
     conversation::RecordKind VersionKind();
     void OnEnded(const conversation::Output& ended);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QComboBox* cbocIPAddre;
-    QLabel* lblcScaleNa;
+    QLabel* promptLabel;
+    QLabel* versionLabel;
+    QLabel* scaleCaption;
+    QComboBox* addressBox;
+    QLabel* scaleNameLabel;
     QPushButton* saveButton;
     QPushButton* exitButton;
     ScaleLink* scale_;

@@ -220,8 +220,7 @@ void RecordConversation::OpenKind(Time now)
     record_ = -1;
     recordEnq_ = false;
     phase_ = Phase::AwaitEnqAck;
-    lastFrame_ = kEnqFrame; // a refused first ENQ goes again
-    Write(kEnqFrame, now);
+    NewFrame(kEnqFrame, now);
     Emit(Progress(Output::Type::KindStarted, 0, -1, Current().count));
     RestartTimeout(now);
 }
@@ -647,8 +646,13 @@ void RecordConversation::LinkLost(Time now, const QString& reason)
 {
     if (!Running())
         return;
+    // The EOTs of an ending already under way cannot go any more: it ends
+    // with its own reason now.
     held_.clear();
-    EndWith(Ending::LinkLost, 0, now, reason);
+    if (phase_ == Phase::Closing)
+        Finish();
+    else
+        EndWith(Ending::LinkLost, 0, now, reason);
 }
 
 void RecordConversation::Stop()

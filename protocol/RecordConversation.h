@@ -246,6 +246,8 @@ public:
 
     bool Running() const { return phase_ != Phase::Idle && phase_ != Phase::Ended; }
     bool Ended() const { return phase_ == Phase::Ended; }
+    // The ending has come; its EOTs are still going.
+    bool Closing() const { return phase_ == Phase::Closing; }
     Ending EndingReason() const { return ending_; }
     int Kind() const { return kind_; }
     // Refusals answered by a resend, over the whole conversation.

@@ -57,22 +57,22 @@ ScaleSpeedKeyEditor::ScaleSpeedKeyEditor(QWidget* parent)
     : SpeedKeyEditor(parent, QStringLiteral("frmInSpeedKeyNewTCP"), kLayoutKeys, NetworkEditorTexts())
 {
     QWidget* bar = ToolBarWidget();
-    Label3 = MakeLabel(bar, QStringLiteral("Label3"), QStringLiteral("Scale Select"));
-    cbocIPAddre = new QComboBox(bar);
-    cbocIPAddre->setObjectName(QStringLiteral("cbocIPAddre"));
-    cbocIPAddre->setMinimumContentsLength(15);
-    lblcScaleNa = MakeLabel(bar, QStringLiteral("lblcScaleNa"), QString());
-    lblcScaleNa->setMinimumWidth(150);
+    choiceCaption = MakeLabel(bar, QStringLiteral("Label3"), QStringLiteral("Scale Select"));
+    addressBox = new QComboBox(bar);
+    addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
+    addressBox->setMinimumContentsLength(15);
+    scaleNameLabel = MakeLabel(bar, QStringLiteral("lblcScaleNa"), QString());
+    scaleNameLabel->setMinimumWidth(150);
     sendButton = MakeButton(bar, QStringLiteral("cmdSend"), QStringLiteral("Send"),
                          QStringLiteral("Send the SpeedKey to scale"));
     backupButton = MakeButton(bar, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                            QStringLiteral("Receive the Speedkey from scale"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label3, cbocIPAddre, lblcScaleNa, sendButton, backupButton, saveButton,
+    for (QWidget* w : std::initializer_list<QWidget*>{choiceCaption, addressBox, scaleNameLabel, sendButton, backupButton, saveButton,
                                                       printButton})
         ToolBar()->addWidget(w);
     ToolBar()->addStretch();
 
-    connect(cbocIPAddre, &QComboBox::activated, this, &ScaleSpeedKeyEditor::ScaleChosen);
+    connect(addressBox, &QComboBox::activated, this, &ScaleSpeedKeyEditor::ScaleChosen);
     connect(saveButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onSaveClicked);
     connect(printButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onPrintClicked);
     connect(sendButton, &QPushButton::clicked, this, &ScaleSpeedKeyEditor::onSendClicked);
@@ -83,7 +83,7 @@ ScaleSpeedKeyEditor::~ScaleSpeedKeyEditor() = default;
 
 QString ScaleSpeedKeyEditor::ChosenAddress() const
 {
-    return cbocIPAddre->currentText();
+    return addressBox->currentText();
 }
 
 QString ScaleSpeedKeyEditor::GetScaleName(const QString& address)
@@ -106,16 +106,16 @@ QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address)
 void ScaleSpeedKeyEditor::StartStep()
 {
     hasScales_ = false;
-    cbocIPAddre->clear();
+    addressBox->clear();
     for (const QString& address : ScaleList.addresses) {
-        cbocIPAddre->addItem(address);
+        addressBox->addItem(address);
         hasScales_ = true;
     }
-    if (cbocIPAddre->count() > 0) {
-        cbocIPAddre->setCurrentIndex(0);
+    if (addressBox->count() > 0) {
+        addressBox->setCurrentIndex(0);
         ScaleChosen();
     }
-    lblcScaleNa->setText(GetScaleName(ChosenAddress()));
+    scaleNameLabel->setText(GetScaleName(ChosenAddress()));
     InitButtons();
 }
 
@@ -133,7 +133,7 @@ void ScaleSpeedKeyEditor::ScaleChosen()
     const QString address = ChosenAddress();
     if (address.isEmpty())
         return;
-    lblcScaleNa->setText(GetScaleName(address));
+    scaleNameLabel->setText(GetScaleName(address));
     scaleDepartCode_ = GetScaleDepart(address);
     LoadItemList();
     OpenKeyDatabase(false);
@@ -190,7 +190,7 @@ void ScaleSpeedKeyEditor::SetExchangeRunning(bool running)
 {
     exchangeRunning_ = running;
     EnableMainMenus(!running);
-    cbocIPAddre->setEnabled(!running);
+    addressBox->setEnabled(!running);
     if (running) {
         for (QPushButton* button : {sendButton, backupButton, saveButton, printButton})
             button->setEnabled(false);

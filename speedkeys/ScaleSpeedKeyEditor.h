@@ -78,8 +78,8 @@ private:
     void onSendClicked();
     void onBackupClicked();
 
-    QComboBox* cbocIPAddre;
-    QLabel* lblcScaleNa;
+    QComboBox* addressBox;
+    QLabel* scaleNameLabel;
     QPushButton* sendButton;
     QPushButton* backupButton;
 

@@ -125,15 +125,15 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     BuildItemList(SSPanel1);
     QFrame* panOrder = BuildOrderBar(SSPanel1, cellCount > kKeysPerPage);
     QWidget* panItem = BuildItemPanel(SSPanel1);
-    SSTab1 = new QTabWidget(panItem);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    keyPages = new QTabWidget(panItem);
+    keyPages->setObjectName(QStringLiteral("SSTab1"));
     if (cellCount > kKeysPerPage) {
-        SSTab1->addTab(BuildKeyPage(SSTab1, 1), QStringLiteral("1~60"));
-        SSTab1->addTab(BuildKeyPage(SSTab1, kKeysPerPage + 1), QStringLiteral("61~120"));
+        keyPages->addTab(BuildKeyPage(keyPages, 1), QStringLiteral("1~60"));
+        keyPages->addTab(BuildKeyPage(keyPages, kKeysPerPage + 1), QStringLiteral("61~120"));
     } else {
-        SSTab1->addTab(BuildKeyPage(SSTab1, 1), QStringLiteral("Speed Key"));
+        keyPages->addTab(BuildKeyPage(keyPages, 1), QStringLiteral("Speed Key"));
     }
-    panItem->layout()->addWidget(SSTab1);
+    panItem->layout()->addWidget(keyPages);
 
     auto* panels = new QVBoxLayout(SSPanel1);
     panels->addWidget(itemGrid, 1);
@@ -146,19 +146,19 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     window->addWidget(commandBar_);
     window->addWidget(SSPanel1, 1);
 
-    connect(SSTab1, &QTabWidget::currentChanged, this, &SpeedKeyEditor::TabChanged);
+    connect(keyPages, &QTabWidget::currentChanged, this, &SpeedKeyEditor::TabChanged);
     for (QRadioButton* mode : {copyOption, deleteOption, moveOption})
         connect(mode, &QRadioButton::clicked, this, &SpeedKeyEditor::ModeChanged);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    startTimer = new QTimer(this);
+    startTimer->setObjectName(QStringLiteral("Timer1"));
+    startTimer->setSingleShot(true);
+    startTimer->setInterval(1);
+    connect(startTimer, &QTimer::timeout, this, [this] {
         StartStep();
         started_ = true;
     });
-    Timer1->start();
+    startTimer->start();
 }
 
 SpeedKeyEditor::~SpeedKeyEditor() = default;
@@ -177,8 +177,8 @@ void SpeedKeyEditor::BuildItemList(QWidget* parent)
         itemGrid->SetColWidth(col, widths[col - 1]);
     connect(itemGrid, &SpreadGrid::Click, this, &SpeedKeyEditor::ItemListClicked);
     connect(itemGrid, &SpreadGrid::KeyUp, this, [this] {
-        CurrentItemRow = itemGrid->ActiveRow();
-        ItemListClicked(1, CurrentItemRow);
+        currentItemRow = itemGrid->ActiveRow();
+        ItemListClicked(1, currentItemRow);
     });
 }
 
@@ -203,7 +203,7 @@ QFrame* SpeedKeyEditor::BuildOrderBar(QWidget* parent, bool withCount)
         keyCountOptions[0]->setChecked(true);
         for (QRadioButton* option : keyCountOptions) {
             count->addWidget(option);
-            connect(option, &QRadioButton::clicked, this, [this] { SSTab1->setCurrentIndex(0); });
+            connect(option, &QRadioButton::clicked, this, [this] { keyPages->setCurrentIndex(0); });
         }
         bar->addWidget(Frame1);
     }
@@ -218,26 +218,26 @@ QWidget* SpeedKeyEditor::BuildItemPanel(QWidget* parent)
     auto* left = new QVBoxLayout;
     QGroupBox* SSFrame2 = MakeFrame(panItem, QStringLiteral("SSFrame2"), QStringLiteral("Select Data"));
     auto* pick = new QGridLayout(SSFrame2);
-    mskcPluNumb = new QLineEdit(SSFrame2);
-    mskcPluNumb->setObjectName(QStringLiteral("mskcPluNumb"));
-    mskcPluNumb->setMaxLength(kPluBoxLength);
-    mskcItmCode = new QLineEdit(SSFrame2);
-    mskcItmCode->setObjectName(QStringLiteral("mskcItmCode"));
-    mskcItmCode->setMaxLength(kItemCodeBoxLength);
+    pluNumberBox = new QLineEdit(SSFrame2);
+    pluNumberBox->setObjectName(QStringLiteral("mskcPluNumb"));
+    pluNumberBox->setMaxLength(kPluBoxLength);
+    itemCodeBox = new QLineEdit(SSFrame2);
+    itemCodeBox->setObjectName(QStringLiteral("mskcItmCode"));
+    itemCodeBox->setMaxLength(kItemCodeBoxLength);
     // Digits only; the blanks of a right-aligned number stay allowed.
     const QRegularExpression digits(QStringLiteral("[ 0-9]*"));
-    for (QLineEdit* box : {mskcPluNumb, mskcItmCode}) {
+    for (QLineEdit* box : {pluNumberBox, itemCodeBox}) {
         box->setValidator(new QRegularExpressionValidator(digits, box));
         box->installEventFilter(this);
     }
-    lblcItmNam1 = MakeLabel(SSFrame2, QStringLiteral("lblcItmNam1"), QString());
-    lblcItmNam1->setFrameShape(QFrame::StyledPanel);
+    itemNameLabel = MakeLabel(SSFrame2, QStringLiteral("lblcItmNam1"), QString());
+    itemNameLabel->setFrameShape(QFrame::StyledPanel);
     pick->addWidget(MakeLabel(SSFrame2, QStringLiteral("lblPluNumb"), QStringLiteral("PLU No.")), 0, 0);
-    pick->addWidget(mskcPluNumb, 0, 1);
+    pick->addWidget(pluNumberBox, 0, 1);
     pick->addWidget(MakeLabel(SSFrame2, QStringLiteral("lblItmCode"), QStringLiteral("Item Code")), 1, 0);
-    pick->addWidget(mskcItmCode, 1, 1);
+    pick->addWidget(itemCodeBox, 1, 1);
     pick->addWidget(MakeLabel(SSFrame2, QStringLiteral("lblItmNam1"), QStringLiteral("Commodity-1")), 2, 0);
-    pick->addWidget(lblcItmNam1, 2, 1);
+    pick->addWidget(itemNameLabel, 2, 1);
     left->addWidget(SSFrame2);
 
     QGroupBox* SSFrame1 = MakeFrame(panItem, QStringLiteral("SSFrame1"), QStringLiteral("Action"));
@@ -292,7 +292,7 @@ void SpeedKeyEditor::TabChanged(int index)
         return;
     MsgBox(texts_.tabGuard);
     guardingTab_ = true;
-    SSTab1->setCurrentIndex(0);
+    keyPages->setCurrentIndex(0);
     guardingTab_ = false;
 }
 
@@ -439,9 +439,9 @@ void SpeedKeyEditor::LoadItemList()
         return;
     }
     itemGrid->Model()->LoadRecordset(*items, ItemListColumns());
-    ItemRowCount = items->RecordCount();
-    CurrentItemRow = qMin(CurrentItemRow, ItemRowCount);
-    itemGrid->SetActiveCell(1, CurrentItemRow);
+    itemRowCount = items->RecordCount();
+    currentItemRow = qMin(currentItemRow, itemRowCount);
+    itemGrid->SetActiveCell(1, currentItemRow);
 }
 
 QString SpeedKeyEditor::GetItemName(const QString& plu)
@@ -469,7 +469,7 @@ void SpeedKeyEditor::FindItemRow(const QString& plu)
     GridModel* model = itemGrid->Model();
     for (int row = 1; row <= model->MaxRows(); ++row) {
         if (model->CellValue(row, 1) == plu) {
-            CurrentItemRow = row;
+            currentItemRow = row;
             itemGrid->SetActiveCell(1, row);
             return;
         }
@@ -480,24 +480,24 @@ void SpeedKeyEditor::FindItemRow(const QString& plu)
 
 void SpeedKeyEditor::ResetPickFields()
 {
-    mskcPluNumb->setText(kEmptyPlu);
-    mskcItmCode->setText(kEmptyItemCode);
-    lblcItmNam1->setText(QString());
+    pluNumberBox->setText(kEmptyPlu);
+    itemCodeBox->setText(kEmptyItemCode);
+    itemNameLabel->setText(QString());
 }
 
 void SpeedKeyEditor::PickItemOfRow(int row)
 {
     const QString plu = itemGrid->Model()->CellValue(row, 1);
-    mskcPluNumb->setText(plu);
-    mskcItmCode->setText(GetItemCode(plu));
-    lblcItmNam1->setText(GetItemName(plu));
+    pluNumberBox->setText(plu);
+    itemCodeBox->setText(GetItemCode(plu));
+    itemNameLabel->setText(GetItemName(plu));
 }
 
 void SpeedKeyEditor::ItemListClicked(int /*col*/, int row)
 {
     if (row <= 0)
         return;
-    CurrentItemRow = row;
+    currentItemRow = row;
     if (copyOption->isChecked())
         PickItemOfRow(row);
     else
@@ -506,8 +506,8 @@ void SpeedKeyEditor::ItemListClicked(int /*col*/, int row)
 
 void SpeedKeyEditor::ModeChanged()
 {
-    if (copyOption->isChecked() && ValOf(itemGrid->Model()->CellValue(CurrentItemRow, 1)) > 0)
-        PickItemOfRow(CurrentItemRow);
+    if (copyOption->isChecked() && ValOf(itemGrid->Model()->CellValue(currentItemRow, 1)) > 0)
+        PickItemOfRow(currentItemRow);
     else
         ResetPickFields();
 }
@@ -517,21 +517,21 @@ void SpeedKeyEditor::KeyCellClicked(int index)
     KeyCell* cell = keyCells[index];
     QLineEdit* plu = pluEdits[index];
     if (copyOption->isChecked()) {
-        cell->setText(lblcItmNam1->text());
-        plu->setText(mskcPluNumb->text());
+        cell->setText(itemNameLabel->text());
+        plu->setText(pluNumberBox->text());
         keysChanged_ = true;
     } else if (deleteOption->isChecked()) {
         cell->clear();
         plu->clear();
         keysChanged_ = true;
     } else {
-        lblcItmNam1->setText(cell->text());
+        itemNameLabel->setText(cell->text());
         if (ValOf(plu->text()) <= 0) {
-            mskcPluNumb->setText(kEmptyPlu);
-            mskcItmCode->setText(kEmptyItemCode);
+            pluNumberBox->setText(kEmptyPlu);
+            itemCodeBox->setText(kEmptyItemCode);
         } else {
-            mskcPluNumb->setText(RightAligned(plu->text(), kPluBoxLength));
-            mskcItmCode->setText(GetItemCode(mskcPluNumb->text()));
+            pluNumberBox->setText(RightAligned(plu->text(), kPluBoxLength));
+            itemCodeBox->setText(GetItemCode(pluNumberBox->text()));
         }
     }
 }
@@ -539,7 +539,7 @@ void SpeedKeyEditor::KeyCellClicked(int index)
 bool SpeedKeyEditor::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && (box == mskcPluNumb || box == mskcItmCode)) {
+    if (box && (box == pluNumberBox || box == itemCodeBox)) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -549,7 +549,7 @@ bool SpeedKeyEditor::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusIn) {
             QMetaObject::invokeMethod(box, [box] { box->setSelection(0, box->maxLength()); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
-            if (box == mskcPluNumb)
+            if (box == pluNumberBox)
                 PluLookup();
             else
                 ItemCodeLookup();
@@ -566,12 +566,12 @@ void SpeedKeyEditor::ReportMissing(const QStringList& texts, QLineEdit* box)
 
 void SpeedKeyEditor::PluLookup()
 {
-    LookUp(mskcPluNumb, kPluBoxLength, QStringLiteral("cPluNumb"), texts_.pluMissing);
+    LookUp(pluNumberBox, kPluBoxLength, QStringLiteral("cPluNumb"), texts_.pluMissing);
 }
 
 void SpeedKeyEditor::ItemCodeLookup()
 {
-    LookUp(mskcItmCode, kItemCodeBoxLength, QStringLiteral("cItmCode"), texts_.itemCodeMissing);
+    LookUp(itemCodeBox, kItemCodeBoxLength, QStringLiteral("cItmCode"), texts_.itemCodeMissing);
 }
 
 // The box's number, right-aligned in the box, names the item by the column;
@@ -592,10 +592,10 @@ void SpeedKeyEditor::LookUp(QLineEdit* box, int length, const QString& column, c
         return;
     }
     item->MoveFirst();
-    if (box == mskcPluNumb)
-        mskcItmCode->setText(item->Text(QStringLiteral("cItmCode")));
+    if (box == pluNumberBox)
+        itemCodeBox->setText(item->Text(QStringLiteral("cItmCode")));
     else
-        mskcPluNumb->setText(item->Text(QStringLiteral("cPluNumb")));
-    lblcItmNam1->setText(item->Text(QStringLiteral("cItmNam1")));
+        pluNumberBox->setText(item->Text(QStringLiteral("cPluNumb")));
+    itemNameLabel->setText(item->Text(QStringLiteral("cItmNam1")));
     FindItemRow(item->Text(QStringLiteral("cPluNumb")));
 }

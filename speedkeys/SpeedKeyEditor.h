@@ -141,7 +141,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QTimer* Timer1;
+    QTimer* startTimer;
 
 private:
     void BuildItemList(QWidget* parent);
@@ -163,7 +163,7 @@ private:
     void ReportMissing(const QStringList& texts, QLineEdit* box);
 
 protected:
-    QLabel* Label3 = nullptr;
+    QLabel* choiceCaption = nullptr;
     QWidget* commandBar_ = nullptr;
     QHBoxLayout* toolBar_ = nullptr;
     QPushButton* saveButton = nullptr;
@@ -171,18 +171,18 @@ protected:
     SpreadGrid* itemGrid = nullptr;
     std::array<QRadioButton*, 3> orderButtons{};
     std::array<QRadioButton*, 2> keyCountOptions{};
-    QLineEdit* mskcPluNumb = nullptr;
-    QLineEdit* mskcItmCode = nullptr;
-    QLabel* lblcItmNam1 = nullptr;
+    QLineEdit* pluNumberBox = nullptr;
+    QLineEdit* itemCodeBox = nullptr;
+    QLabel* itemNameLabel = nullptr;
     QRadioButton* moveOption = nullptr;   // Confirm
     QRadioButton* copyOption = nullptr;   // Insert
     QRadioButton* deleteOption = nullptr; // Clear
-    QTabWidget* SSTab1 = nullptr;
+    QTabWidget* keyPages = nullptr;
     std::vector<KeyCell*> keyCells;
     std::vector<QLineEdit*> pluEdits;
 
-    int CurrentItemRow = 1;
-    int ItemRowCount = 0;
+    int currentItemRow = 1;
+    int itemRowCount = 0;
 
 private:
     SpeedKeyEditorTexts texts_;

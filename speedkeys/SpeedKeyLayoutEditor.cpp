@@ -58,13 +58,13 @@ SpeedKeyLayoutEditor::SpeedKeyLayoutEditor(QWidget* parent)
 SpeedKeyLayoutEditor::SpeedKeyLayoutEditor(QWidget* parent, const QString& name, int cellCount, SpeedKeyEditorTexts texts)
     : SpeedKeyEditor(parent, name, cellCount, std::move(texts))
 {
-    Label3 = new QLabel(QStringLiteral("Format No. Select"), ToolBarWidget());
-    Label3->setObjectName(QStringLiteral("Label3"));
+    choiceCaption = new QLabel(QStringLiteral("Format No. Select"), ToolBarWidget());
+    choiceCaption->setObjectName(QStringLiteral("Label3"));
     formatNumberBox = new QComboBox(ToolBarWidget());
     formatNumberBox->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= kFormats; ++i)
         formatNumberBox->addItem(QStringLiteral("Format %1").arg(i));
-    ToolBar()->addWidget(Label3);
+    ToolBar()->addWidget(choiceCaption);
     ToolBar()->addWidget(formatNumberBox);
     ToolBar()->addWidget(saveButton);
     ToolBar()->addWidget(printButton);

@@ -17,6 +17,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,11 +29,14 @@ namespace {
 
 constexpr char kEot = 0x04, kEnq = 0x05, kAck = 0x06, kNak = 0x15;
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+// A broken promise names itself before the abort, so a finding reads at once.
+#define Check(ok)                                                                         \
+    do {                                                                                  \
+        if (!(ok)) {                                                                      \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #ok, __LINE__);                \
+            std::abort();                                                                 \
+        }                                                                                 \
+    } while (false)
 
 class Script {
 public:
@@ -128,7 +132,11 @@ public:
     void Collect(Time now, int answersAllowed)
     {
         int answers = 0;
+        static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
         for (const Output& out : conv_.TakeOutputs()) {
+            if (trace)
+                std::fprintf(stderr, "%8lld us: out %d %s ending %d\n", (long long)(now.count() / 1000), int(out.type),
+                             out.bytes.toHex().constData(), int(out.ending));
             Check(!ended_); // nothing after the ending
             if (out.type == Output::Type::Ended) {
                 ended_ = true;
@@ -179,9 +187,10 @@ bool OnlyLineEnds(const QByteArray& bytes)
 void Arrive(RecordConversation& conv, Watch& watch, const QByteArray& bytes, Time now)
 {
     const int allowed = OnlyLineEnds(bytes) && conv.Buffered() == 0 ? 0 : 1;
-    conv.Received(bytes, now);
-    if (!bytes.isEmpty())
+    // Bytes after the ending has come are no progress.
+    if (!bytes.isEmpty() && conv.Running() && !conv.Closing())
         watch.BytesAt(now);
+    conv.Received(bytes, now);
     watch.Collect(now, allowed);
 }
 
@@ -213,6 +222,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     while (script.More() && !watch.Ended()) {
         const uint8_t op = script.Byte();
+        if (std::getenv("FUZZ_TRACE"))
+            std::fprintf(stderr, "%8lld us: op %02x deadline %lld\n", (long long)(now.count() / 1000), op,
+                         conv.NextDeadline() ? (long long)(conv.NextDeadline()->count() / 1000) : -1LL);
         QByteArray bytes;
         switch (op >> 5) {
         case 0: now += std::chrono::microseconds((op & 0x1f) * 97); continue;

@@ -199,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(EOT); l.Scale(ACK); },
                   "ENQ <ACK r0 <EOT r0 <ACK EOT end:Completed"},
+        TurnOrder{"ARefusedEnqIsSentAgain",
+                  [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(NAK); l.Scale(ACK); l.Scale(ACK); },
+                  "ENQ <NAK ENQ <ACK r0 <ACK EOT end:Completed"},
         TurnOrder{"ResendLimitEndsTheSend",
                   [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
@@ -392,6 +396,22 @@ TEST(RecordConversationTest, ALostLinkEndsOnceAndNothingFollows)
     EXPECT_EQ(line.Transcript().toStdString(), "ENQ <ACK end:LinkLost");
     EXPECT_EQ(line.Endings(), 1);
     EXPECT_EQ(line.Conv().EndingReason(), Ending::LinkLost);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordConversationTest, ALinkLostWhileTheClosingEotsGoStillEndsOnce)
+{
+    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    line.Start();
+    line.Wait(100ms); // the time-out: EOT, and 10 ms later the second
+    line.Conv().LinkLost(line.Now());
+    line.Wait(1s);
+    EXPECT_FALSE(line.Conv().Running());
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::TimedOut);
+    EXPECT_EQ(line.Conv().NextDeadline(), std::nullopt);
 }
 
 } // namespace
