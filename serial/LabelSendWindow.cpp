@@ -9,7 +9,6 @@
 #include "core/Seam.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"

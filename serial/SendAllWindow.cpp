@@ -7,7 +7,6 @@
 #include "db/Recordset.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 #include "widgets/SendDataChoices.h"
 

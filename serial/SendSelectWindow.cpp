@@ -9,7 +9,6 @@
 #include "grid/SpreadGrid.h"
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 
 #include <QFrame>

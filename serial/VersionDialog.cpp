@@ -6,7 +6,6 @@
 #include "core/Seam.h"
 #include "protocol/LinkState.h"
 #include "protocol/ReceivedRecords.h"
-#include "protocol/SendBuffer.h"
 #include "serial/SerialWindow.h"
 #include "widgets/ScaleVersionRecord.h"
 
