@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace conversation;
 using namespace std::chrono_literals;
@@ -233,6 +234,39 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { l.Scale(EOT); },
                   "ENQ <EOT EOT end:Refused"},
+        TurnOrder{"SerialReceiveAsksAKindAgainThatDidNotKeep",
+                  [] {
+                      RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
+                      kind.again = [asked = std::make_shared<int>(0)] { return (*asked)++ == 0; };
+                      return Line(SerialLinkRules(2), {kind});
+                  },
+                  [](Line& l) {
+                      l.Scale(ACK); l.Scale(SerialRecord("x")); l.Scale(EOT);
+                      l.Scale(ACK); l.Scale(SerialRecord("x")); l.Scale(EOT);
+                  },
+                  "ENQ <ACK K1 <<ESC>50001x00<CR> taken ACK <EOT ENQ <ACK K1 <<ESC>50001x00<CR> taken ACK <EOT "
+                  "EOT EOT end:Completed"},
+        TurnOrder{"SerialReceiveOfAKindThatKeepsFailingEndsWithItsEots",
+                  [] {
+                      RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
+                      kind.complete = [](QString&) { return false; };
+                      kind.failedEots = 2;
+                      return Line(SerialLinkRules(2), {kind, ReceiveKind(ReadSerialFrame, "K2")});
+                  },
+                  [](Line& l) { l.Scale(ACK); l.Scale(SerialRecord("x")); l.Scale(EOT); },
+                  "ENQ <ACK K1 <<ESC>50001x00<CR> taken ACK <EOT EOT EOT end:Failed"},
+        TurnOrder{"SerialReplyThatSaysAllEndsAtOnce",
+                  [] {
+                      RecordKind version = ReceiveKind(ReadSerialFrame, "Q");
+                      version.take = [](const QByteArray&) { return Answer::AckAndEnd; };
+                      return Line(SerialLinkRules(2), {version});
+                  },
+                  [](Line& l) { l.Scale(ACK); l.Scale(SerialRecord("v")); },
+                  "ENQ <ACK Q <<ESC>50001v00<CR> taken ACK end:Completed"},
+        TurnOrder{"SerialReceiveDropsANakOfTheScale",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(NAK + SerialRecord("x")); l.Scale(EOT); },
+                  "ENQ <ACK K1 <<NAK><ESC>50001x00<CR> taken ACK <EOT EOT EOT end:Completed"},
         TurnOrder{"NetworkReceiveEndsWithTheScalesAck",
                   [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("abc")); l.Scale(EOT); l.Scale(ACK); },
@@ -314,6 +348,22 @@ TEST(RecordConversationTest, KindSwitchKeepsTheTenMillisecondGap)
     const auto times = line.WriteTimes(); // ENQ a0 EOT ENQ
     ASSERT_EQ(times.size(), 4u);
     EXPECT_GE(times[3] - times[2], 10ms);
+}
+
+// The serial scale closes a kind with its EOT: the second before the next
+// ENQ runs from that EOT, not from the program's ACK before it.
+TEST(RecordConversationTest, SerialPauseBeforeTheNextKindCountsFromTheScalesEot)
+{
+    Line line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1"), ReceiveKind(ReadSerialFrame, "K2")});
+    line.Start();
+    line.Scale(ACK);
+    line.Scale(SerialRecord("x"));
+    line.Scale(EOT, 500ms);
+    const Time eotAt = line.Now();
+    line.Settle();
+    const auto times = line.WriteTimes(); // ENQ K1 ACK ENQ
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_EQ(times[3] - eotAt, 1s);
 }
 
 TEST(RecordConversationTest, TheTimeOutCountsFromTheLastBytesAndNeverEndsEarly)
