@@ -156,7 +156,7 @@ LinkRules SerialLinkRules(int timeoutEots)
     rules.ackScaleEnq = true;
     rules.scaleEotEndsKind = true;
     rules.skipNoise = true;
-    rules.nakIsNoise = true;
+    rules.frameStarts = QByteArray("\x1b\x05\x06\x04");
     return rules;
 }
 
@@ -253,7 +253,8 @@ void RecordConversation::Judge(Time now)
     if (rules_.skipNoise && (phase_ == Phase::Receiving || phase_ == Phase::AwaitEnqAck)) {
         int start = 0;
         while (start < received_.size() &&
-               (!CanStartSomething(received_[start]) || (rules_.nakIsNoise && received_[start] == kNak)))
+               (rules_.frameStarts.isEmpty() ? !CanStartSomething(received_[start])
+                                             : !rules_.frameStarts.contains(received_[start])))
             ++start;
         received_.remove(0, start);
     }

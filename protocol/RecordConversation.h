@@ -166,9 +166,10 @@ struct LinkRules {
     // Receive: bytes at the front that can start nothing (not ESC, STX,
     // ENQ, ACK, NAK, EOT) are dropped.
     bool skipNoise = false;
-    // Receive: with skipNoise, a NAK of the scale is dropped too: the scale
-    // never asks for a frame of the program again (serial).
-    bool nakIsNoise = false;
+    // Receive: with skipNoise, the bytes that can start something; empty:
+    // ESC, STX, ENQ, ACK, NAK, EOT. The serial scale sends no STX and never
+    // asks for a frame of the program again (NAK): both are noise there.
+    QByteArray frameStarts;
 };
 
 // The serial link (timeoutEots is the window's: 1 or 2).
