@@ -193,6 +193,7 @@ conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
     };
     kind.read = conversation::ReadSerialFrame;
     kind.take = [this, dataKind](const QByteArray& record) {
+        currentKind_ = dataKind;
         if (!CheckRecord(record, 0, int(record.size()) - 1, dataKind) || !SaveRecord(record, dataKind))
             kindFailed_ = true;
         return conversation::Answer::Ack;
