@@ -169,9 +169,9 @@ void NetworkLabelSendWindow::SendBlock(int block)
     LinkState& comm = conv_->Comm();
     const int total = comm.totalCount;
     comm.currentCount = block;
-    const int n = MakeLabelDataTCP(fileBytes_, static_cast<int16_t>(total), static_cast<int16_t>(block));
-    if (n < 1) {
-        ShowErrorMessage(LastBuildError());
+    const BuiltFrame built = MakeLabelDataTCP(fileBytes_, total, block);
+    if (!built) {
+        ShowErrorMessage(built.error);
         buildFailed_ = true;
         conv_->Fail(Ending::GaveUp);
         return;
@@ -179,7 +179,7 @@ void NetworkLabelSendWindow::SendBlock(int block)
     // Writing a block empties the receive buffer: what it held were answers
     // to the blocks before (the first block follows the answer to the ENQ).
     answersBeforeLast_ = block == 1 ? 0 : answersBeforeLast_ + comm.receivedCount;
-    conv_->SendFrame(SendBuffer.left(n));
+    conv_->SendFrame(built.frame);
     if (conv_->Running() && block < total)
         conv_->Pause(kBlockGapMs, [this, block] { SendBlock(block + 1); });
 }

@@ -93,13 +93,13 @@ void NetworkReceiveAllWindow::OnReply(const QByteArray& bytes)
     switch (bytes.at(0)) {
     case Link::ACK:
         if (comm.processNumber == 0) {
-            const int n = MakePluRequestTCP(0, kLastPlu);
-            if (n < 1) {
+            const BuiltFrame request = MakePluRequestTCP(0, kLastPlu);
+            if (!request) {
                 conv_->Fail(Ending::GaveUp);
                 return;
             }
             comm.processNumber = 1;
-            conv_->SendFrame(SendBuffer.left(n));
+            conv_->SendFrame(request.frame);
         } else {
             conv_->Finish();
         }

@@ -114,14 +114,14 @@ void NetworkVersionDialog::OnReply(const QByteArray& bytes)
     const char first = bytes.at(0);
     if (first == Link::ACK) {
         if (comm.processNumber == 0) {
-            const int n = MakeVersionRequestTCP();
-            if (n < 1) {
-                ShowErrorMessage(LastBuildError());
+            const BuiltFrame request = MakeVersionRequestTCP();
+            if (!request) {
+                ShowErrorMessage(request.error);
                 conv_->Fail(Ending::GaveUp);
                 return;
             }
             comm.processNumber = 1;
-            conv_->SendFrame(SendBuffer.left(n));
+            conv_->SendFrame(request.frame);
         } else {
             conv_->ResetReceiveBuffer();
             conv_->SendEot();

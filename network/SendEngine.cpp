@@ -236,12 +236,12 @@ void SendEngine::SendRecord(int pos, int k)
         End(pos, WithReason(texts_.notConnected, QStringLiteral("connection lost")), false);
         return;
     }
-    const int16_t n = kinds_[s.kind].build(pos, k);
-    if (n < 1) {
+    const BuiltFrame built = kinds_[s.kind].build(pos, k);
+    if (!built) {
         End(pos, WithReason(texts_.incomplete, QStringLiteral("the record could not be built")), false);
         return;
     }
-    s.link->Comm().SetBufferValue(SendBuffer, n);
+    s.link->Comm().SetBufferValue(built.frame, built.frame.size());
     emit progressText(pos, QStringLiteral(" Send.... (%1/%2)").arg(k).arg(s.link->Comm().totalCount));
     Send(pos);
 }

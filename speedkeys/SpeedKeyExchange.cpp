@@ -108,11 +108,12 @@ bool SpeedKeyExchange::BuildBlocks(int blockCount)
         auto connection = sqldb::Acquire(request_.keyDbPath);
         auto rows = sqldb::Snapshot(*connection, kKeyRowsQuery);
         rows->MoveLast(); // an empty table has no last row
+        RecordsetRows keyRows(*rows);
         for (int block = 0; block < blockCount; ++block) {
-            const int length = MakeSpeedKeyDataTCP(*rows, block);
-            if (length < 1)
-                throw LastBuildError();
-            blocks_.append(SendBuffer.left(length));
+            const BuiltFrame built = MakeSpeedKeyDataTCP(keyRows, block);
+            if (!built)
+                throw built.error;
+            blocks_.append(built.frame);
         }
         return true;
     } catch (const std::exception& e) {
@@ -179,14 +180,14 @@ void SpeedKeyExchange::ReceiveStep(const QByteArray& bytes)
         return;
     }
     if (first == kAck && comm.processNumber == kEnqSent) {
-        const int length = MakeSpeedKeyRequestTCP();
-        if (length < 1) {
-            ShowErrorMessage(LastBuildError());
+        const BuiltFrame request = MakeSpeedKeyRequestTCP();
+        if (!request) {
+            ShowErrorMessage(request.error);
             conversation_->Fail(Ending::GaveUp);
             return;
         }
         comm.processNumber = kRequestSent;
-        conversation_->SendFrame(SendBuffer.left(length));
+        conversation_->SendFrame(request.frame);
         return;
     }
     if (first == kAck && comm.processNumber == kEotSent) {
