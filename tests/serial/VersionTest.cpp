@@ -200,6 +200,11 @@ struct VersionWayOut {
     std::function<void(std::unique_ptr<VersionDialog>&)> end;
 };
 
+void PrintTo(const VersionWayOut& way, std::ostream* os)
+{
+    *os << way.name;
+}
+
 class VersionWayOutTest : public VersionTest, public ::testing::WithParamInterface<VersionWayOut> {};
 
 TEST_P(VersionWayOutTest, GivesTheMenusBackAndThePort)
