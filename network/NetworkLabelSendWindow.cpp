@@ -123,7 +123,7 @@ void NetworkLabelSendWindow::onSendClicked()
     conv_->Comm().currentCount = 0;
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
 }
 
 void NetworkLabelSendWindow::OnStart()
@@ -215,5 +215,5 @@ void NetworkLabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

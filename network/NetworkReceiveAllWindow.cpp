@@ -79,7 +79,7 @@ void NetworkReceiveAllWindow::onBackupClicked()
     // The items get the department of the scale the receive started with.
     conv_->Comm().departmentCode = GetScaleDepart(ip, QStringLiteral("  0"));
     backupButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
 }
 
 void NetworkReceiveAllWindow::OnStart()
@@ -156,6 +156,6 @@ void NetworkReceiveAllWindow::OnEnded(Ending ending)
     case Ending::GaveUp: text = QStringLiteral("Transmission is incomplete."); break;
     }
     backupButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     MsgBox(text);
 }

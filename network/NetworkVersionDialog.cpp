@@ -66,8 +66,6 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
 
 NetworkVersionDialog::~NetworkVersionDialog()
 {
-    if (conv_->Running())
-        SetMainMenusEnabled(true);
     conv_->Stop();
 }
 
@@ -79,7 +77,7 @@ void NetworkVersionDialog::reject()
 void NetworkVersionDialog::onExitClicked()
 {
     conv_->Stop();
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     QDialog::reject();
 }
 
@@ -96,14 +94,14 @@ void NetworkVersionDialog::onSaveClicked()
         return;
     }
     saveButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     Label2->setText(VersionCaption(QString()));
     refused_ = false;
     QString problem;
     if (!conv_->Start(ip, GetScalePort(ip), problem)) {
         RecordScaleVersion(kOld, *Label2);
         saveButton->setEnabled(true);
-        SetMainMenusEnabled(true);
+        menuLock_.Release();
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
     }
 }
@@ -166,6 +164,6 @@ void NetworkVersionDialog::OnEnded(Ending ending)
     if (ending != Ending::Completed)
         RecordScaleVersion(kOld, *Label2);
     saveButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     MsgBox(text);
 }

@@ -2,6 +2,7 @@
 // Scale Version Check over TCP/IP: asks the chosen networked scale for its
 // version text and records it as the program's scale version
 // (ScaleVersion, the setting "Version", panel 3 of the status bar).
+#include "core/MainWindowPort.h"
 #include "network/ScaleConversation.h"
 
 #include <QDialog>
@@ -36,5 +37,6 @@ private:
     QPushButton* saveButton;
     QPushButton* exitButton;
     ScaleConversation* conv_;
+    MainMenuLock menuLock_;  // held while the conversation runs
     bool refused_ = false;
 };

@@ -100,7 +100,5 @@ NetworkTransferWindow::NetworkTransferWindow(QWidget* parent, const QString& nam
 
 NetworkTransferWindow::~NetworkTransferWindow()
 {
-    if (conv_->Running())
-        SetMainMenusEnabled(true);
     conv_->Stop();
 }

@@ -75,7 +75,7 @@ void LabelSendWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (fileBytes_.isEmpty() || !conv_->OpenPort()) {
         MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
                MsgIcon::Critical);
@@ -156,5 +156,5 @@ void LabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

@@ -131,7 +131,7 @@ void SendAllWindow::onCancelClicked()
 void SendAllWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!conv_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
@@ -350,7 +350,7 @@ void SendAllWindow::EndSetUpFailed()
 void SendAllWindow::EndReady()
 {
     sendButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
 
 void SendAllWindow::OnStartFailed()

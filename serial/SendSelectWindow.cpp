@@ -253,7 +253,7 @@ void SendSelectWindow::EndReady()
 {
     sendItems_.reset();
     SetBrowsing(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
 
 void SendSelectWindow::onSendClicked()
@@ -263,7 +263,7 @@ void SendSelectWindow::onSendClicked()
     if (!marks_->Flush())
         return;
     SetBrowsing(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!conv_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();

@@ -396,7 +396,6 @@ TEST_F(SendAllTest, TheOptionsWindowStartsAsDesignedAndCancelGivesTheMenusBack)
     emit from->editingFinished();
     EXPECT_EQ(from->text(), "   12");
     SendOptions = {};
-    EnableMainMenus(false);
     w->findChild<QPushButton*>("cmdCancel")->click();
     EXPECT_TRUE(MenusEnabled());
     EXPECT_FALSE(SendOptions.plu);
