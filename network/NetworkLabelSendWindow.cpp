@@ -7,7 +7,6 @@
 #include "core/LabelFormat.h"
 #include "core/Seam.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"
 #include "widgets/WindowParts.h"
@@ -110,12 +109,10 @@ void NetworkLabelSendWindow::onSendClicked()
     blocksKind.count = blocks;
     blocksKind.streamed = true;
     blocksKind.build = [this, blocks](int k) {
-        const int n = MakeLabelDataTCP(fileBytes_, static_cast<int16_t>(blocks), static_cast<int16_t>(k + 1));
-        if (n < 1) {
-            ShowErrorMessage(LastBuildError());
-            return conversation::BuiltRecord{{}, QStringLiteral("the block could not be built")};
-        }
-        return conversation::BuiltRecord{SendBuffer.left(n), {}};
+        BuiltFrame built = MakeLabelDataTCP(fileBytes_, blocks, k + 1);
+        if (!built)
+            ShowErrorMessage(built.error);
+        return built;
     };
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {blocksKind}, problem)) {
@@ -124,7 +121,7 @@ void NetworkLabelSendWindow::onSendClicked()
     }
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
 }
 
 void NetworkLabelSendWindow::OnConversationEvent(const conversation::Output& event)
@@ -168,5 +165,5 @@ void NetworkLabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

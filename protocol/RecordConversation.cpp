@@ -58,6 +58,11 @@ int LengthField(const QByteArray& bytes, int start, int width)
     return value;
 }
 
+BuiltRecord Build(const std::function<BuiltRecord(int)>& build, int k)
+{
+    return build ? build(k) : BuiltRecord{};
+}
+
 Output Progress(Output::Type type, int kind, int record, int total)
 {
     Output out;
@@ -314,9 +319,9 @@ void RecordConversation::OnEnqAck(Time now)
 void RecordConversation::SendRecord(int k, Time now)
 {
     const RecordKind& kind = Current();
-    BuiltRecord built = kind.build ? kind.build(k) : BuiltRecord{};
-    if (!built.Ok()) {
-        EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
+    const BuiltRecord built = Build(kind.build, k);
+    if (!built) {
+        EndWith(Ending::Failed, rules_.refusalEots, now, built.error.description());
         return;
     }
     record_ = k;
@@ -359,9 +364,9 @@ void RecordConversation::StartStream(Time now)
     phase_ = Phase::Streaming;
     streamAnswersBefore_ = kind.count - 1;
     for (int k = 0; k < kind.count; ++k) {
-        BuiltRecord built = kind.build ? kind.build(k) : BuiltRecord{};
-        if (!built.Ok()) {
-            EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
+        const BuiltRecord built = Build(kind.build, k);
+        if (!built) {
+            EndWith(Ending::Failed, rules_.refusalEots, now, built.error.description());
             return;
         }
         record_ = k;
@@ -401,9 +406,9 @@ void RecordConversation::SendRequest(Time now)
     phase_ = Phase::Receiving;
     if (!kind.request)
         return;
-    BuiltRecord built = kind.request();
-    if (!built.Ok()) {
-        EndWith(Ending::Failed, 0, now, built.error);
+    const BuiltRecord built = kind.request();
+    if (!built) {
+        EndWith(Ending::Failed, 0, now, built.error.description());
         return;
     }
     NewFrame(built.frame, now);

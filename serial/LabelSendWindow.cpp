@@ -75,7 +75,7 @@ void LabelSendWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (fileBytes_.isEmpty() || !conv_->OpenPort()) {
         MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
                MsgIcon::Critical);
@@ -106,17 +106,17 @@ void LabelSendWindow::OnReply(const QByteArray& bytes)
     if (b == Link::ACK) {
         ++link.currentCount;
         if (link.currentCount < link.totalCount) {
-            const int16_t count = MakeLabelData(fileBytes_);
-            if (count <= 0) {
+            const BuiltFrame built = MakeLabelData(fileBytes_);
+            if (!built) {
                 conv_->SendEot();
                 conv_->Stop();
-                ShowErrorMessage(LastBuildError());
+                ShowErrorMessage(built.error);
                 commStatusLabel->setText(QStringLiteral("Transmission fail"));
                 MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
                 EndReady();
                 return;
             }
-            conv_->SendRecord(SendBuffer.left(count));
+            conv_->SendRecord(built.frame);
             commStatusLabel->setText(QStringLiteral("Transmission is running..."));
         } else {
             conv_->FinishWithTwoEots(
@@ -156,5 +156,5 @@ void LabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

@@ -142,7 +142,7 @@ void ReceiveAllWindow::EndReady()
 {
     openDatabaseButton->setEnabled(true);
     backupButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     panProgress->setEnabled(true);
 }
 
@@ -150,7 +150,7 @@ void ReceiveAllWindow::onBackupClicked()
 {
     openDatabaseButton->setEnabled(false);
     backupButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     panProgress->setEnabled(false);
     if (!conv_->OpenPort()) {
         ShowPortNotOpened();

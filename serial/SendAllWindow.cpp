@@ -131,7 +131,7 @@ void SendAllWindow::onCancelClicked()
 void SendAllWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!conv_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
@@ -259,21 +259,21 @@ void SendAllWindow::OnReply(const QByteArray& bytes)
 
 void SendAllWindow::SendNextRecord()
 {
-    Recordset& rs = *kindItems_[currentKind_];
-    const double index = conv_->Link().currentCount;
-    int16_t count = 0;
+    RecordsetRows rs(*kindItems_[currentKind_]);
+    const int index = conv_->Link().currentCount;
+    BuiltFrame built;
     switch (currentKind_) {
-    case 0: count = MakePluData(rs, index); break;
-    case 1: count = MakeSpeedKeyData(rs, index); break;
-    case 2: count = MakeShopNameData(rs, index); break;
-    case 3: count = MakeGroupData(rs, index); break;
-    case 4: count = MakeOperatorData(rs, index); break;
+    case 0: built = MakePluData(rs, index); break;
+    case 1: built = MakeSpeedKeyData(rs, index); break;
+    case 2: built = MakeShopNameData(rs, index); break;
+    case 3: built = MakeGroupData(rs, index); break;
+    case 4: built = MakeOperatorData(rs, index); break;
     }
-    if (count <= 0) {
-        EndFailed();
+    if (!built) {
+        EndFailed(built.error);
         return;
     }
-    conv_->SendRecord(SendBuffer.left(count));
+    conv_->SendRecord(built.frame);
 }
 
 // The kind in progress is finished: EOT, and after 10 ms either the ENQ of
@@ -329,12 +329,12 @@ void SendAllWindow::EndRefused(const QString& secondLine)
 }
 
 // A record that could not be built ends the send; nothing is marked sent.
-void SendAllWindow::EndFailed()
+void SendAllWindow::EndFailed(const AppError& why)
 {
     conv_->SendEot();
     conv_->Stop();
     ReleaseRecords();
-    ShowErrorMessage(LastBuildError());
+    ShowErrorMessage(why);
     MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
@@ -350,7 +350,7 @@ void SendAllWindow::EndSetUpFailed()
 void SendAllWindow::EndReady()
 {
     sendButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
 
 void SendAllWindow::OnStartFailed()

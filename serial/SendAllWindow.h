@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+class AppError;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,7 +45,7 @@ private:
     void SendNextRecord();
     void ShowProgress();
     void EndRefused(const QString& secondLine);
-    void EndFailed();
+    void EndFailed(const AppError& why);
     void EndSetUpFailed();
     void EndReady();
 

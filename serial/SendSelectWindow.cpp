@@ -253,7 +253,7 @@ void SendSelectWindow::EndReady()
 {
     sendItems_.reset();
     SetBrowsing(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
 
 void SendSelectWindow::onSendClicked()
@@ -263,7 +263,7 @@ void SendSelectWindow::onSendClicked()
     if (!marks_->Flush())
         return;
     SetBrowsing(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!conv_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
@@ -317,16 +317,17 @@ void SendSelectWindow::OnReply(const QByteArray& bytes)
             conv_->Finish();
             break;
         case RecordSendSteps::Next::Record: {
-            const int16_t count = MakePluData(*sendItems_, link.currentCount);
-            if (count <= 0) {
+            RecordsetRows rows(*sendItems_);
+            const BuiltFrame built = MakePluData(rows, link.currentCount);
+            if (!built) {
                 conv_->SendEot();
                 conv_->Stop();
-                ShowErrorMessage(LastBuildError());
+                ShowErrorMessage(built.error);
                 MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
                 EndReady();
                 return;
             }
-            conv_->SendRecord(SendBuffer.left(count));
+            conv_->SendRecord(built.frame);
             break;
         }
         case RecordSendSteps::Next::Enq:

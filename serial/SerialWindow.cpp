@@ -17,8 +17,6 @@ SerialTransferWindow::SerialTransferWindow(QWidget* parent, const QString& name,
 
 SerialTransferWindow::~SerialTransferWindow()
 {
-    if (conv_->Busy())
-        SetMainMenusEnabled(true);
     conv_->Stop();
 }
 

@@ -59,14 +59,14 @@ void VersionDialog::reject()
 void VersionDialog::onExitClicked()
 {
     conv_->Stop();
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     QDialog::reject();
 }
 
 void VersionDialog::onSaveClicked()
 {
     saveButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!conv_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
         ShowPortNotOpened();
@@ -155,5 +155,5 @@ void VersionDialog::OnTimedOut()
 void VersionDialog::EndReady()
 {
     saveButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
