@@ -108,12 +108,7 @@ void NetworkLabelSendWindow::onSendClicked()
     conversation::RecordKind blocksKind;
     blocksKind.count = blocks;
     blocksKind.streamed = true;
-    blocksKind.build = [this, blocks](int k) {
-        BuiltFrame built = MakeLabelDataTCP(fileBytes_, blocks, k + 1);
-        if (!built)
-            ShowErrorMessage(built.error);
-        return built;
-    };
+    blocksKind.build = [this, blocks](int k) { return ShownIfNotBuilt(MakeLabelDataTCP(fileBytes_, blocks, k + 1)); };
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {blocksKind}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);

@@ -134,12 +134,7 @@ conversation::RecordKind SpeedKeyExchange::ReceiveKind()
 {
     conversation::RecordKind kind;
     kind.direction = conversation::RecordKind::Direction::Receive;
-    kind.request = [] {
-        BuiltFrame request = MakeSpeedKeyRequestTCP();
-        if (!request)
-            ShowErrorMessage(request.error);
-        return request;
-    };
+    kind.request = [] { return ShownIfNotBuilt(MakeSpeedKeyRequestTCP()); };
     kind.read = conversation::ReadSpeedKeyBlock;
     kind.take = [this](const QByteArray& frame) {
         StageBlock(frame);
