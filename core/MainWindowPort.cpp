@@ -2,6 +2,8 @@
 
 namespace {
 MainWindowPort* installed = nullptr;
+// How many MainMenuLocks are held now.
+int heldMenuLocks = 0;
 } // namespace
 
 MainWindowPort* InstalledMainWindow()
@@ -14,10 +16,26 @@ void InstallMainWindow(MainWindowPort* window)
     installed = window;
 }
 
-void EnableMainMenus(bool enable)
+void MainMenuLock::Hold()
 {
+    if (held_)
+        return;
+    held_ = true;
+    ++heldMenuLocks;
+    // Disabled again at every hold, not only the first: the main window's
+    // close gives every command back on its own, and a second run must not
+    // then go with its commands enabled.
     if (installed)
-        installed->EnableMainMenus(enable);
+        installed->EnableMainMenus(false);
+}
+
+void MainMenuLock::Release()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    if (--heldMenuLocks == 0 && installed)
+        installed->EnableMainMenus(true);
 }
 
 void SetMenuVisible(int code, bool visible)

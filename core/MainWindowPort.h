@@ -33,7 +33,30 @@ MainWindowPort* InstalledMainWindow();
 // nullptr) when it goes.
 void InstallMainWindow(MainWindowPort* window);
 
-void EnableMainMenus(bool enable);
+// The main window's 22 commands stay disabled while a transfer or an edit
+// runs. The running transfer or edit holds this lock as a member: its
+// destruction releases it, so whatever way the run ends (a normal end, an
+// error, a time-out, the window closed or destroyed) the commands come back,
+// and no path has to remember to give them back. Locks nest: the commands
+// come back when the last one held is released. Hold and Release may be
+// repeated; only the change counts.
+class MainMenuLock {
+public:
+    MainMenuLock() = default;
+    ~MainMenuLock() { Release(); }
+    MainMenuLock(const MainMenuLock&) = delete;
+    MainMenuLock& operator=(const MainMenuLock&) = delete;
+
+    void Hold();
+    void Release();
+    // Holds while a run goes, releases when it has stopped.
+    void HoldWhile(bool running) { running ? Hold() : Release(); }
+    bool Held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 void SetMenuVisible(int code, bool visible);
 void ShowInStatusBar(int panel, const QString& text);
 // nullptr without a main window.

@@ -74,13 +74,7 @@ ListEditor::ListEditor(const Design& design, QWidget* parent) : QWidget(parent),
     buildWindow(design);
 }
 
-ListEditor::~ListEditor()
-{
-    // A window destroyed without a close (the program ends) leaves no
-    // command locked behind it.
-    if (editing_)
-        EnableMainMenus(true);
-}
+ListEditor::~ListEditor() = default;
 
 QToolButton* ListEditor::makeButton(const QString& name, const QString& caption, const QString& toolTip)
 {
@@ -381,8 +375,7 @@ void ListEditor::RowDisplay(int /*col*/, int row)
 
 void ListEditor::InputFlow()
 {
-    EnableMainMenus(false);
-    editing_ = true;
+    editLock_.Hold();
     SetEditMode(true);
     SetEditButtons();
     FirstBox()->setFocus(Qt::OtherFocusReason);
@@ -394,17 +387,15 @@ void ListEditor::SaveFlow()
     Guarded([&] { saved = SaveRecord(); });
     if (!saved)
         return; // still editing, with what was typed
-    editing_ = false;
+    editLock_.Release();
     SetEditMode(false);
     SetBrowseButtons();
-    EnableMainMenus(true);
     Guarded([this] { LoadList(); });
 }
 
 void ListEditor::CancelFlow()
 {
-    EnableMainMenus(true);
-    editing_ = false;
+    editLock_.Release();
     SetEditMode(false);
     SetBrowseButtons();
     Guarded([this] { LoadList(); });
@@ -469,10 +460,7 @@ void ListEditor::closeEvent(QCloseEvent* event)
         unloaded_ = true;
         // Closing mid-edit ends the edit as Cancel does: nothing is written
         // and the main window's commands come back.
-        if (editing_) {
-            editing_ = false;
-            EnableMainMenus(true);
-        }
+        editLock_.Release();
         Guarded([this] { OnUnload(); });
     }
     event->accept();

@@ -12,6 +12,7 @@
 //
 // A refused or failed save keeps the edit state with what was typed;
 // closing the window while editing ends the edit as Cancel does.
+#include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
 #include "grid/SpreadGrid.h"
@@ -40,7 +41,7 @@ class ListEditor : public QWidget {
 public:
     ~ListEditor() override;
 
-    bool Editing() const { return editing_; }
+    bool Editing() const { return editLock_.Held(); }
     int RowCount() const { return rowCount_; }
     int CurrentRow() const { return currentRow_; }
     SpreadGrid* Grid() const { return grid_; }
@@ -181,6 +182,6 @@ private:
     DbChangeStamp listRead_; // when the rows in the grid were read
     int rowCount_ = 0;
     int currentRow_ = 1;
-    bool editing_ = false;
+    MainMenuLock editLock_; // held from Insert to Save or Cancel
     bool unloaded_ = false;
 };

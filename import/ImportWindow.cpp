@@ -94,11 +94,7 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
     resize(Px(12000, this), Px(8000, this));
 }
 
-ImportWindow::~ImportWindow()
-{
-    if (Busy())
-        EnableMainMenus(true); // closed in the middle of an import
-}
+ImportWindow::~ImportWindow() = default;
 
 QString ImportWindow::FileName() const { return fileNameLabel_->text(); }
 
@@ -279,5 +275,5 @@ void ImportWindow::lock(bool running)
     excelFormButton_->setEnabled(!running);
     if (running)
         importButton_->setEnabled(false);
-    EnableMainMenus(!running);
+    menuLock_.HoldWhile(running);
 }

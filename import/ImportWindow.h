@@ -9,6 +9,7 @@
 // loop (ItemImport), so the window repaints and its progress moves. A
 // window whose file must first be read elsewhere (the workbook reader)
 // stays locked the same way until the read has ended; nothing waits.
+#include "core/MainWindowPort.h"
 #include "import/ItemImport.h"
 
 #include <QString>
@@ -93,4 +94,5 @@ private:
     ItemImport* import_ = nullptr;
     bool reading_ = false;
     bool activationHooked_ = false;
+    MainMenuLock menuLock_; // held while a file is read or imported
 };

@@ -7,7 +7,6 @@
 #include "core/LabelFormat.h"
 #include "core/Seam.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"
 #include "widgets/WindowParts.h"
@@ -109,14 +108,7 @@ void NetworkLabelSendWindow::onSendClicked()
     conversation::RecordKind blocksKind;
     blocksKind.count = blocks;
     blocksKind.streamed = true;
-    blocksKind.build = [this, blocks](int k) {
-        const int n = MakeLabelDataTCP(fileBytes_, static_cast<int16_t>(blocks), static_cast<int16_t>(k + 1));
-        if (n < 1) {
-            ShowErrorMessage(LastBuildError());
-            return conversation::BuiltRecord{{}, QStringLiteral("the block could not be built")};
-        }
-        return conversation::BuiltRecord{SendBuffer.left(n), {}};
-    };
+    blocksKind.build = [this, blocks](int k) { return ShownIfNotBuilt(MakeLabelDataTCP(fileBytes_, blocks, k + 1)); };
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {blocksKind}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
@@ -124,7 +116,7 @@ void NetworkLabelSendWindow::onSendClicked()
     }
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
 }
 
 void NetworkLabelSendWindow::OnConversationEvent(const conversation::Output& event)
@@ -168,5 +160,5 @@ void NetworkLabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

@@ -3,7 +3,6 @@
 #include "core/Seam.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
@@ -72,12 +71,7 @@ void NetworkReceiveAllWindow::onBackupClicked()
     }
     conversation::RecordKind items;
     items.direction = conversation::RecordKind::Direction::Receive;
-    items.request = [] {
-        const int n = MakePluRequestTCP(0, kLastPlu);
-        if (n < 1)
-            return conversation::BuiltRecord{{}, QStringLiteral("the request could not be built")};
-        return conversation::BuiltRecord{SendBuffer.left(n), {}};
-    };
+    items.request = [] { return MakePluRequestTCP(0, kLastPlu); };
     items.read = PluReplyReader();
     items.take = [this](const QByteArray& frame) { return TakeItem(frame); };
     // The scale's ACK after its items ends the receive.
@@ -90,7 +84,7 @@ void NetworkReceiveAllWindow::onBackupClicked()
     // The items get the department of the scale the receive started with.
     department_ = GetScaleDepart(ip, QStringLiteral("  0"));
     backupButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
 }
 
 void NetworkReceiveAllWindow::OnConversationEvent(const conversation::Output& event)
@@ -127,6 +121,6 @@ void NetworkReceiveAllWindow::OnEnded(const conversation::Output& ended)
     default: break;
     }
     backupButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     MsgBox(text);
 }

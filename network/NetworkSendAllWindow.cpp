@@ -79,6 +79,5 @@ void NetworkSendAllWindow::onSendClicked()
 
 void NetworkSendAllWindow::onCancelClicked()
 {
-    SetMainMenusEnabled(true);
     UnloadWindow(this);
 }

@@ -8,7 +8,6 @@
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/LinkState.h"
-#include "protocol/SendBuffer.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 
@@ -70,8 +69,6 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
 
 NetworkVersionDialog::~NetworkVersionDialog()
 {
-    if (scale_->Running())
-        SetMainMenusEnabled(true);
     scale_->Stop();
 }
 
@@ -83,7 +80,7 @@ void NetworkVersionDialog::reject()
 void NetworkVersionDialog::onExitClicked()
 {
     scale_->Stop();
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     QDialog::reject();
 }
 
@@ -100,13 +97,13 @@ void NetworkVersionDialog::onSaveClicked()
         return;
     }
     saveButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     versionLabel->setText(VersionCaption(QString()));
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {VersionKind()}, problem)) {
         RecordScaleVersion(kOld, *versionLabel);
         saveButton->setEnabled(true);
-        SetMainMenusEnabled(true);
+        menuLock_.Release();
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
     }
 }
@@ -118,14 +115,7 @@ conversation::RecordKind NetworkVersionDialog::VersionKind()
 {
     conversation::RecordKind version;
     version.direction = conversation::RecordKind::Direction::Receive;
-    version.request = [] {
-        const int n = MakeVersionRequestTCP();
-        if (n < 1) {
-            ShowErrorMessage(LastBuildError());
-            return conversation::BuiltRecord{{}, QStringLiteral("the request could not be built")};
-        }
-        return conversation::BuiltRecord{SendBuffer.left(n), {}};
-    };
+    version.request = [] { return ShownIfNotBuilt(MakeVersionRequestTCP()); };
     version.read = VersionReplyReader();
     version.take = [this](const QByteArray& frame) {
         return SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *versionLabel) ? conversation::Answer::Ack
@@ -154,6 +144,6 @@ void NetworkVersionDialog::OnEnded(const conversation::Output& ended)
     if (ended.ending != Ending::Completed && ended.ending != Ending::Refused)
         RecordScaleVersion(kOld, *versionLabel);
     saveButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     MsgBox(text);
 }

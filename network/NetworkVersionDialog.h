@@ -2,6 +2,7 @@
 // Scale Version Check over TCP/IP: asks the chosen networked scale for its
 // version text and records it as the program's scale version
 // (ScaleVersion, the setting "Version", panel 3 of the status bar).
+#include "core/MainWindowPort.h"
 #include "network/ScaleLink.h"
 
 #include <QDialog>
@@ -34,4 +35,5 @@ private:
     QPushButton* saveButton;
     QPushButton* exitButton;
     ScaleLink* scale_;
+    MainMenuLock menuLock_;  // held while the conversation runs
 };

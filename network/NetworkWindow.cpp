@@ -111,7 +111,5 @@ NetworkTransferWindow::NetworkTransferWindow(QWidget* parent, const QString& nam
 
 NetworkTransferWindow::~NetworkTransferWindow()
 {
-    if (scale_->Running())
-        SetMainMenusEnabled(true);
     scale_->Stop();
 }

@@ -1,8 +1,16 @@
 #include "network/ScaleLink.h"
 
+#include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"
+
+BuiltFrame ShownIfNotBuilt(BuiltFrame built)
+{
+    if (!built)
+        ShowErrorMessage(built.error);
+    return built;
+}
 
 ScaleLink::ScaleLink(QObject* parent)
     : QObject(parent)

@@ -15,6 +15,11 @@
 
 class ConversationDriver;
 
+// A frame for the conversation, its build failure shown at once (the
+// conversation then ends as failed): a window builds inside the
+// conversation's step, where nothing else would report it.
+BuiltFrame ShownIfNotBuilt(BuiltFrame built);
+
 class ScaleLink : public QObject {
     Q_OBJECT
 public:

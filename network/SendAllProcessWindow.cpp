@@ -73,15 +73,17 @@ std::vector<SendEngine::RecordKind> SendAllProcessWindow::Kinds()
     std::vector<SendEngine::RecordKind> kinds;
     kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
                      [this](int pos, int k) {
-                         return MakePluDataTCP(*DepartmentItems(pos), static_cast<int16_t>(pos + 1), k);
+                         RecordsetRows rows(*DepartmentItems(pos));
+                         return MakePluDataTCP(rows, k);
                      }});
     kinds.push_back({QStringLiteral("Store Name"), [storeCount](int) { return storeCount; },
-                     [this](int pos, int k) { return MakeShopNameDataTCP(*store_, static_cast<int16_t>(pos + 1), k); }});
+                     [this](int, int k) { RecordsetRows rows(*store_); return MakeShopNameDataTCP(rows, k); }});
     kinds.push_back({QStringLiteral("Group Name"), [groupCount](int) { return groupCount; },
-                     [this](int pos, int k) { return MakeGroupDataTCP(*groups_, static_cast<int16_t>(pos + 1), k); }});
+                     [this](int, int k) { RecordsetRows rows(*groups_); return MakeGroupDataTCP(rows, k); }});
     kinds.push_back({QStringLiteral("Operator"), [operatorCount](int) { return operatorCount; },
-                     [this](int pos, int k) {
-                         return MakeOperatorDataTCP(*operators_, static_cast<int16_t>(pos + 1), k);
+                     [this](int, int k) {
+                         RecordsetRows rows(*operators_);
+                         return MakeOperatorDataTCP(rows, k);
                      }});
     return kinds;
 }

@@ -3,7 +3,6 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"
-#include "protocol/SendBuffer.h"
 
 #include <QElapsedTimer>
 
@@ -113,12 +112,7 @@ std::unique_ptr<conversation::RecordConversation> SendEngine::MakeConversation(i
     for (const RecordKind& kind : kinds_) {
         conversation::RecordKind k;
         k.count = kind.count(pos);
-        k.build = [build = kind.build, pos](int record) {
-            const int16_t n = build(pos, record);
-            if (n < 1)
-                return conversation::BuiltRecord{{}, QStringLiteral("the record could not be built")};
-            return conversation::BuiltRecord{SendBuffer.left(n), {}};
-        };
+        k.build = [build = kind.build, pos](int record) { return build(pos, record); };
         kinds.push_back(std::move(k));
     }
     conversation::Limits limits;
@@ -195,7 +189,7 @@ QString SendEngine::EndingText(int /*pos*/, const conversation::Output& ended) c
     case Ending::Completed: return QStringLiteral("Transmission is completed");
     case Ending::ConnectFailed: return WithReason(texts_.connectError, WithinTimeout("no connection"));
     case Ending::TimedOut: return WithReason(texts_.incomplete, WithinTimeout("no answer"));
-    case Ending::Failed: return WithReason(texts_.incomplete, ended.reason);
+    case Ending::Failed: return WithReason(texts_.incomplete, QStringLiteral("the record could not be built"));
     case Ending::LinkLost:
         return ended.reason.isEmpty() ? WithReason(texts_.notConnected, QStringLiteral("connection lost"))
                                       : WithReason(texts_.socketError, ended.reason);

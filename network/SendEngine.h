@@ -16,6 +16,7 @@
 // The engine knows no window: it reports every text of a scale's row
 // through signals and ends each scale exactly once.
 #include "network/NetLink.h"
+#include "protocol/Builders.h"
 #include "protocol/RecordConversation.h"
 
 #include <QList>
@@ -39,9 +40,8 @@ public:
         QString name;
         // Records of this kind for the scale at position pos (0-based).
         std::function<int(int pos)> count;
-        // Builds record k for the scale into SendBuffer; its byte count, 0
-        // when the build failed.
-        std::function<int16_t(int pos, int k)> build;
+        // Builds record k for the scale: its frame, or none and why.
+        std::function<BuiltFrame(int pos, int k)> build;
     };
     // The row texts that differ between the send windows. A failed scale's
     // row reads its text, " - " and why in words ("no answer within 30 s",

@@ -58,17 +58,15 @@ SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const
 
 SendProcessWindow::~SendProcessWindow()
 {
-    if (engine_->Running()) {
+    if (engine_->Running())
         engine_->Stop();
-        SetMainMenusEnabled(true);
-    }
 }
 
 void SendProcessWindow::closeEvent(QCloseEvent* event)
 {
     if (engine_->Running()) {
         engine_->Stop();
-        SetMainMenusEnabled(true);
+        menuLock_.Release();
         OnRunEnded(false);
     }
     event->accept();
@@ -125,9 +123,9 @@ void SendProcessWindow::StartRun()
     if (started_)
         return;
     started_ = true;
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!LoadScales(NoDepartmentText(), NoScaleText())) {
-        SetMainMenusEnabled(true);
+        menuLock_.Release();
         return;
     }
     loadOk_ = true;
@@ -138,7 +136,7 @@ void SendProcessWindow::StartRun()
         WriteCell(pos + 1, 3, scales_[pos].ip);
     }
     if (!engine_->Run(scales_, Kinds())) {
-        SetMainMenusEnabled(true);
+        menuLock_.Release();
         OnRunEnded(true);
         MsgBox(QStringLiteral("Transmission is completed."));
     }
@@ -153,7 +151,7 @@ void SendProcessWindow::WriteCell(int row, int col, const QString& text)
 
 void SendProcessWindow::ShowFinal(bool allCompleted)
 {
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     OnRunEnded(allCompleted);
     MsgBox(allCompleted ? QStringLiteral("Transmission is completed") : QStringLiteral("Transmission is incomplete"));
 }

@@ -55,7 +55,8 @@ std::vector<SendEngine::RecordKind> SendSelectProcessWindow::Kinds()
     std::vector<SendEngine::RecordKind> kinds;
     kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
                      [this](int pos, int k) {
-                         return MakePluDataTCP(*DepartmentItems(pos), static_cast<int16_t>(pos + 1), k);
+                         RecordsetRows rows(*DepartmentItems(pos));
+                         return MakePluDataTCP(rows, k);
                      }});
     return kinds;
 }

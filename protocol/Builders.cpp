@@ -1,32 +1,31 @@
 #include "protocol/Builders.h"
 
 #include "core/LabelFormat.h"
-#include "core/Settings.h"
 #include "protocol/SendBuffer.h"
 
 #include <QFile>
-#include <cmath>
 #include <exception>
 
 namespace {
 
-AppError g_lastError(0, QString());
-
-// Appends to SendBuffer from element 0 through AddSendByte, as every frame
-// is built.
+// Builds one frame through AddSendByte from element 0, as every frame is
+// built, so a frame that would pass the link's limit fails the same way.
 class FrameWriter {
 public:
-    void Byte(char c) { next_ = AddSendByte(next_, static_cast<uint8_t>(c)); }
-    void Bytes(const QByteArray& bytes) { next_ = AddSendBytes(next_, bytes); }
+    void Byte(char c) { next_ = AddSendByte(frame_, next_, static_cast<uint8_t>(c)); }
+    void Bytes(const QByteArray& bytes) { next_ = AddSendBytes(frame_, next_, bytes); }
     void Text(const QString& ascii) { Bytes(ascii.toLatin1()); }
-    int16_t Count() const { return next_; }
+    int Count() const { return next_; }
+    const QByteArray& Frame() const { return frame_; }
+    QByteArray Take() { return std::move(frame_); }
 
 private:
-    int16_t next_ = 0;
+    QByteArray frame_;
+    int next_ = 0;
 };
 
 // Serial frame: ESC, command, length (lengthWidth characters), data, sum, CR.
-int16_t WriteSerialFrame(const char* command, const QByteArray& data, int lengthWidth = 3)
+QByteArray SerialFrame(const char* command, const QByteArray& data, int lengthWidth = 3)
 {
     FrameWriter w;
     w.Byte(Link::ESC);
@@ -34,13 +33,13 @@ int16_t WriteSerialFrame(const char* command, const QByteArray& data, int length
     w.Bytes(NumberField(data.size(), lengthWidth));
     const int first = w.Count();
     w.Bytes(data);
-    w.Text(GetSumCheck(SendBuffer, first, w.Count() - 1));
+    w.Text(GetSumCheck(w.Frame(), first, w.Count() - 1));
     w.Byte(Link::CR);
-    return w.Count();
+    return w.Take();
 }
 
 // Network frame: STX, length, command, data, XOR, ETX, CR.
-int16_t WriteNetworkFrame(const char* command, const QByteArray& data)
+QByteArray NetworkFrame(const char* command, const QByteArray& data)
 {
     FrameWriter w;
     w.Byte(Link::STX);
@@ -48,65 +47,24 @@ int16_t WriteNetworkFrame(const char* command, const QByteArray& data)
     w.Bytes(QByteArray(command, 2));
     const int first = w.Count();
     w.Bytes(data);
-    w.Text(GetXorCheck(SendBuffer, first, w.Count() - 1));
+    w.Text(GetXorCheck(w.Frame(), first, w.Count() - 1));
     w.Byte(Link::ETX);
     w.Byte(Link::CR);
-    return w.Count();
+    return w.Take();
 }
 
-// A whole row position from the callers' double-precision index.
-int RowIndex(double index)
-{
-    const double rounded = std::nearbyint(index);
-    if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
-    return static_cast<int>(rounded);
-}
-
-void Fail(const AppError& err)
-{
-    SendBuffer.clear();  // no partial frame is ever left to send
-    g_lastError = err;
-}
-
-// Runs one build: on any error the result is 0 and SendBuffer is empty.
+// Runs one build: any error becomes the reason of a frame left empty, so no
+// partial frame can be sent by mistake.
 template <class Build>
-int16_t RunBuild(Build&& build)
+BuiltFrame RunBuild(Build&& build)
 {
     try {
-        const int16_t count = build();
-        g_lastError = AppError(0, QString());
-        return count;
+        return BuiltFrame{build(), AppError(0, QString())};
     } catch (const AppError& err) {
-        Fail(err);
+        return BuiltFrame{QByteArray(), err};
     } catch (const std::exception& err) {
-        Fail(AppError(51, QString::fromLocal8Bit(err.what())));  // internal error
+        return BuiltFrame{QByteArray(), AppError(51, QString::fromLocal8Bit(err.what()))};  // internal error
     }
-    return 0;
-}
-
-// A network build that keeps the scale's DataCreate flag: "1" after a
-// complete record, "0" after a failure. Only the outcome is written, and
-// only when it differs from the stored value: a settings write syncs the
-// file (milliseconds), and the "0" a build would write first can be seen by
-// no one, since a build runs to its end without yielding.
-template <class Build>
-int16_t RunFlaggedBuild(int scaleNo, Build&& build)
-{
-    const int16_t count = RunBuild(std::forward<Build>(build));
-    const QString key = DataCreateKey(scaleNo);
-    const QString flag = count > 0 ? QStringLiteral("1") : QStringLiteral("0");
-    try {
-        if (GetSetting(QStringLiteral("Settings"), key) != flag)
-            SaveSetting(QStringLiteral("Settings"), key, flag);
-    } catch (const AppError& err) {
-        if (count > 0)
-            g_lastError = err;  // the record is complete; the flag could not be kept
-    } catch (const std::exception& err) {
-        if (count > 0)
-            g_lastError = AppError(51, QString::fromLocal8Bit(err.what()));
-    }
-    return count;
 }
 
 constexpr qint64 Int16Min = -32768, Int16Max = 32767;
@@ -185,19 +143,19 @@ QByteArray ShopNameData(RowSource& rows)
 
 using DataOf = QByteArray (*)(RowSource&);
 
-int16_t SerialRowRecord(RowSource& rows, double index, const char* command, DataOf dataOf)
+BuiltFrame SerialRowRecord(RowSource& rows, int index, const char* command, DataOf dataOf)
 {
     return RunBuild([&] {
-        rows.MoveTo(RowIndex(index));
-        return WriteSerialFrame(command, dataOf(rows));
+        rows.MoveTo(index);
+        return SerialFrame(command, dataOf(rows));
     });
 }
 
-int16_t NetworkRowRecord(RowSource& rows, int scaleNo, double index, const char* command, DataOf dataOf)
+BuiltFrame NetworkRowRecord(RowSource& rows, int index, const char* command, DataOf dataOf)
 {
-    return RunFlaggedBuild(scaleNo, [&] {
-        rows.MoveTo(RowIndex(index));
-        return WriteNetworkFrame(command, dataOf(rows));
+    return RunBuild([&] {
+        rows.MoveTo(index);
+        return NetworkFrame(command, dataOf(rows));
     });
 }
 
@@ -222,105 +180,87 @@ QByteArray ReadLabelFile(const QString& path)
 
 }  // namespace
 
-const AppError& LastBuildError()
-{
-    return g_lastError;
-}
-
-QString DataCreateKey(int scaleNo)
-{
-    const QString digits = QString::number(std::abs(scaleNo)).rightJustified(3, QLatin1Char('0'));
-    return QStringLiteral("DataCreate") + (scaleNo < 0 ? QStringLiteral("-") : QString()) + digits;
-}
-
-int16_t MakePluData(RowSource& records, double index)
+BuiltFrame MakePluData(RowSource& records, int index)
 {
     return SerialRowRecord(records, index, "00", PluData);
 }
 
-int16_t MakePluDataTCP(RowSource& records, int16_t scaleNo, double index)
+BuiltFrame MakePluDataTCP(RowSource& records, int index)
 {
-    return NetworkRowRecord(records, scaleNo, index, "02", [](RowSource& rows) {
+    return NetworkRowRecord(records, index, "02", [](RowSource& rows) {
         return QByteArray("00") + PluData(rows);
     });
 }
 
-int16_t MakeSpeedKeyData(RowSource& records, double index)
+BuiltFrame MakeSpeedKeyData(RowSource& records, int index)
 {
     return SerialRowRecord(records, index, "01", SpeedKeyData);
 }
 
-int16_t MakeSpeedKeyDataTCP(RowSource& records, double block)
+BuiltFrame MakeSpeedKeyDataTCP(RowSource& records, int block)
 {
     return RunBuild([&] {
-        const int b = RowIndex(block);
-        if (static_cast<qint64>(b) * 10 > Int32Max)
+        if (static_cast<qint64>(block) * 10 > Int32Max)
             throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
-        records.MoveTo(b * 10);
-        QByteArray data = NumberField(b, 2);
+        records.MoveTo(block * 10);
+        QByteArray data = NumberField(block, 2);
         for (int k = 0; k < 10; ++k) {
             data += NumberField(ColumnNumber(records.Value(QStringLiteral("cPrePluN")), Int32Min, Int32Max), 5);
             records.MoveNext();
         }
-        return WriteNetworkFrame("05", data);
+        return NetworkFrame("05", data);
     });
 }
 
-int16_t MakeOperatorData(RowSource& records, double index)
+BuiltFrame MakeOperatorData(RowSource& records, int index)
 {
     return SerialRowRecord(records, index, "02", OperatorData);
 }
 
-int16_t MakeOperatorDataTCP(RowSource& records, int16_t scaleNo, double index)
+BuiltFrame MakeOperatorDataTCP(RowSource& records, int index)
 {
-    return NetworkRowRecord(records, scaleNo, index, "10", OperatorData);
+    return NetworkRowRecord(records, index, "10", OperatorData);
 }
 
-int16_t MakeGroupData(RowSource& records, double index)
+BuiltFrame MakeGroupData(RowSource& records, int index)
 {
     return SerialRowRecord(records, index, "04", GroupData);
 }
 
-int16_t MakeGroupDataTCP(RowSource& records, int16_t scaleNo, double index)
+BuiltFrame MakeGroupDataTCP(RowSource& records, int index)
 {
-    return NetworkRowRecord(records, scaleNo, index, "07", GroupData);
+    return NetworkRowRecord(records, index, "07", GroupData);
 }
 
-int16_t MakeShopNameData(RowSource& records, double index)
+BuiltFrame MakeShopNameData(RowSource& records, int index)
 {
     return SerialRowRecord(records, index, "06", ShopNameData);
 }
 
-int16_t MakeShopNameDataTCP(RowSource& records, int16_t scaleNo, double index)
+BuiltFrame MakeShopNameDataTCP(RowSource& records, int index)
 {
-    return NetworkRowRecord(records, scaleNo, index, "06", ShopNameData);
+    return NetworkRowRecord(records, index, "06", ShopNameData);
 }
 
 // Requests.
-int16_t MakePluRequestTCP(double fromPlu, double toPlu)
+BuiltFrame MakePluRequestTCP(qint64 fromPlu, qint64 toPlu)
 {
     return RunBuild([&] {
-        auto whole = [](double v) {
-            const double r = std::nearbyint(v);
-            if (!std::isfinite(r) || std::fabs(r) > 9.0e18)
-                throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
-            return static_cast<qint64>(r);
-        };
         QByteArray data("00");
-        data += NumberField(whole(fromPlu), 8);
-        data += NumberField(whole(toPlu), 8);
-        return WriteNetworkFrame("16", data);
+        data += NumberField(fromPlu, 8);
+        data += NumberField(toPlu, 8);
+        return NetworkFrame("16", data);
     });
 }
 
-int16_t MakeSpeedKeyRequestTCP()
+BuiltFrame MakeSpeedKeyRequestTCP()
 {
-    return RunBuild([] { return WriteNetworkFrame("35", QByteArray("       0")); });
+    return RunBuild([] { return NetworkFrame("35", QByteArray("       0")); });
 }
 
-int16_t MakeVersionRequestTCP()
+BuiltFrame MakeVersionRequestTCP()
 {
-    return RunBuild([] { return WriteNetworkFrame("99", QByteArray("       0")); });
+    return RunBuild([] { return NetworkFrame("99", QByteArray("       0")); });
 }
 
 // Label format files.
@@ -330,19 +270,6 @@ int LabelLimit(LabelLink link)
     return link == LabelLink::Serial ? MaxSerialLabelBytes : MaxNetworkLabelBytes;
 }
 
-// The label file's bytes, or nothing when it cannot be read (LastBuildError
-// says why).
-std::optional<QByteArray> ReadLabelFileOf(const QString& path)
-{
-    QByteArray bytes;
-    const int16_t read = RunBuild([&] {
-        bytes = ReadLabelFile(path);
-        return int16_t(1);
-    });
-    if (!read)
-        return std::nullopt;
-    return bytes;
-}
 }  // namespace
 
 bool LabelFileFits(qint64 fileBytes, LabelLink link)
@@ -356,23 +283,23 @@ QString LabelFileTooLargeText(LabelLink link)
         .arg(LabelLimit(link));
 }
 
-int16_t LabelBlockCount(qint64 fileBytes)
+int LabelBlockCount(qint64 fileBytes)
 {
     if (fileBytes <= 0)
         return 0;
-    return static_cast<int16_t>((fileBytes + LabelBlockSize - 1) / LabelBlockSize);
+    return static_cast<int>((fileBytes + LabelBlockSize - 1) / LabelBlockSize);
 }
 
-int16_t MakeLabelData(const QByteArray& fileBytes)
+BuiltFrame MakeLabelData(const QByteArray& fileBytes)
 {
     return RunBuild([&] {
         if (!LabelFileFits(fileBytes.size(), LabelLink::Serial))
             throw TooLarge(LabelLink::Serial);
-        return WriteSerialFrame("07", fileBytes, 4);
+        return SerialFrame("07", fileBytes, 4);
     });
 }
 
-int16_t MakeLabelDataTCP(const QByteArray& fileBytes, int16_t totalBlocks, int16_t block)
+BuiltFrame MakeLabelDataTCP(const QByteArray& fileBytes, int totalBlocks, int block)
 {
     return RunBuild([&] {
         const int n = fileBytes.size();
@@ -394,21 +321,34 @@ int16_t MakeLabelDataTCP(const QByteArray& fileBytes, int16_t totalBlocks, int16
         w.Bytes(last ? NumberField(length, 4) : QByteArray("1400"));
         const int dataStart = w.Count();
         w.Bytes(fileBytes.mid(first, length));
-        w.Text(GetXorCheck(SendBuffer, dataStart, w.Count() - 1));
+        w.Text(GetXorCheck(w.Frame(), dataStart, w.Count() - 1));
         w.Byte(Link::ETX);
         w.Byte(Link::CR);
-        return w.Count();
+        return w.Take();
     });
 }
 
-int16_t MakeLabelData(const QString& path)
+namespace {
+// The frame built from the label file at path, or why the file could not
+// be read.
+template <class Build>
+BuiltFrame FromLabelFile(const QString& path, Build&& build)
 {
-    const std::optional<QByteArray> bytes = ReadLabelFileOf(path);
-    return bytes ? MakeLabelData(*bytes) : 0;
+    QByteArray bytes;
+    const BuiltFrame read = RunBuild([&] {
+        bytes = ReadLabelFile(path);
+        return QByteArray();
+    });
+    return read.error.number() ? read : build(bytes);
+}
+}  // namespace
+
+BuiltFrame MakeLabelData(const QString& path)
+{
+    return FromLabelFile(path, [](const QByteArray& bytes) { return MakeLabelData(bytes); });
 }
 
-int16_t MakeLabelDataTCP(const QString& path, int16_t totalBlocks, int16_t block)
+BuiltFrame MakeLabelDataTCP(const QString& path, int totalBlocks, int block)
 {
-    const std::optional<QByteArray> bytes = ReadLabelFileOf(path);
-    return bytes ? MakeLabelDataTCP(*bytes, totalBlocks, block) : 0;
+    return FromLabelFile(path, [&](const QByteArray& bytes) { return MakeLabelDataTCP(bytes, totalBlocks, block); });
 }

@@ -7,7 +7,6 @@
 #include "protocol/SendBuffer.h"
 
 #include <algorithm>
-#include <cmath>
 
 int LinkState::DropLeadingLineEnds()
 {
@@ -49,7 +48,7 @@ void LinkState::SetGetBufferValue(const QByteArray& bytes, int count)
     }
     receiveBuffer.truncate(have);
     receiveBuffer.append(bytes.constData() + from, count);
-    receivedCount = static_cast<int16_t>(have + count);
+    receivedCount = have + count;
     dataArrived = true;
 }
 
@@ -119,17 +118,15 @@ QString BytesToString(const QByteArray& bytes, int start, int count)
     return text;
 }
 
-QString BytesToText(const QByteArray& bytes, double from, double to)
+QString BytesToText(const QByteArray& bytes, int first, int last)
 {
-    const double first = std::nearbyint(from);
-    const double last = std::nearbyint(to);
     if (first > last)
         return QString();
     if (first < 0 || last >= bytes.size())
         throw Subscript();
     QByteArray collected;
-    collected.reserve(static_cast<int>(last - first) + 1);
-    for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i)
+    collected.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i)
         if (bytes[i] != '\0')
             collected += bytes[i];
     return FromAnsi(collected);

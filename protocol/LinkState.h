@@ -7,7 +7,6 @@
 // bytes to SetGetBufferValue. Also: the converters of received bytes to text.
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 
 class LinkState {
 public:
@@ -15,15 +14,15 @@ public:
     static constexpr int MaxReceiveBytes = 32767;
 
     bool dataArrived = false;     // set by every append; cleared by the owner
-    int16_t receivedCount = 0;    // valid bytes in receiveBuffer
+    int receivedCount = 0;        // valid bytes in receiveBuffer
     QByteArray receiveBuffer;     // receive buffer (one 0 byte after a reset)
     QByteArray sendBuffer;        // the frame to send and to send again
-    int32_t totalCount = 0;       // records or blocks of the kind in progress
-    int32_t currentCount = 0;     // record or block in progress
+    int totalCount = 0;           // records or blocks of the kind in progress
+    int currentCount = 0;         // record or block in progress
     QString departmentCode;       // network: the scale's department code
     QString remoteHost;           // network: the scale's address
     QString remotePort;           // network: the scale's port
-    int16_t processNumber = 0;    // network: phase or kind index
+    int processNumber = 0;        // network: phase or kind index
     // Set when an append would have passed MaxReceiveBytes: the buffer was
     // emptied and only the newest bytes kept. The owner reports it once, at
     // the end of its transfer (OverflowError()), and clears it.
@@ -53,8 +52,8 @@ public:
     void SetENQBuffer();      // 05h
     // ESC, c1, c2, CR, LF, NUL.
     void SetCmdSendBuffer(char c1, char c2);
-    // Send buffer := a copy of bytes (callers pass SendBuffer and the
-    // builder's count, which is its whole length).
+    // Send buffer := a copy of bytes[0..count-1] (callers pass a built
+    // frame and its whole length).
     void SetBufferValue(const QByteArray& bytes, int count);
 
     // The error the owner shows for overflow (run-time overflow, 6).
@@ -66,7 +65,6 @@ public:
 // AppError(ErrNo::SubscriptOutOfRange); start + count - 1 past 32767 throws
 // AppError(ErrNo::Overflow).
 QString BytesToString(const QByteArray& bytes, int start, int count);
-// The non-zero bytes from..to (both included, rounded to whole positions)
-// decoded from the code page, two-byte characters rebuilt; "" when from >
+// The non-zero bytes first..last (both included) decoded from the code page, two-byte characters rebuilt; "" when from >
 // to. A position outside bytes throws AppError(ErrNo::SubscriptOutOfRange).
-QString BytesToText(const QByteArray& bytes, double from, double to);
+QString BytesToText(const QByteArray& bytes, int first, int last);

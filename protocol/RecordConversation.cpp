@@ -1,5 +1,7 @@
 #include "protocol/RecordConversation.h"
 
+#include "protocol/ReceivedRecords.h"
+#include "protocol/SendBuffer.h"
 #include "protocol/SerialFrameScan.h"
 #include "protocol/SpeedKeyBlockFrame.h"
 
@@ -9,53 +11,26 @@ namespace conversation {
 
 namespace {
 
-constexpr char kStx = 0x02;
-constexpr char kEtx = 0x03;
-constexpr char kEot = 0x04;
-constexpr char kEnq = 0x05;
-constexpr char kAck = 0x06;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kNak = 0x15;
-constexpr char kEsc = 0x1B;
+using namespace Link;
 
 // What a scale may send before its answer stops being worth waiting for:
 // past this the oldest bytes go, so a scale that never stops cannot grow
 // the buffer without end.
 constexpr int kMaxReceiveBytes = 32767;
 
-const QByteArray kEnqFrame(1, kEnq);
-const QByteArray kEotFrame(1, kEot);
-const QByteArray kAckFrame(1, kAck);
-const QByteArray kNakFrame(1, kNak);
+const QByteArray kEnqFrame(1, ENQ);
+const QByteArray kEotFrame(1, EOT);
+const QByteArray kAckFrame(1, ACK);
+const QByteArray kNakFrame(1, NAK);
 
 bool CanStartSomething(char b)
 {
-    return b == kEsc || b == kStx || b == kEnq || b == kAck || b == kNak || b == kEot;
+    return b == ESC || b == STX || b == ENQ || b == ACK || b == NAK || b == EOT;
 }
 
-int LeadingLineEnds(const QByteArray& bytes)
+BuiltRecord Build(const std::function<BuiltRecord(int)>& build, int k)
 {
-    int n = 0;
-    while (n < bytes.size() && (bytes[n] == kCr || bytes[n] == kLf))
-        ++n;
-    return n;
-}
-
-// The value of a length field: leading blanks, then digits to the first
-// other byte; -1 when there is no digit.
-int LengthField(const QByteArray& bytes, int start, int width)
-{
-    int i = start;
-    const int end = std::min<int>(start + width, int(bytes.size()));
-    while (i < end && bytes[i] == ' ')
-        ++i;
-    if (i >= end || bytes[i] < '0' || bytes[i] > '9')
-        return bytes.size() >= start + width ? 0 : -1;
-    int value = 0;
-    while (i < end && bytes[i] >= '0' && bytes[i] <= '9')
-        value = value * 10 + (bytes[i++] - '0');
-    return value;
+    return build ? build(k) : BuiltRecord{};
 }
 
 Output Progress(Output::Type type, int kind, int record, int total)
@@ -113,18 +88,18 @@ FrameRead ReadSerialFrame(const QByteArray& bytes)
 FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx)
 {
     return [c1, c2, overhead, bytesAfterEtx](const QByteArray& bytes) -> FrameRead {
-        const bool head = bytes.size() >= 6 && bytes[0] == kStx && bytes[4] == c1 && bytes[5] == c2;
-        const int length = LengthField(bytes, 1, 3);
+        const bool head = bytes.size() >= 6 && bytes[0] == STX && bytes[4] == c1 && bytes[5] == c2;
+        const int etxAt = NetworkEtxIndex(bytes, overhead); // -1 while the length field is not all in
         bool sawEtx = false;
-        for (int e = int(bytes.indexOf(kEtx)); e >= 0 && e + bytesAfterEtx < bytes.size();
-             e = int(bytes.indexOf(kEtx, e + 1))) {
+        for (int e = int(bytes.indexOf(ETX)); e >= 0 && e + bytesAfterEtx < bytes.size();
+             e = int(bytes.indexOf(ETX, e + 1))) {
             sawEtx = true;
-            if (head && length == e + 1 - overhead)
+            if (head && e == etxAt)
                 return {FrameRead::State::Whole, e};
         }
         // A frame can end no later than where its length field puts the ETX
         // (and the bytes it keeps behind it).
-        const int lastEtx = (length >= 0 ? length : 999) + overhead - 1;
+        const int lastEtx = etxAt >= 0 ? etxAt : 999 + overhead - 1;
         if (sawEtx || bytes.size() > lastEtx + 1 + bytesAfterEtx)
             return {FrameRead::State::Refused, -1};
         return {};
@@ -266,7 +241,7 @@ void RecordConversation::Judge(Time now)
     case Phase::Streaming: JudgeStream(now); break;
     case Phase::Receiving: JudgeReceive(now); break;
     case Phase::AwaitFinalAck:
-        if (received_[0] == kAck)
+        if (received_[0] == ACK)
             KindComplete(now);
         else
             Resend(now);
@@ -278,17 +253,17 @@ void RecordConversation::Judge(Time now)
 void RecordConversation::JudgeEnqAnswer(Time now)
 {
     const char first = received_[0];
-    if (first == kAck) {
+    if (first == ACK) {
         OnEnqAck(now);
         return;
     }
     const bool receive = Current().direction == RecordKind::Direction::Receive;
-    if (first == kEot && receive && !recordEnq_) {
+    if (first == EOT && receive && !recordEnq_) {
         // The scale will not give the kind: it is answered in kind.
         EndWith(Ending::Refused, Current().refusalEots.value_or(rules_.refusalEots), now);
         return;
     }
-    if (first == kEot && rules_.eotRefuses) {
+    if (first == EOT && rules_.eotRefuses) {
         EndWith(Ending::Refused, rules_.refusalEots, now);
         return;
     }
@@ -317,9 +292,9 @@ void RecordConversation::OnEnqAck(Time now)
 void RecordConversation::SendRecord(int k, Time now)
 {
     const RecordKind& kind = Current();
-    BuiltRecord built = kind.build ? kind.build(k) : BuiltRecord{};
-    if (!built.Ok()) {
-        EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
+    const BuiltRecord built = Build(kind.build, k);
+    if (!built) {
+        EndWith(Ending::Failed, rules_.refusalEots, now, built.error.description());
         return;
     }
     record_ = k;
@@ -331,7 +306,7 @@ void RecordConversation::SendRecord(int k, Time now)
 void RecordConversation::JudgeRecordAnswer(Time now)
 {
     const char first = received_[0];
-    if (first == kAck) {
+    if (first == ACK) {
         received_.clear();
         resends_ = 0;
         Emit(Progress(Output::Type::RecordDelivered, kind_, record_, Current().count));
@@ -347,7 +322,7 @@ void RecordConversation::JudgeRecordAnswer(Time now)
         }
         return;
     }
-    if (first == kEot && rules_.eotRefuses) {
+    if (first == EOT && rules_.eotRefuses) {
         EndWith(Ending::Refused, rules_.refusalEots, now);
         return;
     }
@@ -362,9 +337,9 @@ void RecordConversation::StartStream(Time now)
     phase_ = Phase::Streaming;
     streamAnswersBefore_ = kind.count - 1;
     for (int k = 0; k < kind.count; ++k) {
-        BuiltRecord built = kind.build ? kind.build(k) : BuiltRecord{};
-        if (!built.Ok()) {
-            EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
+        const BuiltRecord built = Build(kind.build, k);
+        if (!built) {
+            EndWith(Ending::Failed, rules_.refusalEots, now, built.error.description());
             return;
         }
         record_ = k;
@@ -378,18 +353,18 @@ void RecordConversation::StartStream(Time now)
 void RecordConversation::JudgeStream(Time now)
 {
     // The answers are one byte each; a line end is none of them.
-    received_.removeIf([](char c) { return c == kCr || c == kLf; });
+    received_.removeIf([](char c) { return c == CR || c == LF; });
     if (received_.size() <= streamAnswersBefore_)
         return; // the answers to the records before the last
     const char decisive = received_[streamAnswersBefore_];
-    if (decisive == kAck) {
+    if (decisive == ACK) {
         received_.clear();
         resends_ = 0;
         Emit(Progress(Output::Type::RecordDelivered, kind_, record_, Current().count));
         NextKind(now);
         return;
     }
-    if (decisive == kNak) {
+    if (decisive == NAK) {
         EndWith(Ending::NakToLast, 1, now);
         return;
     }
@@ -404,9 +379,9 @@ void RecordConversation::SendRequest(Time now)
     phase_ = Phase::Receiving;
     if (!kind.request)
         return;
-    BuiltRecord built = kind.request();
-    if (!built.Ok()) {
-        EndWith(Ending::Failed, 0, now, built.error);
+    const BuiltRecord built = kind.request();
+    if (!built) {
+        EndWith(Ending::Failed, 0, now, built.error.description());
         return;
     }
     NewFrame(built.frame, now);
@@ -416,16 +391,16 @@ void RecordConversation::JudgeReceive(Time now)
 {
     const RecordKind& kind = Current();
     const char first = received_[0];
-    if (first == kStx || first == kEsc) {
+    if (first == STX || first == ESC) {
         const FrameRead read = kind.read ? kind.read(received_) : FrameRead{FrameRead::State::Refused, -1};
         TakeFrame(read, now);
         return;
     }
-    if (first == kEnq && rules_.ackScaleEnq) {
+    if (first == ENQ && rules_.ackScaleEnq) {
         NewFrame(kAckFrame, now);
         return;
     }
-    if (first == kEot) {
+    if (first == EOT) {
         if (kind.eotAfterRequestRefuses) {
             EndWith(Ending::Refused, kind.refusalEots.value_or(rules_.refusalEots), now);
         } else if (rules_.scaleEotEndsKind) {
@@ -437,7 +412,7 @@ void RecordConversation::JudgeReceive(Time now)
         }
         return;
     }
-    if (first == kAck) {
+    if (first == ACK) {
         switch (kind.ackAmidFrames) {
         case AckAmidFrames::Ignore: received_.clear(); return;
         case AckAmidFrames::Complete: received_.clear(); KindComplete(now); return;

@@ -31,6 +31,8 @@
 // answered frame (a CR or LF that came apart from it, or one in the same
 // batch) are dropped and never answered. A frame of the scale never grows
 // past its own length: its reader refuses it as soon as it has.
+#include "protocol/Builders.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -70,12 +72,9 @@ FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx
 // The speed key block "35" (protocol/SpeedKeyBlockFrame).
 FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
 
-// The record a builder made, or why it could not make it.
-struct BuiltRecord {
-    QByteArray frame;
-    QString error; // non-empty: the record could not be built
-    bool Ok() const { return error.isEmpty() && !frame.isEmpty(); }
-};
+// The record a builder made, or why it could not make it: what the record
+// builders return (protocol/Builders), so a kind takes them as they are.
+using BuiltRecord = BuiltFrame;
 
 // The answer to a frame of the scale.
 enum class Answer {

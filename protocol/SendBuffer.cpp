@@ -5,48 +5,45 @@
 #include "core/CodePage.h"
 
 #include <algorithm>
-#include <cmath>
 
-QByteArray SendBuffer;
-
-// Cuts or grows SendBuffer to size elements; elements added by growing are 0
+// Cuts or grows frame to size elements; elements added by growing are 0
 // (QByteArray::resize alone would leave them undefined).
-static void ResizeSendBuffer(int size)
+static void ResizeFrame(QByteArray& frame, int size)
 {
-    const qsizetype had = SendBuffer.size();
-    SendBuffer.resize(size);
+    const qsizetype had = frame.size();
+    frame.resize(size);
     if (size > had)
-        std::fill(SendBuffer.begin() + had, SendBuffer.end(), '\0');
+        std::fill(frame.begin() + had, frame.end(), '\0');
 }
 
-int16_t AddSendByte(int16_t index, uint8_t value)
+int AddSendByte(QByteArray& frame, int index, uint8_t value)
 {
     if (index < 0)
         throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    if (index == SendBuffer.size()) {
-        SendBuffer.append(static_cast<char>(value));  // the usual case: amortised growth
+    if (index == frame.size()) {
+        frame.append(static_cast<char>(value));  // the usual case: amortised growth
     } else {
-        ResizeSendBuffer(index + 1);  // index 0 starts a new frame
-        SendBuffer[index] = static_cast<char>(value);
+        ResizeFrame(frame, index + 1);  // index 0 starts a new frame
+        frame[index] = static_cast<char>(value);
     }
     if (index >= 32767)
         throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
-    return static_cast<int16_t>(index + 1);
+    return index + 1;
 }
 
-int16_t AddSendBytes(int16_t index, const QByteArray& bytes)
+int AddSendBytes(QByteArray& frame, int index, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return index;  // no byte to store: the buffer stays as it is
+        return index;  // no byte to store: the frame stays as it is
     if (index < 0 || index + bytes.size() > 32767) {
         // Near the limit: byte by byte, so the overflow comes where it would.
         for (char c : bytes)
-            index = AddSendByte(index, static_cast<uint8_t>(c));
+            index = AddSendByte(frame, index, static_cast<uint8_t>(c));
         return index;
     }
-    ResizeSendBuffer(index);
-    SendBuffer.append(bytes);
-    return static_cast<int16_t>(index + bytes.size());
+    ResizeFrame(frame, index);
+    frame.append(bytes);
+    return index + static_cast<int>(bytes.size());
 }
 
 static void CheckRange(const QByteArray& buffer, int from, int to)
@@ -150,25 +147,28 @@ qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max)
         negative = s[i] == QLatin1Char('-');
         ++i;
     }
-    double value = 0;
-    while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
-        value = value * 10 + (s[i].unicode() - '0');
-        ++i;
+    // Whole digits, then the rounding the decimal part asks for: halves go
+    // to the even side. A number past what any column holds is overflow
+    // whatever its bounds, so the digits never wrap.
+    constexpr quint64 kPastAnyColumn = 1'000'000'000'000'000'000ULL;
+    quint64 whole = 0;
+    bool tooLarge = false;
+    auto isDigit = [&s](int at) { return s[at].isDigit() && s[at].unicode() < 128; };
+    for (; i < n && isDigit(i); ++i) {
+        whole = whole * 10 + (s[i].unicode() - '0');
+        if (whole >= kPastAnyColumn)
+            tooLarge = true, whole = kPastAnyColumn;
     }
-    if (i < n && s[i] == QLatin1Char('.')) {
-        ++i;
-        double scale = 0.1;
-        while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
-            value += (s[i].unicode() - '0') * scale;
-            scale /= 10;
-            ++i;
-        }
+    if (i < n && s[i] == QLatin1Char('.') && i + 1 < n && isDigit(i + 1)) {
+        const int firstDecimal = s[i + 1].unicode() - '0';
+        bool moreThanHalf = firstDecimal > 5;
+        for (int j = i + 2; firstDecimal == 5 && j < n && isDigit(j); ++j)
+            moreThanHalf = moreThanHalf || s[j] != QLatin1Char('0');
+        if (moreThanHalf || (firstDecimal == 5 && whole % 2 == 1))
+            ++whole;
     }
-    if (negative)
-        value = -value;
-    // Whole numbers as the stored texts hold them; halves go to the even side.
-    const double rounded = std::nearbyint(value);
-    if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max))
+    const qint64 value = negative ? -static_cast<qint64>(whole) : static_cast<qint64>(whole);
+    if (tooLarge || value < min || value > max)
         throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
-    return static_cast<qint64>(rounded);
+    return value;
 }

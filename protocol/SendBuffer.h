@@ -1,6 +1,5 @@
 #pragma once
-// The send buffer that every record builder fills, its only writer
-// AddSendByte, the two checksums of the scale link (serial sum, network
+// How every record builder fills its frame (AddSendByte), the two checksums of the scale link (serial sum, network
 // XOR), the field encodings of the records (number, text, copied field) and
 // the link's control bytes. Pure: no port, socket or window here.
 #include <QByteArray>
@@ -20,16 +19,13 @@ constexpr char NAK = 0x15;
 constexpr char ESC = 0x1B;
 }
 
-// Holds the one frame built last, elements 0 to count - 1. A builder that
-// fails leaves it empty (no partial frame can be sent by mistake).
-extern QByteArray SendBuffer;
-
-// Stores value at index (the buffer is cut or grown to index + 1 elements,
-// so index 0 starts a new frame) and returns index + 1. Throws
-// AppError(ErrNo::Overflow) after the store when the result passes 32767.
-int16_t AddSendByte(int16_t index, uint8_t value);
+// Stores value at index of frame (the frame is cut or grown to index + 1
+// elements, so index 0 starts a new frame) and returns index + 1. Throws
+// AppError(ErrNo::Overflow) after the store when the result passes 32767:
+// the scale's length and position fields hold no more.
+int AddSendByte(QByteArray& frame, int index, uint8_t value);
 // AddSendByte for each byte in turn, from index on; returns the next index.
-int16_t AddSendBytes(int16_t index, const QByteArray& bytes);
+int AddSendBytes(QByteArray& frame, int index, const QByteArray& bytes);
 
 // Sum of buffer[from..to] modulo 100 as " 0".."99"; " 0" for an empty range.
 // Throws AppError(ErrNo::SubscriptOutOfRange) for a position outside buffer.

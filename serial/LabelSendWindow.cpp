@@ -8,7 +8,6 @@
 #include "core/LabelFormat.h"
 #include "core/Seam.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "serial/SerialWindow.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"
@@ -74,7 +73,7 @@ void LabelSendWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (fileBytes_.isEmpty() || !transfer_->OpenPort()) {
         MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
                MsgIcon::Critical);
@@ -83,12 +82,7 @@ void LabelSendWindow::onSendClicked()
     }
     conversation::RecordKind format;
     format.count = 1;
-    format.build = [this](int) -> conversation::BuiltRecord {
-        const int16_t count = MakeLabelData(fileBytes_);
-        if (count <= 0)
-            return {};
-        return {SendBuffer.left(count), {}};
-    };
+    format.build = [this](int) { return KeptIfNotBuilt(MakeLabelData(fileBytes_), buildError_); };
     // The one record is closed by the EOTs at once, without an ENQ after it.
     conversation::LinkRules rules = SerialSendRules(2);
     rules.enqBeforeEachRecord = false;
@@ -121,7 +115,7 @@ void LabelSendWindow::OnEvent(const conversation::Output& event)
             EndFailed(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));
             break;
         case Ending::Failed:
-            ShowErrorMessage(LastBuildError());
+            ShowErrorMessage(buildError_);
             commStatusLabel->setText(QStringLiteral("Transmission fail"));
             MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
             break;
@@ -144,5 +138,5 @@ void LabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

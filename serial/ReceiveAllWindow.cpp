@@ -140,7 +140,7 @@ void ReceiveAllWindow::EndReady()
 {
     openDatabaseButton->setEnabled(true);
     backupButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     panProgress->setEnabled(true);
 }
 
@@ -148,7 +148,7 @@ void ReceiveAllWindow::onBackupClicked()
 {
     openDatabaseButton->setEnabled(false);
     backupButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     panProgress->setEnabled(false);
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
@@ -189,7 +189,7 @@ conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
     kind.request = [dataKind] {
         LinkState command;
         command.SetCmdSendBuffer('5', kKindDigit[size_t(dataKind)]);
-        return conversation::BuiltRecord{command.sendBuffer, {}};
+        return conversation::BuiltRecord{command.sendBuffer};
     };
     kind.read = conversation::ReadSerialFrame;
     kind.take = [this, dataKind](const QByteArray& record) {

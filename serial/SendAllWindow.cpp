@@ -6,7 +6,6 @@
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "serial/SerialWindow.h"
 #include "widgets/SendDataChoices.h"
 
@@ -129,7 +128,7 @@ void SendAllWindow::onCancelClicked()
 void SendAllWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
@@ -229,18 +228,16 @@ std::vector<conversation::RecordKind> SendAllWindow::ConversationKinds()
 // A record that cannot be built ends the send; nothing is marked sent.
 conversation::BuiltRecord SendAllWindow::BuildRecord(int dataKind, int index)
 {
-    Recordset& rs = *kindItems_[dataKind];
-    int16_t count = 0;
+    RecordsetRows rows(*kindItems_[dataKind]);
+    BuiltFrame built;
     switch (dataKind) {
-    case 0: count = MakePluData(rs, index); break;
-    case 1: count = MakeSpeedKeyData(rs, index); break;
-    case 2: count = MakeShopNameData(rs, index); break;
-    case 3: count = MakeGroupData(rs, index); break;
-    case 4: count = MakeOperatorData(rs, index); break;
+    case 0: built = MakePluData(rows, index); break;
+    case 1: built = MakeSpeedKeyData(rows, index); break;
+    case 2: built = MakeShopNameData(rows, index); break;
+    case 3: built = MakeGroupData(rows, index); break;
+    case 4: built = MakeOperatorData(rows, index); break;
     }
-    if (count <= 0)
-        return {};
-    return {SendBuffer.left(count), {}};
+    return KeptIfNotBuilt(std::move(built), buildError_);
 }
 
 void SendAllWindow::ShowKind(int dataKind)
@@ -306,7 +303,7 @@ void SendAllWindow::EndFailed()
 {
     transfer_->Stop();
     ReleaseRecords();
-    ShowErrorMessage(LastBuildError());
+    ShowErrorMessage(buildError_);
     MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }
@@ -322,7 +319,7 @@ void SendAllWindow::EndSetUpFailed()
 void SendAllWindow::EndReady()
 {
     sendButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
 
 void SendAllWindow::OnStartFailed()

@@ -8,7 +8,6 @@
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "serial/SerialWindow.h"
 
 #include <QFrame>
@@ -250,7 +249,7 @@ void SendSelectWindow::EndReady()
 {
     sendItems_.reset();
     SetBrowsing(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }
 
 void SendSelectWindow::onSendClicked()
@@ -260,7 +259,7 @@ void SendSelectWindow::onSendClicked()
     if (!marks_->Flush())
         return;
     SetBrowsing(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
@@ -290,11 +289,9 @@ void SendSelectWindow::onSendClicked()
 
     conversation::RecordKind items;
     items.count = sendCount_;
-    items.build = [this](int index) -> conversation::BuiltRecord {
-        const int16_t count = MakePluData(*sendItems_, index);
-        if (count <= 0)
-            return {};
-        return {SendBuffer.left(count), {}};
+    items.build = [this](int index) {
+        RecordsetRows rows(*sendItems_);
+        return KeptIfNotBuilt(MakePluData(rows, index), buildError_);
     };
     // The send of marked items ends with one EOT.
     conversation::LinkRules rules = SerialSendRules(1);
@@ -345,7 +342,7 @@ void SendSelectWindow::EndRefused()
 void SendSelectWindow::EndFailed()
 {
     transfer_->Stop();
-    ShowErrorMessage(LastBuildError());
+    ShowErrorMessage(buildError_);
     MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }

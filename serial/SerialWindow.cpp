@@ -17,9 +17,14 @@ SerialTransferWindow::SerialTransferWindow(QWidget* parent, const QString& name,
 
 SerialTransferWindow::~SerialTransferWindow()
 {
-    if (transfer_->Busy())
-        SetMainMenusEnabled(true);
     transfer_->Stop();
+}
+
+conversation::BuiltRecord KeptIfNotBuilt(BuiltFrame built, AppError& why)
+{
+    if (!built)
+        why = built.error;
+    return built;
 }
 
 void ShowPortNotOpened()

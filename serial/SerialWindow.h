@@ -1,5 +1,6 @@
 #pragma once
 // The frame and the small helpers shared by the serial transfer windows.
+#include "core/AppError.h"
 #include "db/ItemMarks.h"
 #include "serial/SerialTransfer.h"
 #include "widgets/TransferWindowFrame.h"
@@ -39,6 +40,11 @@ protected:
 
     std::unique_ptr<SerialTransfer> transfer_;
 };
+
+// A record for the conversation; one that could not be built leaves its
+// reason in why, which the window shows once the conversation has ended
+// (after its EOT), not inside the conversation's step.
+conversation::BuiltRecord KeptIfNotBuilt(BuiltFrame built, AppError& why);
 
 // The message of a port that could not be opened (or was found closed).
 void ShowPortNotOpened();

@@ -60,14 +60,14 @@ void VersionDialog::reject()
 void VersionDialog::onExitClicked()
 {
     transfer_->Stop();
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     QDialog::reject();
 }
 
 void VersionDialog::onSaveClicked()
 {
     saveButton->setEnabled(false);
-    SetMainMenusEnabled(false);
+    menuLock_.Hold();
     if (!transfer_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
         ShowPortNotOpened();
@@ -91,7 +91,7 @@ conversation::RecordKind VersionDialog::VersionKind()
     kind.request = [] {
         LinkState command;
         command.SetCmdSendBuffer('9', '9');
-        return conversation::BuiltRecord{command.sendBuffer, {}};
+        return conversation::BuiltRecord{command.sendBuffer};
     };
     kind.read = conversation::ReadSerialFrame;
     kind.take = [this](const QByteArray& reply) {
@@ -151,5 +151,5 @@ bool VersionDialog::CheckVersionRecord(const QByteArray& bytes, int start, int c
 void VersionDialog::EndReady()
 {
     saveButton->setEnabled(true);
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
 }

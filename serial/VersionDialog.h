@@ -2,6 +2,7 @@
 // Scale Version Check: asks the scale on the serial port for its version
 // text and records it as the program's scale version (ScaleVersion, the
 // setting "Version" and panel 3 of the main window's status bar).
+#include "core/MainWindowPort.h"
 #include "serial/SerialTransfer.h"
 
 #include <QDialog>
@@ -38,4 +39,5 @@ private:
     QPushButton* saveButton;
     QPushButton* exitButton;
     std::unique_ptr<SerialTransfer> transfer_;
+    MainMenuLock menuLock_;  // held while the conversation runs
 };

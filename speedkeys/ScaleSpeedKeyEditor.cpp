@@ -189,7 +189,7 @@ void ScaleSpeedKeyEditor::EnableButtons(bool enable)
 void ScaleSpeedKeyEditor::SetExchangeRunning(bool running)
 {
     exchangeRunning_ = running;
-    EnableMainMenus(!running);
+    menuLock_.HoldWhile(running);
     addressBox->setEnabled(!running);
     if (running) {
         for (QPushButton* button : {sendButton, backupButton, saveButton, printButton})

@@ -11,6 +11,7 @@
 // when the operator picks another scale meanwhile. An exchange calls
 // SetExchangeRunning(true) when it starts and SetExchangeRunning(false) at
 // every end; closing the window calls StopExchange first.
+#include "core/MainWindowPort.h"
 #include "speedkeys/SpeedKeyEditor.h"
 
 class QComboBox;
@@ -90,6 +91,7 @@ private:
     SpeedKeyExchange* exchange_ = nullptr;
     bool hasScales_ = false;
     bool exchangeRunning_ = false;
+    MainMenuLock menuLock_; // held while an exchange runs
     QString scaleDepartCode_;
     std::shared_ptr<Recordset> keyRecords_;
 };

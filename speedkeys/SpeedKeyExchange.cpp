@@ -6,7 +6,6 @@
 #include "db/KeyDatabase.h"
 #include "db/SqlDb.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "protocol/SpeedKeyBlockFrame.h"
 
 
@@ -97,11 +96,12 @@ bool SpeedKeyExchange::BuildBlocks(int blockCount)
         auto connection = sqldb::Acquire(request_.keyDbPath);
         auto rows = sqldb::Snapshot(*connection, kKeyRowsQuery);
         rows->MoveLast(); // an empty table has no last row
+        RecordsetRows keyRows(*rows);
         for (int block = 0; block < blockCount; ++block) {
-            const int length = MakeSpeedKeyDataTCP(*rows, block);
-            if (length < 1)
-                throw LastBuildError();
-            blocks_.append(SendBuffer.left(length));
+            const BuiltFrame built = MakeSpeedKeyDataTCP(keyRows, block);
+            if (!built)
+                throw built.error;
+            blocks_.append(built.frame);
         }
         return true;
     } catch (const std::exception& e) {
@@ -122,7 +122,7 @@ conversation::RecordKind SpeedKeyExchange::SendKind() const
 {
     conversation::RecordKind kind;
     kind.count = int(blocks_.size());
-    kind.build = [blocks = blocks_](int k) { return conversation::BuiltRecord{blocks.at(k), {}}; };
+    kind.build = [blocks = blocks_](int k) { return BuiltFrame{blocks.at(k)}; };
     return kind;
 }
 
@@ -134,14 +134,7 @@ conversation::RecordKind SpeedKeyExchange::ReceiveKind()
 {
     conversation::RecordKind kind;
     kind.direction = conversation::RecordKind::Direction::Receive;
-    kind.request = [] {
-        const int length = MakeSpeedKeyRequestTCP();
-        if (length < 1) {
-            ShowErrorMessage(LastBuildError());
-            return conversation::BuiltRecord{{}, QStringLiteral("the request could not be built")};
-        }
-        return conversation::BuiltRecord{SendBuffer.left(length), {}};
-    };
+    kind.request = [] { return ShownIfNotBuilt(MakeSpeedKeyRequestTCP()); };
     kind.read = conversation::ReadSpeedKeyBlock;
     kind.take = [this](const QByteArray& frame) {
         StageBlock(frame);

@@ -6,11 +6,11 @@
 
 void TransferWindowFrame::closeEvent(QCloseEvent* event)
 {
-    // A window closed in the middle of a transfer gives the commands back.
-    if (TransferUnderWay()) {
+    // A window closed in the middle of a transfer gives the commands back
+    // now, not only when it is destroyed later.
+    if (TransferUnderWay())
         StopTransfer();
-        SetMainMenusEnabled(true);
-    }
+    menuLock_.Release();
     ReleaseTransferData();
     event->accept();
 }
@@ -18,7 +18,7 @@ void TransferWindowFrame::closeEvent(QCloseEvent* event)
 void TransferWindowFrame::CancelAndUnload()
 {
     StopTransfer();
-    SetMainMenusEnabled(true);
+    menuLock_.Release();
     ReleaseTransferData();
     UnloadWindow(this);
 }

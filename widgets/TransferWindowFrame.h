@@ -5,6 +5,7 @@
 // the port or over the network) belongs to the window built on it, which
 // says through TransferUnderWay and StopTransfer whether one runs and how
 // it stops.
+#include "core/MainWindowPort.h"
 #include "widgets/CommandBarWindow.h"
 
 class QCloseEvent;
@@ -26,4 +27,7 @@ protected:
     // Cancel: stops the transfer, gives the commands back, lets go of the
     // transfer's data and closes the window.
     void CancelAndUnload();
+
+    // Held from the start of a transfer to its end.
+    MainMenuLock menuLock_;
 };

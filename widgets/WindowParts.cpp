@@ -38,11 +38,6 @@ QFrame* MakeUsagePanel(QWidget* parent, const QString& labelName, const QString&
     return panel;
 }
 
-void SetMainMenusEnabled(bool enable)
-{
-    EnableMainMenus(enable);
-}
-
 void ShowScaleVersionInStatusBar(const QString& version)
 {
     ShowInStatusBar(3, version);

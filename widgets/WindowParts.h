@@ -30,8 +30,6 @@ QFrame* MakePanel(QWidget* parent, const QString& name);
 // text in a label at its top left.
 QFrame* MakeUsagePanel(QWidget* parent, const QString& labelName, const QString& text, QLabel*& label);
 
-// Locks or unlocks the main window's commands while a transfer runs.
-void SetMainMenusEnabled(bool enable);
 // Panel 3 of the main window's status bar (the scale version).
 void ShowScaleVersionInStatusBar(const QString& version);
 // Closes a child window: its MDI frame when it has one, else itself.

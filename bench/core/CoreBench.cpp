@@ -1,6 +1,6 @@
-// The routines every record of a transfer goes through: the settings flag
-// that the network builders flip per record, the byte cuts of the fields,
-// and an INI read.
+// The routines a transfer goes through: the settings it keeps and reads
+// (the scale version a version query stores, the resend limit read at every
+// start), the byte cuts of every record's fields, and an INI read.
 #include "core/ByteText.h"
 #include "core/CodePage.h"
 #include "core/IniFile.h"
@@ -18,15 +18,16 @@ QTemporaryDir& scratch()
     return dir;
 }
 
-void SettingsFlagFlip(benchmark::State& state)
+void SettingsSaveAndRead(benchmark::State& state)
 {
     int i = 0;
     for (auto _ : state) {
-        SaveSetting("Settings", "DataCreate001", (++i & 1) ? "0" : "1");
-        benchmark::DoNotOptimize(GetSetting("Settings", "DataCreate001"));
+        SaveSetting("V50", "Version", (++i & 1) ? "TV-50 V1.02" : "TV-50 V1.03");
+        benchmark::DoNotOptimize(GetSetting("V50", "Version"));
+        benchmark::DoNotOptimize(ResendLimit());
     }
 }
-BENCHMARK(SettingsFlagFlip);
+BENCHMARK(SettingsSaveAndRead);
 
 void ByteCuts(benchmark::State& state, const char* page, const QString& text)
 {

@@ -6,10 +6,8 @@
 #include "core/CodePage.h"
 #include "protocol/Builders.h"
 #include "protocol/ReceivedRecords.h"
-#include "protocol/SendBuffer.h"
 
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -64,18 +62,18 @@ private:
 void BuildAll(benchmark::State& state, bool network)
 {
     FullItems items;
-    int16_t last = 0;
+    BuiltFrame last;
     for (auto _ : state) {
         for (int i = 0; i < kItems; ++i) {
-            last = network ? MakePluDataTCP(items, 1, i) : MakePluData(items, i);
-            benchmark::DoNotOptimize(SendBuffer.constData());
+            last = network ? MakePluDataTCP(items, i) : MakePluData(items, i);
+            benchmark::DoNotOptimize(last.frame.constData());
         }
     }
-    if (last == 0)
-        state.SkipWithError(LastBuildError().description().toStdString().c_str());
+    if (!last)
+        state.SkipWithError(last.error.description().toStdString().c_str());
     state.counters["records/s"] =
         benchmark::Counter(double(kItems) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["bytes/record"] = last;
+    state.counters["bytes/record"] = last.frame.size();
 }
 
 void BM_BuildPluSerial(benchmark::State& state)
@@ -98,15 +96,13 @@ std::vector<QByteArray> ReceivedFrames(bool network)
     frames.reserve(kItems);
     for (int i = 0; i < kItems; ++i) {
         if (!network) {
-            MakePluData(items, i);
-            QByteArray frame = SendBuffer;
+            QByteArray frame = MakePluData(items, i).frame;
             frame[1] = '5';
             frames.push_back(frame);
         } else {
-            const int16_t count = MakePluDataTCP(items, 1, i);
-            const QByteArray& sent = SendBuffer;  // STX, L, "02", "00", group, PLU, price, ...
+            const QByteArray sent = MakePluDataTCP(items, i).frame;  // STX, L, "02", "00", group, PLU, price, ...
             QByteArray frame = sent.left(4) + "16" + sent.mid(6, 2) + sent.mid(10, 16) + sent.mid(8, 2) +
-                               sent.mid(26, count - 5 - 26);  // to the last data byte
+                               sent.mid(26, sent.size() - 5 - 26);  // to the last data byte
             frame += " 123\x03";
             frames.push_back(frame);
         }
@@ -154,9 +150,6 @@ BENCHMARK(BM_ParsePluNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    // The DataCreate flags go to a settings store of this run only.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     SetCodePageName(QStringLiteral("WINDOWS-1254"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

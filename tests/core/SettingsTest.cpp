@@ -17,12 +17,12 @@ TEST(Settings, FileLivesUnderTheConfigFolderOfTheTest)
 TEST(Settings, ChangesReachTheFileSoonWithoutAFlush)
 {
     TestEnv env;
-    SaveSetting("Settings", "DataCreate001", "0");
-    SaveSetting("Settings", "DataCreate001", "1");
+    SaveSetting("Settings", "Entry001", "0");
+    SaveSetting("Settings", "Entry001", "1");
     const QString path = env.configHome() + "/Qel51/Qel51.conf";
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 5000));
     QSettings other(path, QSettings::IniFormat);
-    EXPECT_EQ(other.value("Settings/DataCreate001").toString(), "1");
+    EXPECT_EQ(other.value("Settings/Entry001").toString(), "1");
 }
 
 TEST(Settings, ValuesSurviveClosingTheStore)
@@ -60,13 +60,13 @@ TEST(Settings, ValuesRoundTripExactly)
 TEST(Settings, KeysRoundTripExactlyAndSectionsStayApart)
 {
     TestEnv env;
-    SaveSetting("Settings", "DataCreate001", "0");
-    SaveSetting("Settings", "DataCreate1000", "1");
-    SaveSetting("V50", "DataCreate001", "x");
+    SaveSetting("Settings", "Entry001", "0");
+    SaveSetting("Settings", "Entry1000", "1");
+    SaveSetting("V50", "Entry001", "x");
     SaveSetting("V50", "Main Left", "12.5");
-    EXPECT_EQ(GetSetting("Settings", "DataCreate001"), "0");
-    EXPECT_EQ(GetSetting("Settings", "DataCreate1000"), "1");
-    EXPECT_EQ(GetSetting("V50", "DataCreate001"), "x");
+    EXPECT_EQ(GetSetting("Settings", "Entry001"), "0");
+    EXPECT_EQ(GetSetting("Settings", "Entry1000"), "1");
+    EXPECT_EQ(GetSetting("V50", "Entry001"), "x");
     EXPECT_EQ(GetSetting("V50", "Main Left"), "12.5");
 }
 

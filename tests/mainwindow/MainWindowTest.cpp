@@ -635,7 +635,7 @@ TEST_F(MainWindow, SerialReceiveClosesTheOpenDatabaseFirst)
 
 TEST_F(MainWindow, EnableMainMenusSwitchesTheTwentyTwoCommandsOnly)
 {
-    EnableMainMenus(false);
+    MainForm->EnableMainMenus(false);
     const QStringList never = {"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help",
                                "mnu_Input_LabelEditor", "mnuPopup60_Font", "mnuPopup120_Color"};
     int disabled = 0;
@@ -648,7 +648,7 @@ TEST_F(MainWindow, EnableMainMenusSwitchesTheTwentyTwoCommandsOnly)
             ++disabled;
     }
     EXPECT_EQ(disabled, 22);
-    EnableMainMenus(true);
+    MainForm->EnableMainMenus(true);
     EXPECT_TRUE(action("mnu_Exit")->isEnabled());
 }
 
@@ -736,7 +736,7 @@ TEST_F(MainWindow, ClosingTheFrameGivesBackAllCommandsAndAsksAsQuitDoes)
     } cases[] = {{vbNo, false}, {vbYes, true}};
     for (const Case& c : cases) {
         env.seam().clear();
-        EnableMainMenus(false);
+        MainForm->EnableMainMenus(false);
         env.seam().pushAnswer(c.answer);
         // The window system's close: the close button, Alt+F4.
         EXPECT_EQ(MainForm->windowHandle()->close(), c.closes) << c.answer;
@@ -813,7 +813,7 @@ TEST_F(MainWindow, ALoopEndedAnyOtherWayStillClosesTheDatabaseAndStoresThePositi
 
 TEST_F(MainWindow, QuitAnsweredNoKeepsRunningWithAllCommands)
 {
-    EnableMainMenus(false);
+    MainForm->EnableMainMenus(false);
     env.seam().pushAnswer(vbNo);
     MainForm->Quit();
     const SeamCall& box = env.seam().calls().back();

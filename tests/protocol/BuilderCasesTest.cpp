@@ -6,6 +6,8 @@
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 
+#include <QFile>
+
 #include <functional>
 
 namespace {
@@ -35,7 +37,7 @@ MapRows Rows(std::vector<Row> rows)
 
 struct BuildCase {
     const char* name;
-    std::function<int16_t()> build;
+    std::function<BuiltFrame()> build;
     QByteArray expected;
 };
 
@@ -51,7 +53,7 @@ std::vector<BuildCase> Cases()
                      [] { auto r = Rows({Item()}); return MakePluData(r, 0); },
                      ESC + "00" + " 68" + ItemFixed + apple + "76" + CR});
     cases.push_back({"plu network, name line 1 only (L 70)",
-                     [] { auto r = Rows({Item()}); return MakePluDataTCP(r, 1, 0); },
+                     [] { auto r = Rows({Item()}); return MakePluDataTCP(r, 0); },
                      STX + " 70" + "02" + "00" + ItemFixed + apple + "104" + ETX + CR});
     cases.push_back({"plu serial, name line 2 of spaces counts as empty",
                      [] { auto r = Rows({Item({{"cItmNam2", "    "}, {"cIngre01", "  "}})}); return MakePluData(r, 0); },
@@ -66,7 +68,7 @@ std::vector<BuildCase> Cases()
                      [] { auto r = Rows({Item({{"cIngre10", "SUGAR"}})}); return MakePluData(r, 0); },
                      ESC + "00" + "656" + ItemFixed + apple + Sp(28) + Sp(56 * 9) + Pad("SUGAR", 56) + "18" + CR});
     cases.push_back({"plu network, ingredient line 10 (L 658, 669 bytes)",
-                     [] { auto r = Rows({Item({{"cIngre10", "SUGAR"}})}); return MakePluDataTCP(r, 1, 0); },
+                     [] { auto r = Rows({Item({{"cIngre10", "SUGAR"}})}); return MakePluDataTCP(r, 0); },
                      STX + "658" + "02" + "00" + ItemFixed + apple + Sp(28) + Sp(56 * 9) + Pad("SUGAR", 56) + " 26" +
                          ETX + CR});
     cases.push_back({"plu serial, a name of 30 letters is cut to 28",
@@ -117,7 +119,7 @@ std::vector<BuildCase> Cases()
     const Row op{{"cOperaCo", " 1"}, {"cOperaNa", "ABC"}};
     cases.push_back({"operator serial", [op] { auto r = Rows({op}); return MakeOperatorData(r, 0); },
                      ESC + "02" + " 12" + " 1" + Pad("ABC", 10) + " 3" + CR});
-    cases.push_back({"operator network", [op] { auto r = Rows({op}); return MakeOperatorDataTCP(r, 1, 0); },
+    cases.push_back({"operator network", [op] { auto r = Rows({op}); return MakeOperatorDataTCP(r, 0); },
                      STX + " 12" + "10" + " 1" + Pad("ABC", 10) + "113" + ETX + CR});
     cases.push_back({"operator serial, a negative code keeps its sign",
                      [] { auto r = Rows({{{"cOperaCo", " -1"}, {"cOperaNa", "ABC"}}}); return MakeOperatorData(r, 0); },
@@ -128,12 +130,12 @@ std::vector<BuildCase> Cases()
     const Row group{{"cGroupCo", " 3"}, {"cGroupNa", "MEAT"}};
     cases.push_back({"group serial", [group] { auto r = Rows({group}); return MakeGroupData(r, 0); },
                      ESC + "04" + " 22" + " 3" + Pad("MEAT", 20) + "90" + CR});
-    cases.push_back({"group network", [group] { auto r = Rows({group}); return MakeGroupDataTCP(r, 2, 0); },
+    cases.push_back({"group network", [group] { auto r = Rows({group}); return MakeGroupDataTCP(r, 0); },
                      STX + " 22" + "07" + " 3" + Pad("MEAT", 20) + " 14" + ETX + CR});
     const Row shop{{"cShopNa1", "SHOP"}, {"cShopNa2", std::nullopt}, {"cShopNa3", "THIRD"}};
     cases.push_back({"store name serial", [shop] { auto r = Rows({shop}); return MakeShopNameData(r, 0); },
                      ESC + "06" + "112" + Pad("SHOP", 56) + Sp(56) + "70" + CR});
-    cases.push_back({"store name network", [shop] { auto r = Rows({shop}); return MakeShopNameDataTCP(r, 3, 0); },
+    cases.push_back({"store name network", [shop] { auto r = Rows({shop}); return MakeShopNameDataTCP(r, 0); },
                      STX + "112" + "06" + Pad("SHOP", 56) + Sp(56) + "  4" + ETX + CR});
     cases.push_back({"group serial, index 3 sends the fourth row",
                      [] {
@@ -171,21 +173,21 @@ TEST_F(BuilderCasesTest, EveryRecordKindByteForByte)
                 data += QByteArray::number(plu).rightJustified(5, ' ');
             c.expected = STX + " 52" + "05" + data + XorText(data) + ETX + CR;
         }
-        SendBuffer = QByteArray(700, 'x');  // a longer earlier record
-        const int16_t count = c.build();
-        EXPECT_EQ(count, c.expected.size()) << c.name << ": " << LastBuildError().description().toStdString();
-        EXPECT_EQ(Show(SendBuffer), Show(c.expected)) << c.name;
-        EXPECT_EQ(LastBuildError().number(), 0) << c.name;
+        const BuiltFrame built = c.build();
+        EXPECT_EQ(built.frame.size(), c.expected.size()) << c.name << ": " << built.error.description().toStdString();
+        EXPECT_EQ(Show(built.frame), Show(c.expected)) << c.name;
+        EXPECT_EQ(built.error.number(), 0) << c.name;
     }
 }
 
 TEST_F(BuilderCasesTest, RequestsBuiltTwiceLeaveTheSameBytes)
 {
     for (auto build : {MakeSpeedKeyRequestTCP, MakeVersionRequestTCP}) {
-        ASSERT_EQ(build(), 19);
-        const QByteArray first = SendBuffer;
-        ASSERT_EQ(build(), 19);
-        EXPECT_EQ(SendBuffer, first);
+        const QByteArray first = build().frame;
+        ASSERT_EQ(first.size(), 19);
+        const QByteArray second = build().frame;
+        ASSERT_EQ(second.size(), 19);
+        EXPECT_EQ(second, first);
     }
 }
 
@@ -194,15 +196,17 @@ TEST_F(BuilderCasesTest, PluNamesUnderDoubleBytePage)
     SetCodePageName(QStringLiteral("CP949"));
     const QString fourteen = QStringLiteral("가나다라마바사아자차카타파하");  // 28 bytes
     auto exact = Rows({Item({{"cItmNam1", fourteen}})});
-    ASSERT_EQ(MakePluData(exact, 0), 77);
-    EXPECT_EQ(SendBuffer.mid(46, 28), Hex("b0a1b3aab4d9b6f3b8b6b9d9bbe7bec6c0dac2f7c4abc5b8c6c4c7cf"));
-    EXPECT_EQ(SendBuffer.mid(74, 2), "51");
+    const QByteArray exactFrame = MakePluData(exact, 0).frame;
+    ASSERT_EQ(exactFrame.size(), 77);
+    EXPECT_EQ(exactFrame.mid(46, 28), Hex("b0a1b3aab4d9b6f3b8b6b9d9bbe7bec6c0dac2f7c4abc5b8c6c4c7cf"));
+    EXPECT_EQ(exactFrame.mid(74, 2), "51");
 
     // A letter in front: the fourteenth character would straddle byte 28.
     auto straddling = Rows({Item({{"cItmNam1", QStringLiteral("A") + fourteen}})});
-    ASSERT_EQ(MakePluData(straddling, 0), 77);
-    EXPECT_EQ(SendBuffer.mid(46, 28), Hex("41b0a1b3aab4d9b6f3b8b6b9d9bbe7bec6c0dac2f7c4abc5b8c6c420"));
-    EXPECT_EQ(SendBuffer.mid(74, 2), "42");
+    const QByteArray straddlingFrame = MakePluData(straddling, 0).frame;
+    ASSERT_EQ(straddlingFrame.size(), 77);
+    EXPECT_EQ(straddlingFrame.mid(46, 28), Hex("41b0a1b3aab4d9b6f3b8b6b9d9bbe7bec6c0dac2f7c4abc5b8c6c420"));
+    EXPECT_EQ(straddlingFrame.mid(74, 2), "42");
 }
 
 TEST_F(BuilderCasesTest, OperatorNamesCutToTenBytes)
@@ -210,48 +214,49 @@ TEST_F(BuilderCasesTest, OperatorNamesCutToTenBytes)
     {
         SetCodePageName(QStringLiteral("CP949"));
         auto rows = Rows({{{"cOperaCo", " 1"}, {"cOperaNa", QStringLiteral("A가나다라마")}}});
-        ASSERT_EQ(MakeOperatorData(rows, 0), 21);
-        EXPECT_EQ(SendBuffer.mid(6, 12), QByteArray(" 1") + Hex("41b0a1b3aab4d9b6f320"));
-        EXPECT_EQ(SendBuffer.mid(18, 2), "86");
+        const QByteArray frame = MakeOperatorData(rows, 0).frame;
+        ASSERT_EQ(frame.size(), 21);
+        EXPECT_EQ(frame.mid(6, 12), QByteArray(" 1") + Hex("41b0a1b3aab4d9b6f320"));
+        EXPECT_EQ(frame.mid(18, 2), "86");
     }
     {
         SetCodePageName(QStringLiteral("WINDOWS-1254"));
         auto rows = Rows({{{"cOperaCo", " 2"}, {"cOperaNa", QStringLiteral("ÇÖĞÜŞİçöğüş")}}});
-        ASSERT_EQ(MakeOperatorData(rows, 0), 21);
-        EXPECT_EQ(SendBuffer.mid(6, 12), Hex("2032c7d6d0dcdedde7f6f0fc"));
-        EXPECT_EQ(SendBuffer.mid(18, 2), "35");
+        const QByteArray frame = MakeOperatorData(rows, 0).frame;
+        ASSERT_EQ(frame.size(), 21);
+        EXPECT_EQ(frame.mid(6, 12), Hex("2032c7d6d0dcdedde7f6f0fc"));
+        EXPECT_EQ(frame.mid(18, 2), "35");
     }
 }
 
-TEST_F(BuilderCasesTest, NetworkBuildersKeepTheDataCreateFlag)
+// Building a record is pure: neither a complete record nor a failed one
+// writes to the user's settings file.
+TEST_F(BuilderCasesTest, NetworkBuildsLeaveTheSettingsFileAlone)
 {
+    SaveSetting("V50", "ResendLimit", "10");
+    FlushSettings();
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
     auto items = Rows({Item()});
-    ASSERT_GT(MakePluDataTCP(items, 5, 0), 0);
-    EXPECT_EQ(GetSetting("Settings", "DataCreate005"), "1");
-
+    ASSERT_TRUE(MakePluDataTCP(items, 0));
     auto groups = Rows({{{"cGroupCo", " 3"}, {"cGroupNa", "MEAT"}}});
-    ASSERT_GT(MakeGroupDataTCP(groups, 2, 0), 0);
-    EXPECT_EQ(GetSetting("Settings", "DataCreate002"), "1");
-    ASSERT_GT(MakeGroupDataTCP(groups, 1234, 0), 0);
-    EXPECT_EQ(GetSetting("Settings", "DataCreate1234"), "1");
-
-    // A failed build leaves "0".
+    ASSERT_TRUE(MakeGroupDataTCP(groups, 0));
     auto broken = Rows({Item({{"cGroupCo", "5"}})});
-    EXPECT_EQ(MakePluDataTCP(broken, 5, 0), 0);
-    EXPECT_EQ(GetSetting("Settings", "DataCreate005"), "0");
+    EXPECT_FALSE(MakePluDataTCP(broken, 0));
     auto none = Rows({});
-    EXPECT_EQ(MakeOperatorDataTCP(none, 2, 0), 0);
-    EXPECT_EQ(GetSetting("Settings", "DataCreate002"), "0");
+    EXPECT_FALSE(MakeOperatorDataTCP(none, 0));
+    FlushSettings();
 
-    // Serial builders and the key block never touch a flag.
-    EXPECT_FALSE(HasSetting("Settings", "DataCreate000"));
-    EXPECT_EQ(DataCreateKey(1), "DataCreate001");
-    EXPECT_EQ(DataCreateKey(12), "DataCreate012");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 struct FailCase {
     const char* name;
-    std::function<int16_t()> build;
+    std::function<BuiltFrame()> build;
     int error;
 };
 
@@ -262,7 +267,7 @@ TEST_F(BuilderCasesTest, AFailedBuildReturnsZeroAndLeavesNoFrame)
         {"NULL item code", [] { auto r = Rows({Item({{"cItmCode", std::nullopt}})}); return MakePluData(r, 0); },
          ErrNo::InvalidUseOfNull},
         {"NULL PLU number behind its prefix",
-         [] { auto r = Rows({Item({{"cPluNumb", std::nullopt}})}); return MakePluDataTCP(r, 1, 0); }, 5},
+         [] { auto r = Rows({Item({{"cPluNumb", std::nullopt}})}); return MakePluDataTCP(r, 0); }, 5},
         {"short tare", [] { auto r = Rows({Item({{"cTareWei", "15"}})}); return MakePluData(r, 0); }, 5},
         {"index past the last row", [] { auto r = Rows({Item()}); return MakePluData(r, 1); }, ErrNo::NoCurrentRecord},
         {"empty set", [] { auto r = Rows({}); return MakeShopNameData(r, 0); }, ErrNo::NoCurrentRecord},
@@ -271,7 +276,7 @@ TEST_F(BuilderCasesTest, AFailedBuildReturnsZeroAndLeavesNoFrame)
         {"key number past 16 bits",
          [] { auto r = Rows({{{"cPreKeyN", "40000"}, {"cPrePluN", "1"}}}); return MakeSpeedKeyData(r, 0); },
          ErrNo::Overflow},
-        {"NULL group code", [] { auto r = Rows({{{"cGroupNa", "X"}}}); return MakeGroupDataTCP(r, 1, 0); },
+        {"NULL group code", [] { auto r = Rows({{{"cGroupNa", "X"}}}); return MakeGroupDataTCP(r, 0); },
          ErrNo::InvalidUseOfNull},
         {"key block past a set of 15 rows",
          [] {
@@ -282,22 +287,22 @@ TEST_F(BuilderCasesTest, AFailedBuildReturnsZeroAndLeavesNoFrame)
          ErrNo::NoCurrentRecord},
     };
     for (const FailCase& c : cases) {
-        SendBuffer = QByteArray("earlier record");
-        EXPECT_EQ(c.build(), 0) << c.name;
-        EXPECT_TRUE(SendBuffer.isEmpty()) << c.name << ": " << Show(SendBuffer);
-        EXPECT_EQ(LastBuildError().number(), c.error) << c.name;
+        const BuiltFrame built = c.build();
+        EXPECT_FALSE(built) << c.name;
+        EXPECT_TRUE(built.frame.isEmpty()) << c.name << ": " << Show(built.frame);
+        EXPECT_EQ(built.error.number(), c.error) << c.name;
     }
     // The next build starts again at element 0 and leaves exactly its record.
     auto ok = Rows({{{"cGroupCo", " 3"}, {"cGroupNa", "MEAT"}}});
-    EXPECT_EQ(MakeGroupData(ok, 0), 31);
-    EXPECT_EQ(SendBuffer.size(), 31);
-    EXPECT_EQ(LastBuildError().number(), 0);
+    const BuiltFrame built = MakeGroupData(ok, 0);
+    EXPECT_EQ(built.frame.size(), 31);
+    EXPECT_EQ(built.error.number(), 0);
 }
 
 TEST_F(BuilderCasesTest, BuildersNeverShowABox)
 {
     auto r = Rows({Item({{"cGroupCo", "5"}})});
-    EXPECT_EQ(MakePluData(r, 0), 0);
+    EXPECT_FALSE(MakePluData(r, 0));
     EXPECT_TRUE(env.seam().calls().empty());
 }
 
@@ -307,11 +312,11 @@ TEST_F(BuilderCasesTest, RowsAreLeftWhereTheBuildLeftThem)
     for (int i = 1; i <= 20; ++i)
         keys.push_back({{"cPreKeyN", QString::number(i)}, {"cPrePluN", QString::number(i)}});
     MapRows rows(keys);
-    ASSERT_EQ(MakeSpeedKeyDataTCP(rows, 0), 63);
+    ASSERT_EQ(MakeSpeedKeyDataTCP(rows, 0).frame.size(), 63);
     EXPECT_EQ(rows.Position(), 10);  // the row after the block
-    ASSERT_EQ(MakeSpeedKeyDataTCP(rows, 1), 63);
+    ASSERT_EQ(MakeSpeedKeyDataTCP(rows, 1).frame.size(), 63);
     EXPECT_EQ(rows.Position(), 20);  // past the end
-    ASSERT_EQ(MakeSpeedKeyData(rows, 4), 17);
+    ASSERT_EQ(MakeSpeedKeyData(rows, 4).frame.size(), 17);
     EXPECT_EQ(rows.Position(), 4);
 }
 
@@ -327,26 +332,31 @@ TEST_F(BuilderCasesTest, RecordSetRowsAreReadAndLeftOnTheRowSent)
     Recordset groups({"cGroupCo", "cGroupNa"}, {{QString(" 1"), QString("FRUIT")},
                                                 {QString(" 3"), QString("MEAT")},
                                                 {QString(" 4"), QVariant()}});
-    ASSERT_EQ(MakeGroupData(groups, 1), 31);
-    EXPECT_EQ(SendBuffer, ESC + "04" + " 22" + " 3" + Pad("MEAT", 20) + "90" + CR);
+    RecordsetRows groupRows(groups);
+    const QByteArray meat = MakeGroupData(groupRows, 1).frame;
+    ASSERT_EQ(meat.size(), 31);
+    EXPECT_EQ(meat, ESC + "04" + " 22" + " 3" + Pad("MEAT", 20) + "90" + CR);
     EXPECT_EQ(groups.AbsolutePosition(), 2);
 
-    ASSERT_EQ(MakeGroupDataTCP(groups, 7, 2), 33);  // a NULL name is sent as spaces
-    EXPECT_EQ(SendBuffer.mid(6, 22), QByteArray(" 4") + Sp(20));
-    EXPECT_EQ(GetSetting("Settings", "DataCreate007"), "1");
+    const QByteArray noName = MakeGroupDataTCP(groupRows, 2).frame;
+    ASSERT_EQ(noName.size(), 33);  // a NULL name is sent as spaces
+    EXPECT_EQ(noName.mid(6, 22), QByteArray(" 4") + Sp(20));
 
-    EXPECT_EQ(MakeGroupData(groups, 3), 0);
-    EXPECT_EQ(LastBuildError().number(), ErrNo::NoCurrentRecord);
-    EXPECT_TRUE(SendBuffer.isEmpty());
+    const BuiltFrame past = MakeGroupData(groupRows, 3);
+    EXPECT_FALSE(past);
+    EXPECT_EQ(past.error.number(), ErrNo::NoCurrentRecord);
+    EXPECT_TRUE(past.frame.isEmpty());
 
     std::vector<std::vector<QVariant>> rows;
     for (int i = 1; i <= 10; ++i)
         rows.push_back({QString::number(i).rightJustified(3), QString::number(i).rightJustified(6)});
     Recordset layout({"cPreKeyN", "cPrePluN"}, rows);
-    ASSERT_EQ(MakeSpeedKeyDataTCP(layout, 0), 63);
+    RecordsetRows layoutRows(layout);
+    ASSERT_EQ(MakeSpeedKeyDataTCP(layoutRows, 0).frame.size(), 63);
     EXPECT_TRUE(layout.Eof());  // the row after the block
-    ASSERT_EQ(MakeSpeedKeyData(layout, 9), 17);
-    EXPECT_EQ(SendBuffer.mid(6, 8), QByteArray("10") + "    10");
+    const QByteArray lastKey = MakeSpeedKeyData(layoutRows, 9).frame;
+    ASSERT_EQ(lastKey.size(), 17);
+    EXPECT_EQ(lastKey.mid(6, 8), QByteArray("10") + "    10");
 }
 
 }  // namespace

@@ -140,6 +140,13 @@ TEST_F(FieldEncodingTest, ColumnNumbersAreReadFromStoredDigitText)
     EXPECT_EQ(ColumnNumber(QStringLiteral("12x"), -32768, 32767), 12);
     EXPECT_EQ(ColumnNumber(QStringLiteral("2.5"), -32768, 32767), 2);
     EXPECT_EQ(ColumnNumber(QStringLiteral("3.5"), -32768, 32767), 4);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("0.5"), -32768, 32767), 0);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("2.51"), -32768, 32767), 3);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("2.500"), -32768, 32767), 2);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("4.49"), -32768, 32767), 4);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("-2.5"), -32768, 32767), -2);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("-3.5"), -32768, 32767), -4);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("2147483647"), -2147483648LL, 2147483647LL), 2147483647);
     try {
         ColumnNumber(std::nullopt, -32768, 32767);
         ADD_FAILURE();
@@ -152,34 +159,43 @@ TEST_F(FieldEncodingTest, ColumnNumbersAreReadFromStoredDigitText)
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), ErrNo::Overflow);
     }
+    // Digits past any column's range are overflow, never a wrapped number.
+    for (const char* huge : {"99999999999999999999999", "-18446744073709551617"}) {
+        try {
+            ColumnNumber(QString::fromLatin1(huge), -2147483648LL, 2147483647LL);
+            ADD_FAILURE() << huge;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNo::Overflow);
+        }
+    }
 }
 
 TEST_F(FieldEncodingTest, AddSendByteGrowsAndRestartsTheBuffer)
 {
-    SendBuffer = QByteArray(100, 'x');
-    EXPECT_EQ(AddSendByte(0, 'A'), 1);
-    EXPECT_EQ(SendBuffer, "A");
-    EXPECT_EQ(AddSendByte(1, 'B'), 2);
-    EXPECT_EQ(SendBuffer, "AB");
+    QByteArray frame(100, 'x');
+    EXPECT_EQ(AddSendByte(frame, 0, 'A'), 1);
+    EXPECT_EQ(frame, "A");
+    EXPECT_EQ(AddSendByte(frame, 1, 'B'), 2);
+    EXPECT_EQ(frame, "AB");
     // Past the end: the elements in between are 0, as a grown array holds.
-    EXPECT_EQ(AddSendByte(4, 'E'), 5);
-    EXPECT_EQ(SendBuffer, QByteArray("AB\0\0E", 5));
-    SendBuffer = "A";
-    EXPECT_EQ(AddSendBytes(3, "DE"), 5);
-    EXPECT_EQ(SendBuffer, QByteArray("A\0\0DE", 5));
+    EXPECT_EQ(AddSendByte(frame, 4, 'E'), 5);
+    EXPECT_EQ(frame, QByteArray("AB\0\0E", 5));
+    frame = "A";
+    EXPECT_EQ(AddSendBytes(frame, 3, "DE"), 5);
+    EXPECT_EQ(frame, QByteArray("A\0\0DE", 5));
 }
 
 TEST_F(FieldEncodingTest, AddSendBytePastTheLimitIsOverflowAfterTheStore)
 {
-    SendBuffer.clear();
+    QByteArray frame;
     try {
-        AddSendByte(32767, 'Z');
+        AddSendByte(frame, 32767, 'Z');
         FAIL() << "no overflow";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), ErrNo::Overflow);
     }
-    EXPECT_EQ(SendBuffer.size(), 32768);
-    EXPECT_EQ(SendBuffer.back(), 'Z');
+    EXPECT_EQ(frame.size(), 32768);
+    EXPECT_EQ(frame.back(), 'Z');
 }
 
 }  // namespace
@@ -188,22 +204,22 @@ namespace {
 
 TEST_F(FieldEncodingTest, AddSendBytesWritesAsByteByByte)
 {
-    SendBuffer = QByteArray("old record");
-    EXPECT_EQ(AddSendBytes(0, "AB"), 2);
-    EXPECT_EQ(AddSendBytes(2, "CD"), 4);
-    EXPECT_EQ(SendBuffer, "ABCD");
-    EXPECT_EQ(AddSendBytes(1, "x"), 2);
-    EXPECT_EQ(SendBuffer, "Ax");
-    EXPECT_EQ(AddSendBytes(0, QByteArray()), 0);  // nothing stored, nothing cut
-    EXPECT_EQ(SendBuffer, "Ax");
-    SendBuffer = QByteArray(32766, 'a');
+    QByteArray frame("old record");
+    EXPECT_EQ(AddSendBytes(frame, 0, "AB"), 2);
+    EXPECT_EQ(AddSendBytes(frame, 2, "CD"), 4);
+    EXPECT_EQ(frame, "ABCD");
+    EXPECT_EQ(AddSendBytes(frame, 1, "x"), 2);
+    EXPECT_EQ(frame, "Ax");
+    EXPECT_EQ(AddSendBytes(frame, 0, QByteArray()), 0);  // nothing stored, nothing cut
+    EXPECT_EQ(frame, "Ax");
+    frame = QByteArray(32766, 'a');
     try {
-        AddSendBytes(32766, "bcd");
+        AddSendBytes(frame, 32766, "bcd");
         FAIL() << "no overflow";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), ErrNo::Overflow);
     }
-    EXPECT_EQ(SendBuffer.size(), 32768);  // stopped after the byte at 32767
+    EXPECT_EQ(frame.size(), 32768);  // stopped after the byte at 32767
 }
 
 }  // namespace

@@ -23,32 +23,39 @@ QByteArray FileOf(int n)
 
 TEST_F(LabelRecordTest, SerialRecordOfTwoBytes)
 {
-    ASSERT_EQ(MakeLabelData(QByteArray("AB")), 12);
-    EXPECT_EQ(SendBuffer, ESC + "07" + "   2" + "AB" + "31" + CR);
+    BuiltFrame built;
+    built = MakeLabelData(QByteArray("AB"));
+    ASSERT_EQ(built.frame.size(), 12);
+    EXPECT_EQ(built.frame, ESC + "07" + "   2" + "AB" + "31" + CR);
 }
 
 TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
 {
+    BuiltFrame built;
     const QString path = env.home() + "/label.FMT";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("AB\r\n");
     f.close();
     LabelFmtLength = 2;  // what the reader left: only these bytes are sent
-    ASSERT_EQ(MakeLabelData(path), 12);
-    EXPECT_EQ(SendBuffer, ESC + "07" + "   2" + "AB" + "31" + CR);
+    built = MakeLabelData(path);
+    ASSERT_EQ(built.frame.size(), 12);
+    EXPECT_EQ(built.frame, ESC + "07" + "   2" + "AB" + "31" + CR);
 
-    EXPECT_EQ(MakeLabelData(env.home() + "/missing.FMT"), 0);
-    EXPECT_EQ(LastBuildError().number(), ErrNo::FileNotFound);
-    EXPECT_TRUE(SendBuffer.isEmpty());
+    built = MakeLabelData(env.home() + "/missing.FMT");
+    EXPECT_EQ(built.frame.size(), 0);
+    EXPECT_EQ(built.error.number(), ErrNo::FileNotFound);
+    EXPECT_TRUE(built.frame.isEmpty());
 
     LabelFmtLength = 10;  // the file got shorter since it was read
-    EXPECT_EQ(MakeLabelData(path), 0);
-    EXPECT_TRUE(SendBuffer.isEmpty());
+    built = MakeLabelData(path);
+    EXPECT_EQ(built.frame.size(), 0);
+    EXPECT_TRUE(built.frame.isEmpty());
 }
 
 TEST_F(LabelRecordTest, NetworkBlockFromTheFileOnDisk)
 {
+    BuiltFrame built;
     const QByteArray file = FileOf(3000);
     const QString path = env.home() + "/block.FMT";
     QFile f(path);
@@ -57,24 +64,28 @@ TEST_F(LabelRecordTest, NetworkBlockFromTheFileOnDisk)
     f.close();
     LabelFmtLength = 3000;
     const QByteArray part = file.mid(2800);
-    ASSERT_EQ(MakeLabelDataTCP(path, 3, 3), 217);
-    EXPECT_EQ(SendBuffer, STX + "  0" + "15" + "33" + " 200" + part + XorText(part) + ETX + CR);
-    ASSERT_EQ(MakeLabelDataTCP(path, 3, 1), 1417);
-    EXPECT_EQ(SendBuffer.mid(6, 6), "311400");
-    EXPECT_EQ(SendBuffer.mid(12, 1400), file.left(1400));
+    built = MakeLabelDataTCP(path, 3, 3);
+    ASSERT_EQ(built.frame.size(), 217);
+    EXPECT_EQ(built.frame, STX + "  0" + "15" + "33" + " 200" + part + XorText(part) + ETX + CR);
+    built = MakeLabelDataTCP(path, 3, 1);
+    ASSERT_EQ(built.frame.size(), 1417);
+    EXPECT_EQ(built.frame.mid(6, 6), "311400");
+    EXPECT_EQ(built.frame.mid(12, 1400), file.left(1400));
 
-    EXPECT_EQ(MakeLabelDataTCP(env.home() + "/missing.FMT", 3, 1), 0);
-    EXPECT_EQ(LastBuildError().number(), ErrNo::FileNotFound);
-    EXPECT_TRUE(SendBuffer.isEmpty());
+    built = MakeLabelDataTCP(env.home() + "/missing.FMT", 3, 1);
+    EXPECT_EQ(built.frame.size(), 0);
+    EXPECT_EQ(built.error.number(), ErrNo::FileNotFound);
+    EXPECT_TRUE(built.frame.isEmpty());
 }
 
 TEST_F(LabelRecordTest, NetworkBlocksOfAFileOf3000Bytes)
 {
+    BuiltFrame built;
     const QByteArray file = FileOf(3000);
     ASSERT_EQ(LabelBlockCount(file.size()), 3);
 
     struct Block {
-        int16_t block;
+        int block;
         const char* head;  // count digit, block digit, length
         int from, length;
     };
@@ -82,33 +93,40 @@ TEST_F(LabelRecordTest, NetworkBlocksOfAFileOf3000Bytes)
     for (const Block& b : blocks) {
         const QByteArray part = file.mid(b.from, b.length);
         const QByteArray expected = STX + "  0" + "15" + b.head + part + XorText(part) + ETX + CR;
-        ASSERT_EQ(MakeLabelDataTCP(file, 3, b.block), expected.size()) << b.block;
-        EXPECT_EQ(SendBuffer, expected) << b.block;
+        built = MakeLabelDataTCP(file, 3, b.block);
+        ASSERT_EQ(built.frame.size(), expected.size()) << b.block;
+        EXPECT_EQ(built.frame, expected) << b.block;
     }
-    EXPECT_EQ(MakeLabelDataTCP(file, 3, 1), 1417);
-    EXPECT_EQ(MakeLabelDataTCP(file, 3, 3), 217);
+    EXPECT_EQ(MakeLabelDataTCP(file, 3, 1).frame.size(), 1417);
+    EXPECT_EQ(MakeLabelDataTCP(file, 3, 3).frame.size(), 217);
 }
 
 TEST_F(LabelRecordTest, LastBlockOfExactlyTwoFullBlocks)
 {
+    BuiltFrame built;
     const QByteArray file = FileOf(2800);
-    ASSERT_EQ(MakeLabelDataTCP(file, 2, 2), 1417);
-    EXPECT_EQ(SendBuffer.mid(6, 6), "221400");
-    EXPECT_EQ(SendBuffer.mid(12, 1400), file.mid(1400));
+    built = MakeLabelDataTCP(file, 2, 2);
+    ASSERT_EQ(built.frame.size(), 1417);
+    EXPECT_EQ(built.frame.mid(6, 6), "221400");
+    EXPECT_EQ(built.frame.mid(12, 1400), file.mid(1400));
 }
 
 TEST_F(LabelRecordTest, CountAndBlockKeepTheirLastDigit)
 {
+    BuiltFrame built;
     const QByteArray file = FileOf(13 * 1400 - 100);
     ASSERT_EQ(LabelBlockCount(file.size()), 13);
-    ASSERT_EQ(MakeLabelDataTCP(file, 13, 10), 1417);
-    EXPECT_EQ(SendBuffer.mid(6, 2), "30");
-    ASSERT_EQ(MakeLabelDataTCP(file, 13, 13), 1300 + 17);
-    EXPECT_EQ(SendBuffer.mid(6, 6), "331300");
+    built = MakeLabelDataTCP(file, 13, 10);
+    ASSERT_EQ(built.frame.size(), 1417);
+    EXPECT_EQ(built.frame.mid(6, 2), "30");
+    built = MakeLabelDataTCP(file, 13, 13);
+    ASSERT_EQ(built.frame.size(), 1300 + 17);
+    EXPECT_EQ(built.frame.mid(6, 6), "331300");
 }
 
 TEST_F(LabelRecordTest, SizeLimitsOfTheTwoLinks)
 {
+    BuiltFrame built;
     EXPECT_TRUE(LabelFileFits(9999, LabelLink::Serial));
     EXPECT_FALSE(LabelFileFits(10000, LabelLink::Serial));
     EXPECT_TRUE(LabelFileFits(32766, LabelLink::Network));
@@ -117,29 +135,36 @@ TEST_F(LabelRecordTest, SizeLimitsOfTheTwoLinks)
 
     // The serial record's length field holds four digits.
     const QByteArray largest = FileOf(9999);
-    ASSERT_EQ(MakeLabelData(largest), 9999 + 10);
-    EXPECT_EQ(SendBuffer.mid(3, 4), "9999");
-    EXPECT_EQ(MakeLabelData(FileOf(10000)), 0);
-    EXPECT_TRUE(SendBuffer.isEmpty());
-    EXPECT_EQ(LastBuildError().description(), LabelFileTooLargeText(LabelLink::Serial));
+    built = MakeLabelData(largest);
+    ASSERT_EQ(built.frame.size(), 9999 + 10);
+    EXPECT_EQ(built.frame.mid(3, 4), "9999");
+    built = MakeLabelData(FileOf(10000));
+    EXPECT_EQ(built.frame.size(), 0);
+    EXPECT_TRUE(built.frame.isEmpty());
+    EXPECT_EQ(built.error.description(), LabelFileTooLargeText(LabelLink::Serial));
 
     // 32766 bytes: 24 blocks, the last holding 566 bytes.
     const QByteArray file = FileOf(32766);
     ASSERT_EQ(LabelBlockCount(file.size()), 24);
-    ASSERT_EQ(MakeLabelDataTCP(file, 24, 24), 566 + 17);
-    EXPECT_EQ(SendBuffer.mid(6, 6), "44 566");
-    for (int16_t block = 1; block < 24; ++block)
-        EXPECT_EQ(MakeLabelDataTCP(file, 24, block), 1417) << block;
-    EXPECT_EQ(MakeLabelDataTCP(FileOf(32767), 24, 1), 0);
-    EXPECT_TRUE(SendBuffer.isEmpty());
+    built = MakeLabelDataTCP(file, 24, 24);
+    ASSERT_EQ(built.frame.size(), 566 + 17);
+    EXPECT_EQ(built.frame.mid(6, 6), "44 566");
+    for (int block = 1; block < 24; ++block)
+        EXPECT_EQ(MakeLabelDataTCP(file, 24, block).frame.size(), 1417) << block;
+    built = MakeLabelDataTCP(FileOf(32767), 24, 1);
+    EXPECT_EQ(built.frame.size(), 0);
+    EXPECT_TRUE(built.frame.isEmpty());
 }
 
 TEST_F(LabelRecordTest, BlockOutsideTheFileFails)
 {
+    BuiltFrame built;
     const QByteArray file = FileOf(1500);
-    EXPECT_EQ(MakeLabelDataTCP(file, 2, 0), 0);
-    EXPECT_EQ(MakeLabelDataTCP(file, 5, 2), 0);  // not the last, but only 100 bytes left
-    EXPECT_TRUE(SendBuffer.isEmpty());
+    built = MakeLabelDataTCP(file, 2, 0);
+    EXPECT_EQ(built.frame.size(), 0);
+    built = MakeLabelDataTCP(file, 5, 2);
+    EXPECT_EQ(built.frame.size(), 0);  // not the last, but only 100 bytes left
+    EXPECT_TRUE(built.frame.isEmpty());
 }
 
 }  // namespace

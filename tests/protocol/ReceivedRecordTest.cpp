@@ -44,13 +44,15 @@ TEST_F(ReceivedRecordTest, SerialRecordCheck)
 
 TEST_F(ReceivedRecordTest, NetworkRecordCheckOnOwnFrames)
 {
-    ASSERT_EQ(MakeVersionRequestTCP(), 19);
-    EXPECT_TRUE(CheckNetworkRecord(SendBuffer, 17, '9', '9'));
-    EXPECT_FALSE(CheckNetworkRecord(SendBuffer, 17, '3', '5'));
-    QByteArray bad = SendBuffer;
+    BuiltFrame built;
+    built = MakeVersionRequestTCP();
+    ASSERT_EQ(built.frame.size(), 19);
+    EXPECT_TRUE(CheckNetworkRecord(built.frame, 17, '9', '9'));
+    EXPECT_FALSE(CheckNetworkRecord(built.frame, 17, '3', '5'));
+    QByteArray bad = built.frame;
     bad[10] = '1';
     EXPECT_FALSE(CheckNetworkRecord(bad, 17, '9', '9'));
-    EXPECT_FALSE(CheckNetworkRecord(SendBuffer, 5, '9', '9'));
+    EXPECT_FALSE(CheckNetworkRecord(built.frame, 5, '9', '9'));
 }
 
 TEST_F(ReceivedRecordTest, SerialPluRecordOfNameLineOne)
@@ -90,12 +92,14 @@ TEST_F(ReceivedRecordTest, SerialPluRecordTextsFollowTheLength)
 
 TEST_F(ReceivedRecordTest, OwnRecordsReadBackUnchanged)
 {
+    BuiltFrame built;
     SetCodePageName(QStringLiteral("CP949"));
     MapRows rows({{{"cGroupCo", " 5"}, {"cPluNumb", "  123"}, {"cUnitPri", "  1250"}, {"cItmCode", "000123"},
                    {"cShelfDt", "  7"}, {"cTareWei", "  015"}, {"cItmNam1", QStringLiteral("사과")},
                    {"cItmNam2", "RED"}, {"cIngre02", QStringLiteral("설탕 SUGAR")}}});
-    ASSERT_GT(MakePluData(rows, 0), 0);
-    QByteArray record = SendBuffer;
+    built = MakePluData(rows, 0);
+    ASSERT_GT(built.frame.size(), 0);
+    QByteArray record = built.frame;
     record[1] = '5';  // as the scale sends it back
     record[2] = '0';
     ASSERT_TRUE(CheckSerialRecord(record, record.size() - 1, '5', '0'));
@@ -185,12 +189,14 @@ namespace {
 // or report a run-time error; nothing reads outside the bytes it was given.
 TEST_F(ReceivedRecordTest, GarbledFramesAreRefusedCleanly)
 {
+    BuiltFrame built;
     std::mt19937 random(4711);
     MapRows rows;
     rows.Add({{"cGroupCo", " 5"}, {"cPluNumb", "  123"}, {"cUnitPri", "  1250"}, {"cItmCode", "000123"},
               {"cShelfDt", "  7"}, {"cTareWei", "  015"}, {"cItmNam1", "APPLE"}, {"cIngre04", "SALT"}});
-    ASSERT_GT(MakePluData(rows, 0), 0);
-    QByteArray good = SendBuffer;
+    built = MakePluData(rows, 0);
+    ASSERT_GT(built.frame.size(), 0);
+    QByteArray good = built.frame;
     good[1] = '5';
     for (int round = 0; round < 3000; ++round) {
         QByteArray frame = good.left(int(random() % (good.size() + 1)));

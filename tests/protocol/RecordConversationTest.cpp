@@ -130,7 +130,7 @@ RecordKind SendKind(int count, const QString& prefix)
 {
     RecordKind kind;
     kind.count = count;
-    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1(), {}}; };
+    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1()}; };
     return kind;
 }
 
@@ -150,7 +150,7 @@ RecordKind ReceiveKind(FrameReader reader, QByteArray request = "REQ")
 {
     RecordKind kind;
     kind.direction = RecordKind::Direction::Receive;
-    kind.request = [request] { return BuiltRecord{request, {}}; };
+    kind.request = [request] { return BuiltRecord{request}; };
     kind.read = std::move(reader);
     kind.take = [](const QByteArray&) { return Answer::Ack; };
     return kind;
@@ -425,7 +425,7 @@ TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
 {
     RecordKind kind;
     kind.count = 1;
-    kind.build = [](int) { return BuiltRecord{{}, QStringLiteral("no such row")}; };
+    kind.build = [](int) { return BuiltRecord{{}, AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("no such row"))}; };
     Line line(NetworkLinkRules(), {kind});
     line.Start();
     line.Scale(ACK);

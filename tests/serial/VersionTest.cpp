@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
+#include <memory>
+#include <string>
 
 using simscale::Fault;
 using simscale::FrameRule;
@@ -190,6 +193,39 @@ TEST_F(VersionTest, CloseInTheMiddleStopsAndGivesTheMenusBack)
     EXPECT_TRUE(PortFree(pty->slavePath()));
     EXPECT_FALSE(dialog.Transfer().Busy());
 }
+
+// Ways out of a query the scale leaves unanswered, beside Close above.
+struct VersionWayOut {
+    const char* name;
+    std::function<void(std::unique_ptr<VersionDialog>&)> end;
+};
+
+void PrintTo(const VersionWayOut& way, std::ostream* os)
+{
+    *os << way.name;
+}
+
+class VersionWayOutTest : public VersionTest, public ::testing::WithParamInterface<VersionWayOut> {};
+
+TEST_P(VersionWayOutTest, GivesTheMenusBackAndThePort)
+{
+    scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
+    auto dialog = std::make_unique<VersionDialog>(main.get());
+    Confirm(*dialog);
+    ASSERT_TRUE(WaitUntil([&] { return !scale.frames().isEmpty() &&
+                                       scale.frames().back().kind == Kind::VersionRequest; }));
+    ASSERT_TRUE(MenusDisabled());
+    GetParam().end(dialog);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return PortFree(pty->slavePath()); }, 5000));
+    EXPECT_TRUE(env.seam().messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, VersionWayOutTest,
+    ::testing::Values(VersionWayOut{"Escape", [](std::unique_ptr<VersionDialog>& d) { d->reject(); }},
+                      VersionWayOut{"Destroyed", [](std::unique_ptr<VersionDialog>& d) { d.reset(); }}),
+    [](const ::testing::TestParamInfo<VersionWayOut>& info) { return std::string(info.param.name); });
 
 TEST(VersionRecordCheck, FramesAreCheckedFromByteZero)
 {

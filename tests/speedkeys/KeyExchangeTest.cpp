@@ -551,23 +551,32 @@ TEST_F(KeyExchangeTest, TheReplyTimeOutCountsFromNewBytes)
     EXPECT_EQ(stored[9], (QStringList{" 10", "   345", "PEAR", "16777215"}));
 }
 
-TEST_F(KeyExchangeTest, ClosingTheEditorMidExchangeStopsItAndGivesTheMenusBack)
+// A receive that the scale leaves unanswered after its request.
+class UnansweredExchangeTest : public KeyExchangeTest {
+protected:
+    void StartUnansweredReceive()
+    {
+        sim->setUploadSpeedKeys({ScaleKey{1, 12}});
+        sim->misbehave(FrameRule{.on = Kind::SpeedKeyRequest, .fault = Fault::Silent, .times = -1});
+        Open();
+        env.seam().clear();
+        Click("cmdBackup");
+        ASSERT_TRUE(WaitUntil([this] {
+            for (const ScaleRecord& rec : sim->frames())
+                if (rec.kind == Kind::SpeedKeyRequest)
+                    return true;
+            return false;
+        }));
+        ASSERT_TRUE(window->ExchangeRunning());
+        EXPECT_FALSE(MenusEnabled());
+    }
+};
+
+TEST_F(UnansweredExchangeTest, ClosingTheEditorMidExchangeStopsItAndGivesTheMenusBack)
 {
     SeedStoredLayout();
     const Layout before = StoredLayout();
-    sim->setUploadSpeedKeys({ScaleKey{1, 12}});
-    sim->misbehave(FrameRule{.on = Kind::SpeedKeyRequest, .fault = Fault::Silent, .times = -1});
-    Open();
-    env.seam().clear();
-    Click("cmdBackup");
-    ASSERT_TRUE(WaitUntil([this] {
-        for (const ScaleRecord& rec : sim->frames())
-            if (rec.kind == Kind::SpeedKeyRequest)
-                return true;
-        return false;
-    }));
-    ASSERT_TRUE(window->ExchangeRunning());
-    EXPECT_FALSE(MenusEnabled());
+    ASSERT_NO_FATAL_FAILURE(StartUnansweredReceive());
     const QPointer<ScaleSpeedKeyEditor> closing(window);
 
     CloseEditor();
@@ -579,4 +588,17 @@ TEST_F(KeyExchangeTest, ClosingTheEditorMidExchangeStopsItAndGivesTheMenusBack)
     EXPECT_TRUE(WaitUntil([this] { return !tcp->isConnected(); }));
     EXPECT_TRUE(Messages().isEmpty()) << LastMessage().toStdString();
     EXPECT_EQ(StoredLayout(), before);
+}
+
+// An editor destroyed without a close (its frame goes with the program) does
+// not leave the commands locked behind it.
+TEST_F(UnansweredExchangeTest, DestroyingTheEditorMidExchangeGivesTheMenusBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartUnansweredReceive());
+    delete window;
+    window = nullptr;
+    editor = nullptr;
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(WaitUntil([this] { return !tcp->isConnected(); }));
+    EXPECT_TRUE(Messages().isEmpty()) << LastMessage().toStdString();
 }
