@@ -190,6 +190,25 @@ TEST_F(SendAllTest, ANakedRecordIsSentAgainUnchanged)
     EXPECT_TRUE(ConversationIs(line));
 }
 
+// A record that cannot be built ends the send with an EOT; its reason and
+// the incomplete send are told once the EOT is out.
+TEST_F(SendAllTest, ARecordThatCannotBeBuiltEndsTheSendAfterItsEot)
+{
+    Exec("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN) VALUES ('  1', NULL)");
+    SendAllWindow* w = Open();
+    Check(w, "chkSpeedKey");
+    Send(w);
+    ASSERT_TRUE(WaitUntil([&] { return env.seam().messages().size() >= 2; }));
+    const auto& messages = env.seam().messages();
+    EXPECT_TRUE(messages[0].text.contains("Invalid use of Null")) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[1].text, "Transmission is incompleted.");
+    Line line;
+    line.p(kEnq).s(kAck).p(kEot);
+    EXPECT_TRUE(ConversationIs(line));
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
 // Only byte 0 of an answer counts: a stray byte before the ACK is no ACK,
 // so the frame goes again.
 TEST_F(SendAllTest, AStrayByteBeforeTheAckSendsTheEnqAgain)
