@@ -101,8 +101,9 @@ private:
         for (Output& out : conv_.TakeOutputs()) {
             if (out.type == Output::Type::Write) {
                 EXPECT_GE(out.notBefore, now_) << "a write is never asked for in the past";
-                if (!times_.empty())
+                if (!times_.empty()) {
                     EXPECT_GE(out.notBefore - times_.back(), rules_.frameGap);
+                }
                 times_.push_back(out.notBefore);
                 transcript_ << Token(out.bytes);
             } else if (out.type == Output::Type::Ended) {
@@ -129,7 +130,7 @@ RecordKind SendKind(int count, const QString& prefix)
 {
     RecordKind kind;
     kind.count = count;
-    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1()}; };
+    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1(), {}}; };
     return kind;
 }
 
@@ -149,7 +150,7 @@ RecordKind ReceiveKind(FrameReader reader, QByteArray request = "REQ")
 {
     RecordKind kind;
     kind.direction = RecordKind::Direction::Receive;
-    kind.request = [request] { return BuiltRecord{request}; };
+    kind.request = [request] { return BuiltRecord{request, {}}; };
     kind.read = std::move(reader);
     kind.take = [](const QByteArray&) { return Answer::Ack; };
     return kind;
@@ -375,7 +376,7 @@ TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
 {
     RecordKind kind;
     kind.count = 1;
-    kind.build = [](int) { return BuiltRecord{{}, AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("no such row"))}; };
+    kind.build = [](int) { return BuiltRecord{{}, QStringLiteral("no such row")}; };
     Line line(NetworkLinkRules(), {kind});
     line.Start();
     line.Scale(ACK);
