@@ -259,6 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
                       l.Scale(PluFrame("abc"));
                   },
                   "ENQ <ACK REQ <<STX>  316abc0000xy NAK <<STX>  316abc0000<ETX> taken ACK"},
+        TurnOrder{"NetworkReceiveEtxInsideTheDataGetsNoAnswerOfItsOwn",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("a\x03" "b")); l.Scale(EOT); l.Scale(ACK); },
+                  "ENQ <ACK REQ <<STX>  316a<ETX>b0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
         TurnOrder{"NetworkReceiveRefusedAtTheEnq",
                   [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(EOT); },
