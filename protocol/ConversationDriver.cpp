@@ -121,13 +121,20 @@ void ConversationDriver::Pump()
             break;
     }
     pumping_ = false;
-    timer_->stop();
-    if (!Running())
+    const auto due = Running() ? conversation_->NextDeadline() : std::nullopt;
+    if (!due) {
+        timer_->stop();
         return;
-    if (const auto due = conversation_->NextDeadline()) {
-        const auto left = *due - Now();
-        // Rounded up: the timer never fires before the deadline.
-        const qint64 ms = left.count() <= 0 ? 0 : (left.count() + 999999) / 1000000;
-        timer_->start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
     }
+    // A timer armed for no later than the deadline stays: the time-out moves
+    // on with every answer, and restarting the timer each time would cost
+    // every scale two timer calls per record. When it fires early the
+    // conversation finds nothing due and the timer is armed again.
+    if (timer_->isActive() && armedFor_ <= *due)
+        return;
+    const auto left = *due - Now();
+    // Rounded up: the timer never fires before the deadline.
+    const qint64 ms = left.count() <= 0 ? 0 : (left.count() + 999999) / 1000000;
+    armedFor_ = *due;
+    timer_->start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
 }

@@ -55,4 +55,6 @@ private:
     // event are not delivered.
     int run_ = 0;
     bool pumping_ = false;
+    // The deadline the timer is armed for.
+    conversation::Time armedFor_{0};
 };

@@ -293,8 +293,8 @@ void RecordConversation::SendRecord(int k, Time now)
 {
     const RecordKind& kind = Current();
     const BuiltRecord built = Build(kind.build, k);
-    if (!built) {
-        EndWith(Ending::Failed, rules_.refusalEots, now, built.error.description());
+    if (!built.Ok()) {
+        EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
         return;
     }
     record_ = k;
@@ -338,8 +338,8 @@ void RecordConversation::StartStream(Time now)
     streamAnswersBefore_ = kind.count - 1;
     for (int k = 0; k < kind.count; ++k) {
         const BuiltRecord built = Build(kind.build, k);
-        if (!built) {
-            EndWith(Ending::Failed, rules_.refusalEots, now, built.error.description());
+        if (!built.Ok()) {
+            EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
             return;
         }
         record_ = k;
@@ -380,8 +380,8 @@ void RecordConversation::SendRequest(Time now)
     if (!kind.request)
         return;
     const BuiltRecord built = kind.request();
-    if (!built) {
-        EndWith(Ending::Failed, 0, now, built.error.description());
+    if (!built.Ok()) {
+        EndWith(Ending::Failed, 0, now, built.error);
         return;
     }
     NewFrame(built.frame, now);

@@ -72,9 +72,18 @@ FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx
 // The speed key block "35" (protocol/SpeedKeyBlockFrame).
 FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
 
-// The record a builder made, or why it could not make it: what the record
-// builders return (protocol/Builders), so a kind takes them as they are.
-using BuiltRecord = BuiltFrame;
+// The record a builder made, or why it could not make it. What the record
+// builders return (BuiltFrame) converts to it, so a kind takes them as they
+// are.
+struct BuiltRecord {
+    BuiltRecord() = default;
+    BuiltRecord(QByteArray frame, QString error = QString()) : frame(std::move(frame)), error(std::move(error)) {}
+    BuiltRecord(const BuiltFrame& built) : frame(built.frame), error(built ? QString() : built.error.description()) {}
+
+    QByteArray frame;
+    QString error; // non-empty: the record could not be built
+    bool Ok() const { return error.isEmpty() && !frame.isEmpty(); }
+};
 
 // The answer to a frame of the scale.
 enum class Answer {

@@ -122,7 +122,7 @@ conversation::RecordKind SpeedKeyExchange::SendKind() const
 {
     conversation::RecordKind kind;
     kind.count = int(blocks_.size());
-    kind.build = [blocks = blocks_](int k) { return BuiltFrame{blocks.at(k)}; };
+    kind.build = [blocks = blocks_](int k) { return conversation::BuiltRecord{blocks.at(k)}; };
     return kind;
 }
 

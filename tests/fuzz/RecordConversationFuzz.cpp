@@ -62,7 +62,7 @@ RecordKind Sending(int count, bool streamed)
     RecordKind kind;
     kind.count = count;
     kind.streamed = streamed;
-    kind.build = [](int k) { return BuiltRecord{QByteArray("\x02rec") + QByteArray::number(k) + "\x03"}; };
+    kind.build = [](int k) { return BuiltRecord{QByteArray("\x02rec") + QByteArray::number(k) + "\x03", {}}; };
     return kind;
 }
 
@@ -70,7 +70,7 @@ RecordKind Receiving(FrameReader reader, AckAmidFrames ack, bool acceptAll)
 {
     RecordKind kind;
     kind.direction = RecordKind::Direction::Receive;
-    kind.request = [] { return BuiltRecord{QByteArray("\x02req\x03")}; };
+    kind.request = [] { return BuiltRecord{QByteArray("\x02req\x03"), {}}; };
     kind.read = std::move(reader);
     kind.ackAmidFrames = ack;
     kind.take = [acceptAll](const QByteArray& frame) {

@@ -42,7 +42,7 @@ std::unique_ptr<RecordConversation> Send(int records, Span timeout = 30s, std::v
 {
     RecordKind kind;
     kind.count = records;
-    kind.build = [](int k) { return BuiltRecord{"rec" + QByteArray::number(k)}; };
+    kind.build = [](int k) { return BuiltRecord{"rec" + QByteArray::number(k), {}}; };
     std::vector<RecordKind> kinds{kind};
     for (RecordKind& k : more)
         kinds.push_back(std::move(k));
@@ -79,7 +79,7 @@ TEST(ConversationDriverTest, TheNextKindsEnqWaitsTenMillisecondsAfterTheEot)
     Fixture f;
     RecordKind second;
     second.count = 1;
-    second.build = [](int) { return BuiltRecord{"two"}; };
+    second.build = [](int) { return BuiltRecord{"two", {}}; };
     f.driver.Run(Send(1, 30s, {second}));
     f.link.Arrive("\x06"); // to the ENQ: rec0
     f.link.Arrive("\x06"); // to rec0: EOT, then the ENQ of the next kind

@@ -102,8 +102,9 @@ private:
         for (Output& out : conv_.TakeOutputs()) {
             if (out.type == Output::Type::Write) {
                 EXPECT_GE(out.notBefore, now_) << "a write is never asked for in the past";
-                if (!times_.empty())
+                if (!times_.empty()) {
                     EXPECT_GE(out.notBefore - times_.back(), rules_.frameGap);
+                }
                 times_.push_back(out.notBefore);
                 transcript_ << Token(out.bytes);
             } else if (out.type == Output::Type::Ended) {
@@ -130,7 +131,7 @@ RecordKind SendKind(int count, const QString& prefix)
 {
     RecordKind kind;
     kind.count = count;
-    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1()}; };
+    kind.build = [prefix](int k) { return BuiltRecord{(prefix + QString::number(k)).toLatin1(), {}}; };
     return kind;
 }
 
@@ -150,7 +151,7 @@ RecordKind ReceiveKind(FrameReader reader, QByteArray request = "REQ")
 {
     RecordKind kind;
     kind.direction = RecordKind::Direction::Receive;
-    kind.request = [request] { return BuiltRecord{request}; };
+    kind.request = [request] { return BuiltRecord{request, {}}; };
     kind.read = std::move(reader);
     kind.take = [](const QByteArray&) { return Answer::Ack; };
     return kind;
@@ -292,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
                       l.Scale(PluFrame("abc"));
                   },
                   "ENQ <ACK REQ <<STX>  316abc0000xy NAK <<STX>  316abc0000<ETX> taken ACK"},
+        TurnOrder{"NetworkReceiveEtxInsideTheDataGetsNoAnswerOfItsOwn",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("a\x03" "b")); l.Scale(EOT); l.Scale(ACK); },
+                  "ENQ <ACK REQ <<STX>  316a<ETX>b0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
         TurnOrder{"NetworkReceiveRefusedAtTheEnq",
                   [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(EOT); },
@@ -425,7 +430,7 @@ TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
 {
     RecordKind kind;
     kind.count = 1;
-    kind.build = [](int) { return BuiltRecord{{}, AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("no such row"))}; };
+    kind.build = [](int) { return BuiltRecord{{}, QStringLiteral("no such row")}; };
     Line line(NetworkLinkRules(), {kind});
     line.Start();
     line.Scale(ACK);
