@@ -1,14 +1,8 @@
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-
-std::array<QString, 20> ItemColTitles;
-std::array<QString, 20> ImportColTitles;
-std::array<QString, 20> ExcelFields;
-std::array<QString, 19> TextStart;
-std::array<QString, 19> TextEnd;
-std::array<QString, 19> TextLength;
+#include "db/ItemColumns.h"
 
 namespace {
 
@@ -21,12 +15,6 @@ QString NumberedKey(const QString& name, int n)
     return name + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-void FillTextTitles(std::array<QString, 20>& titles)
-{
-    for (int k = 1; k <= 10; ++k)
-        titles[9 + k] = QStringLiteral("Text-%1").arg(k);
-}
-
 template <std::size_t N>
 void ReadNumberedKeys(std::array<QString, N>& into, const QString& section, const QString& name)
 {
@@ -36,58 +24,45 @@ void ReadNumberedKeys(std::array<QString, N>& into, const QString& section, cons
 
 } // namespace
 
-void InitItemColumnTitles()
+const std::array<QString, 20>& ImportFieldNames()
 {
-    ItemColTitles[0] = QStringLiteral("Selected");
-    ItemColTitles[1] = QStringLiteral("Plu No.");
-    ItemColTitles[2] = QStringLiteral("Commodity-1");
-    ItemColTitles[3] = QStringLiteral("Commodity-2");
-    ItemColTitles[4] = QStringLiteral("Group Code");
-    ItemColTitles[5] = QStringLiteral("Item Code");
-    ItemColTitles[6] = QStringLiteral("Unit Price");
-    ItemColTitles[7] = QStringLiteral("Valid Day");
-    ItemColTitles[8] = QStringLiteral("Tare");
-    ItemColTitles[9] = QStringLiteral("Depart No.");
-    FillTextTitles(ItemColTitles);
+    static const std::array<QString, 20> names = [] {
+        std::array<QString, 20> n;
+        const auto& columns = ItemGridColumns();
+        for (std::size_t k = 0; k < n.size(); ++k)
+            n[k] = columns[k].title;
+        return n;
+    }();
+    return names;
 }
 
-void InitImportColumnTitles()
+ExcelFormat LoadExcelFormat()
 {
-    ImportColTitles[0] = QStringLiteral("Selected");
-    ImportColTitles[1] = QStringLiteral("Depart No.");
-    ImportColTitles[2] = QStringLiteral("PLU No.");
-    ImportColTitles[3] = QStringLiteral("Commodity-1");
-    ImportColTitles[4] = QStringLiteral("Commodity-2");
-    ImportColTitles[5] = QStringLiteral("Group Code");
-    ImportColTitles[6] = QStringLiteral("Item Code");
-    ImportColTitles[7] = QStringLiteral("Unit Price");
-    ImportColTitles[8] = QStringLiteral("Valid Day");
-    ImportColTitles[9] = QStringLiteral("Tare");
-    FillTextTitles(ImportColTitles);
+    ExcelFormat fields;
+    ReadNumberedKeys(fields, kExcelSection, QStringLiteral("Field"));
+    return fields;
 }
 
-void LoadExcelFormat()
+ExcelFormat InitExcelFormat()
 {
-    ReadNumberedKeys(ExcelFields, kExcelSection, QStringLiteral("Field"));
-}
-
-void InitExcelFormat()
-{
-    LoadExcelFormat();
-    for (const QString& field : ExcelFields)
+    ExcelFormat fields = LoadExcelFormat();
+    for (const QString& field : fields)
         if (!field.isEmpty())
-            return; // a stored layout is used as read, empty columns included
+            return fields; // a stored layout is used as read, empty columns included
 
     // Nothing stored: column j takes import field j, and the layout is saved.
-    for (std::size_t j = 0; j < ExcelFields.size(); ++j) {
-        ExcelFields[j] = ImportColTitles[j];
-        WriteIni(kExcelSection, NumberedKey(QStringLiteral("Field"), int(j)), ExcelFields[j], IniPath);
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+        fields[j] = ImportFieldNames()[j];
+        WriteIni(kExcelSection, NumberedKey(QStringLiteral("Field"), int(j)), fields[j], IniPath);
     }
+    return fields;
 }
 
-void LoadTextFormat()
+TextFormat LoadTextFormat()
 {
-    ReadNumberedKeys(TextStart, kTextSection, QStringLiteral("Start"));
-    ReadNumberedKeys(TextEnd, kTextSection, QStringLiteral("End"));
-    ReadNumberedKeys(TextLength, kTextSection, QStringLiteral("Length"));
+    TextFormat format;
+    ReadNumberedKeys(format.start, kTextSection, QStringLiteral("Start"));
+    ReadNumberedKeys(format.end, kTextSection, QStringLiteral("End"));
+    ReadNumberedKeys(format.length, kTextSection, QStringLiteral("Length"));
+    return format;
 }

@@ -5,8 +5,8 @@
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
 #include "grid/CellFormat.h"
-#include "grid/ColumnTitles.h"
 #include "grid/SpreadGrid.h"
+#include "import/ImportLayouts.h"
 #include "import/ItemImport.h"
 
 #include <QFocusEvent>
@@ -90,7 +90,6 @@ TextLayoutDialog::TextLayoutDialog(QWidget* parent)
             LoadSelectedRow();
     });
 
-    LoadTextFormat();
     FillTextLayoutGrid();
     LoadSelectedRow();
 }
@@ -98,12 +97,14 @@ TextLayoutDialog::TextLayoutDialog(QWidget* parent)
 void TextLayoutDialog::FillTextLayoutGrid()
 {
     itemGrid_->SetMaxRows(kRows);
+    // Every opening starts from the file: unsaved changes die with the window.
+    const TextFormat stored = LoadTextFormat();
     for (int r = 1; r <= kRows; ++r) {
         const std::size_t k = std::size_t(r - 1);
-        SetGridCell(*itemGrid_, ImportColTitles[k + 1], QString(), r, 1);
-        SetGridCell(*itemGrid_, TextStart[k], QString(), r, 2);
-        SetGridCell(*itemGrid_, TextEnd[k], QString(), r, 3);
-        SetGridCell(*itemGrid_, TextLength[k], QString(), r, 4);
+        SetGridCell(*itemGrid_, ImportFieldNames()[k + 1], QString(), r, 1);
+        SetGridCell(*itemGrid_, stored.start[k], QString(), r, 2);
+        SetGridCell(*itemGrid_, stored.end[k], QString(), r, 3);
+        SetGridCell(*itemGrid_, stored.length[k], QString(), r, 4);
     }
 }
 
@@ -214,7 +215,6 @@ void TextLayoutDialog::onSave()
         WriteIni(kSection, Key(QStringLiteral("End"), r), Plain(cells.CellValue(r, 3)), IniPath);
         WriteIni(kSection, Key(QStringLiteral("Length"), r), Plain(cells.CellValue(r, 4)), IniPath);
     }
-    LoadTextFormat();
     MsgBox(QStringLiteral("The data has been saved."));
     accept();
 }
