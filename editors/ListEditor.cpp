@@ -37,34 +37,6 @@ QFrame* makePanel(QWidget* parent, const QString& name)
     return panel;
 }
 
-// The grid with a title row for the export in front of its rows, and back
-// as it was whatever happens in between.
-class TitleRowForExport {
-public:
-    explicit TitleRowForExport(SpreadGrid& grid) : grid_(grid)
-    {
-        grid_.SetReDraw(false);
-        grid_.SetMaxRows(grid_.MaxRows() + 1);
-        grid_.SetRow(1);
-        grid_.SetCol(-1);
-        grid_.InsertRows();
-        grid_.SetCellTypePlainText();
-        for (int c = 1; c <= grid_.MaxCols(); ++c)
-            grid_.Model()->SetCellText(1, c, grid_.Model()->ColumnTitle(c));
-    }
-    ~TitleRowForExport()
-    {
-        grid_.SetRow(1);
-        grid_.SetCol(-1);
-        grid_.DeleteRows();
-        grid_.SetMaxRows(grid_.MaxRows() - 1);
-        grid_.SetReDraw(true);
-    }
-
-private:
-    SpreadGrid& grid_;
-};
-
 } // namespace
 
 ListEditor::ListEditor(const Design& design, QWidget* parent) : QWidget(parent), design_(design)
@@ -439,11 +411,10 @@ void ListEditor::ExportToExcel()
         const QString path = ChooseFileToSave(request);
         if (path.isEmpty())
             return;
-        bool written = false;
-        {
-            TitleRowForExport titled(*grid_);
-            written = grid_->ExportToExcel(path, QStringLiteral("Sheet1"));
-        }
+        QStringList titles;
+        for (int c = 1; c <= grid_->MaxCols(); ++c)
+            titles << grid_->Model()->ColumnTitle(c);
+        const bool written = grid_->ExportToExcel(path, QStringLiteral("Sheet1"), QString(), titles);
         MsgBox(written ? QStringLiteral("Export OK.") : QStringLiteral("Export ERROR."));
     });
 }
@@ -455,10 +426,10 @@ void ListEditor::PrintList()
 
 void ListEditor::PrintGridNow()
 {
-    int first = 0;
-    int last = 0;
-    PrintGrid(*this, *grid_, 2, true, design_.printTitle, QString(), QString(), QStringLiteral("File Name : ") + DbPath,
-              QString(), QString(), true, false, first, last, true, true, true, false, true, 20, 20);
+    GridPrintJob job;
+    job.title = design_.printTitle;
+    job.heads[2] = QStringLiteral("File Name : ") + DbPath;
+    PrintGrid(*this, *grid_, job);
 }
 
 // ---------------------------------------------------------------- window
