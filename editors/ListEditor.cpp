@@ -22,12 +22,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr double kBarHeightTwips = 975;
-constexpr double kButtonWidthTwips = 1020;
-constexpr double kButtonHeightTwips = 870;
-constexpr double kMarginTwips = 60;
+// The buttons of the bar share one width, wide enough for a caption of
+// this many average characters, so that the bar reads as a row of equals.
+constexpr int kButtonChars = 10;
+
+// The gap between panels and their edges: half a character.
+int PanelMargin(const QWidget* w)
+{
+    return std::max(2, w->fontMetrics().averageCharWidth() / 2);
+}
 
 QFrame* makePanel(QWidget* parent, const QString& name)
 {
@@ -61,8 +68,9 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
     button->setText(caption);
     button->setToolTip(toolTip);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(TwipsToPixels(kButtonWidthTwips, this), TwipsToPixels(kButtonHeightTwips, this));
     button->setIconSize(QSize(24, 24));
+    const QSize hint = button->sizeHint();
+    button->setFixedSize(std::max(hint.width(), fontMetrics().averageCharWidth() * kButtonChars), hint.height());
     button->setFocusPolicy(Qt::StrongFocus);
     // Buttons stand left to right in front of the stretch that ends the bar.
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
@@ -74,7 +82,7 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
 QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip)
 {
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
-    bar->insertSpacing(bar->count() - 1, TwipsToPixels(kButtonWidthTwips / 2, this));
+    bar->insertSpacing(bar->count() - 1, fontMetrics().averageCharWidth() * kButtonChars / 2);
     QToolButton* button = makeButton(name, caption, toolTip);
     browseOnly_ << button;
     return button;
@@ -84,9 +92,8 @@ void ListEditor::buildWindow(const Design& design)
 {
     commandBar_ = new QWidget(this);
     commandBar_->setObjectName(QStringLiteral("picCmdBotton"));
-    commandBar_->setFixedHeight(TwipsToPixels(kBarHeightTwips, this));
     auto* bar = new QHBoxLayout(commandBar_);
-    bar->setContentsMargins(TwipsToPixels(kMarginTwips, this), 2, 0, 2);
+    bar->setContentsMargins(PanelMargin(this), 2, 0, 2);
     bar->setSpacing(0);
 
     QStyle* st = style();
@@ -115,13 +122,13 @@ void ListEditor::buildWindow(const Design& design)
     }
     bar->addStretch();
 
-    SSPanel1_ = makePanel(this, QStringLiteral("SSPanel1"));
-    auto* body = new QVBoxLayout(SSPanel1_);
-    const int margin = TwipsToPixels(kMarginTwips, this);
+    body_ = makePanel(this, QStringLiteral("SSPanel1"));
+    auto* body = new QVBoxLayout(body_);
+    const int margin = PanelMargin(this);
     body->setContentsMargins(margin, margin, margin, margin);
     body->setSpacing(0);
     if (design.withGrid) {
-        grid_ = new SpreadGrid(SSPanel1_);
+        grid_ = new SpreadGrid(body_);
         grid_->setObjectName(QStringLiteral("vaItemList"));
         grid_->viewport()->setCursor(Qt::ArrowCursor);
         body->addWidget(grid_, 1);
@@ -135,39 +142,39 @@ void ListEditor::buildWindow(const Design& design)
             });
         });
 
-        panOrder_ = makePanel(SSPanel1_, QStringLiteral("panOrder"));
+        orderPanel_ = makePanel(body_, QStringLiteral("panOrder"));
         // The order bar and the boxes keep tight rows: every pixel they
         // leave goes to the list.
-        auto* order = new QHBoxLayout(panOrder_);
+        auto* order = new QHBoxLayout(orderPanel_);
         order->setContentsMargins(margin, 2, margin, 2);
-        auto* label = new QLabel(QStringLiteral("Order :"), panOrder_);
+        auto* label = new QLabel(QStringLiteral("Order :"), orderPanel_);
         label->setObjectName(QStringLiteral("Label1"));
         order->addWidget(label);
         for (int i = 0; i < design.orderOptions.size(); ++i) {
-            auto* option = new QRadioButton(design.orderOptions.at(i), panOrder_);
+            auto* option = new QRadioButton(design.orderOptions.at(i), orderPanel_);
             option->setObjectName(QStringLiteral("optOrder_%1").arg(i));
             order->addWidget(option);
             orderButtons_ << option;
             connect(option, &QRadioButton::clicked, this, [this] { Guarded([&] { orderChosen(); }); });
         }
         order->addStretch();
-        body->addWidget(panOrder_);
+        body->addWidget(orderPanel_);
     }
-    panItem_ = makePanel(SSPanel1_, QStringLiteral("panItem"));
-    entryGrid_ = new QGridLayout(panItem_);
+    entryPanel_ = makePanel(body_, QStringLiteral("panItem"));
+    entryGrid_ = new QGridLayout(entryPanel_);
     entryGrid_->setVerticalSpacing(2);
-    body->addWidget(panItem_, design.withGrid ? 0 : 1);
+    body->addWidget(entryPanel_, design.withGrid ? 0 : 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(commandBar_);
-    layout->addWidget(SSPanel1_, 1);
+    layout->addWidget(body_, 1);
 }
 
 void ListEditor::AddEntryBox(const QString& caption, QWidget* box, int row, int column, int boxColumns)
 {
-    auto* label = new QLabel(caption, panItem_);
+    auto* label = new QLabel(caption, entryPanel_);
     label->setObjectName(QStringLiteral("Label2_%1").arg(boxes_.size()));
     entryGrid_->addWidget(label, row, column);
     entryGrid_->addWidget(box, row, column + 1, 1, boxColumns);
@@ -258,8 +265,8 @@ void ListEditor::SetEditMode(bool edit)
         box->setEnabled(edit);
     if (grid_)
         grid_->setEnabled(!edit);
-    if (panOrder_)
-        panOrder_->setEnabled(!edit);
+    if (orderPanel_)
+        orderPanel_->setEnabled(!edit);
 }
 
 void ListEditor::SetBrowseButtons()

@@ -52,26 +52,26 @@ TextLayoutDialog::TextLayoutDialog(QWidget* parent)
 {
     auto* edit = new QFrame(Panel());
     edit->setFrameShape(QFrame::Box);
-    Label4_ = new QLabel(edit);
-    Label4_->setObjectName(QStringLiteral("Label4"));
-    auto* label1 = new QLabel(QStringLiteral("Start"), edit);
-    label1->setObjectName(QStringLiteral("Label1"));
-    auto* label2 = new QLabel(QStringLiteral("End"), edit);
-    label2->setObjectName(QStringLiteral("Label2"));
-    auto* label3 = new QLabel(QStringLiteral("Length"), edit);
-    label3->setObjectName(QStringLiteral("Label3"));
+    fieldName_ = new QLabel(edit);
+    fieldName_->setObjectName(QStringLiteral("Label4"));
+    auto* startCaption = new QLabel(QStringLiteral("Start"), edit);
+    startCaption->setObjectName(QStringLiteral("Label1"));
+    auto* endCaption = new QLabel(QStringLiteral("End"), edit);
+    endCaption->setObjectName(QStringLiteral("Label2"));
+    auto* lengthCaption = new QLabel(QStringLiteral("Length"), edit);
+    lengthCaption->setObjectName(QStringLiteral("Label3"));
     startEdit_ = MakePositionBox(edit, QStringLiteral("mskStart"));
     endEdit_ = MakePositionBox(edit, QStringLiteral("mskEnd"));
     lengthLabel_ = new QLabel(edit);
     lengthLabel_->setObjectName(QStringLiteral("lblLength"));
     const EditButtons buttons = MakeEditButtons(edit);
     auto* form = new QGridLayout(edit);
-    form->addWidget(Label4_, 0, 0, 1, 2);
-    form->addWidget(label1, 1, 0);
+    form->addWidget(fieldName_, 0, 0, 1, 2);
+    form->addWidget(startCaption, 1, 0);
     form->addWidget(startEdit_, 1, 1);
-    form->addWidget(label2, 2, 0);
+    form->addWidget(endCaption, 2, 0);
     form->addWidget(endEdit_, 2, 1);
-    form->addWidget(label3, 3, 0);
+    form->addWidget(lengthCaption, 3, 0);
     form->addWidget(lengthLabel_, 3, 1);
     form->addWidget(buttons.selectButton, 4, 0, 1, 2);
     form->addWidget(buttons.unSelectButton, 5, 0, 1, 2);
@@ -112,7 +112,7 @@ void TextLayoutDialog::LoadSelectedRow()
 {
     const int row = itemGrid_->ActiveRow();
     const GridModel& cells = *itemGrid_->Model();
-    Label4_->setText(cells.CellValue(row, 1));
+    fieldName_->setText(cells.CellValue(row, 1));
     startEdit_->setText(RightAligned4(cells.CellValue(row, 2)));
     endEdit_->setText(RightAligned4(cells.CellValue(row, 3)));
     lengthLabel_->setText(cells.CellValue(row, 4));
