@@ -26,10 +26,6 @@
 
 namespace {
 
-// The buttons of the bar share one width, wide enough for a caption of
-// this many average characters, so that the bar reads as a row of equals.
-constexpr int kButtonChars = 10;
-
 // The gap between panels and their edges: half a character.
 int PanelMargin(const QWidget* w)
 {
@@ -63,14 +59,7 @@ ListEditor::~ListEditor()
 
 QToolButton* ListEditor::makeButton(const QString& name, const QString& caption, const QString& toolTip)
 {
-    auto* button = new QToolButton(commandBar_);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(toolTip);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(24, 24));
-    const QSize hint = button->sizeHint();
-    button->setFixedSize(std::max(hint.width(), fontMetrics().averageCharWidth() * kButtonChars), hint.height());
+    QToolButton* button = MakeBarButton(commandBar_, name, caption, toolTip, QIcon());
     button->setFocusPolicy(Qt::StrongFocus);
     // Buttons stand left to right in front of the stretch that ends the bar.
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
@@ -82,7 +71,7 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
 QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip)
 {
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
-    bar->insertSpacing(bar->count() - 1, fontMetrics().averageCharWidth() * kButtonChars / 2);
+    bar->insertSpacing(bar->count() - 1, fontMetrics().averageCharWidth() * 5); // half a button
     QToolButton* button = makeButton(name, caption, toolTip);
     browseOnly_ << button;
     return button;
