@@ -14,6 +14,7 @@
 
 class KeySheetWindow;
 class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 class QToolButton;
 
@@ -25,19 +26,21 @@ public:
     static KeySheetWindow* TargetSheet(int keyCount);
 
 protected:
-    KeyStyleDialog(KeySheetWindow& sheet, const QString& caption, int clientWidth, int clientHeight);
+    KeyStyleDialog(KeySheetWindow& sheet, const QString& caption);
 
     KeySheetWindow& sheet() const { return sheet_; }
     int keyIndex() const { return keyIndex_; }
     const SheetKey& selectedKey() const;
     bool allKeys() const;
 
-    // Rectangles in twips inside their container.
-    void placeTwips(QWidget* widget, int left, int top, int width, int height);
+    // A button at the end of the bar.
     QToolButton* addBarButton(const QString& name, const QString& caption, const QString& tip,
-                              QStyle::StandardPixmap icon, int left, int width);
-    // The frame "Change" with the two options; the one key is chosen.
-    QGroupBox* addChangeFrame(int left, int top, int width, int height, int cellOptionWidth);
+                              QStyle::StandardPixmap icon);
+    // The row under the bar that holds the frames, left to right.
+    QHBoxLayout& frames() const { return *frames_; }
+    // The frame "Change" with the two options, at the end of the row; the
+    // one key is chosen. What is added to its layout comes under them.
+    QGroupBox* addChangeFrame();
 
     // Changes every key when "All" is chosen, else the selected key. The
     // walk over every key runs on SelectedKeyIndex, which it leaves at the
@@ -49,12 +52,11 @@ protected:
 
 private:
     void placeBesideKey();
-    void fitBarButton(QToolButton* button);
 
     KeySheetWindow& sheet_;
     int keyIndex_;
     QWidget* buttonBar_ = nullptr;
-    int barRight_ = 0; // right of the last bar button, in pixels
+    QHBoxLayout* frames_ = nullptr;
 };
 
 // A dialog for sheets of keyCount keys, or nullptr when there is nothing

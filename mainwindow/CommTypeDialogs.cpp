@@ -20,8 +20,8 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
     setWindowTitle(QStringLiteral("Communication Settings."));
     setModal(true);
 
-    label1_ = new QLabel(QStringLiteral("Select Communication Type."), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
+    prompt_ = new QLabel(QStringLiteral("Select Communication Type."), this);
+    prompt_->setObjectName(QStringLiteral("Label1"));
     frame_ = new QGroupBox(QStringLiteral("Communication Type"), this);
     frame_->setObjectName(QStringLiteral("Frame1"));
     serialOption_ = new QRadioButton(QStringLiteral("RS232C"), frame_);
@@ -45,7 +45,7 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
         connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     }
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label1_);
+    layout->addWidget(prompt_);
     layout->addWidget(frame_);
     layout->addLayout(buttons);
 

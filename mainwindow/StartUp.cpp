@@ -1,5 +1,5 @@
 // The start-up sequence: folders, settings, the first-run dialog, the
-// column titles and the main window.
+// steps of the folders above and the main window.
 #include "mainwindow/StartUp.h"
 
 #include "core/AppError.h"
@@ -13,7 +13,6 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
-#include "grid/ColumnTitles.h"
 #include "mainwindow/CommTypeDialogs.h"
 #include "mainwindow/InstanceLock.h"
 #include "mainwindow/MainWindow.h"
@@ -21,7 +20,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
+
+std::vector<std::function<void()>>& StartSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
 
 void makeFolder(const QString& path)
 {
@@ -64,6 +71,11 @@ QString iniValueOrDefault(const QString& key, const QString& def)
 
 } // namespace
 
+void AddStartStep(std::function<void()> step)
+{
+    StartSteps().push_back(std::move(step));
+}
+
 bool Main()
 {
     try {
@@ -94,10 +106,8 @@ bool Main()
         if (CommunicationType == QLatin1String("RS232C"))
             LoadSerialSettings(QStringLiteral("9600"));
 
-        InitItemColumnTitles();
-        InitImportColumnTitles();
-        InitExcelFormat();
-        LoadTextFormat();
+        for (const auto& step : StartSteps())
+            step();
 
         MainForm = new MainWindow;
         MainForm->Load();

@@ -4,6 +4,7 @@
 #include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "db/ItemColumns.h"
 #include "db/Recordset.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
@@ -16,10 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kItemColumns = QStringLiteral(
-    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF   FROM ItemMaster");
+const QString kItemColumns = ItemRecordSelect();
 }
 
 SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const QString& title,

@@ -10,7 +10,6 @@
 #include "db/DatabaseFile.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
-#include "grid/ColumnTitles.h"
 #include "mainwindow/MainWindow.h"
 #include "support/BenchSupport.h"
 
@@ -161,7 +160,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SilentSeam seam(SilentSeam::Print::Everything);
     SetSeam(&seam);
-    InitImportColumnTitles();
     CommunicationType = "TCP/IP";
     RegisterEditorForms();
 

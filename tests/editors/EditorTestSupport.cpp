@@ -5,7 +5,6 @@
 #include "db/DatabaseFile.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
-#include "grid/ColumnTitles.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/support/MainWindowSupport.h"
 
@@ -22,7 +21,6 @@ const char* const kLockedCommands[] = {"mnu_File_Open",       "mnu_File_Compact"
 void EditorTest::SetUp()
 {
     CommunicationType = "TCP/IP";
-    InitImportColumnTitles();
     RegisterEditorForms();
     main = std::make_unique<MainWindow>();
     MainForm = main.get();

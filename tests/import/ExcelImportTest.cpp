@@ -5,7 +5,7 @@
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
 #include "db/DataAccess.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ExcelSource.h"
 #include "import/ImportWindow.h"
 
@@ -210,7 +210,6 @@ TEST_F(ExcelImportTest, ANumberIsCheckedAgainstItsColumnByItsDigitsWhateverItsNo
 
 TEST(ExcelColumns, LaterColumnWinsAndUnknownNamesAreIgnored)
 {
-    InitImportColumnTitles();
     std::array<QString, 20> fields{};
     fields[1] = "PLU No.";
     fields[2] = "PLU No.";

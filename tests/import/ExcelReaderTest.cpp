@@ -5,7 +5,7 @@
 #include "ImportTestSupport.h"
 
 #include "core/IniFile.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 #include "import/SheetCells.h"
 #include "import/SheetCellsFormat.h"

@@ -5,7 +5,6 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/Recordset.h"
-#include "grid/ColumnTitles.h"
 #include "import/ImportForms.h"
 #include "import/ImportWindow.h"
 #include "mainwindow/ChildWindows.h"
@@ -21,9 +20,6 @@ void ImportTest::SetUp()
     QDir().mkpath(env.home() + "/DATA");
     QDir().mkpath(env.home() + "/ErrLog");
     IniPath = env.home() + "/Qel.ini";
-    InitImportColumnTitles();
-    ExcelFields = {};
-    TextStart = TextEnd = TextLength = {};
     RegisterImportForms();
     main = std::make_unique<MainWindow>();
     MainForm = main.get();

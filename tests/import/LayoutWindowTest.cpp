@@ -4,7 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "grid/SpreadGrid.h"
 #include "import/ImportWindow.h"
 #include "import/ExcelLayoutDialog.h"
@@ -96,7 +96,7 @@ TEST_F(LayoutWindowTest, ExcelLayoutWindowInsertsClearsAndSaves)
     EXPECT_EQ(ReadIni("Excel Format", "Field02", IniPath), "Selected");
     EXPECT_EQ(ReadIni("Excel Format", "Field04", IniPath), "PLU No.");
     EXPECT_EQ(ReadIni("Excel Format", "Field00", IniPath), "");
-    EXPECT_EQ(ExcelFields[4], "PLU No.");
+    EXPECT_EQ(LoadExcelFormat()[4], "PLU No.");
     // The instructions read as their second form, with the new layout.
     const QStringList lines = Find<QLabel>(w, "Label1")->text().split("\r\n");
     EXPECT_EQ(lines[1], "                             **** How to import the Excel File    **** ");
@@ -179,7 +179,7 @@ TEST_F(LayoutWindowTest, TextLayoutEditorComputesLengthsAndSavesAllKeys)
     // Rows never set are stored as 0: all 57 keys are written.
     EXPECT_EQ(ReadIni("Text Format", "Start10", IniPath), "0");
     EXPECT_EQ(ReadIni("Text Format", "Length18", IniPath), "0");
-    EXPECT_EQ(TextLength[1], "5");
+    EXPECT_EQ(LoadTextFormat().length[1], "5");
     const QStringList lines = Find<QLabel>(w, "Label1")->text().split("\r\n");
     EXPECT_EQ(lines[1], "                                 **** How to import the Text File **** ");
     EXPECT_TRUE(lines[15].startsWith("                  (Depart No., 5, 9, 5)    (PLU No., 6, 10, 5)       "))

@@ -4,7 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 
 #include <QAction>

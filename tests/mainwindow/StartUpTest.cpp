@@ -3,7 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
-#include "grid/ColumnTitles.h"
+#include "db/ItemColumns.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/InstanceLock.h"
 #include "mainwindow/MainWindow.h"
@@ -81,7 +81,7 @@ TEST_F(StartUp, FirstStartOnEmptyFolderWritesEveryDefault)
     EXPECT_EQ(TransferTimeout, 30000);
     EXPECT_EQ(ScaleVersion, "OLD");
     EXPECT_EQ(CommunicationType, "RS232C");
-    EXPECT_EQ(ImportColTitles[2], "PLU No.");
+    EXPECT_EQ(ItemGridTitles().at(2), "PLU No.");
 
     ASSERT_NE(MainForm, nullptr);
     EXPECT_TRUE(MainForm->isVisible());

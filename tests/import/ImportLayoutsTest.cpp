@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-#include "grid/ColumnTitles.h"
+#include "db/ItemColumns.h"
+#include "import/ImportLayouts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -8,60 +9,57 @@
 
 namespace {
 
-class ColumnTitlesTest : public ::testing::Test {
+class ImportLayoutsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         IniPath = env.home() + QStringLiteral("/Qel.ini");
-        InitItemColumnTitles();
-        InitImportColumnTitles();
     }
     QString fieldKey(int j) const { return QStringLiteral("Field%1").arg(j, 2, 10, QLatin1Char('0')); }
 
     TestEnv env;
 };
 
-TEST_F(ColumnTitlesTest, TitleTablesHoldTheirTwentyTextsInOrder)
+TEST_F(ImportLayoutsTest, TitleTablesHoldTheirTwentyTextsInOrder)
 {
     const QStringList item = {"Selected",  "Plu No.", "Commodity-1", "Commodity-2", "Group Code",
                               "Item Code", "Unit Price", "Valid Day", "Tare",        "Depart No."};
     const QStringList import = {"Selected",  "Depart No.", "PLU No.",    "Commodity-1", "Commodity-2",
                                 "Group Code", "Item Code", "Unit Price", "Valid Day",   "Tare"};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(ItemColTitles[i], item[i]) << i;
-        EXPECT_EQ(ImportColTitles[i], import[i]) << i;
+        EXPECT_EQ(ItemSettingTitles()[i], item[i]) << i;
+        EXPECT_EQ(ImportFieldNames()[i], import[i]) << i;
     }
     for (int k = 1; k <= 10; ++k) {
-        EXPECT_EQ(ItemColTitles[9 + k], QStringLiteral("Text-%1").arg(k));
-        EXPECT_EQ(ImportColTitles[9 + k], QStringLiteral("Text-%1").arg(k));
+        EXPECT_EQ(ItemSettingTitles()[9 + k], QStringLiteral("Text-%1").arg(k));
+        EXPECT_EQ(ImportFieldNames()[9 + k], QStringLiteral("Text-%1").arg(k));
     }
-    EXPECT_EQ(ItemColTitles[1], "Plu No.");
-    EXPECT_EQ(ImportColTitles[2], "PLU No.");
+    EXPECT_EQ(ItemSettingTitles()[1], "Plu No.");
+    EXPECT_EQ(ImportFieldNames()[2], "PLU No.");
 }
 
-TEST_F(ColumnTitlesTest, MissingExcelLayoutGetsTheDefaultWrittenBack)
+TEST_F(ImportLayoutsTest, MissingExcelLayoutGetsTheDefaultWrittenBack)
 {
     WriteIni("Qel", "Country", "TURKEY", IniPath);
-    InitExcelFormat();
+    const ExcelFormat fields = InitExcelFormat();
     for (int j = 0; j < 20; ++j) {
-        EXPECT_EQ(ExcelFields[j], ImportColTitles[j]) << j;
-        EXPECT_EQ(ReadIni("Excel Format", fieldKey(j), IniPath), ImportColTitles[j]) << j;
+        EXPECT_EQ(fields[j], ImportFieldNames()[j]) << j;
+        EXPECT_EQ(ReadIni("Excel Format", fieldKey(j), IniPath), ImportFieldNames()[j]) << j;
     }
-    EXPECT_EQ(ExcelFields[0], "Selected");
-    EXPECT_EQ(ExcelFields[19], "Text-10");
+    EXPECT_EQ(fields[0], "Selected");
+    EXPECT_EQ(fields[19], "Text-10");
     EXPECT_EQ(ReadIni("Qel", "Country", IniPath), "TURKEY"); // the rest of the file stays
 }
 
-TEST_F(ColumnTitlesTest, MissingIniFileIsCreatedWithTheDefaultLayout)
+TEST_F(ImportLayoutsTest, MissingIniFileIsCreatedWithTheDefaultLayout)
 {
     ASSERT_FALSE(QFile::exists(IniPath));
     InitExcelFormat();
     EXPECT_TRUE(QFile::exists(IniPath));
-    LoadExcelFormat();
-    EXPECT_EQ(ExcelFields[2], "PLU No.");
+    EXPECT_EQ(LoadExcelFormat()[2], "PLU No.");
 }
 
-TEST_F(ColumnTitlesTest, ExplicitlyEmptyKeysCountAsNoLayout)
+TEST_F(ImportLayoutsTest, ExplicitlyEmptyKeysCountAsNoLayout)
 {
     for (int j = 0; j < 20; ++j)
         WriteIni("Excel Format", fieldKey(j), "", IniPath);
@@ -69,7 +67,7 @@ TEST_F(ColumnTitlesTest, ExplicitlyEmptyKeysCountAsNoLayout)
     EXPECT_EQ(ReadIni("Excel Format", "Field09", IniPath), "Tare");
 }
 
-TEST_F(ColumnTitlesTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
+TEST_F(ImportLayoutsTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
 {
     WriteIni("Excel Format", "Field05", "Tare", IniPath);
     QFile before(IniPath);
@@ -77,35 +75,34 @@ TEST_F(ColumnTitlesTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
     const QByteArray bytes = before.readAll();
     before.close();
 
-    InitExcelFormat();
+    const ExcelFormat fields = InitExcelFormat();
     for (int j = 0; j < 20; ++j)
-        EXPECT_EQ(ExcelFields[j], j == 5 ? QStringLiteral("Tare") : QString()) << j;
+        EXPECT_EQ(fields[j], j == 5 ? QStringLiteral("Tare") : QString()) << j;
 
     QFile after(IniPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
 }
 
-TEST_F(ColumnTitlesTest, LoadExcelFormatNeverWrites)
+TEST_F(ImportLayoutsTest, LoadExcelFormatNeverWrites)
 {
-    LoadExcelFormat();
-    for (const QString& field : ExcelFields)
+    for (const QString& field : LoadExcelFormat())
         EXPECT_TRUE(field.isEmpty());
     EXPECT_FALSE(QFile::exists(IniPath));
 }
 
-TEST_F(ColumnTitlesTest, LoadExcelFormatRereadsAChangedLayout)
+TEST_F(ImportLayoutsTest, LoadExcelFormatRereadsAChangedLayout)
 {
     InitExcelFormat();
     WriteIni("Excel Format", "Field00", "PLU No.", IniPath);
     WriteIni("Excel Format", "Field02", "", IniPath);
-    LoadExcelFormat();
-    EXPECT_EQ(ExcelFields[0], "PLU No.");
-    EXPECT_EQ(ExcelFields[2], "");
-    EXPECT_EQ(ExcelFields[3], "Commodity-1");
+    const ExcelFormat fields = LoadExcelFormat();
+    EXPECT_EQ(fields[0], "PLU No.");
+    EXPECT_EQ(fields[2], "");
+    EXPECT_EQ(fields[3], "Commodity-1");
 }
 
-TEST_F(ColumnTitlesTest, TextLayoutReadsItsFiftySevenKeys)
+TEST_F(ImportLayoutsTest, TextLayoutReadsItsFiftySevenKeys)
 {
     for (int k = 0; k < 19; ++k) {
         const QString n = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
@@ -113,24 +110,21 @@ TEST_F(ColumnTitlesTest, TextLayoutReadsItsFiftySevenKeys)
         WriteIni("Text Format", "End" + n, QString::number(k * 10 + 9), IniPath);
         WriteIni("Text Format", "Length" + n, "9", IniPath);
     }
-    LoadTextFormat();
-    EXPECT_EQ(TextStart[0], "1");
-    EXPECT_EQ(TextEnd[0], "9");
-    EXPECT_EQ(TextStart[18], "181");
-    EXPECT_EQ(TextEnd[18], "189");
-    EXPECT_EQ(TextLength[18], "9");
+    const TextFormat format = LoadTextFormat();
+    EXPECT_EQ(format.start[0], "1");
+    EXPECT_EQ(format.end[0], "9");
+    EXPECT_EQ(format.start[18], "181");
+    EXPECT_EQ(format.end[18], "189");
+    EXPECT_EQ(format.length[18], "9");
 }
 
-TEST_F(ColumnTitlesTest, MissingTextLayoutLeavesEveryTextEmptyAndWritesNothing)
+TEST_F(ImportLayoutsTest, MissingTextLayoutLeavesEveryTextEmptyAndWritesNothing)
 {
-    TextStart.fill("old");
-    TextEnd.fill("old");
-    TextLength.fill("old");
-    LoadTextFormat();
+    const TextFormat format = LoadTextFormat();
     for (int k = 0; k < 19; ++k) {
-        EXPECT_TRUE(TextStart[k].isEmpty());
-        EXPECT_TRUE(TextEnd[k].isEmpty());
-        EXPECT_TRUE(TextLength[k].isEmpty());
+        EXPECT_TRUE(format.start[k].isEmpty());
+        EXPECT_TRUE(format.end[k].isEmpty());
+        EXPECT_TRUE(format.length[k].isEmpty());
     }
     EXPECT_FALSE(QFile::exists(IniPath));
 }
