@@ -457,8 +457,8 @@ void ListEditor::PrintGridNow()
 {
     int first = 0;
     int last = 0;
-    PrintGrid(*this, *grid_, 2, true, design_.printTitle, QString(), QString(), QStringLiteral("File Name : ") + DbPath,
-              QString(), QString(), true, false, first, last, true, true, true, false, true, 20, 20);
+    PrintGrid(*this, *grid_, 2, true, design_.printTitle, QString(), QString(),
+              QStringLiteral("File Name : ") + Settings().dbPath, QString(), QString(), true, false, first, last, true, true, true, false, true, 20, 20);
 }
 
 // ---------------------------------------------------------------- window

@@ -31,7 +31,7 @@ template <std::size_t N>
 void ReadNumberedKeys(std::array<QString, N>& into, const QString& section, const QString& name)
 {
     for (std::size_t k = 0; k < N; ++k)
-        into[k] = ReadIni(section, NumberedKey(name, int(k)), IniPath);
+        into[k] = ReadIni(section, NumberedKey(name, int(k)), Settings().iniPath);
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void InitExcelFormat()
     // Nothing stored: column j takes import field j, and the layout is saved.
     for (std::size_t j = 0; j < ExcelFields.size(); ++j) {
         ExcelFields[j] = ImportColTitles[j];
-        WriteIni(kExcelSection, NumberedKey(QStringLiteral("Field"), int(j)), ExcelFields[j], IniPath);
+        WriteIni(kExcelSection, NumberedKey(QStringLiteral("Field"), int(j)), ExcelFields[j], Settings().iniPath);
     }
 }
 

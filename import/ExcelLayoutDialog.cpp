@@ -40,7 +40,7 @@ ExcelLayoutDialog::ExcelLayoutDialog(QWidget* parent)
 
     // Every opening starts from the file: unsaved changes die with the window.
     for (int i = 0; i < kRows; ++i)
-        ExcelFields[std::size_t(i)] = ReadIni(kSection, FieldKey(i), IniPath);
+        ExcelFields[std::size_t(i)] = ReadIni(kSection, FieldKey(i), Settings().iniPath);
     FillExcelLayoutGrid();
     FillUnassignedFieldList();
 }
@@ -115,7 +115,7 @@ void ExcelLayoutDialog::onSave()
         return;
     }
     for (int r = 1; r <= kRows; ++r)
-        WriteIni(kSection, FieldKey(r - 1), itemGrid_->Model()->CellValue(r, 2), IniPath);
+        WriteIni(kSection, FieldKey(r - 1), itemGrid_->Model()->CellValue(r, 2), Settings().iniPath);
     LoadExcelFormat();
     MsgBox(QStringLiteral("The data has been Saved."));
     accept();

@@ -22,15 +22,14 @@ constexpr int kBarEdge = 60;
 
 KeySheetWindow* KeyStyleDialog::TargetSheet(int keyCount)
 {
-    const bool network = !SheetScaleAddress.trimmed().isEmpty();
-    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount, network);
-    if (!sheet || SelectedKeyIndex < 0 || SelectedKeyIndex >= keyCount)
+    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount);
+    if (!sheet || sheet->SelectedKey() < 0 || sheet->SelectedKey() >= keyCount)
         return nullptr;
     return sheet;
 }
 
 KeyStyleDialog::KeyStyleDialog(KeySheetWindow& sheet, const QString& caption, int clientWidth, int clientHeight)
-    : QDialog(nullptr), sheet_(sheet), keyIndex_(SelectedKeyIndex)
+    : QDialog(nullptr), sheet_(sheet), keyIndex_(sheet.SelectedKey())
 {
     setWindowTitle(caption);
     setFixedSize(TwipsToPixels(clientWidth, this), TwipsToPixels(clientHeight, this));
@@ -114,8 +113,9 @@ void KeyStyleDialog::changeKeys(const std::function<void(SheetKey&)>& change)
         changeOne(keyIndex_);
         return;
     }
-    for (SelectedKeyIndex = 0; SelectedKeyIndex < sheet_.KeyCount(); ++SelectedKeyIndex)
-        changeOne(SelectedKeyIndex);
+    for (int index = 0; index < sheet_.KeyCount(); ++index)
+        changeOne(index);
+    sheet_.SetSelectedKey(sheet_.KeyCount());
 }
 
 void KeyStyleDialog::placeBesideKey()

@@ -81,7 +81,7 @@ int16_t LabelBlockCount(qint64 fileBytes);
 // From the file's bytes (read once by the window when the file is chosen).
 int16_t MakeLabelData(const QByteArray& fileBytes);
 int16_t MakeLabelDataTCP(const QByteArray& fileBytes, int16_t totalBlocks, int16_t block);
-// From the file at path: LabelFmtLength bytes of it (the reader must have
+// From the file at path: labelFmtLength bytes of it (the reader must have
 // read the same file), as the label windows of the original design call them.
 int16_t MakeLabelData(const QString& path);
 int16_t MakeLabelDataTCP(const QString& path, int16_t totalBlocks, int16_t block);

@@ -60,7 +60,6 @@ MainWindow* SharedMainWindow()
 {
     static MainWindow* main = [] {
         auto* m = new MainWindow;
-        MainForm = m;
         m->Load();
         m->resize(1280, 900);
         m->show();
@@ -162,7 +161,7 @@ int main(int argc, char** argv)
     SilentSeam seam(SilentSeam::Print::Everything);
     SetSeam(&seam);
     InitImportColumnTitles();
-    CommunicationType = "TCP/IP";
+    Settings().communicationType = "TCP/IP";
     RegisterEditorForms();
 
     NewOpenDatabase("items.mdb");

@@ -12,7 +12,7 @@ class ColumnTitlesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IniPath = env.home() + QStringLiteral("/Qel.ini");
+        Settings().iniPath = env.home() + QStringLiteral("/Qel.ini");
         InitItemColumnTitles();
         InitImportColumnTitles();
     }
@@ -41,22 +41,22 @@ TEST_F(ColumnTitlesTest, TitleTablesHoldTheirTwentyTextsInOrder)
 
 TEST_F(ColumnTitlesTest, MissingExcelLayoutGetsTheDefaultWrittenBack)
 {
-    WriteIni("Qel", "Country", "TURKEY", IniPath);
+    WriteIni("Qel", "Country", "TURKEY", Settings().iniPath);
     InitExcelFormat();
     for (int j = 0; j < 20; ++j) {
         EXPECT_EQ(ExcelFields[j], ImportColTitles[j]) << j;
-        EXPECT_EQ(ReadIni("Excel Format", fieldKey(j), IniPath), ImportColTitles[j]) << j;
+        EXPECT_EQ(ReadIni("Excel Format", fieldKey(j), Settings().iniPath), ImportColTitles[j]) << j;
     }
     EXPECT_EQ(ExcelFields[0], "Selected");
     EXPECT_EQ(ExcelFields[19], "Text-10");
-    EXPECT_EQ(ReadIni("Qel", "Country", IniPath), "TURKEY"); // the rest of the file stays
+    EXPECT_EQ(ReadIni("Qel", "Country", Settings().iniPath), "TURKEY"); // the rest of the file stays
 }
 
 TEST_F(ColumnTitlesTest, MissingIniFileIsCreatedWithTheDefaultLayout)
 {
-    ASSERT_FALSE(QFile::exists(IniPath));
+    ASSERT_FALSE(QFile::exists(Settings().iniPath));
     InitExcelFormat();
-    EXPECT_TRUE(QFile::exists(IniPath));
+    EXPECT_TRUE(QFile::exists(Settings().iniPath));
     LoadExcelFormat();
     EXPECT_EQ(ExcelFields[2], "PLU No.");
 }
@@ -64,15 +64,15 @@ TEST_F(ColumnTitlesTest, MissingIniFileIsCreatedWithTheDefaultLayout)
 TEST_F(ColumnTitlesTest, ExplicitlyEmptyKeysCountAsNoLayout)
 {
     for (int j = 0; j < 20; ++j)
-        WriteIni("Excel Format", fieldKey(j), "", IniPath);
+        WriteIni("Excel Format", fieldKey(j), "", Settings().iniPath);
     InitExcelFormat();
-    EXPECT_EQ(ReadIni("Excel Format", "Field09", IniPath), "Tare");
+    EXPECT_EQ(ReadIni("Excel Format", "Field09", Settings().iniPath), "Tare");
 }
 
 TEST_F(ColumnTitlesTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
 {
-    WriteIni("Excel Format", "Field05", "Tare", IniPath);
-    QFile before(IniPath);
+    WriteIni("Excel Format", "Field05", "Tare", Settings().iniPath);
+    QFile before(Settings().iniPath);
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray bytes = before.readAll();
     before.close();
@@ -81,7 +81,7 @@ TEST_F(ColumnTitlesTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
     for (int j = 0; j < 20; ++j)
         EXPECT_EQ(ExcelFields[j], j == 5 ? QStringLiteral("Tare") : QString()) << j;
 
-    QFile after(IniPath);
+    QFile after(Settings().iniPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
 }
@@ -91,14 +91,14 @@ TEST_F(ColumnTitlesTest, LoadExcelFormatNeverWrites)
     LoadExcelFormat();
     for (const QString& field : ExcelFields)
         EXPECT_TRUE(field.isEmpty());
-    EXPECT_FALSE(QFile::exists(IniPath));
+    EXPECT_FALSE(QFile::exists(Settings().iniPath));
 }
 
 TEST_F(ColumnTitlesTest, LoadExcelFormatRereadsAChangedLayout)
 {
     InitExcelFormat();
-    WriteIni("Excel Format", "Field00", "PLU No.", IniPath);
-    WriteIni("Excel Format", "Field02", "", IniPath);
+    WriteIni("Excel Format", "Field00", "PLU No.", Settings().iniPath);
+    WriteIni("Excel Format", "Field02", "", Settings().iniPath);
     LoadExcelFormat();
     EXPECT_EQ(ExcelFields[0], "PLU No.");
     EXPECT_EQ(ExcelFields[2], "");
@@ -109,9 +109,9 @@ TEST_F(ColumnTitlesTest, TextLayoutReadsItsFiftySevenKeys)
 {
     for (int k = 0; k < 19; ++k) {
         const QString n = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-        WriteIni("Text Format", "Start" + n, QString::number(k * 10 + 1), IniPath);
-        WriteIni("Text Format", "End" + n, QString::number(k * 10 + 9), IniPath);
-        WriteIni("Text Format", "Length" + n, "9", IniPath);
+        WriteIni("Text Format", "Start" + n, QString::number(k * 10 + 1), Settings().iniPath);
+        WriteIni("Text Format", "End" + n, QString::number(k * 10 + 9), Settings().iniPath);
+        WriteIni("Text Format", "Length" + n, "9", Settings().iniPath);
     }
     LoadTextFormat();
     EXPECT_EQ(TextStart[0], "1");
@@ -132,7 +132,7 @@ TEST_F(ColumnTitlesTest, MissingTextLayoutLeavesEveryTextEmptyAndWritesNothing)
         EXPECT_TRUE(TextEnd[k].isEmpty());
         EXPECT_TRUE(TextLength[k].isEmpty());
     }
-    EXPECT_FALSE(QFile::exists(IniPath));
+    EXPECT_FALSE(QFile::exists(Settings().iniPath));
 }
 
 } // namespace

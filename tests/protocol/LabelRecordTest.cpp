@@ -34,7 +34,7 @@ TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("AB\r\n");
     f.close();
-    LabelFmtLength = 2;  // what the reader left: only these bytes are sent
+    Settings().labelFmtLength = 2;  // what the reader left: only these bytes are sent
     ASSERT_EQ(MakeLabelData(path), 12);
     EXPECT_EQ(SendBuffer, ESC + "07" + "   2" + "AB" + "31" + CR);
 
@@ -42,7 +42,7 @@ TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
     EXPECT_EQ(LastBuildError().number(), ErrNo::FileNotFound);
     EXPECT_TRUE(SendBuffer.isEmpty());
 
-    LabelFmtLength = 10;  // the file got shorter since it was read
+    Settings().labelFmtLength = 10;  // the file got shorter since it was read
     EXPECT_EQ(MakeLabelData(path), 0);
     EXPECT_TRUE(SendBuffer.isEmpty());
 }
@@ -53,9 +53,9 @@ TEST_F(LabelRecordTest, NetworkBlockFromTheFileOnDisk)
     const QString path = env.home() + "/block.FMT";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(file + "\r\n");  // bytes after LabelFmtLength are not sent
+    f.write(file + "\r\n");  // bytes after labelFmtLength are not sent
     f.close();
-    LabelFmtLength = 3000;
+    Settings().labelFmtLength = 3000;
     const QByteArray part = file.mid(2800);
     ASSERT_EQ(MakeLabelDataTCP(path, 3, 3), 217);
     EXPECT_EQ(SendBuffer, STX + "  0" + "15" + "33" + " 200" + part + XorText(part) + ETX + CR);
