@@ -244,6 +244,30 @@ TEST_F(KeyStyleTest, PopupMenuOpensTheDialogsOfTheOpenSheet)
     EXPECT_EQ(rows[64][3], "16711680");
 }
 
+// With a layout sheet and a scale's sheet of one size open, the popup's
+// dialogs change the sheet whose key was pressed, never the other.
+TEST_F(KeyStyleTest, TheDialogsActOnTheSheetPressedLast)
+{
+    useKeyDatabase("10.0.0.5");
+    auto layout = filledSheet("frmKeySheet60", 60);
+    auto scale = filledSheet("frmKeySheet60TCP", 60, true);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(scale, nullptr);
+    const std::pair<KeySheetWindow*, KeySheetWindow*> turns[] = {{scale.get(), layout.get()},
+                                                                 {layout.get(), scale.get()}};
+    for (const auto& [pressed, other] : turns) {
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        const int otherBack = other->Key(3).look.backColor;
+        pressed->PressKey(3, Qt::LeftButton, QPoint());
+        std::unique_ptr<QDialog> dialog(CreateModalForm("frmSelect60", nullptr));
+        ASSERT_NE(dialog, nullptr);
+        env.seam().pushColor(QColor(0, 0, 255));
+        click(*dialog, "cmdColor1");
+        EXPECT_EQ(pressed->Key(3).look.backColor, 16711680);
+        EXPECT_EQ(other->Key(3).look.backColor, otherBack);
+    }
+}
+
 TEST_F(KeyStyleTest, NoDialogWithoutAnOpenSheet)
 {
     EXPECT_EQ(dialogFor("frmFont60", 0), nullptr);
