@@ -142,7 +142,6 @@ const std::map<int, std::vector<const char*>>& visibilityTable()
 
 } // namespace
 
-
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMAIN"));

@@ -19,8 +19,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
