@@ -32,7 +32,7 @@ MainWindow* SharedMainWindow()
     return main;
 }
 
-// The editor of the window code once its start step has read the layout.
+// The editor of the window once its start step has read the layout.
 SpeedKeyEditor* OpenEditor(ChildForm form)
 {
     SharedMainWindow()->CloseChildWindow();

@@ -21,7 +21,7 @@
 
 namespace {
 
-// The code of the item selection list; this test program registers its own
+// The item selection list; this test program registers its own
 // stand-in list window for it.
 constexpr ChildForm kChildCode = ChildForm::SerialSendSelect;
 

@@ -25,7 +25,7 @@ protected:
 
     // A fixture file copied into the program's "DATA" folder; its path.
     QString Fixture(const QString& name);
-    // Opens an import window (103 or 1031) through the switcher.
+    // Opens an import window (Excel or text) through the switcher.
     ImportWindow* OpenImportWindow(ChildForm form);
     // Chooses the file in the window and runs the import to its end.
     void ChooseFile(ImportWindow* window, const QString& path);

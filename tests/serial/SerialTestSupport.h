@@ -60,7 +60,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the child window of a code through the switcher.
+    // Opens a child window through the switcher.
     template <class W>
     W* OpenChild(ChildForm form);
 

@@ -24,7 +24,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the editor of a child-window code through the switcher and
+    // Opens the editor of a child window through the switcher and
     // waits for its start step.
     template <class W>
     W* OpenEditor(ChildForm form);

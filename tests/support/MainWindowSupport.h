@@ -53,6 +53,6 @@ bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget);
 // The names of the window's visible controls (labels, buttons, boxes, lists
 // and grids) that do not lie whole inside the child area.
 QStringList ControlsCutOff(const MainWindow& main, const QWidget& window);
-// Opens the child window of each code in turn and expects it to fill the
+// Opens each child window in turn and expects it to fill the
 // child area with none of its controls cut off.
 void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<ChildForm> forms);
