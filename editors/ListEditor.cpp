@@ -415,7 +415,7 @@ void ListEditor::PrintGridNow()
 {
     GridPrintJob job;
     job.title = design_.printTitle;
-    job.heads[2] = QStringLiteral("File Name : ") + DbPath;
+    job.heads[2] = QStringLiteral("File Name : ") + Settings().dbPath;
     PrintGrid(*this, *grid_, job);
 }
 

@@ -114,7 +114,7 @@ void ExcelLayoutDialog::onSave()
         return;
     }
     for (int r = 1; r <= kRows; ++r)
-        WriteIni(kSection, FieldKey(r - 1), itemGrid_->Model()->CellValue(r, 2), IniPath);
+        WriteIni(kSection, FieldKey(r - 1), itemGrid_->Model()->CellValue(r, 2), Settings().iniPath);
     MsgBox(QStringLiteral("The data has been Saved."));
     accept();
 }

@@ -8,8 +8,8 @@
 
 void RegisterImportForms()
 {
-    RegisterChildForm(103, [] { return new ExcelImportWindow; });
-    RegisterChildForm(1031, [] { return new TextImportWindow; });
+    RegisterChildForm(ChildForm::ExcelImport, [] { return new ExcelImportWindow; });
+    RegisterChildForm(ChildForm::TextImport, [] { return new TextImportWindow; });
     // A first start finds the default Excel layout stored.
     AddStartStep([] { InitExcelFormat(); });
 }

@@ -19,7 +19,7 @@ template <std::size_t N>
 void ReadNumberedKeys(std::array<QString, N>& into, const QString& section, const QString& name)
 {
     for (std::size_t k = 0; k < N; ++k)
-        into[k] = ReadIni(section, NumberedKey(name, int(k)), IniPath);
+        into[k] = ReadIni(section, NumberedKey(name, int(k)), Settings().iniPath);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ ExcelFormat InitExcelFormat()
     // Nothing stored: column j takes import field j, and the layout is saved.
     for (std::size_t j = 0; j < fields.size(); ++j) {
         fields[j] = ImportFieldNames()[j];
-        WriteIni(kExcelSection, NumberedKey(QStringLiteral("Field"), int(j)), fields[j], IniPath);
+        WriteIni(kExcelSection, NumberedKey(QStringLiteral("Field"), int(j)), fields[j], Settings().iniPath);
     }
     return fields;
 }

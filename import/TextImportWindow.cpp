@@ -62,7 +62,7 @@ QString TextImportWindow::Instructions(bool afterLayoutWindow) const
         second ? QStringLiteral("                                 **** How to import the Text File **** ")
                : QStringLiteral("                             **** How to import the Text File **** "),
         QStringLiteral("                  1. Open the DB, which is you want to save (it is already opened)."),
-        QStringLiteral("                     Opened the DB name : [") + DbPath + "]",
+        QStringLiteral("                     Opened the DB name : [") + Settings().dbPath + "]",
         second ? QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import.")
                : QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import"),
         QStringLiteral("                     If Text File is selected, it shows the File Name. "),

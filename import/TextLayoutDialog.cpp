@@ -211,9 +211,9 @@ void TextLayoutDialog::onSave()
         return;
     }
     for (int r = 1; r <= kRows; ++r) {
-        WriteIni(kSection, Key(QStringLiteral("Start"), r), Plain(cells.CellValue(r, 2)), IniPath);
-        WriteIni(kSection, Key(QStringLiteral("End"), r), Plain(cells.CellValue(r, 3)), IniPath);
-        WriteIni(kSection, Key(QStringLiteral("Length"), r), Plain(cells.CellValue(r, 4)), IniPath);
+        WriteIni(kSection, Key(QStringLiteral("Start"), r), Plain(cells.CellValue(r, 2)), Settings().iniPath);
+        WriteIni(kSection, Key(QStringLiteral("End"), r), Plain(cells.CellValue(r, 3)), Settings().iniPath);
+        WriteIni(kSection, Key(QStringLiteral("Length"), r), Plain(cells.CellValue(r, 4)), Settings().iniPath);
     }
     MsgBox(QStringLiteral("The data has been saved."));
     accept();

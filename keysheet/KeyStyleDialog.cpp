@@ -20,15 +20,14 @@ constexpr int kBelowKeyTop = 320;
 
 KeySheetWindow* KeyStyleDialog::TargetSheet(int keyCount)
 {
-    const bool network = !SheetScaleAddress.trimmed().isEmpty();
-    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount, network);
-    if (!sheet || SelectedKeyIndex < 0 || SelectedKeyIndex >= keyCount)
+    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount);
+    if (!sheet || sheet->SelectedKey() < 0 || sheet->SelectedKey() >= keyCount)
         return nullptr;
     return sheet;
 }
 
 KeyStyleDialog::KeyStyleDialog(KeySheetWindow& sheet, const QString& caption)
-    : QDialog(nullptr), sheet_(sheet), keyIndex_(SelectedKeyIndex)
+    : QDialog(nullptr), sheet_(sheet), keyIndex_(sheet.SelectedKey())
 {
     setWindowTitle(caption);
     buttonBar_ = new QWidget(this);
@@ -91,8 +90,9 @@ void KeyStyleDialog::changeKeys(const std::function<void(SheetKey&)>& change)
         changeOne(keyIndex_);
         return;
     }
-    for (SelectedKeyIndex = 0; SelectedKeyIndex < sheet_.KeyCount(); ++SelectedKeyIndex)
-        changeOne(SelectedKeyIndex);
+    for (int index = 0; index < sheet_.KeyCount(); ++index)
+        changeOne(index);
+    sheet_.SetSelectedKey(sheet_.KeyCount());
 }
 
 void KeyStyleDialog::placeBesideKey()

@@ -1,8 +1,7 @@
 #pragma once
 // What the font and the colour dialog of a key sheet share: they act on the
-// open sheet of their size (the key-database sheet when SheetScaleAddress
-// holds more than blanks, else the main-database sheet), on the key of
-// SelectedKeyIndex or, with "All" chosen, on every key; they open just right
+// open sheet of their size last opened or pressed, on its selected key
+// or, with "All" chosen, on every key; they open just right
 // of that key; they carry a bar of picture buttons along the top and the
 // frame "Change" with the options "All" and "[ n ] Cell". They change the
 // sheet's keys in memory only; the sheet stores them when it closes.
@@ -43,8 +42,8 @@ protected:
     QGroupBox* addChangeFrame();
 
     // Changes every key when "All" is chosen, else the selected key. The
-    // walk over every key runs on SelectedKeyIndex, which it leaves at the
-    // key count, as the sheets' other users expect.
+    // walk over every key leaves the sheet's selected key at the key count,
+    // as the sheets' other users expect.
     void changeKeys(const std::function<void(SheetKey&)>& change);
 
     QRadioButton* allKeysOption = nullptr;

@@ -38,7 +38,7 @@ NetworkSendSelectWindow::NetworkSendSelectWindow(QWidget* parent)
         // Marks that could not be stored: the list now shows what is, and
         // the operator decides again.
         if (marks_->Flush())
-            OpenChildForm(30111);
+            OpenChildForm(ChildForm::NetworkSendSelectProcess);
     });
     connect(cancelButton, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 

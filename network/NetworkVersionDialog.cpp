@@ -35,7 +35,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     lblcScaleNa->setFrameShape(QFrame::Panel);
     lblcScaleNa->setFrameShadow(QFrame::Sunken);
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(ScaleVersion));
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(Settings().scaleVersion));
     saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
                          kVersionConfirmToolTip);
     exitButton = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());

@@ -55,11 +55,11 @@ bool ScaleConversation::Start(const QString& ip, const QString& portText, QStrin
     running_ = true;
     resends_ = 0;
     resendLimit_ = ResendLimit();
-    const int timeout = TransferTimeout > 0 ? TransferTimeout : 0;
+    const int timeout = Settings().transferTimeout > 0 ? Settings().transferTimeout : 0;
     connectTimer_->setInterval(timeout);
     timeoutTimer_->setInterval(timeout);
     link_->Open(address);
-    if (TransferTimeout > 0)
+    if (Settings().transferTimeout > 0)
         connectTimer_->start();
     return true;
 }
@@ -84,7 +84,7 @@ void ScaleConversation::StartStep()
     SendEnq();
     if (!running_)
         return;
-    if (TransferTimeout > 0)
+    if (Settings().transferTimeout > 0)
         timeoutTimer_->start();
     client_.OnStart();
 }

@@ -6,7 +6,7 @@
 //
 // What runs where:
 // - Start() (the window's start button) checks the address, makes a new
-//   link and connects; the connect time-out (TransferTimeout) runs.
+//   link and connects; the connect time-out (transferTimeout) runs.
 // - 10 ms after the connect the start step sends ENQ and calls OnStart().
 // - Every batch of bytes from the scale runs the reply step: OnReply() gets
 //   the whole receive buffer and answers through Send..., Resend(), Finish()
@@ -15,7 +15,7 @@
 //   (the line end of a frame already answered, come apart from it) is
 //   dropped unanswered: one answer per frame. Frames leave at least 1 ms
 //   apart (NetLink).
-// - The reply time-out counts TransferTimeout from the last bytes that
+// - The reply time-out counts transferTimeout from the last bytes that
 //   arrived (the last progress), so a frame that never completes ends the
 //   conversation too.
 // - Every time-out and pause runs on a precise timer: none ends early.
@@ -41,8 +41,8 @@ public:
     enum class Ending {
         Completed,      // the step called Finish()
         StartFailed,    // not connected when the start step ran
-        ConnectFailed,  // no connect within TransferTimeout
-        TimedOut,       // no bytes for TransferTimeout
+        ConnectFailed,  // no connect within transferTimeout
+        TimedOut,       // no bytes for transferTimeout
         SocketError,    // the socket reported an error (refused, reset)
         GaveUp,         // a frame refused ResendLimit times, or not sent
     };

@@ -21,7 +21,7 @@ QString WithReason(const QString& text, const QString& reason)
 
 QString WithinTimeout(const char* what)
 {
-    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(TransferTimeout / 1000.0);
+    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(Settings().transferTimeout / 1000.0);
 }
 
 qint64 NowMs()
@@ -65,7 +65,7 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
     resends_ = 0;
     resendLimit_ = ResendLimit();
     startMs_ = NowMs();
-    const int timeout = TransferTimeout > 0 ? TransferTimeout : 0;
+    const int timeout = Settings().transferTimeout > 0 ? Settings().transferTimeout : 0;
 
     for (int pos = 0; pos < scales.size(); ++pos) {
         auto s = std::make_unique<Scale>();
@@ -188,7 +188,7 @@ void SendEngine::Connected(int pos)
     Send(pos);
     if (s.finished)
         return;
-    if (TransferTimeout > 0)
+    if (Settings().transferTimeout > 0)
         s.timeoutTimer->start();
     emit progressText(pos, QStringLiteral(" Start "));
 }

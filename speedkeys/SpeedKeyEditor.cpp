@@ -9,7 +9,7 @@
 #include "db/Recordset.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
-#include "mainwindow/ChildWindows.h"
+#include "keysheet/KeySheetForms.h"
 #include "widgets/WindowParts.h"
 
 #include <QDialog>
@@ -325,9 +325,9 @@ void SpeedKeyEditor::AskToSave(const QStringList& lines)
     keysChanged_ = false;
 }
 
-void SpeedKeyEditor::ShowKeySheet(const QString& name)
+void SpeedKeyEditor::ShowKeySheet(const QString& name, const SheetSource& source)
 {
-    std::unique_ptr<QDialog> sheet(CreateModalForm(name, nullptr));
+    std::unique_ptr<QDialog> sheet(CreateKeySheet(name, source, nullptr));
     if (sheet)
         Seam().execModal(*sheet);
 }

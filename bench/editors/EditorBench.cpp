@@ -59,7 +59,6 @@ MainWindow* SharedMainWindow()
 {
     static MainWindow* main = [] {
         auto* m = new MainWindow;
-        MainForm = m;
         m->Load();
         m->resize(1280, 900);
         m->show();
@@ -160,7 +159,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SilentSeam seam(SilentSeam::Print::Everything);
     SetSeam(&seam);
-    CommunicationType = "TCP/IP";
+    Settings().communicationType = "TCP/IP";
     RegisterEditorForms();
 
     NewOpenDatabase("items.mdb");

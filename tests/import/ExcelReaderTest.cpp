@@ -114,7 +114,7 @@ protected:
     ImportWindow* OpenWindow()
     {
         InitExcelFormat();
-        return OpenImportWindow(103);
+        return OpenImportWindow(ChildForm::ExcelImport);
     }
     // After a refused read: nothing stored, the window and the main
     // window's commands free, a good workbook imports in the same window.

@@ -13,7 +13,7 @@ class ImportLayoutsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IniPath = env.home() + QStringLiteral("/Qel.ini");
+        Settings().iniPath = env.home() + QStringLiteral("/Qel.ini");
     }
     QString fieldKey(int j) const { return QStringLiteral("Field%1").arg(j, 2, 10, QLatin1Char('0')); }
 
@@ -40,37 +40,37 @@ TEST_F(ImportLayoutsTest, TitleTablesHoldTheirTwentyTextsInOrder)
 
 TEST_F(ImportLayoutsTest, MissingExcelLayoutGetsTheDefaultWrittenBack)
 {
-    WriteIni("Qel", "Country", "TURKEY", IniPath);
+    WriteIni("Qel", "Country", "TURKEY", Settings().iniPath);
     const ExcelFormat fields = InitExcelFormat();
     for (int j = 0; j < 20; ++j) {
         EXPECT_EQ(fields[j], ImportFieldNames()[j]) << j;
-        EXPECT_EQ(ReadIni("Excel Format", fieldKey(j), IniPath), ImportFieldNames()[j]) << j;
+        EXPECT_EQ(ReadIni("Excel Format", fieldKey(j), Settings().iniPath), ImportFieldNames()[j]) << j;
     }
     EXPECT_EQ(fields[0], "Selected");
     EXPECT_EQ(fields[19], "Text-10");
-    EXPECT_EQ(ReadIni("Qel", "Country", IniPath), "TURKEY"); // the rest of the file stays
+    EXPECT_EQ(ReadIni("Qel", "Country", Settings().iniPath), "TURKEY"); // the rest of the file stays
 }
 
 TEST_F(ImportLayoutsTest, MissingIniFileIsCreatedWithTheDefaultLayout)
 {
-    ASSERT_FALSE(QFile::exists(IniPath));
+    ASSERT_FALSE(QFile::exists(Settings().iniPath));
     InitExcelFormat();
-    EXPECT_TRUE(QFile::exists(IniPath));
+    EXPECT_TRUE(QFile::exists(Settings().iniPath));
     EXPECT_EQ(LoadExcelFormat()[2], "PLU No.");
 }
 
 TEST_F(ImportLayoutsTest, ExplicitlyEmptyKeysCountAsNoLayout)
 {
     for (int j = 0; j < 20; ++j)
-        WriteIni("Excel Format", fieldKey(j), "", IniPath);
+        WriteIni("Excel Format", fieldKey(j), "", Settings().iniPath);
     InitExcelFormat();
-    EXPECT_EQ(ReadIni("Excel Format", "Field09", IniPath), "Tare");
+    EXPECT_EQ(ReadIni("Excel Format", "Field09", Settings().iniPath), "Tare");
 }
 
 TEST_F(ImportLayoutsTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
 {
-    WriteIni("Excel Format", "Field05", "Tare", IniPath);
-    QFile before(IniPath);
+    WriteIni("Excel Format", "Field05", "Tare", Settings().iniPath);
+    QFile before(Settings().iniPath);
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray bytes = before.readAll();
     before.close();
@@ -79,7 +79,7 @@ TEST_F(ImportLayoutsTest, OneStoredFieldIsUsedAsReadAndNothingIsWritten)
     for (int j = 0; j < 20; ++j)
         EXPECT_EQ(fields[j], j == 5 ? QStringLiteral("Tare") : QString()) << j;
 
-    QFile after(IniPath);
+    QFile after(Settings().iniPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
 }
@@ -88,14 +88,14 @@ TEST_F(ImportLayoutsTest, LoadExcelFormatNeverWrites)
 {
     for (const QString& field : LoadExcelFormat())
         EXPECT_TRUE(field.isEmpty());
-    EXPECT_FALSE(QFile::exists(IniPath));
+    EXPECT_FALSE(QFile::exists(Settings().iniPath));
 }
 
 TEST_F(ImportLayoutsTest, LoadExcelFormatRereadsAChangedLayout)
 {
     InitExcelFormat();
-    WriteIni("Excel Format", "Field00", "PLU No.", IniPath);
-    WriteIni("Excel Format", "Field02", "", IniPath);
+    WriteIni("Excel Format", "Field00", "PLU No.", Settings().iniPath);
+    WriteIni("Excel Format", "Field02", "", Settings().iniPath);
     const ExcelFormat fields = LoadExcelFormat();
     EXPECT_EQ(fields[0], "PLU No.");
     EXPECT_EQ(fields[2], "");
@@ -106,9 +106,9 @@ TEST_F(ImportLayoutsTest, TextLayoutReadsItsFiftySevenKeys)
 {
     for (int k = 0; k < 19; ++k) {
         const QString n = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-        WriteIni("Text Format", "Start" + n, QString::number(k * 10 + 1), IniPath);
-        WriteIni("Text Format", "End" + n, QString::number(k * 10 + 9), IniPath);
-        WriteIni("Text Format", "Length" + n, "9", IniPath);
+        WriteIni("Text Format", "Start" + n, QString::number(k * 10 + 1), Settings().iniPath);
+        WriteIni("Text Format", "End" + n, QString::number(k * 10 + 9), Settings().iniPath);
+        WriteIni("Text Format", "Length" + n, "9", Settings().iniPath);
     }
     const TextFormat format = LoadTextFormat();
     EXPECT_EQ(format.start[0], "1");
@@ -126,7 +126,7 @@ TEST_F(ImportLayoutsTest, MissingTextLayoutLeavesEveryTextEmptyAndWritesNothing)
         EXPECT_TRUE(format.end[k].isEmpty());
         EXPECT_TRUE(format.length[k].isEmpty());
     }
-    EXPECT_FALSE(QFile::exists(IniPath));
+    EXPECT_FALSE(QFile::exists(Settings().iniPath));
 }
 
 } // namespace

@@ -19,13 +19,12 @@ void ImportTest::SetUp()
 {
     QDir().mkpath(env.home() + "/DATA");
     QDir().mkpath(env.home() + "/ErrLog");
-    IniPath = env.home() + "/Qel.ini";
+    Settings().iniPath = env.home() + "/Qel.ini";
     RegisterImportForms();
     main = std::make_unique<MainWindow>();
-    MainForm = main.get();
     main->show(); // child windows are shown, activated and resized as in use
     OpenTestDatabase(env, env.home() + "/DATA/shop.mdb");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
 }
 
 void ImportTest::TearDown()
@@ -42,9 +41,9 @@ QString ImportTest::Fixture(const QString& name)
     return target;
 }
 
-ImportWindow* ImportTest::OpenImportWindow(int code)
+ImportWindow* ImportTest::OpenImportWindow(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(code));
+    EXPECT_TRUE(OpenChildForm(form));
     return qobject_cast<ImportWindow*>(main->ChildWindow());
 }
 
