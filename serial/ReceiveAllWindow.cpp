@@ -125,10 +125,10 @@ void ReceiveAllWindow::SetReceiveButtons()
 
 void ReceiveAllWindow::onOpenDatabaseClicked()
 {
-    if (DbOpen)
+    if (Settings().dbOpen)
         CloseDatabase();
     OpenDatabase(true);
-    backupButton->setEnabled(DbOpen);
+    backupButton->setEnabled(Settings().dbOpen);
     conv_->ErrCheckTimer().stop();
     Label1->setText(QString());
 }

@@ -76,11 +76,11 @@ bool SerialConversation::OpenPort()
     LoadSerialPortSettings();
 
     int speed = 0, dataBits = 0;
-    if (!ParseInt(ComSpeed, speed) || speed <= 0 || !ParseInt(ComDataBit, dataBits) || dataBits < 5 ||
-        dataBits > 8)
+    if (!ParseInt(Settings().comSpeed, speed) || speed <= 0 || !ParseInt(Settings().comDataBit, dataBits)
+        || dataBits < 5 || dataBits > 8)
         return false;
     QSerialPort::StopBits stopBits;
-    const QString stop = ComStopBit.trimmed();
+    const QString stop = Settings().comStopBit.trimmed();
     if (stop == QLatin1String("1"))
         stopBits = QSerialPort::OneStop;
     else if (stop == QLatin1String("1.5"))
@@ -91,9 +91,9 @@ bool SerialConversation::OpenPort()
         return false;
 
     // Settings first: a pseudo-terminal refuses parity once it is open.
-    port_->setPortName(ComPortDevice(ComPort));
+    port_->setPortName(ComPortDevice(Settings().comPort));
     port_->setBaudRate(speed);
-    port_->setParity(ComParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
+    port_->setParity(Settings().comParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
     port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
     port_->setStopBits(stopBits);
     port_->setFlowControl(QSerialPort::NoFlowControl);
@@ -114,7 +114,7 @@ bool SerialConversation::IsPortOpen() const
 void SerialConversation::Arm()
 {
     errorCheckTimer_->stop();
-    errorCheckTimer_->setInterval(TransferTimeout > 0 ? TransferTimeout : 0);
+    errorCheckTimer_->setInterval(Settings().transferTimeout > 0 ? Settings().transferTimeout : 0);
     running_ = false;
     finished_ = false;
     inTimeout_ = false;
@@ -151,7 +151,7 @@ void SerialConversation::StartStep()
     client_.OnStart();
     if (!running_)
         return;
-    if (TransferTimeout > 0)
+    if (Settings().transferTimeout > 0)
         EnableTimer(*errorCheckTimer_);
 }
 
@@ -191,7 +191,7 @@ void SerialConversation::EndOfTick()
     if (!link_)
         return; // the step ended the conversation itself
     if (running_) {
-        if (TransferTimeout > 0)
+        if (Settings().transferTimeout > 0)
             EnableTimer(*errorCheckTimer_);
         // Bytes that came during the step or its pause: their own step,
         // after this one has returned to the event loop.
