@@ -11,11 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-QStringList LabelFmtFields;
-int LabelFmtLength = 0;
-int LabelFmtCount = 0;
-QByteArray LabelFmtBytes;
-
 namespace {
 
 constexpr int kMinValues = 40;
@@ -97,8 +92,8 @@ bool LoadLabelFormatFile(const QString& path)
     QFile file(path);
     if (!file.exists()) {
         // A file that is not there has no values: nothing to check.
-        LabelFmtLength = 0;
-        LabelFmtBytes.clear();
+        Settings().labelFmtLength = 0;
+        Settings().labelFmtBytes.clear();
         return false;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -108,8 +103,8 @@ bool LoadLabelFormatFile(const QString& path)
         throw FileError(EIO, path);
     file.close();
 
-    LabelFmtLength = int(bytes.size());
-    LabelFmtBytes = bytes;
+    Settings().labelFmtLength = int(bytes.size());
+    Settings().labelFmtBytes = bytes;
 
     QStringList fields;
     QByteArray token;
@@ -123,33 +118,33 @@ bool LoadLabelFormatFile(const QString& path)
     }
     const int count = int(fields.size());
     if (count > 0)
-        LabelFmtFields = fields; // a file without a comma leaves the former values
+        Settings().labelFmtFields = fields; // a file without a comma leaves the former values
 
     if (count < kMinValues)
         return false;
     if (ValueNumber(fields.at(0)) + 256 * ValueNumber(fields.at(1)) != count)
         return false;
-    LabelFmtCount = count;
+    Settings().labelFmtCount = count;
     return true;
 }
 
 QString LabelFmtSizeMessage(int maxBytes)
 {
-    if (LabelFmtLength <= maxBytes)
+    if (Settings().labelFmtLength <= maxBytes)
         return QString();
     return QStringLiteral("The label format file is too large (%1 bytes).\r\n"
                           "The scale takes a file of at most %2 bytes.")
-        .arg(LabelFmtLength)
+        .arg(Settings().labelFmtLength)
         .arg(maxBytes);
 }
 
 QString LabelFmtDescription()
 {
-    if (LabelFmtFields.size() <= kDescriptionLast)
+    if (Settings().labelFmtFields.size() <= kDescriptionLast)
         throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     QString description;
     for (int i = kDescriptionFirst; i <= kDescriptionLast; ++i)
-        description += DescriptionChar(LabelFmtFields.at(i));
+        description += DescriptionChar(Settings().labelFmtFields.at(i));
     // Blanks only, as the label windows show it.
     return TrimBlanks(description);
 }

@@ -1,23 +1,14 @@
 #pragma once
 // The label format file (".FMT") reader and renamer. The reader leaves the
-// file's values in LabelFmtFields and its byte length in LabelFmtLength.
+// file's values, byte length and bytes in the settings object.
+#include "core/ProgramSettings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 bool LoadLabelFormatFile(const QString& path);
 QString RenameLabelFormatFile(const QString& path, const QString& description);
-
-// Label format file last read by the reader (values and byte length).
-extern QStringList LabelFmtFields;
-extern int LabelFmtLength;
-
-// Number of values of the last file that passed the reader's check; kept
-// as it was when a file fails.
-extern int LabelFmtCount;
-// The bytes of the last file read, exactly as they stand on disk
-// (LabelFmtLength of them). The send windows send from this copy.
-extern QByteArray LabelFmtBytes;
 
 // The filter of the open dialogs of the label send windows.
 inline const QString kLabelFmtFileFilter = QStringLiteral("Ulmar Label Format File(*.FMT) (*.FMT)");

@@ -1,8 +1,7 @@
 #include "core/ProgramSettings.h"
 
-int TransferTimeout = 30000;
-QString ScaleVersion = QStringLiteral("OLD");
-QString IniPath;
-QString CountryName;
-QString CommunicationType;
-QString ComPort, ComSpeed, ComParity, ComDataBit, ComStopBit;
+ProgramSettings& Settings()
+{
+    static ProgramSettings settings;
+    return settings;
+}

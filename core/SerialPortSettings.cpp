@@ -80,11 +80,11 @@ void LoadSerialSettings(const QString& defaultSpeed)
         QString def;
     };
     const Value values[] = {
-        {"Port", &ComPort, QStringLiteral("1")},
-        {"Speed", &ComSpeed, defaultSpeed},
-        {"Parity", &ComParity, QStringLiteral("Even")},
-        {"DataBit", &ComDataBit, QStringLiteral("8")},
-        {"StopBit", &ComStopBit, QStringLiteral("1")},
+        {"Port", &Settings().comPort, QStringLiteral("1")},
+        {"Speed", &Settings().comSpeed, defaultSpeed},
+        {"Parity", &Settings().comParity, QStringLiteral("Even")},
+        {"DataBit", &Settings().comDataBit, QStringLiteral("8")},
+        {"StopBit", &Settings().comStopBit, QStringLiteral("1")},
     };
     for (const Value& v : values) {
         const QString key = QString::fromLatin1(v.key);

@@ -28,6 +28,6 @@ bool OpenComPort(QSerialPort& port, const QString& comPort, const QString& speed
                  const QString& dataBits, const QString& stopBits);
 
 // Reads Port, Speed, Parity, DataBit and StopBit of section "V50" into
-// ComPort..ComStopBit; a value that is empty or all blanks becomes its
+// comPort..comStopBit; a value that is empty or all blanks becomes its
 // default (port "1", speed as given, "Even", "8", "1"), written back.
 void LoadSerialSettings(const QString& defaultSpeed);

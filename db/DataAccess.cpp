@@ -15,9 +15,6 @@
 #include <algorithm>
 #include <sqlite3.h>
 
-QString DbPath;
-bool DbOpen = false;
-
 class LateReader : public LateSource {
 public:
     LateReader(const LateColumns& late, std::weak_ptr<sqldb::Connection> connection, int keyColumn,
@@ -85,12 +82,12 @@ QString ConnectDatabase()
     // Marks still to be stored belong to the database open now.
     runBeforeMainDatabaseChanges();
     try {
-        Connect(DbConnection, DbPath);
-        DbOpen = true;
+        Connect(DbConnection, Settings().dbPath);
+        Settings().dbOpen = true;
         return "T";
     } catch (const std::exception& e) {
         ShowErrorMessage(e);
-        DbOpen = false;
+        Settings().dbOpen = false;
         return "F";
     }
 }
@@ -99,7 +96,7 @@ QString CloseDatabase()
 {
     runBeforeMainDatabaseChanges();
     try {
-        OpenAndClose(DbConnection, DbPath);
+        OpenAndClose(DbConnection, Settings().dbPath);
     } catch (const std::exception& e) {
         ShowErrorMessage(e);
     }

@@ -6,6 +6,7 @@
 // Every connection knows Val(x) and Str(x): the number at the start of a text
 // (leading blanks skipped), so "WHERE Val(cPluNumb) = ?" compares numbers;
 // bind the number as a number (int, qlonglong), not as text.
+#include "core/ProgramSettings.h"
 #include "db/Recordset.h"
 #include "db/SqlWrite.h"
 
@@ -14,8 +15,6 @@
 #include <functional>
 #include <memory>
 
-extern QString DbPath; // database file chosen last
-extern bool DbOpen;    // DbConnection is connected to DbPath
 
 namespace sqldb {
 class Connection;
@@ -35,7 +34,7 @@ struct DbChangeStamp {
 };
 DbChangeStamp MainDbChangeStamp();
 
-// Main database (DbPath, DbOpen).
+// Main database (dbPath, dbOpen).
 // Runs before the main database connects or closes, in the order given:
 // writers store what they still hold for the database open now.
 void BeforeMainDatabaseChanges(std::function<void()> action);

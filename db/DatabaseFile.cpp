@@ -16,8 +16,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-DepartmentListT DepartmentList;
-ScaleListT ScaleList;
 
 namespace {
 
@@ -177,11 +175,11 @@ void RemoveQuietly(const QString& path)
 
 void ClosingReset()
 {
-    if (DbOpen)
+    if (Settings().dbOpen)
         CloseDatabase();
     ShowCaption(kClosedDbCaption);
-    DbPath.clear();
-    DbOpen = false;
+    Settings().dbPath.clear();
+    Settings().dbOpen = false;
     ShowPathPanel(QString());
 }
 
@@ -208,20 +206,20 @@ void OpenDatabase(bool createNew)
         if (chosen.isEmpty())
             throw AppError(ErrNo::CancelError, "Cancel was selected.");
 
-        DbPath = WithDefaultExtension(QDir(dataFolder).absoluteFilePath(chosen));
+        Settings().dbPath = WithDefaultExtension(QDir(dataFolder).absoluteFilePath(chosen));
 
-        if (createNew && QFileInfo::exists(DbPath)) {
+        if (createNew && QFileInfo::exists(Settings().dbPath)) {
             if (MsgBox("The file is already exist.\r\nDelete and create new one?", MsgButtons::OkCancel,
                        MsgIcon::Question) == vbOK) {
-                DeleteDatabaseFile(DbPath);
+                DeleteDatabaseFile(Settings().dbPath);
             } else {
                 MsgBox(" [Open the DB] is cancelled. ");
                 ClosingReset();
                 return;
             }
         }
-        if (!QFileInfo::exists(DbPath))
-            sqldb::CreateDatabaseFile(DbPath, MainDbTables());
+        if (!QFileInfo::exists(Settings().dbPath))
+            sqldb::CreateDatabaseFile(Settings().dbPath, MainDbTables());
 
         if (ConnectDatabase() == "F") {
             MsgBox("Database Connect Error");
@@ -234,8 +232,8 @@ void OpenDatabase(bool createNew)
             ClosingReset();
             return;
         }
-        ShowPathPanel(DbPath);
-        if (!DbOpen)
+        ShowPathPanel(Settings().dbPath);
+        if (!Settings().dbOpen)
             return;
         LoadDepartmentList();
         LoadScaleList();
@@ -294,20 +292,21 @@ void RemoveCompactionLeftovers(const QString& databaseFolder)
 
 void CompactDatabase()
 {
-    const QString source = QFileInfo(DbPath).exists() ? QFileInfo(DbPath).canonicalFilePath() : DbPath;
+    const QString& dbPath = Settings().dbPath;
+    const QString source = QFileInfo(dbPath).exists() ? QFileInfo(dbPath).canonicalFilePath() : dbPath;
     const QString temp = TempCopyPath();
     try {
         RemoveCompactionLeftovers(QFileInfo(source).absolutePath());
         sqldb::RemoveDatabaseFile(temp);
         if (sqldb::IsInUse(source))
-            throw AppError(sqldb::kFileInUse, "Could not use '" + DbPath + "'; file already in use.");
+            throw AppError(sqldb::kFileInUse, "Could not use '" + Settings().dbPath + "'; file already in use.");
         ExportCompacted(source, temp);
         VerifyCompacted(temp);
         ReplaceAtomically(temp, source);
     } catch (...) {
         RemoveQuietly(temp);
         // The original stays the open database, untouched.
-        if (DbOpen)
+        if (Settings().dbOpen)
             ConnectDatabase();
         throw;
     }
@@ -341,7 +340,7 @@ void LoadDepartmentList()
         list.codes << "  0";
         list.names << "All Depart";
     }
-    DepartmentList = list;
+    Settings().departmentList = list;
 }
 
 void LoadScaleList()
@@ -367,5 +366,5 @@ void LoadScaleList()
             rs->MoveNext();
         }
     }
-    ScaleList = list;
+    Settings().scaleList = list;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The database file: open or create through the file dialog, the structure
 // check, compaction, and the department and scale lists.
+#include "core/ProgramSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 // Lets the user choose a file, creates it when missing, makes it the open
-// database (DbPath, DbOpen) and loads DepartmentList and ScaleList.
+// database (dbPath, dbOpen) and loads departmentList and scaleList.
 void OpenDatabase(bool createNew);
 bool CheckDBStructure();
 // Throws AppError on failure (the caller reports it).
@@ -20,7 +22,7 @@ void LoadDepartmentList();
 void LoadScaleList();
 
 // Closes the open database (if any) and shows that none is open: caption,
-// DbPath, DbOpen and the path panel. After a refused replacement, a failed
+// dbPath, dbOpen and the path panel. After a refused replacement, a failed
 // structure test, every run-time error, and when the serial receive window
 // is to open its own.
 void ClosingReset();
@@ -32,17 +34,3 @@ inline const QString kClosedDbCaption = QStringLiteral("Qel(Tevra Download Progr
 // created (each redraws what it sets); until then nothing is shown.
 void SetDatabaseDisplay(std::function<void(const QString& caption)> setCaption,
                         std::function<void(const QString& path)> setPathPanel);
-
-// Departments and registered scales, loaded when the database opens.
-struct DepartmentListT {
-    QStringList codes;
-    QStringList names;
-};
-struct ScaleListT {
-    QStringList names;
-    QStringList addresses;
-    QStringList departments;
-    QStringList ports;
-};
-extern DepartmentListT DepartmentList;
-extern ScaleListT ScaleList;

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-QString KeyDbPath;
 
 namespace {
 
@@ -34,9 +33,9 @@ QString GetKeyDatabasePath(const QString& ip)
 
     // The database's file name without its extension (its last four characters).
     QString name;
-    int slash = DbPath.lastIndexOf('/');
+    int slash = Settings().dbPath.lastIndexOf('/');
     if (slash >= 0) {
-        name = DbPath.mid(slash + 1);
+        name = Settings().dbPath.mid(slash + 1);
         if (name.size() < 4)
             return QString();
         name.chop(4);
@@ -58,9 +57,10 @@ void CreateKeyDatabase(const QString& path)
 QString ConnectKeyDatabase()
 {
     try {
-        if (KeyDbConnection.connected && KeyDbConnection.path == KeyDbPath && sqldb::Cached(KeyDbPath))
+        const QString& keyDbPath = Settings().keyDbPath;
+        if (KeyDbConnection.connected && KeyDbConnection.path == keyDbPath && sqldb::Cached(keyDbPath))
             return "T"; // the cached connection of this file: no new key derivation
-        Connect(KeyDbConnection, KeyDbPath);
+        Connect(KeyDbConnection, Settings().keyDbPath);
         return "T";
     } catch (const std::exception& e) {
         MsgBox("DB Connect Error" + AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
@@ -72,7 +72,7 @@ QString ConnectKeyDatabase()
 QString CloseKeyDatabase()
 {
     try {
-        OpenAndClose(KeyDbConnection, KeyDbPath);
+        OpenAndClose(KeyDbConnection, Settings().keyDbPath);
     } catch (const std::exception& e) {
         MsgBox("DB Connect Error" + AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The per-scale key database: one file per networked scale beside the main
 // database, holding that scale's speed key layout.
+#include "core/ProgramSettings.h"
 #include "db/Recordset.h"
 #include "db/SqlWrite.h"
 
@@ -8,7 +9,6 @@
 #include <QVariantList>
 #include <memory>
 
-extern QString KeyDbPath;
 QString GetKeyDatabasePath(const QString& ip);  // "" for anything but a dotted IPv4 address
 void CreateKeyDatabase(const QString& path);
 QString ConnectKeyDatabase();

@@ -9,10 +9,10 @@
 
 void RegisterEditorForms()
 {
-    RegisterChildForm(105, [] { return new ScaleEditor; });
-    RegisterChildForm(106, [] { return new DepartmentEditor; });
-    RegisterChildForm(201, [] { return new ItemEditor; });
-    RegisterChildForm(204, [] { return new ShopNameEditor; });
-    RegisterChildForm(205, [] { return new GroupEditor; });
-    RegisterChildForm(206, [] { return new OperatorEditor; });
+    RegisterChildForm(ChildForm::ScaleEditor, [] { return new ScaleEditor; });
+    RegisterChildForm(ChildForm::DepartmentEditor, [] { return new DepartmentEditor; });
+    RegisterChildForm(ChildForm::ItemEditor, [] { return new ItemEditor; });
+    RegisterChildForm(ChildForm::ShopNameEditor, [] { return new ShopNameEditor; });
+    RegisterChildForm(ChildForm::GroupEditor, [] { return new GroupEditor; });
+    RegisterChildForm(ChildForm::OperatorEditor, [] { return new OperatorEditor; });
 }

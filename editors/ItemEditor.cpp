@@ -4,11 +4,12 @@
 #include "core/Seam.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "db/ItemColumns.h"
 #include "db/Recordset.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 #include "editors/ItemPrintColumnsDialog.h"
-#include "grid/ColumnTitles.h"
+#include "grid/ItemListColumns.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,25 +18,20 @@
 
 namespace {
 
-const QString kItemColumns = QStringLiteral(
-    "cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF ");
-const QString kItemSelect = QStringLiteral("SELECT ") + kItemColumns + QStringLiteral("FROM ItemMaster ");
 // The list reads only the columns that the grid shows: a shop's whole table
 // is listed at once. Its ten text lines are most of an item's bytes, so they
 // are read by rowid for the rows shown (see ListLateColumns).
-const QString kListSelect = QStringLiteral(
-    "SELECT rowid, cSelectF, cDepartC, cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, "
-    "cTareWei FROM ItemMaster ");
+QString ListSelect()
+{
+    QStringList columns{QStringLiteral("rowid")};
+    for (const ItemColumn& column : ItemGridColumns())
+        if (!column.name.startsWith(QLatin1String("cIngre")))
+            columns << column.name;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ItemMaster ");
+}
 
 const QString kEmptyPrice = QStringLiteral("   0.00");
 const QString kEmptyTare = QStringLiteral(" 0.000");
-
-QString ingredientColumn(int k)
-{
-    return QStringLiteral("cIngre%1").arg(k, 2, 10, QLatin1Char('0'));
-}
 
 // A stored number of hundredths or thousandths as the grid and the boxes
 // show it.
@@ -108,7 +104,7 @@ void ItemEditor::buildBoxes()
 
 QString ItemEditor::ListStatement(int order) const
 {
-    return kListSelect + OrderBy(OrderColumns(order));
+    return ListSelect() + OrderBy(OrderColumns(order));
 }
 
 QStringList ItemEditor::OrderColumns(int order) const
@@ -126,20 +122,19 @@ QStringList ItemEditor::OrderColumns(int order) const
 
 std::vector<GridColumnSource> ItemEditor::ListColumns() const
 {
-    std::vector<GridColumnSource> columns = {
-        {QStringLiteral("cSelectF"), QString(), {}},
-        {QStringLiteral("cDepartC"), QString(), {}},
-        {QStringLiteral("cPluNumb"), QString(), {}},
-        {QStringLiteral("cItmNam1"), QString(), {}},
-        {QStringLiteral("cItmNam2"), QString(), {}},
-        {QStringLiteral("cGroupCo"), QString(), {}},
-        {QStringLiteral("cItmCode"), QString(), {}},
-        {QStringLiteral("cUnitPri"), QString(), [](const QVariant& v) { return scaledForShow(v, 2); }},
-        {QStringLiteral("cShelfDt"), QString(), {}},
-        {QStringLiteral("cTareWei"), QString(), [](const QVariant& v) { return scaledForShow(v, 3); }},
-    };
-    for (int k = 1; k <= 10; ++k)
-        columns.push_back({ingredientColumn(k), QString(), {}});
+    std::vector<GridColumnSource> columns;
+    for (const ItemColumn& column : ItemGridColumns()) {
+        switch (column.format) {
+        case ItemValueFormat::Hundredths:
+            columns.push_back({column.name, QString(), [](const QVariant& v) { return scaledForShow(v, 2); }});
+            break;
+        case ItemValueFormat::Thousandths:
+            columns.push_back({column.name, QString(), [](const QVariant& v) { return scaledForShow(v, 3); }});
+            break;
+        default:
+            columns.push_back({column.name, QString(), {}});
+        }
+    }
     return columns;
 }
 
@@ -148,32 +143,33 @@ LateColumns ItemEditor::ListLateColumns() const
     LateColumns late;
     late.table = QStringLiteral("ItemMaster");
     for (int k = 1; k <= 10; ++k)
-        late.columns << ingredientColumn(k);
+        late.columns << ItemTextColumn(k);
     late.check = QStringLiteral("cPluNumb");
     return late;
 }
 
 void ItemEditor::DesignGrid(SpreadGrid& grid)
 {
-    grid.SetMaxCols(20);
+    const auto& columns = ItemGridColumns();
+    grid.SetMaxCols(int(columns.size()));
     GridModel& model = *grid.Model();
-    for (int c = 1; c <= 20; ++c)
-        model.SetColumnTitle(c, ImportColTitles[std::size_t(c - 1)]);
-    const GridColumnFormat whole{GridColumnFormat::Kind::Number, 0};
-    for (int c : {2, 3, 6, 7, 9})
-        model.SetColumnFormat(c, whole);
-    model.SetColumnFormat(8, {GridColumnFormat::Kind::Number, 2});
-    model.SetColumnFormat(10, {GridColumnFormat::Kind::Number, 3});
-    const double widths[] = {8.58, 11.25, 9.00, 28.50, 28.25, 9.83, 8.83, 9.00, 9.00, 9.00,
-                             40.35, 40.25, 40.85, 40.50, 40.60, 40.35, 40.50, 44.60, 43.10, 44.50};
-    for (int c = 1; c <= 20; ++c)
-        grid.SetColWidth(c, widths[c - 1]);
+    for (int c = 1; c <= int(columns.size()); ++c) {
+        const ItemColumn& column = columns[std::size_t(c - 1)];
+        model.SetColumnTitle(c, column.title);
+        model.SetColumnFormat(c, GridFormatOf(column.format));
+        grid.SetColWidth(c, column.width);
+    }
+}
+
+int ItemEditor::KeyColumn() const
+{
+    return ItemGridColumnOf(QStringLiteral("cPluNumb"));
 }
 
 int ItemEditor::RowOfEnteredKey() const
 {
     const long long plu = plu_->Value();
-    return LastRowWhere(3, [plu](const QString& cell) { return DigitsValue(cell) == plu; });
+    return LastRowWhere(KeyColumn(), [plu](const QString& cell) { return DigitsValue(cell) == plu; });
 }
 
 void ItemEditor::ShowEmptyEntry()
@@ -207,12 +203,12 @@ void ItemEditor::showItem(const Recordset& rs)
     tare_->setText(ShortDecimal(DigitsValue(rs.Text(QStringLiteral("cTareWei"))), 3));
     depart_->setText(rs.Text(QStringLiteral("cDepartC")));
     for (int k = 1; k <= 10; ++k)
-        texts_[std::size_t(k - 1)]->setText(rs.Text(ingredientColumn(k)));
+        texts_[std::size_t(k - 1)]->setText(rs.Text(ItemTextColumn(k)));
 }
 
 void ItemEditor::ShowStoredEntry(const QString& keyCell)
 {
-    auto rs = QueryCellKey(kItemSelect, QStringLiteral("cPluNumb"), keyCell, 5);
+    auto rs = QueryCellKey(ItemRecordSelect(), QStringLiteral("cPluNumb"), keyCell, 5);
     if (rs->RecordCount() == 0)
         return;
     rs->MoveFirst();
@@ -232,7 +228,7 @@ void ItemEditor::pluLeft(bool changed)
     // keeps what has been typed for it.
     if (plu <= 0 || !changed)
         return;
-    auto rs = QueryKey(kItemSelect, QStringLiteral("cPluNumb"), plu, 5);
+    auto rs = QueryKey(ItemRecordSelect(), QStringLiteral("cPluNumb"), plu, 5);
     if (rs->RecordCount() > 0) {
         rs->MoveFirst();
         showItem(*rs);
@@ -282,7 +278,7 @@ bool ItemEditor::SaveRecord()
                         QStringLiteral("0"),
                         QStringLiteral(" 0")};
     for (int k = 1; k <= 10; ++k) {
-        columns << ingredientColumn(k);
+        columns << ItemTextColumn(k);
         values << StoredLine(texts_[std::size_t(k - 1)]->text());
     }
     columns << QStringLiteral("cDepartC") << QStringLiteral("cSelectF");

@@ -27,7 +27,7 @@ protected:
     std::vector<GridColumnSource> ListColumns() const override;
     LateColumns ListLateColumns() const override;
     void DesignGrid(SpreadGrid& grid) override;
-    int KeyColumn() const override { return 3; }
+    int KeyColumn() const override;
     int RowOfEnteredKey() const override;
     void ShowEmptyEntry() override;
     void ShowStoredEntry(const QString& keyCell) override;

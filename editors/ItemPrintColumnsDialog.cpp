@@ -1,7 +1,7 @@
 #include "editors/ItemPrintColumnsDialog.h"
 
 #include "core/Settings.h"
-#include "grid/ColumnTitles.h"
+#include "db/ItemColumns.h"
 #include "widgets/WindowParts.h"
 
 #include <QFrame>
@@ -94,10 +94,9 @@ void ItemPrintColumnsDialog::FillPrintLists(const QString& setting)
 {
     printList_->clear();
     notPrintList_->clear();
-    for (int k = 1; k <= 20; ++k) {
-        const QString& title = ImportColTitles[std::size_t(k - 1)];
-        (setting.mid(k - 1, 1) == QLatin1String("1") ? printList_ : notPrintList_)->addItem(title);
-    }
+    const QStringList titles = ItemGridTitles();
+    for (int k = 1; k <= titles.size(); ++k)
+        (setting.mid(k - 1, 1) == QLatin1String("1") ? printList_ : notPrintList_)->addItem(titles.at(k - 1));
 }
 
 void ItemPrintColumnsDialog::MoveSelected(QListWidget& from, QListWidget& to)
@@ -122,15 +121,12 @@ QString ItemPrintColumnsDialog::SetCharAt(const QString& setting, int position, 
 
 QString ItemPrintColumnsDialog::BuildPrintSetting() const
 {
-    QString setting(20, u'0');
+    const QStringList titles = ItemGridTitles();
+    QString setting(titles.size(), u'0');
     for (int i = 0; i < printList_->count(); ++i) {
-        const QString text = printList_->item(i)->text();
-        for (int k = 1; k <= 20; ++k) {
-            if (ImportColTitles[std::size_t(k - 1)] == text) {
-                setting = SetCharAt(setting, k, u'1');
-                break;
-            }
-        }
+        const qsizetype k = titles.indexOf(printList_->item(i)->text());
+        if (k >= 0)
+            setting = SetCharAt(setting, int(k) + 1, u'1');
     }
     return setting;
 }

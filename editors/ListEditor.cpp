@@ -22,12 +22,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr double kBarHeightTwips = 975;
-constexpr double kButtonWidthTwips = 1020;
-constexpr double kButtonHeightTwips = 870;
-constexpr double kMarginTwips = 60;
+// The gap between panels and their edges: half a character.
+int PanelMargin(const QWidget* w)
+{
+    return std::max(2, w->fontMetrics().averageCharWidth() / 2);
+}
 
 QFrame* makePanel(QWidget* parent, const QString& name)
 {
@@ -36,34 +39,6 @@ QFrame* makePanel(QWidget* parent, const QString& name)
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return panel;
 }
-
-// The grid with a title row for the export in front of its rows, and back
-// as it was whatever happens in between.
-class TitleRowForExport {
-public:
-    explicit TitleRowForExport(SpreadGrid& grid) : grid_(grid)
-    {
-        grid_.SetReDraw(false);
-        grid_.SetMaxRows(grid_.MaxRows() + 1);
-        grid_.SetRow(1);
-        grid_.SetCol(-1);
-        grid_.InsertRows();
-        grid_.SetCellTypePlainText();
-        for (int c = 1; c <= grid_.MaxCols(); ++c)
-            grid_.Model()->SetCellText(1, c, grid_.Model()->ColumnTitle(c));
-    }
-    ~TitleRowForExport()
-    {
-        grid_.SetRow(1);
-        grid_.SetCol(-1);
-        grid_.DeleteRows();
-        grid_.SetMaxRows(grid_.MaxRows() - 1);
-        grid_.SetReDraw(true);
-    }
-
-private:
-    SpreadGrid& grid_;
-};
 
 } // namespace
 
@@ -78,13 +53,7 @@ ListEditor::~ListEditor() = default;
 
 QToolButton* ListEditor::makeButton(const QString& name, const QString& caption, const QString& toolTip)
 {
-    auto* button = new QToolButton(commandBar_);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(toolTip);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(TwipsToPixels(kButtonWidthTwips, this), TwipsToPixels(kButtonHeightTwips, this));
-    button->setIconSize(QSize(24, 24));
+    QToolButton* button = MakeBarButton(commandBar_, name, caption, toolTip, QIcon());
     button->setFocusPolicy(Qt::StrongFocus);
     // Buttons stand left to right in front of the stretch that ends the bar.
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
@@ -96,7 +65,7 @@ QToolButton* ListEditor::makeButton(const QString& name, const QString& caption,
 QToolButton* ListEditor::AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip)
 {
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
-    bar->insertSpacing(bar->count() - 1, TwipsToPixels(kButtonWidthTwips / 2, this));
+    bar->insertSpacing(bar->count() - 1, fontMetrics().averageCharWidth() * 5); // half a button
     QToolButton* button = makeButton(name, caption, toolTip);
     browseOnly_ << button;
     return button;
@@ -106,9 +75,8 @@ void ListEditor::buildWindow(const Design& design)
 {
     commandBar_ = new QWidget(this);
     commandBar_->setObjectName(QStringLiteral("picCmdBotton"));
-    commandBar_->setFixedHeight(TwipsToPixels(kBarHeightTwips, this));
     auto* bar = new QHBoxLayout(commandBar_);
-    bar->setContentsMargins(TwipsToPixels(kMarginTwips, this), 2, 0, 2);
+    bar->setContentsMargins(PanelMargin(this), 2, 0, 2);
     bar->setSpacing(0);
 
     QStyle* st = style();
@@ -137,13 +105,13 @@ void ListEditor::buildWindow(const Design& design)
     }
     bar->addStretch();
 
-    SSPanel1_ = makePanel(this, QStringLiteral("SSPanel1"));
-    auto* body = new QVBoxLayout(SSPanel1_);
-    const int margin = TwipsToPixels(kMarginTwips, this);
+    body_ = makePanel(this, QStringLiteral("SSPanel1"));
+    auto* body = new QVBoxLayout(body_);
+    const int margin = PanelMargin(this);
     body->setContentsMargins(margin, margin, margin, margin);
     body->setSpacing(0);
     if (design.withGrid) {
-        grid_ = new SpreadGrid(SSPanel1_);
+        grid_ = new SpreadGrid(body_);
         grid_->setObjectName(QStringLiteral("vaItemList"));
         grid_->viewport()->setCursor(Qt::ArrowCursor);
         body->addWidget(grid_, 1);
@@ -157,39 +125,39 @@ void ListEditor::buildWindow(const Design& design)
             });
         });
 
-        panOrder_ = makePanel(SSPanel1_, QStringLiteral("panOrder"));
+        orderPanel_ = makePanel(body_, QStringLiteral("panOrder"));
         // The order bar and the boxes keep tight rows: every pixel they
         // leave goes to the list.
-        auto* order = new QHBoxLayout(panOrder_);
+        auto* order = new QHBoxLayout(orderPanel_);
         order->setContentsMargins(margin, 2, margin, 2);
-        auto* label = new QLabel(QStringLiteral("Order :"), panOrder_);
+        auto* label = new QLabel(QStringLiteral("Order :"), orderPanel_);
         label->setObjectName(QStringLiteral("Label1"));
         order->addWidget(label);
         for (int i = 0; i < design.orderOptions.size(); ++i) {
-            auto* option = new QRadioButton(design.orderOptions.at(i), panOrder_);
+            auto* option = new QRadioButton(design.orderOptions.at(i), orderPanel_);
             option->setObjectName(QStringLiteral("optOrder_%1").arg(i));
             order->addWidget(option);
             orderButtons_ << option;
             connect(option, &QRadioButton::clicked, this, [this] { Guarded([&] { orderChosen(); }); });
         }
         order->addStretch();
-        body->addWidget(panOrder_);
+        body->addWidget(orderPanel_);
     }
-    panItem_ = makePanel(SSPanel1_, QStringLiteral("panItem"));
-    entryGrid_ = new QGridLayout(panItem_);
+    entryPanel_ = makePanel(body_, QStringLiteral("panItem"));
+    entryGrid_ = new QGridLayout(entryPanel_);
     entryGrid_->setVerticalSpacing(2);
-    body->addWidget(panItem_, design.withGrid ? 0 : 1);
+    body->addWidget(entryPanel_, design.withGrid ? 0 : 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(commandBar_);
-    layout->addWidget(SSPanel1_, 1);
+    layout->addWidget(body_, 1);
 }
 
 void ListEditor::AddEntryBox(const QString& caption, QWidget* box, int row, int column, int boxColumns)
 {
-    auto* label = new QLabel(caption, panItem_);
+    auto* label = new QLabel(caption, entryPanel_);
     label->setObjectName(QStringLiteral("Label2_%1").arg(boxes_.size()));
     entryGrid_->addWidget(label, row, column);
     entryGrid_->addWidget(box, row, column + 1, 1, boxColumns);
@@ -280,8 +248,8 @@ void ListEditor::SetEditMode(bool edit)
         box->setEnabled(edit);
     if (grid_)
         grid_->setEnabled(!edit);
-    if (panOrder_)
-        panOrder_->setEnabled(!edit);
+    if (orderPanel_)
+        orderPanel_->setEnabled(!edit);
 }
 
 void ListEditor::SetBrowseButtons()
@@ -430,11 +398,10 @@ void ListEditor::ExportToExcel()
         const QString path = ChooseFileToSave(request);
         if (path.isEmpty())
             return;
-        bool written = false;
-        {
-            TitleRowForExport titled(*grid_);
-            written = grid_->ExportToExcel(path, QStringLiteral("Sheet1"));
-        }
+        QStringList titles;
+        for (int c = 1; c <= grid_->MaxCols(); ++c)
+            titles << grid_->Model()->ColumnTitle(c);
+        const bool written = grid_->ExportToExcel(path, QStringLiteral("Sheet1"), QString(), titles);
         MsgBox(written ? QStringLiteral("Export OK.") : QStringLiteral("Export ERROR."));
     });
 }
@@ -446,10 +413,10 @@ void ListEditor::PrintList()
 
 void ListEditor::PrintGridNow()
 {
-    int first = 0;
-    int last = 0;
-    PrintGrid(*this, *grid_, 2, true, design_.printTitle, QString(), QString(), QStringLiteral("File Name : ") + DbPath,
-              QString(), QString(), true, false, first, last, true, true, true, false, true, 20, 20);
+    GridPrintJob job;
+    job.title = design_.printTitle;
+    job.heads[2] = QStringLiteral("File Name : ") + Settings().dbPath;
+    PrintGrid(*this, *grid_, job);
 }
 
 // ---------------------------------------------------------------- window

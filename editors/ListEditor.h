@@ -74,7 +74,7 @@ protected:
     // edit set with its caption ("Label2_n") on its left at (row, column),
     // in tab order, the box over boxColumns grid columns; a further button of the browse set after a gap (the
     // item editor's).
-    QWidget* EntryPanel() const { return panItem_; }
+    QWidget* EntryPanel() const { return entryPanel_; }
     QGridLayout& EntryGrid() const { return *entryGrid_; }
     void AddEntryBox(const QString& caption, QWidget* box, int row, int column = 0, int boxColumns = 1);
     QToolButton* AddBrowseButton(const QString& name, const QString& caption, const QString& toolTip);
@@ -167,10 +167,10 @@ private:
 
     Design design_;
     QWidget* commandBar_ = nullptr;
-    QFrame* SSPanel1_ = nullptr;
+    QFrame* body_ = nullptr; // the grid, the order options and the entry boxes
     SpreadGrid* grid_ = nullptr;
-    QFrame* panOrder_ = nullptr;
-    QFrame* panItem_ = nullptr;
+    QFrame* orderPanel_ = nullptr;
+    QFrame* entryPanel_ = nullptr;
     QGridLayout* entryGrid_ = nullptr;
     QList<QRadioButton*> orderButtons_;
     QList<QWidget*> boxes_;

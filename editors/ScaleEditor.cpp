@@ -32,7 +32,7 @@ ScaleEditor::ScaleEditor(QWidget* parent)
     depart_->setEditable(true);
     depart_->setInsertPolicy(QComboBox::NoInsert);
     depart_->lineEdit()->setMaxLength(3);
-    depart_->addItems(DepartmentList.codes); // the list as the window opens
+    depart_->addItems(Settings().departmentList.codes); // the list as the window opens
     depart_->installEventFilter(this);
     depart_->lineEdit()->installEventFilter(this);
     port_ = new EntryBox(QStringLiteral("txtcSocketN"), 4, panel);
@@ -144,8 +144,8 @@ QWidget* ScaleEditor::FirstBox() const
 
 int ScaleEditor::departmentIndex(long long number)
 {
-    for (int i = 0; i < DepartmentList.codes.size(); ++i)
-        if (DigitsValue(DepartmentList.codes.at(i)) == number)
+    for (int i = 0; i < Settings().departmentList.codes.size(); ++i)
+        if (DigitsValue(Settings().departmentList.codes.at(i)) == number)
             return i;
     return -1;
 }
@@ -154,7 +154,7 @@ void ScaleEditor::showDepartmentName()
 {
     const int i = departmentIndex(DigitsValue(depart_->currentText()));
     if (i >= 0)
-        departName_->setText(DepartmentList.names.value(i));
+        departName_->setText(Settings().departmentList.names.value(i));
 }
 
 void ScaleEditor::nameLeft()

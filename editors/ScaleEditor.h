@@ -37,7 +37,7 @@ private:
     void nameLeft();
     void showDepartmentName();
     QString scaleName() const;
-    // The index in DepartmentList of a department number; -1 when none.
+    // The index in departmentList of a department number; -1 when none.
     static int departmentIndex(long long number);
 
     EntryBox* name_ = nullptr;

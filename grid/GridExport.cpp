@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-bool ExportGridToExcel(const GridModel& model, const QString& fileName, const QString& sheetName, const QString& logFile)
+bool ExportGridToExcel(const GridModel& model, const QString& fileName, const QString& sheetName, const QString& logFile,
+                       const QStringList& titles)
 {
     QStringList problems;
     auto finish = [&](bool ok) {
@@ -62,6 +63,18 @@ bool ExportGridToExcel(const GridModel& model, const QString& fileName, const QS
     };
 
     bool ok = true;
+    auto failed = [&](lxw_error err, int r, int c) {
+        problems << QStringLiteral("Row %1, column %2: %3").arg(r).arg(c).arg(QString::fromUtf8(lxw_strerror(err)));
+        // An overlong text is cut by the writer; anything else ends the export.
+        if (err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+            ok = false;
+    };
+    const int firstRow = titles.isEmpty() ? 0 : 1; // the sheet's row of the model's row 1, from 0
+    for (int c = 1; c <= titles.size() && ok; ++c) {
+        const lxw_error err = worksheet_write_string(ws, 0, lxw_col_t(c - 1), titles.at(c - 1).toUtf8().constData(), nullptr);
+        if (err != LXW_NO_ERROR)
+            failed(err, 0, c);
+    }
     for (int r = 1; r <= model.MaxRows() && ok; ++r) {
         for (int c = 1; c <= model.MaxCols(); ++c) {
             const QString value = model.CellValue(r, c);
@@ -73,16 +86,14 @@ bool ExportGridToExcel(const GridModel& model, const QString& fileName, const QS
                                       ? TrimBlanks(value).toDouble(&isNumber)
                                       : 0.0;
             const lxw_error err =
-                isNumber ? worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), number,
+                isNumber ? worksheet_write_number(ws, lxw_row_t(firstRow + r - 1), lxw_col_t(c - 1), number,
                                                   numberFormat(format.decimals))
-                         : worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value.toUtf8().constData(),
-                                                  nullptr);
+                         : worksheet_write_string(ws, lxw_row_t(firstRow + r - 1), lxw_col_t(c - 1),
+                                                  value.toUtf8().constData(), nullptr);
             if (err != LXW_NO_ERROR) {
-                problems << QStringLiteral("Row %1, column %2: %3").arg(r).arg(c).arg(QString::fromUtf8(lxw_strerror(err)));
-                if (err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-                    ok = false;
+                failed(err, r, c);
+                if (!ok)
                     break;
-                }
             }
         }
     }

@@ -13,19 +13,23 @@ QVariant Scaled(const QVariant& value, double divisor)
 
 std::vector<GridColumnSource> ItemSelectionColumns()
 {
-    std::vector<GridColumnSource> columns{
-        {QStringLiteral("cSelectF"), QString(), {}},
-        {QStringLiteral("cPluNumb"), QString(), {}},
-        {QStringLiteral("cItmNam1"), QStringLiteral(" "), {}},
-        {QStringLiteral("cItmNam2"), QStringLiteral(" "), {}},
-        {QStringLiteral("cGroupCo"), QString(), {}},
-        {QStringLiteral("cItmCode"), QString(), {}},
-        {QStringLiteral("cUnitPri"), QString(), [](const QVariant& v) { return Scaled(v, 100.0); }},
-        {QStringLiteral("cShelfDt"), QString(), {}},
-        {QStringLiteral("cTareWei"), QString(), [](const QVariant& v) { return Scaled(v, 1000.0); }},
-    };
-    for (int i = 1; i <= 10; ++i)
-        columns.push_back({QStringLiteral("cIngre%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral(" "), {}});
+    std::vector<GridColumnSource> columns;
+    for (const ItemColumn& column : ItemGridColumns()) {
+        if (column.name == QLatin1String("cDepartC"))
+            continue;
+        // A missing name or text line shows one blank, as the list always did.
+        const QString nullText = column.format == ItemValueFormat::Text ? QStringLiteral(" ") : QString();
+        switch (column.format) {
+        case ItemValueFormat::Hundredths:
+            columns.push_back({column.name, nullText, [](const QVariant& v) { return Scaled(v, 100.0); }});
+            break;
+        case ItemValueFormat::Thousandths:
+            columns.push_back({column.name, nullText, [](const QVariant& v) { return Scaled(v, 1000.0); }});
+            break;
+        default:
+            columns.push_back({column.name, nullText, {}});
+        }
+    }
     return columns;
 }
 
@@ -35,5 +39,15 @@ QString ItemListOrderBy(int option)
     case 1: return QStringLiteral("ORDER BY cItmNam1 ");
     case 2: return QStringLiteral("ORDER BY cItmCode ");
     default: return QStringLiteral("ORDER BY cPluNumb ");
+    }
+}
+
+GridColumnFormat GridFormatOf(ItemValueFormat format)
+{
+    switch (format) {
+    case ItemValueFormat::Whole: return {GridColumnFormat::Kind::Number, 0};
+    case ItemValueFormat::Hundredths: return {GridColumnFormat::Kind::Number, 2};
+    case ItemValueFormat::Thousandths: return {GridColumnFormat::Kind::Number, 3};
+    default: return {};
     }
 }

@@ -73,15 +73,12 @@ void TellWherePrintoutWent(const QString& pdfPath)
     MsgBox(kNoPrinterLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + QDir::toNativeSeparators(pdfPath));
 }
 
-void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader, const QString& title,
-               const QString& head1, const QString& head2, const QString& head3, const QString& head4,
-               const QString& head5, bool fitToPage, bool /*measure*/, int& firstCol, int& lastCol, bool rowHeaders,
-               bool colHeaders, bool gridLines, bool color, bool border, int marginTop, int marginLeft)
+void PrintGrid(QWidget& form, SpreadGrid& grid, GridPrintJob& job)
 {
-    if (firstCol == 0)
-        firstCol = 1;
-    if (lastCol == 0)
-        lastCol = grid.MaxCols();
+    if (job.firstCol == 0)
+        job.firstCol = 1;
+    if (job.lastCol == 0)
+        job.lastCol = grid.MaxCols();
 
     grid.SetReDraw(false);
     grid.Print().abortMessage = kGridPrintAbortMsg;
@@ -95,14 +92,14 @@ void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader
     };
 
     try {
-        if (fitToPage) {
+        if (job.fitToPage) {
             look.emplace(grid);
             std::vector<int> cols;
-            for (int c = firstCol; c <= lastCol; ++c)
+            for (int c = job.firstCol; c <= job.lastCol; ++c)
                 if (!grid.ColHidden(c))
                     cols.push_back(c);
             GridFit target(grid);
-            if (!FitGridColumns(target, cols, orientation)) {
+            if (!FitGridColumns(target, cols, job.orientation)) {
                 MsgBox(kGridTooWideLines.join(QStringLiteral("\r\n")), MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle);
                 finish();
                 return;
@@ -111,21 +108,22 @@ void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader
 
         GridPrintSettings& print = grid.Print();
         print.jobName = form.windowTitle();
-        if (withHeader)
-            print.header = BuildPrintHeader(title, head1, head2, head3, head4, head5, GridNow());
-        print.marginLeft = marginLeft;
-        print.marginTop = marginTop;
+        if (job.withHeader)
+            print.header = BuildPrintHeader(job.title, job.heads[0], job.heads[1], job.heads[2], job.heads[3],
+                                            job.heads[4], GridNow());
+        print.marginLeft = job.marginLeft;
+        print.marginTop = job.marginTop;
         print.marginRight = 20;
         print.marginBottom = 20;
-        print.orientation = orientation;
-        print.rowHeaders = rowHeaders;
-        print.colHeaders = colHeaders;
-        print.color = color;
+        print.orientation = job.orientation;
+        print.rowHeaders = job.rowHeaders;
+        print.colHeaders = job.colHeaders;
+        print.color = job.color;
         print.shadows = true;
-        print.border = border;
-        print.gridLines = gridLines;
-        grid.SetCol(firstCol);
-        grid.SetCol2(lastCol);
+        print.border = job.border;
+        print.gridLines = job.gridLines;
+        grid.SetCol(job.firstCol);
+        grid.SetCol2(job.lastCol);
         print.type = 0;
         print.colPageBreak = false;
         print.rowPageBreak = false;

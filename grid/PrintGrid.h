@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class QWidget;
 class SpreadGrid;
@@ -26,13 +27,25 @@ inline const QStringList kNoPrinterLines = {
 // Tells the user where a printout made without a printer went.
 void TellWherePrintoutWent(const QString& pdfPath);
 
-// Prints grid columns firstCol to lastCol (0: the first and the last
-// column; the values used are written back). With fitToPage the columns are
-// fitted to the page and the grid's look is restored afterwards; with
-// withHeader every page gets the header of BuildPrintHeader. measure is
-// not used. The form's caption names the print job. Errors of the printer
-// reach the caller as AppError, after the grid's look has been restored.
-void PrintGrid(QWidget& form, SpreadGrid& grid, int orientation, bool withHeader, const QString& title,
-               const QString& head1, const QString& head2, const QString& head3, const QString& head4,
-               const QString& head5, bool fitToPage, bool measure, int& firstCol, int& lastCol, bool rowHeaders,
-               bool colHeaders, bool gridLines, bool color, bool border, int marginTop, int marginLeft);
+// What a list's printout shows and how; the defaults are the lists' own.
+struct GridPrintJob {
+    int orientation = 2;      // 2 landscape, anything else portrait
+    bool withHeader = true;   // every page gets the header of BuildPrintHeader
+    QString title;            // the header's title and its five lines
+    std::array<QString, 5> heads;
+    bool fitToPage = true;    // columns fitted to the page, the grid's look restored afterwards
+    int firstCol = 0;         // the columns printed (0: the first and the last column)
+    int lastCol = 0;
+    bool rowHeaders = true;
+    bool colHeaders = true;
+    bool gridLines = true;
+    bool color = false;
+    bool border = true;
+    int marginTop = 20;       // in twips (1/1440 inch), inside the printable area
+    int marginLeft = 20;
+};
+
+// Prints the columns of job (the columns used are written back into it).
+// The form's caption names the print job. Errors of the printer reach the
+// caller as AppError, after the grid's look has been restored.
+void PrintGrid(QWidget& form, SpreadGrid& grid, GridPrintJob& job);

@@ -472,9 +472,10 @@ void SpreadGrid::SetReDraw(bool redraw)
         viewport()->update();
 }
 
-bool SpreadGrid::ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile) const
+bool SpreadGrid::ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile,
+                               const QStringList& titles) const
 {
-    return ExportGridToExcel(*model_, fileName, sheetName, logFile);
+    return ExportGridToExcel(*model_, fileName, sheetName, logFile, titles);
 }
 
 // ---------------------------------------------------------------- printing

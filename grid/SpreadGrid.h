@@ -77,7 +77,8 @@ public:
     // else as text. The column titles are not written (a caller that wants
     // them inserts them as row 1). Problems are written to logFile when one
     // is given. False when the workbook could not be written.
-    bool ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile = QString()) const;
+    bool ExportToExcel(const QString& fileName, const QString& sheetName, const QString& logFile = QString(),
+                       const QStringList& titles = {}) const;
 
     int MaxRows() const { return model_->MaxRows(); }
     int MaxCols() const { return model_->MaxCols(); }

@@ -3,8 +3,8 @@
 #include "core/ByteText.h"
 #include "core/Seam.h"
 #include "db/DataAccess.h"
-#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
+#include "import/ImportLayouts.h"
 #include "import/XlsReadProcess.h"
 #include "import/ExcelLayoutDialog.h"
 
@@ -21,14 +21,15 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
 {
     if (parent)
         setParent(parent);
+    layout_ = LoadExcelFormat();
     SetInstructions(false);
 }
 
-void ExcelImportWindow::ReloadLayout() { LoadExcelFormat(); }
+void ExcelImportWindow::ReloadLayout() { layout_ = LoadExcelFormat(); }
 
 bool ExcelImportWindow::PreCheck()
 {
-    if (ExcelColumnLayout(ExcelFields)[ImportField::PluNo] < 0) {
+    if (ExcelColumnLayout(layout_)[ImportField::PluNo] < 0) {
         MsgBox(QStringLiteral("Can not proceed. The PLU is empty."), MsgButtons::OkOnly, MsgIcon::Critical);
         return false;
     }
@@ -51,16 +52,17 @@ std::unique_ptr<ImportSource> ExcelImportWindow::MakeSource()
 {
     XlsReadProcess* read = std::exchange(read_, nullptr);
     read->deleteLater(); // its finished() is still being delivered
-    return std::make_unique<ExcelSource>(read->TakeSheet(), ExcelColumnLayout(ExcelFields));
+    return std::make_unique<ExcelSource>(read->TakeSheet(), ExcelColumnLayout(layout_));
 }
 
 void ExcelImportWindow::OpenLayoutWindow()
 {
     ExcelLayoutDialog layout;
     Seam().execModal(layout);
+    layout_ = LoadExcelFormat();
 }
 
-QStringList ExcelLayoutLines(const std::array<QString, 20>& excelFields)
+QStringList ExcelLayoutLines(const ExcelFormat& excelFields)
 {
     QStringList lines;
     for (int first = 0; first < 20; first += 5) {
@@ -84,7 +86,7 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
         lines = {QString(),
                  QStringLiteral("                             ****  How to import the Excel File   **** "),
                  QStringLiteral("                  1. Open the DB that you want to save (it is already Opened)"),
-                 QStringLiteral("                   Opened DB name : [") + DbPath + "]",
+                 QStringLiteral("                   Opened DB name : [") + Settings().dbPath + "]",
                  QStringLiteral("                  2. Click the [Excel File Open] Button and Select Excel File to import."),
                  QStringLiteral("                   If the Excel File is selected, it shows the File Name. "),
                  QStringLiteral("                  3. To import data, then Click the [Import] Button."),
@@ -98,7 +100,7 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
         lines = {QString(),
                  QStringLiteral("                             **** How to import the Excel File    **** "),
                  QStringLiteral("                  1. Open the DB that you want to save (it is already opened)."),
-                 QStringLiteral("                     Opened the DB name : [") + DbPath + "]",
+                 QStringLiteral("                     Opened the DB name : [") + Settings().dbPath + "]",
                  QStringLiteral("                  2. Click the [Excel File Open] Button and Select the Excel File to import."),
                  QStringLiteral("                     If the Excel File is selected, it shows the File Name. "),
                  QStringLiteral("                  3.  To import data, then Click the [Import] Button."),
@@ -109,6 +111,6 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
                  QStringLiteral("                  and Excel structure is set by [Excel Format Set]."),
                  QStringLiteral("                  You must fill in title in the first row. (if not, error may be occurred.)")};
     lines << QStringLiteral("                  Do not input the decimal point into the data.") << QString()
-          << QStringLiteral("                  Look at the belows. ") << ExcelLayoutLines(ExcelFields);
+          << QStringLiteral("                  Look at the belows. ") << ExcelLayoutLines(layout_);
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -3,6 +3,7 @@
 // its columns mapped to the item fields by the stored Excel layout. The
 // workbook is read by the workbook reader, a process of its own
 // (XlsReadProcess.h); the import starts when it has ended.
+#include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 
 class XlsReadProcess;
@@ -22,7 +23,8 @@ protected:
 
 private:
     XlsReadProcess* read_ = nullptr;
+    ExcelFormat layout_; // as stored when the window was last activated
 };
 
 // The four lines of the instructions that list what columns A to T feed.
-QStringList ExcelLayoutLines(const std::array<QString, 20>& excelFields);
+QStringList ExcelLayoutLines(const ExcelFormat& excelFields);

@@ -4,8 +4,8 @@
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
 #include "grid/CellFormat.h"
-#include "grid/ColumnTitles.h"
 #include "grid/SpreadGrid.h"
+#include "import/ImportLayouts.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -39,8 +39,7 @@ ExcelLayoutDialog::ExcelLayoutDialog(QWidget* parent)
     body->addWidget(itemList_, 1);
 
     // Every opening starts from the file: unsaved changes die with the window.
-    for (int i = 0; i < kRows; ++i)
-        ExcelFields[std::size_t(i)] = ReadIni(kSection, FieldKey(i), IniPath);
+    stored_ = LoadExcelFormat();
     FillExcelLayoutGrid();
     FillUnassignedFieldList();
 }
@@ -50,21 +49,21 @@ void ExcelLayoutDialog::FillExcelLayoutGrid()
     itemGrid_->SetMaxRows(kRows);
     for (int r = 1; r <= kRows; ++r) {
         SetGridCell(*itemGrid_, QStringLiteral("%1 Column").arg(QChar('A' + r - 1)), QString(), r, 1);
-        SetGridCell(*itemGrid_, ExcelFields[std::size_t(r - 1)], QString(), r, 2);
+        SetGridCell(*itemGrid_, stored_[std::size_t(r - 1)], QString(), r, 2);
     }
 }
 
 void ExcelLayoutDialog::fillList(const std::function<bool(const QString&)>& assigned)
 {
     itemList_->clear();
-    for (const QString& name : ImportColTitles)
+    for (const QString& name : ImportFieldNames())
         if (!assigned(name))
             itemList_->addItem(name);
 }
 
 void ExcelLayoutDialog::FillUnassignedFieldList()
 {
-    fillList([](const QString& name) { return std::find(ExcelFields.begin(), ExcelFields.end(), name) != ExcelFields.end(); });
+    fillList([this](const QString& name) { return std::find(stored_.begin(), stored_.end(), name) != stored_.end(); });
 }
 
 void ExcelLayoutDialog::FillExcelFieldList()
@@ -115,8 +114,7 @@ void ExcelLayoutDialog::onSave()
         return;
     }
     for (int r = 1; r <= kRows; ++r)
-        WriteIni(kSection, FieldKey(r - 1), itemGrid_->Model()->CellValue(r, 2), IniPath);
-    LoadExcelFormat();
+        WriteIni(kSection, FieldKey(r - 1), itemGrid_->Model()->CellValue(r, 2), Settings().iniPath);
     MsgBox(QStringLiteral("The data has been Saved."));
     accept();
 }

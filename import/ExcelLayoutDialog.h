@@ -2,6 +2,7 @@
 // The Excel layout window: which item field each worksheet column A to T
 // feeds, stored in section "Excel Format" of Qel.ini.
 #include "import/ImportLayoutEditor.h"
+#include "import/ImportLayouts.h"
 
 #include <functional>
 
@@ -25,4 +26,5 @@ private:
     void fillList(const std::function<bool(const QString&)>& assigned);
 
     QListWidget* itemList_;
+    ExcelFormat stored_; // as the window opened: unsaved changes die with it
 };

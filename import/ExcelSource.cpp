@@ -1,8 +1,8 @@
 #include "import/ExcelSource.h"
 
 #include "core/AppError.h"
-#include "grid/ColumnTitles.h"
 #include "grid/SpreadGrid.h"
+#include "import/ImportLayouts.h"
 
 namespace {
 constexpr int kNotFound = 3265; // "item not found in this collection"
@@ -16,7 +16,7 @@ std::array<int, ImportField::Count> ExcelColumnLayout(const std::array<QString, 
         if (excelFields[std::size_t(col)].isEmpty())
             continue;
         for (int field = 0; field < ImportField::Count; ++field)
-            if (ImportColTitles[std::size_t(field)] == excelFields[std::size_t(col)])
+            if (ImportFieldNames()[std::size_t(field)] == excelFields[std::size_t(col)])
                 columns[std::size_t(field)] = col;
     }
     return columns;
@@ -31,7 +31,7 @@ ExcelSource::ExcelSource(XlsSheet sheet, const std::array<int, ImportField::Coun
         const int col = columns_[std::size_t(field)];
         if (col >= sheet_.Cols())
             throw AppError(kNotFound, QStringLiteral("Column [%1] of the Excel Format (%2) is not used in [Sheet1].")
-                                          .arg(GridModel::ColumnLetters(col + 1), ImportColTitles[std::size_t(field)]));
+                                          .arg(GridModel::ColumnLetters(col + 1), ImportFieldNames()[std::size_t(field)]));
     }
 }
 

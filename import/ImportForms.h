@@ -1,4 +1,4 @@
 #pragma once
 // Registers the item import windows with the child-window switcher:
-// 103 Excel import, 1031 text import.
+// the Excel import and the text import.
 void RegisterImportForms();

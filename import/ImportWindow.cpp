@@ -10,23 +10,17 @@
 
 #include <QDir>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
-
-// Designed sizes of the panels and controls, in twips.
-constexpr int kStripHeight = 600;
-constexpr int kFilePanelHeight = 600;
-constexpr int kProgressPanelHeight = 1200;
-constexpr int kBarTop = 150;
-constexpr int kBarHeight = 300;
-constexpr int kTotalRowTop = 540;
-constexpr int kCurrentRowTop = 840;
 
 QFrame* MakeRaisedPanel(QWidget* parent, const QString& name)
 {
@@ -36,8 +30,6 @@ QFrame* MakeRaisedPanel(QWidget* parent, const QString& name)
     panel->setFrameShadow(QFrame::Raised);
     return panel;
 }
-
-int Px(double twips, const QWidget* w) { return TwipsToPixels(twips, w); }
 
 } // namespace
 
@@ -63,26 +55,28 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
     importButton_ = makeButton(QStringLiteral("cmdImport"), QStringLiteral("Import"), QStringLiteral("Import"));
     excelFormButton_ = makeButton(QStringLiteral("cmdExcelForm"), formCaption, formTip);
 
-    SSPanel1_ = MakeRaisedPanel(this, QStringLiteral("SSPanel1"));
-    panExcel_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panExcel"));
-    panDiscription_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panDiscription"));
-    panProgress_ = MakeRaisedPanel(SSPanel1_, QStringLiteral("panProgress"));
-    nameLabel_ = MakeLabel(panExcel_, QStringLiteral("lblName"), fileLabelCaption);
-    fileNameLabel_ = MakeLabel(panExcel_, fileLabelName, QString());
+    body_ = MakeRaisedPanel(this, QStringLiteral("SSPanel1"));
+    filePanel_ = MakeRaisedPanel(body_, QStringLiteral("panExcel"));
+    instructionsPanel_ = MakeRaisedPanel(body_, QStringLiteral("panDiscription"));
+    progressPanel_ = MakeRaisedPanel(body_, QStringLiteral("panProgress"));
+    nameLabel_ = MakeLabel(filePanel_, QStringLiteral("lblName"), fileLabelCaption);
+    fileNameLabel_ = MakeLabel(filePanel_, fileLabelName, QString());
     fileNameLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Label1_ = MakeLabel(panDiscription_, QStringLiteral("Label1"), QString());
-    Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ProgressBar1_ = new QProgressBar(panProgress_);
-    ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1_->setRange(0, 100);
-    ProgressBar1_->setValue(0);
-    ProgressBar1_->setTextVisible(false);
-    const std::array<QString, 6> captions = {QStringLiteral("0%"), QStringLiteral("100 %"),
-                                             QStringLiteral("Total    : "), QStringLiteral("Progress : "),
-                                             QString(), QString()};
-    for (std::size_t i = 0; i < Label2_.size(); ++i)
-        Label2_[i] = MakeLabel(panProgress_, QStringLiteral("Label2_%1").arg(i), captions[i]);
+    instructions_ = MakeLabel(instructionsPanel_, QStringLiteral("Label1"), QString());
+    instructions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    instructions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    progress_ = new QProgressBar(progressPanel_);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    noneDoneLabel_ = MakeLabel(progressPanel_, QStringLiteral("Label2_0"), QStringLiteral("0%"));
+    allDoneLabel_ = MakeLabel(progressPanel_, QStringLiteral("Label2_1"), QStringLiteral("100 %"));
+    totalCaption_ = MakeLabel(progressPanel_, QStringLiteral("Label2_2"), QStringLiteral("Total    : "));
+    rowCaption_ = MakeLabel(progressPanel_, QStringLiteral("Label2_3"), QStringLiteral("Progress : "));
+    totalRows_ = MakeLabel(progressPanel_, QStringLiteral("Label2_4"), QString());
+    rowsDone_ = MakeLabel(progressPanel_, QStringLiteral("Label2_5"), QString());
+    buildLayout();
 
     connect(openButton_, &QPushButton::clicked, this, &ImportWindow::onOpen);
     connect(importButton_, &QPushButton::clicked, this, &ImportWindow::onImport);
@@ -91,14 +85,16 @@ ImportWindow::ImportWindow(const QString& name, const QString& caption, const QS
     // Opening: a file must be chosen before anything can be imported.
     openButton_->setEnabled(true);
     importButton_->setEnabled(false);
-    resize(Px(12000, this), Px(8000, this));
+    // Room for the instructions' lines where the window is not maximised.
+    const QFontMetrics metrics(font());
+    resize(metrics.averageCharWidth() * 120, metrics.height() * 36);
 }
 
 ImportWindow::~ImportWindow() = default;
 
 QString ImportWindow::FileName() const { return fileNameLabel_->text(); }
 
-void ImportWindow::SetInstructions(bool afterLayoutWindow) { Label1_->setText(Instructions(afterLayoutWindow)); }
+void ImportWindow::SetInstructions(bool afterLayoutWindow) { instructions_->setText(Instructions(afterLayoutWindow)); }
 
 // Each time the window becomes active it fills the child area and reads
 // the stored layout again.
@@ -123,58 +119,61 @@ void ImportWindow::showEvent(QShowEvent* event)
 void ImportWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeControls();
     SetInstructions(false);
 }
 
-void ImportWindow::placeControls()
+void ImportWindow::buildLayout()
 {
-    const int strip = Px(kStripHeight, this);
-    commandBar_->setGeometry(0, 0, width(), strip);
-    int x = Px(60, this);
+    auto* bar = new QHBoxLayout(commandBar_);
     for (QPushButton* b : {openButton_, importButton_, excelFormButton_}) {
-        const int w = std::max(Px(1800, this), b->sizeHint().width());
-        b->setGeometry(x, Px(60, this), w, strip - Px(120, this));
-        x += w + Px(60, this);
+        // Buttons of one width where their captions allow it.
+        b->setMinimumWidth(b->fontMetrics().averageCharWidth() * 16);
+        bar->addWidget(b);
     }
+    bar->addStretch();
 
-    const int margin = Px(60, this);
-    const int panelWidth = std::max(0, width() - Px(120, this));
-    SSPanel1_->setGeometry(0, strip, width(), std::max(0, height() - strip));
-    const int fileHeight = Px(kFilePanelHeight, this);
-    const int progressHeight = Px(kProgressPanelHeight, this);
-    panExcel_->setGeometry(margin, margin, panelWidth, fileHeight);
-    const int textHeight = std::max(0, SSPanel1_->height() - fileHeight - progressHeight - Px(120, this));
-    panDiscription_->setGeometry(margin, fileHeight + margin, panelWidth, textHeight);
-    panProgress_->setGeometry(margin, panDiscription_->y() + textHeight, panelWidth, progressHeight);
+    auto* file = new QHBoxLayout(filePanel_);
+    file->addWidget(nameLabel_);
+    file->addWidget(fileNameLabel_, 1);
 
-    const int nameWidth = nameLabel_->sizeHint().width();
-    nameLabel_->setGeometry(Px(120, this), Px(150, this), nameWidth, Px(300, this));
-    fileNameLabel_->setGeometry(Px(180, this) + nameWidth, Px(150, this),
-                              std::max(0, panelWidth - nameWidth - Px(300, this)), Px(300, this));
-    Label1_->setGeometry(Px(60, this), Px(60, this), std::max(0, panelWidth - Px(120, this)),
-                         std::max(0, textHeight - Px(120, this)));
+    auto* text = new QVBoxLayout(instructionsPanel_);
+    text->addWidget(instructions_, 1);
 
-    const int barLeft = panProgress_->x() + Px(450, this);
-    const int barWidth = std::max(0, panelWidth - Px(900, this));
-    ProgressBar1_->setGeometry(barLeft, Px(kBarTop, this), barWidth, Px(kBarHeight, this));
-    for (QLabel* l : Label2_)
-        l->adjustSize();
-    const int barMiddle = barLeft + barWidth / 2;
-    Label2_[0]->move(barLeft - Label2_[0]->width() / 2, Px(kBarTop + kBarHeight, this));
-    Label2_[1]->move(barLeft + barWidth - Label2_[1]->width() / 2, Px(kBarTop + kBarHeight, this));
-    Label2_[2]->move(barMiddle - Label2_[2]->width(), Px(kTotalRowTop, this));
-    Label2_[3]->move(barMiddle - Label2_[3]->width(), Px(kCurrentRowTop, this));
-    Label2_[4]->move(barMiddle + Px(10, this), Px(kTotalRowTop, this));
-    Label2_[5]->move(barMiddle + Px(10, this), Px(kCurrentRowTop, this));
+    // The bar with "0%" and "100 %" under its ends; under its middle the
+    // captions end and the counts begin.
+    auto* progress = new QGridLayout(progressPanel_);
+    const int inset = progressPanel_->fontMetrics().horizontalAdvance(QStringLiteral("100 %"));
+    progress->setContentsMargins(inset, progress->contentsMargins().top(), inset, progress->contentsMargins().bottom());
+    progress->setVerticalSpacing(0);
+    progress->addWidget(progress_, 0, 0, 1, 2);
+    progress->addWidget(noneDoneLabel_, 1, 0, Qt::AlignLeft);
+    progress->addWidget(allDoneLabel_, 1, 1, Qt::AlignRight);
+    progress->addWidget(totalCaption_, 2, 0, Qt::AlignRight);
+    progress->addWidget(totalRows_, 2, 1, Qt::AlignLeft);
+    progress->addWidget(rowCaption_, 3, 0, Qt::AlignRight);
+    progress->addWidget(rowsDone_, 3, 1, Qt::AlignLeft);
+    progress->setColumnStretch(0, 1);
+    progress->setColumnStretch(1, 1);
+
+    auto* panels = new QVBoxLayout(body_);
+    panels->setSpacing(0);
+    panels->addWidget(filePanel_);
+    panels->addWidget(instructionsPanel_, 1);
+    panels->addWidget(progressPanel_);
+
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->addWidget(commandBar_);
+    window->addWidget(body_, 1);
 }
 
 void ImportWindow::onOpen()
 {
     fileNameLabel_->clear();
-    ProgressBar1_->setValue(0);
-    Label2_[4]->setText(QStringLiteral(" "));
-    Label2_[5]->setText(QStringLiteral(" "));
+    progress_->setValue(0);
+    totalRows_->setText(QStringLiteral(" "));
+    rowsDone_->setText(QStringLiteral(" "));
 
     const QString dataDir = ProgramFolder() + "/DATA";
     QDir::setCurrent(dataDir);
@@ -199,7 +198,6 @@ void ImportWindow::onOpen()
     QDir::setCurrent(QFileInfo(name).absolutePath());
     importButton_->setEnabled(true);
     fileNameLabel_->setText(name);
-    fileNameLabel_->adjustSize();
 }
 
 void ImportWindow::onImport()
@@ -235,10 +233,8 @@ void ImportWindow::startImport()
         return;
     }
     import_ = run.release();
-    Label2_[4]->setText(QString::number(import_->Total()));
-    Label2_[5]->setText(QStringLiteral("0"));
-    Label2_[4]->adjustSize();
-    Label2_[5]->adjustSize();
+    totalRows_->setText(QString::number(import_->Total()));
+    rowsDone_->setText(QStringLiteral("0"));
     connect(import_, &ItemImport::progress, this, &ImportWindow::onProgress);
     connect(import_, &ItemImport::finished, this, &ImportWindow::onFinished);
     lock(true);
@@ -253,9 +249,8 @@ void ImportWindow::onLayout()
 
 void ImportWindow::onProgress(int row, int total)
 {
-    ProgressBar1_->setValue(total > 0 ? std::min(100, int(qint64(row) * 100 / total)) : 0);
-    Label2_[5]->setText(NumberText(row));
-    Label2_[5]->adjustSize();
+    progress_->setValue(total > 0 ? std::min(100, int(qint64(row) * 100 / total)) : 0);
+    rowsDone_->setText(NumberText(row));
 }
 
 void ImportWindow::onFinished(ItemImport::Outcome outcome)

@@ -74,7 +74,7 @@ private:
     void onProgress(int row, int total);
     void onFinished(ItemImport::Outcome outcome);
     void lock(bool running);
-    void placeControls();
+    void buildLayout();
 
     const ImportRules& rules_;
     FileChoice choice_;
@@ -82,15 +82,20 @@ private:
     QPushButton* openButton_;
     QPushButton* importButton_;
     QPushButton* excelFormButton_;
-    QFrame* SSPanel1_;
-    QFrame* panExcel_;
-    QFrame* panDiscription_;
-    QFrame* panProgress_;
+    QFrame* body_;
+    QFrame* filePanel_;
+    QFrame* instructionsPanel_;
+    QFrame* progressPanel_;
     QLabel* nameLabel_;
     QLabel* fileNameLabel_;
-    QLabel* Label1_;
-    QProgressBar* ProgressBar1_;
-    std::array<QLabel*, 6> Label2_{};
+    QLabel* instructions_;
+    QProgressBar* progress_;
+    QLabel* noneDoneLabel_;  // "0%" under the bar's start
+    QLabel* allDoneLabel_;   // "100 %" under its end
+    QLabel* totalCaption_;
+    QLabel* rowCaption_;
+    QLabel* totalRows_;      // the rows of the file
+    QLabel* rowsDone_;       // the rows imported so far
     ItemImport* import_ = nullptr;
     bool reading_ = false;
     bool activationHooked_ = false;

@@ -9,7 +9,7 @@
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
 #include "db/SqlDb.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -113,7 +113,7 @@ QString RightAligned(const QString& text, int width)
     return (QString(width, ' ') + text).right(width);
 }
 
-QString FieldName(int field) { return ImportColTitles[std::size_t(field)]; }
+QString FieldName(int field) { return ImportFieldNames()[std::size_t(field)]; }
 
 } // namespace
 

@@ -33,7 +33,7 @@ class Transaction;
 class Statement;
 }
 
-// Positions of the import fields (the order of ImportColTitles).
+// Positions of the import fields (the order of ImportFieldNames()).
 namespace ImportField {
 enum : int {
     Selected = 0, DepartNo, PluNo, Commodity1, Commodity2, GroupCode, ItemCode, UnitPrice, ValidDay, Tare,

@@ -2,7 +2,7 @@
 
 #include "core/Seam.h"
 #include "db/DataAccess.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/TextSource.h"
 #include "import/TextLayoutDialog.h"
 
@@ -18,28 +18,30 @@ TextImportWindow::TextImportWindow(QWidget* parent)
 {
     if (parent)
         setParent(parent);
+    layout_ = LoadTextFormat();
     SetInstructions(false);
 }
 
-void TextImportWindow::ReloadLayout() { LoadTextFormat(); }
+void TextImportWindow::ReloadLayout() { layout_ = LoadTextFormat(); }
 
 std::unique_ptr<ImportSource> TextImportWindow::MakeSource()
 {
-    return std::make_unique<TextSource>(MakeWorkingCopy(FileName()));
+    return std::make_unique<TextSource>(MakeWorkingCopy(FileName()), layout_);
 }
 
 void TextImportWindow::OpenLayoutWindow()
 {
     TextLayoutDialog layout;
     Seam().execModal(layout);
-    LoadTextFormat();
+    layout_ = LoadTextFormat();
 }
 
-QStringList TextLayoutLines()
+QStringList TextLayoutLines(const TextFormat& format)
 {
-    auto entry = [](int k) {
-        return "(" + ImportColTitles[std::size_t(k + 1)] + ", " + TextStart[std::size_t(k)] + ", " +
-               TextEnd[std::size_t(k)] + ", " + TextLength[std::size_t(k)] + ")";
+    auto entry = [&format](int k) {
+        const std::size_t i = std::size_t(k);
+        return "(" + ImportFieldNames()[i + 1] + ", " + format.start[i] + ", " + format.end[i] + ", " +
+               format.length[i] + ")";
     };
     auto blanks = [](int n) { return QString(n, ' '); };
     const QString indent = blanks(18);
@@ -60,7 +62,7 @@ QString TextImportWindow::Instructions(bool afterLayoutWindow) const
         second ? QStringLiteral("                                 **** How to import the Text File **** ")
                : QStringLiteral("                             **** How to import the Text File **** "),
         QStringLiteral("                  1. Open the DB, which is you want to save (it is already opened)."),
-        QStringLiteral("                     Opened the DB name : [") + DbPath + "]",
+        QStringLiteral("                     Opened the DB name : [") + Settings().dbPath + "]",
         second ? QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import.")
                : QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import"),
         QStringLiteral("                     If Text File is selected, it shows the File Name. "),
@@ -77,6 +79,6 @@ QString TextImportWindow::Instructions(bool afterLayoutWindow) const
         second ? QStringLiteral("                  froms review => field name , start point, end point , length)")
                : QStringLiteral("                 froms review => field name , start point, end point , length)"),
     };
-    lines << TextLayoutLines();
+    lines << TextLayoutLines(layout_);
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Item import from a fixed-width text file: each line cut into the item
 // fields by the byte positions of the stored text layout.
+#include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 
 class TextImportWindow : public ImportWindow {
@@ -13,7 +14,10 @@ protected:
     void OpenLayoutWindow() override;
     QString Instructions(bool afterLayoutWindow) const override;
     void ReloadLayout() override;
+
+private:
+    TextFormat layout_; // as stored when the window was last activated
 };
 
 // The seven lines of the instructions that list the stored text layout.
-QStringList TextLayoutLines();
+QStringList TextLayoutLines(const TextFormat& format);

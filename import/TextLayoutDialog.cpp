@@ -5,8 +5,8 @@
 #include "core/ProgramSettings.h"
 #include "core/Seam.h"
 #include "grid/CellFormat.h"
-#include "grid/ColumnTitles.h"
 #include "grid/SpreadGrid.h"
+#include "import/ImportLayouts.h"
 #include "import/ItemImport.h"
 
 #include <QFocusEvent>
@@ -52,26 +52,26 @@ TextLayoutDialog::TextLayoutDialog(QWidget* parent)
 {
     auto* edit = new QFrame(Panel());
     edit->setFrameShape(QFrame::Box);
-    Label4_ = new QLabel(edit);
-    Label4_->setObjectName(QStringLiteral("Label4"));
-    auto* label1 = new QLabel(QStringLiteral("Start"), edit);
-    label1->setObjectName(QStringLiteral("Label1"));
-    auto* label2 = new QLabel(QStringLiteral("End"), edit);
-    label2->setObjectName(QStringLiteral("Label2"));
-    auto* label3 = new QLabel(QStringLiteral("Length"), edit);
-    label3->setObjectName(QStringLiteral("Label3"));
+    fieldName_ = new QLabel(edit);
+    fieldName_->setObjectName(QStringLiteral("Label4"));
+    auto* startCaption = new QLabel(QStringLiteral("Start"), edit);
+    startCaption->setObjectName(QStringLiteral("Label1"));
+    auto* endCaption = new QLabel(QStringLiteral("End"), edit);
+    endCaption->setObjectName(QStringLiteral("Label2"));
+    auto* lengthCaption = new QLabel(QStringLiteral("Length"), edit);
+    lengthCaption->setObjectName(QStringLiteral("Label3"));
     startEdit_ = MakePositionBox(edit, QStringLiteral("mskStart"));
     endEdit_ = MakePositionBox(edit, QStringLiteral("mskEnd"));
     lengthLabel_ = new QLabel(edit);
     lengthLabel_->setObjectName(QStringLiteral("lblLength"));
     const EditButtons buttons = MakeEditButtons(edit);
     auto* form = new QGridLayout(edit);
-    form->addWidget(Label4_, 0, 0, 1, 2);
-    form->addWidget(label1, 1, 0);
+    form->addWidget(fieldName_, 0, 0, 1, 2);
+    form->addWidget(startCaption, 1, 0);
     form->addWidget(startEdit_, 1, 1);
-    form->addWidget(label2, 2, 0);
+    form->addWidget(endCaption, 2, 0);
     form->addWidget(endEdit_, 2, 1);
-    form->addWidget(label3, 3, 0);
+    form->addWidget(lengthCaption, 3, 0);
     form->addWidget(lengthLabel_, 3, 1);
     form->addWidget(buttons.selectButton, 4, 0, 1, 2);
     form->addWidget(buttons.unSelectButton, 5, 0, 1, 2);
@@ -90,7 +90,6 @@ TextLayoutDialog::TextLayoutDialog(QWidget* parent)
             LoadSelectedRow();
     });
 
-    LoadTextFormat();
     FillTextLayoutGrid();
     LoadSelectedRow();
 }
@@ -98,12 +97,14 @@ TextLayoutDialog::TextLayoutDialog(QWidget* parent)
 void TextLayoutDialog::FillTextLayoutGrid()
 {
     itemGrid_->SetMaxRows(kRows);
+    // Every opening starts from the file: unsaved changes die with the window.
+    const TextFormat stored = LoadTextFormat();
     for (int r = 1; r <= kRows; ++r) {
         const std::size_t k = std::size_t(r - 1);
-        SetGridCell(*itemGrid_, ImportColTitles[k + 1], QString(), r, 1);
-        SetGridCell(*itemGrid_, TextStart[k], QString(), r, 2);
-        SetGridCell(*itemGrid_, TextEnd[k], QString(), r, 3);
-        SetGridCell(*itemGrid_, TextLength[k], QString(), r, 4);
+        SetGridCell(*itemGrid_, ImportFieldNames()[k + 1], QString(), r, 1);
+        SetGridCell(*itemGrid_, stored.start[k], QString(), r, 2);
+        SetGridCell(*itemGrid_, stored.end[k], QString(), r, 3);
+        SetGridCell(*itemGrid_, stored.length[k], QString(), r, 4);
     }
 }
 
@@ -111,7 +112,7 @@ void TextLayoutDialog::LoadSelectedRow()
 {
     const int row = itemGrid_->ActiveRow();
     const GridModel& cells = *itemGrid_->Model();
-    Label4_->setText(cells.CellValue(row, 1));
+    fieldName_->setText(cells.CellValue(row, 1));
     startEdit_->setText(RightAligned4(cells.CellValue(row, 2)));
     endEdit_->setText(RightAligned4(cells.CellValue(row, 3)));
     lengthLabel_->setText(cells.CellValue(row, 4));
@@ -210,11 +211,10 @@ void TextLayoutDialog::onSave()
         return;
     }
     for (int r = 1; r <= kRows; ++r) {
-        WriteIni(kSection, Key(QStringLiteral("Start"), r), Plain(cells.CellValue(r, 2)), IniPath);
-        WriteIni(kSection, Key(QStringLiteral("End"), r), Plain(cells.CellValue(r, 3)), IniPath);
-        WriteIni(kSection, Key(QStringLiteral("Length"), r), Plain(cells.CellValue(r, 4)), IniPath);
+        WriteIni(kSection, Key(QStringLiteral("Start"), r), Plain(cells.CellValue(r, 2)), Settings().iniPath);
+        WriteIni(kSection, Key(QStringLiteral("End"), r), Plain(cells.CellValue(r, 3)), Settings().iniPath);
+        WriteIni(kSection, Key(QStringLiteral("Length"), r), Plain(cells.CellValue(r, 4)), Settings().iniPath);
     }
-    LoadTextFormat();
     MsgBox(QStringLiteral("The data has been saved."));
     accept();
 }

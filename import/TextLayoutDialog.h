@@ -29,7 +29,7 @@ private:
     void onClearAll() override;
     void onSave() override;
 
-    QLabel* Label4_;
+    QLabel* fieldName_;
     QLineEdit* startEdit_;
     QLineEdit* endEdit_;
     QLabel* lengthLabel_;

@@ -4,7 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ TextLayout ParseTextLayout(const std::array<QString, 19>& starts, const std::arr
             throw AppError(kTypeMismatch,
                            QStringLiteral("The Text Format of \"%1\" has no start or length (Start \"%2\", "
                                           "Length \"%3\"). Set it with [Text Format Set].")
-                               .arg(ImportColTitles[k + 1], starts[k], lengths[k]));
+                               .arg(ImportFieldNames()[k + 1], starts[k], lengths[k]));
         cut.start = *start;
         cut.length = *length;
     }
@@ -100,7 +100,7 @@ QString MakeWorkingCopy(const QString& chosen)
     return copy;
 }
 
-TextSource::TextSource(const QString& path)
+TextSource::TextSource(const QString& path, const TextFormat& format) : format_(format)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -119,7 +119,7 @@ bool TextSource::Next(ImportRow& row)
     if (row.empty)
         return true;
     if (!layoutRead_) {
-        layout_ = ParseTextLayout(TextStart, TextLength);
+        layout_ = ParseTextLayout(format_.start, format_.length);
         layoutRead_ = true;
     }
     CutTextLine(line, layout_, row);

@@ -2,6 +2,7 @@
 // The text import's source: a fixed-width text file in the code page, one
 // item per line, each field cut from its line by the byte positions of the
 // stored text layout.
+#include "import/ImportLayouts.h"
 #include "import/ItemImport.h"
 
 #include <QByteArray>
@@ -40,8 +41,9 @@ QString MakeWorkingCopy(const QString& chosen);
 
 class TextSource : public ImportSource {
 public:
-    // Reads the whole file; the layout is taken from TextStart/TextLength.
-    explicit TextSource(const QString& path);
+    // Reads the whole file; its lines are cut by the starts and lengths of
+    // format (checked at the first line that is not empty).
+    TextSource(const QString& path, const TextFormat& format);
     int Total() const override { return int(lines_.size()); }
     bool Next(ImportRow& row) override;
 
@@ -49,6 +51,7 @@ private:
     QByteArray bytes_;
     std::vector<QByteArrayView> lines_; // in bytes_
     std::size_t next_ = 0;
+    TextFormat format_;
     bool layoutRead_ = false;
     TextLayout layout_;
 };

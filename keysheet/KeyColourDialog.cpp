@@ -5,17 +5,17 @@
 
 #include <QToolButton>
 
-KeyColourDialog::KeyColourDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight)
-    : KeyStyleDialog(sheet, QStringLiteral("Color"), clientWidth, clientHeight)
+KeyColourDialog::KeyColourDialog(KeySheetWindow& sheet)
+    : KeyStyleDialog(sheet, QStringLiteral("Color"))
 {
     QToolButton* backColourButton = addBarButton(QStringLiteral("cmdColor1"), QStringLiteral("Border Color"),
-                                          QStringLiteral("Change the Border Color"), QStyle::SP_DesktopIcon, 60, 1140);
+                                          QStringLiteral("Change the Border Color"), QStyle::SP_DesktopIcon);
     QToolButton* textColourButton = addBarButton(QStringLiteral("cmdColor2"), QStringLiteral("Font Color"),
                                           QStringLiteral("Change the Font Color"),
-                                          QStyle::SP_FileDialogDetailedView, 1200, 1140);
+                                          QStyle::SP_FileDialogDetailedView);
     QToolButton* exitButton = addBarButton(QStringLiteral("cmdExit"), QStringLiteral("Cancel"), QStringLiteral("Cancel"),
-                                        QStyle::SP_DialogCancelButton, 2340, 1020);
-    addChangeFrame(120, 1080, 3405, 1005, 3150);
+                                        QStyle::SP_DialogCancelButton);
+    addChangeFrame();
 
     connect(backColourButton, &QToolButton::clicked, this, [this] { ChooseColor(Attribute::Back); });
     connect(textColourButton, &QToolButton::clicked, this, [this] { ChooseColor(Attribute::Text); });
@@ -37,12 +37,12 @@ void KeyColourDialog::ChooseColor(Attribute attribute)
     accept();
 }
 
-KeyColourDialog60::KeyColourDialog60(KeySheetWindow& sheet) : KeyColourDialog(sheet, 3570, 2190)
+KeyColourDialog60::KeyColourDialog60(KeySheetWindow& sheet) : KeyColourDialog(sheet)
 {
     setObjectName(QStringLiteral("frmSelect60"));
 }
 
-KeyColourDialog120::KeyColourDialog120(KeySheetWindow& sheet) : KeyColourDialog(sheet, 3585, 2250)
+KeyColourDialog120::KeyColourDialog120(KeySheetWindow& sheet) : KeyColourDialog(sheet)
 {
     setObjectName(QStringLiteral("frmSelect120"));
 }

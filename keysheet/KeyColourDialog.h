@@ -13,7 +13,7 @@ public:
     void ChooseColor(Attribute attribute);
 
 protected:
-    KeyColourDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight);
+    explicit KeyColourDialog(KeySheetWindow& sheet);
 };
 
 class KeyColourDialog60 : public KeyColourDialog {

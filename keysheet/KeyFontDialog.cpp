@@ -1,11 +1,12 @@
 #include "keysheet/KeyFontDialog.h"
 
-#include "core/Desktop.h"
 #include "core/Seam.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/KeySheetWindow.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -31,37 +32,41 @@ void KeyPreview::paintEvent(QPaintEvent*)
     PaintKeyLabel(painter, QRectF(rect()), caption_, look_, logicalDpiY() / 1440.0);
 }
 
-KeyFontDialog::KeyFontDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip)
-    : KeyStyleDialog(sheet, QStringLiteral("Font"), clientWidth, clientHeight)
+KeyFontDialog::KeyFontDialog(KeySheetWindow& sheet, const QString& saveTip)
+    : KeyStyleDialog(sheet, QStringLiteral("Font"))
 {
     QToolButton* fontButton = addBarButton(QStringLiteral("cmdFont"), QStringLiteral("Font"),
-                                        QStringLiteral("Change the Font "), QStyle::SP_FileDialogContentsView, 60, 1020);
+                                        QStringLiteral("Change the Font "), QStyle::SP_FileDialogContentsView);
     QToolButton* cancelButton = addBarButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
-                                          QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton, 1080, 1020);
+                                          QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton);
     QToolButton* saveButton = addBarButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), saveTip,
-                                        QStyle::SP_DialogSaveButton, 2100, 1020);
+                                        QStyle::SP_DialogSaveButton);
 
     auto* view = new QGroupBox(QStringLiteral("View"), this);
     view->setObjectName(QStringLiteral("SSFrame2"));
-    placeTwips(view, 0, 960, 1365, 1425);
     const SheetKey& key = selectedKey();
     const QSize keySize = sheet.KeyGeometry(keyIndex()).size();
     allKeysPreview = new KeyPreview(view);
     allKeysPreview->setObjectName(QStringLiteral("lblFont1"));
     keyPreview = new KeyPreview(view);
     keyPreview->setObjectName(QStringLiteral("lblFont2"));
+    // The two previews share one place, the size of the key; the option
+    // chosen says which one shows.
+    auto* previews = new QGridLayout(view);
     for (KeyPreview* preview : {allKeysPreview, keyPreview}) {
-        preview->setGeometry(QRect(QPoint(TwipsToPixels(150, this), TwipsToPixels(270, this)), keySize));
+        preview->setFixedSize(keySize);
         preview->setLook(key.look);
+        previews->addWidget(preview, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     }
+    frames().addWidget(view);
     allKeysPreview->setCaption(QStringLiteral("All"));
     keyPreview->setCaption(key.caption);
     keyPreview->raise(); // the key preview lies over the all-keys one, as the chosen option says
 
-    QGroupBox* change = addChangeFrame(1410, 960, 3405, 1425, 3120);
+    QGroupBox* change = addChangeFrame();
     textEdit = new QLineEdit(key.caption, change);
     textEdit->setObjectName(QStringLiteral("txtText"));
-    placeTwips(textEdit, 150, 960, 3105, 345);
+    change->layout()->addWidget(textEdit);
 
     connect(allKeysOption, &QRadioButton::toggled, this, [this] { showPreviewOfOption(); });
     connect(textEdit, &QLineEdit::textChanged, this, [this](const QString& text) { currentPreview()->setCaption(text); });
@@ -124,12 +129,12 @@ void KeyFontDialog::Save()
     accept();
 }
 
-KeyFontDialog60::KeyFontDialog60(KeySheetWindow& sheet) : KeyFontDialog(sheet, 4860, 2475, QStringLiteral("Save your change."))
+KeyFontDialog60::KeyFontDialog60(KeySheetWindow& sheet) : KeyFontDialog(sheet, QStringLiteral("Save your change."))
 {
     setObjectName(QStringLiteral("frmFont60"));
 }
 
-KeyFontDialog120::KeyFontDialog120(KeySheetWindow& sheet) : KeyFontDialog(sheet, 4890, 2445, QStringLiteral("Save your change"))
+KeyFontDialog120::KeyFontDialog120(KeySheetWindow& sheet) : KeyFontDialog(sheet, QStringLiteral("Save your change"))
 {
     setObjectName(QStringLiteral("frmFont120"));
 }

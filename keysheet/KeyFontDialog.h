@@ -35,7 +35,7 @@ public:
     void Save();        // "Save"
 
 protected:
-    KeyFontDialog(KeySheetWindow& sheet, int clientWidth, int clientHeight, const QString& saveTip);
+    KeyFontDialog(KeySheetWindow& sheet, const QString& saveTip);
 
 private:
     KeyPreview* currentPreview() const;

@@ -5,25 +5,46 @@
 #include "keysheet/KeyColourDialog.h"
 #include "mainwindow/ChildWindows.h"
 
+#include <map>
 #include <memory>
 
 namespace {
 
 template <class Sheet>
-QDialog* MakeSheet(QWidget* owner)
+QDialog* MakeSheet(const SheetSource& source, QWidget* owner)
 {
-    auto sheet = std::make_unique<Sheet>(owner);
+    auto sheet = std::make_unique<Sheet>(source, owner);
     return sheet->Loaded() ? sheet.release() : nullptr;
+}
+
+std::map<QString, KeySheetFactory>& keySheets()
+{
+    static std::map<QString, KeySheetFactory> sheets;
+    return sheets;
 }
 
 } // namespace
 
+void RegisterKeySheet(const QString& name, KeySheetFactory factory)
+{
+    if (factory)
+        keySheets()[name] = std::move(factory);
+    else
+        keySheets().erase(name);
+}
+
+QDialog* CreateKeySheet(const QString& name, const SheetSource& source, QWidget* owner)
+{
+    const auto it = keySheets().find(name);
+    return it == keySheets().end() ? nullptr : it->second(source, owner);
+}
+
 void RegisterKeySheetForms()
 {
-    RegisterModalForm(QStringLiteral("frmKeySheet60"), MakeSheet<KeySheet60Window>);
-    RegisterModalForm(QStringLiteral("frmKeySheet120"), MakeSheet<KeySheet120Window>);
-    RegisterModalForm(QStringLiteral("frmKeySheet60TCP"), MakeSheet<ScaleKeySheet60Window>);
-    RegisterModalForm(QStringLiteral("frmKeySheet120TCP"), MakeSheet<ScaleKeySheet120Window>);
+    RegisterKeySheet(QStringLiteral("frmKeySheet60"), MakeSheet<KeySheet60Window>);
+    RegisterKeySheet(QStringLiteral("frmKeySheet120"), MakeSheet<KeySheet120Window>);
+    RegisterKeySheet(QStringLiteral("frmKeySheet60TCP"), MakeSheet<ScaleKeySheet60Window>);
+    RegisterKeySheet(QStringLiteral("frmKeySheet120TCP"), MakeSheet<ScaleKeySheet120Window>);
     RegisterModalForm(QStringLiteral("frmFont60"), [](QWidget*) { return MakeKeyStyleDialog<KeyFontDialog60>(60); });
     RegisterModalForm(QStringLiteral("frmFont120"), [](QWidget*) { return MakeKeyStyleDialog<KeyFontDialog120>(120); });
     RegisterModalForm(QStringLiteral("frmSelect60"), [](QWidget*) { return MakeKeyStyleDialog<KeyColourDialog60>(60); });

@@ -104,11 +104,11 @@ private:
 
 } // namespace
 
-KeySheetWindow::KeySheetWindow(const KeySheetKind& kind, QWidget* owner)
-    : QDialog(owner), kind_(kind), keys_(std::size_t(kind.keyCount))
+KeySheetWindow::KeySheetWindow(const KeySheetKind& kind, const SheetSource& source, QWidget* owner)
+    : QDialog(owner), kind_(kind), source_(source), keys_(std::size_t(kind.keyCount))
 {
     openSheets().push_back(this);
-    table_ = kind_.network ? QStringLiteral("SpeedKey") : LayoutTable(SpeedKeyFormatIndex);
+    table_ = kind_.network ? QStringLiteral("SpeedKey") : LayoutTable(source_.layout);
     buildWindow();
     load();
 }
@@ -119,11 +119,12 @@ KeySheetWindow::~KeySheetWindow()
     sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
 }
 
-KeySheetWindow* KeySheetWindow::OpenSheet(int keyCount, bool network)
+KeySheetWindow* KeySheetWindow::OpenSheet(int keyCount)
 {
-    for (KeySheetWindow* sheet : openSheets()) {
-        if (sheet->KeyCount() == keyCount && sheet->IsNetwork() == network && sheet->Loaded())
-            return sheet;
+    const auto& sheets = openSheets();
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+        if ((*it)->KeyCount() == keyCount && (*it)->Loaded())
+            return *it;
     }
     return nullptr;
 }
@@ -166,7 +167,7 @@ void KeySheetWindow::buildWindow()
     font.setBold(kind_.scaleLabelBold);
     scaleLabel_->setFont(font);
     scaleLabel_->setGeometry(ToPixels(ScaleLabelRectTwips(), scale));
-    scaleLabel_->setText(kind_.network ? SheetScaleAddress : QString());
+    scaleLabel_->setText(kind_.network ? source_.scaleAddress : QString());
 }
 
 void KeySheetWindow::load()
@@ -199,7 +200,11 @@ QRect KeySheetWindow::KeyGeometry(int index) const
 
 void KeySheetWindow::PressKey(int index, Qt::MouseButton button, const QPoint& globalPos)
 {
-    SelectedKeyIndex = int16_t(index);
+    selectedKey_ = index;
+    // The popup's dialogs act on the sheet pressed last.
+    auto& sheets = openSheets();
+    sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
+    sheets.push_back(this);
     if (button != Qt::RightButton)
         return;
     QMenu* menu = KeySheetPopupMenu(kind_.keyCount);

@@ -1,9 +1,9 @@
 #pragma once
 // The key sheet: the printable picture of a speed-key keyboard of 60 or 120
 // keys, on a layout table of the main database (SpeedKey01..SpeedKey10,
-// chosen by SpeedKeyFormatIndex) or on the SpeedKey table of the scale
-// key database in use (KeyDbPath; the scale's address SheetScaleAddress
-// shows at the bottom right).
+// chosen by the source's layout) or on the SpeedKey table of the scale key
+// database in use (keyDbPath; the source's scale address shows at the
+// bottom right).
 //
 // The four windows share this skeleton and differ by a KeySheetKind. The
 // sheet reads its rows once when it is made, matching rows to keys by key
@@ -15,9 +15,10 @@
 //
 // Drawing is one QPainter routine (KeySheetPainter) for the screen, a
 // rendered image and the printer. A mouse press on a key (the transparent
-// "lblPset_<i>" over it) sets SelectedKeyIndex; the right button pops up
+// "lblPset_<i>" over it) selects the key; the right button pops up
 // the main window's mnuPopup60 or mnuPopup120 without waiting for it.
 #include "keysheet/KeyLook.h"
+#include "keysheet/SheetSelection.h"
 
 #include <QDialog>
 #include <QImage>
@@ -43,7 +44,7 @@ struct KeySheetKind {
 class KeySheetWindow : public QDialog {
     Q_OBJECT
 public:
-    KeySheetWindow(const KeySheetKind& kind, QWidget* owner);
+    KeySheetWindow(const KeySheetKind& kind, const SheetSource& source, QWidget* owner);
     ~KeySheetWindow() override;
 
     // False when the rows could not be read (the data layer has reported
@@ -51,6 +52,12 @@ public:
     bool Loaded() const { return loaded_; }
     int KeyCount() const { return kind_.keyCount; }
     bool IsNetwork() const { return kind_.network; }
+    const SheetSource& Source() const { return source_; }
+
+    // 0-based index of the key last pressed (key number minus 1); the style
+    // dialogs act on it. A walk over every key leaves it at the key count.
+    int SelectedKey() const { return selectedKey_; }
+    void SetSelectedKey(int index) { selectedKey_ = index; }
 
     const SheetKey& Key(int index) const { return keys_.at(std::size_t(index)); }
     void SetKey(int index, const SheetKey& key);
@@ -69,8 +76,9 @@ public:
     void SetPrintFileName(const QString& path) { printFileName_ = path; }
     QString LastPrintFile() const { return lastPrintFile_; }
 
-    // The open sheet of this size and source, or nullptr.
-    static KeySheetWindow* OpenSheet(int keyCount, bool network);
+    // The open sheet of this size last opened or pressed, or nullptr: the
+    // one the popup menu's style dialogs act on.
+    static KeySheetWindow* OpenSheet(int keyCount);
 
     // Mouse press on a key (also what the key areas call).
     void PressKey(int index, Qt::MouseButton button, const QPoint& globalPos);
@@ -90,6 +98,8 @@ private:
     SheetDrawing drawing(bool withScaleLabel) const;
 
     KeySheetKind kind_;
+    SheetSource source_;
+    int selectedKey_ = 0;
     std::vector<SheetKey> keys_;
     QImage background_;
     KeySheetCanvas* canvas_ = nullptr;

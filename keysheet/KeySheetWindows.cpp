@@ -18,26 +18,26 @@ KeySheetKind Kind(int keys, bool network, QString rowTip, QString defaultTip, QS
 
 } // namespace
 
-KeySheet60Window::KeySheet60Window(QWidget* owner)
-    : KeySheetWindow(Kind(60, false, kTipRow, kTipDefault60, kCancelled, false), owner)
+KeySheet60Window::KeySheet60Window(const SheetSource& source, QWidget* owner)
+    : KeySheetWindow(Kind(60, false, kTipRow, kTipDefault60, kCancelled, false), source, owner)
 {
     setObjectName(QStringLiteral("frmKeySheet60"));
 }
 
-KeySheet120Window::KeySheet120Window(QWidget* owner)
-    : KeySheetWindow(Kind(120, false, kTipRow120, kTipDefault, kCancelled, false), owner)
+KeySheet120Window::KeySheet120Window(const SheetSource& source, QWidget* owner)
+    : KeySheetWindow(Kind(120, false, kTipRow120, kTipDefault, kCancelled, false), source, owner)
 {
     setObjectName(QStringLiteral("frmKeySheet120"));
 }
 
-ScaleKeySheet60Window::ScaleKeySheet60Window(QWidget* owner)
-    : KeySheetWindow(Kind(60, true, kTipRow, kTipDefault, kCancelled, false), owner)
+ScaleKeySheet60Window::ScaleKeySheet60Window(const SheetSource& source, QWidget* owner)
+    : KeySheetWindow(Kind(60, true, kTipRow, kTipDefault, kCancelled, false), source, owner)
 {
     setObjectName(QStringLiteral("frmKeySheet60TCP"));
 }
 
-ScaleKeySheet120Window::ScaleKeySheet120Window(QWidget* owner)
-    : KeySheetWindow(Kind(120, true, kTipRow, kTipDefault, QStringLiteral(" ") + kCancelled, true), owner)
+ScaleKeySheet120Window::ScaleKeySheet120Window(const SheetSource& source, QWidget* owner)
+    : KeySheetWindow(Kind(120, true, kTipRow, kTipDefault, QStringLiteral(" ") + kCancelled, true), source, owner)
 {
     setObjectName(QStringLiteral("frmKeySheet120TCP"));
 }

@@ -6,23 +6,23 @@
 class KeySheet60Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit KeySheet60Window(QWidget* owner = nullptr);
+    explicit KeySheet60Window(const SheetSource& source = {}, QWidget* owner = nullptr);
 };
 
 class KeySheet120Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit KeySheet120Window(QWidget* owner = nullptr);
+    explicit KeySheet120Window(const SheetSource& source = {}, QWidget* owner = nullptr);
 };
 
 class ScaleKeySheet60Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit ScaleKeySheet60Window(QWidget* owner = nullptr);
+    explicit ScaleKeySheet60Window(const SheetSource& source = {}, QWidget* owner = nullptr);
 };
 
 class ScaleKeySheet120Window : public KeySheetWindow {
     Q_OBJECT
 public:
-    explicit ScaleKeySheet120Window(QWidget* owner = nullptr);
+    explicit ScaleKeySheet120Window(const SheetSource& source = {}, QWidget* owner = nullptr);
 };

@@ -3,40 +3,44 @@
 #include "core/Desktop.h"
 #include "keysheet/KeySheetWindow.h"
 #include "keysheet/SheetSelection.h"
+#include "widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QToolButton>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 namespace {
-constexpr int kBarHeight = 975;
-constexpr int kButtonTop = 30;
-constexpr int kButtonHeight = 870;
+// Where the dialog opens, from the key's top right corner, in twips.
 constexpr int kRightOfKey = 70;
 constexpr int kBelowKeyTop = 320;
-constexpr int kBarEdge = 60;
 } // namespace
 
 KeySheetWindow* KeyStyleDialog::TargetSheet(int keyCount)
 {
-    const bool network = !SheetScaleAddress.trimmed().isEmpty();
-    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount, network);
-    if (!sheet || SelectedKeyIndex < 0 || SelectedKeyIndex >= keyCount)
+    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount);
+    if (!sheet || sheet->SelectedKey() < 0 || sheet->SelectedKey() >= keyCount)
         return nullptr;
     return sheet;
 }
 
-KeyStyleDialog::KeyStyleDialog(KeySheetWindow& sheet, const QString& caption, int clientWidth, int clientHeight)
-    : QDialog(nullptr), sheet_(sheet), keyIndex_(SelectedKeyIndex)
+KeyStyleDialog::KeyStyleDialog(KeySheetWindow& sheet, const QString& caption)
+    : QDialog(nullptr), sheet_(sheet), keyIndex_(sheet.SelectedKey())
 {
     setWindowTitle(caption);
-    setFixedSize(TwipsToPixels(clientWidth, this), TwipsToPixels(clientHeight, this));
     buttonBar_ = new QWidget(this);
     buttonBar_->setObjectName(QStringLiteral("picCmdBotton"));
-    placeTwips(buttonBar_, 0, 0, clientWidth, kBarHeight);
+    auto* bar = new QHBoxLayout(buttonBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch();
+    frames_ = new QHBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    // The dialog is as large as what it holds, no more.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(buttonBar_);
+    layout->addLayout(frames_);
     placeBesideKey();
 }
 
@@ -50,56 +54,28 @@ bool KeyStyleDialog::allKeys() const
     return allKeysOption && allKeysOption->isChecked();
 }
 
-void KeyStyleDialog::placeTwips(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left, this), TwipsToPixels(top, this), TwipsToPixels(width, this),
-                        TwipsToPixels(height, this));
-}
-
 QToolButton* KeyStyleDialog::addBarButton(const QString& name, const QString& caption, const QString& tip,
-                                          QStyle::StandardPixmap icon, int left, int width)
+                                          QStyle::StandardPixmap icon)
 {
-    auto* button = new QToolButton(buttonBar_);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(tip);
-    button->setIcon(QApplication::style()->standardIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    placeTwips(button, left, kButtonTop, width, kButtonHeight);
-    fitBarButton(button);
+    QToolButton* button = MakeBarButton(buttonBar_, name, caption, tip, QApplication::style()->standardIcon(icon));
+    auto* bar = static_cast<QHBoxLayout*>(buttonBar_->layout());
+    bar->insertWidget(bar->count() - 1, button); // in front of the closing stretch
     return button;
 }
 
-void KeyStyleDialog::fitBarButton(QToolButton* button)
-{
-    // Some fonts need more than the design's width for a caption: the
-    // button grows to it, pushing the buttons after it and the window's
-    // right edge along.
-    QRect place = button->geometry();
-    place.setWidth(std::max(place.width(), button->sizeHint().width()));
-    place.moveLeft(std::max(place.left(), barRight_));
-    button->setGeometry(place);
-    barRight_ = place.right() + 1;
-    const int needed = barRight_ + TwipsToPixels(kBarEdge, this);
-    if (needed > width()) {
-        setFixedWidth(needed);
-        buttonBar_->resize(needed, buttonBar_->height());
-    }
-}
-
-QGroupBox* KeyStyleDialog::addChangeFrame(int left, int top, int width, int height, int cellOptionWidth)
+QGroupBox* KeyStyleDialog::addChangeFrame()
 {
     auto* frame = new QGroupBox(QStringLiteral("Change"), this);
     frame->setObjectName(QStringLiteral("SSFrame1"));
-    placeTwips(frame, left, top, width, height);
     allKeysOption = new QRadioButton(QStringLiteral("All"), frame);
     allKeysOption->setObjectName(QStringLiteral("optAll"));
-    placeTwips(allKeysOption, 150, 330, 930, 300);
     selectedKeyOption = new QRadioButton(QStringLiteral("[ %1 ] Cell").arg(keyIndex_ + 1), frame);
     selectedKeyOption->setObjectName(QStringLiteral("optShell"));
-    placeTwips(selectedKeyOption, 150, 630, cellOptionWidth, 270);
     selectedKeyOption->setChecked(true);
+    auto* options = new QVBoxLayout(frame);
+    options->addWidget(allKeysOption);
+    options->addWidget(selectedKeyOption);
+    frames_->addWidget(frame, 1);
     return frame;
 }
 
@@ -114,8 +90,9 @@ void KeyStyleDialog::changeKeys(const std::function<void(SheetKey&)>& change)
         changeOne(keyIndex_);
         return;
     }
-    for (SelectedKeyIndex = 0; SelectedKeyIndex < sheet_.KeyCount(); ++SelectedKeyIndex)
-        changeOne(SelectedKeyIndex);
+    for (int index = 0; index < sheet_.KeyCount(); ++index)
+        changeOne(index);
+    sheet_.SetSelectedKey(sheet_.KeyCount());
 }
 
 void KeyStyleDialog::placeBesideKey()

@@ -1,8 +1,7 @@
 #pragma once
 // What the font and the colour dialog of a key sheet share: they act on the
-// open sheet of their size (the key-database sheet when SheetScaleAddress
-// holds more than blanks, else the main-database sheet), on the key of
-// SelectedKeyIndex or, with "All" chosen, on every key; they open just right
+// open sheet of their size last opened or pressed, on its selected key
+// or, with "All" chosen, on every key; they open just right
 // of that key; they carry a bar of picture buttons along the top and the
 // frame "Change" with the options "All" and "[ n ] Cell". They change the
 // sheet's keys in memory only; the sheet stores them when it closes.
@@ -14,6 +13,7 @@
 
 class KeySheetWindow;
 class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 class QToolButton;
 
@@ -25,23 +25,25 @@ public:
     static KeySheetWindow* TargetSheet(int keyCount);
 
 protected:
-    KeyStyleDialog(KeySheetWindow& sheet, const QString& caption, int clientWidth, int clientHeight);
+    KeyStyleDialog(KeySheetWindow& sheet, const QString& caption);
 
     KeySheetWindow& sheet() const { return sheet_; }
     int keyIndex() const { return keyIndex_; }
     const SheetKey& selectedKey() const;
     bool allKeys() const;
 
-    // Rectangles in twips inside their container.
-    void placeTwips(QWidget* widget, int left, int top, int width, int height);
+    // A button at the end of the bar.
     QToolButton* addBarButton(const QString& name, const QString& caption, const QString& tip,
-                              QStyle::StandardPixmap icon, int left, int width);
-    // The frame "Change" with the two options; the one key is chosen.
-    QGroupBox* addChangeFrame(int left, int top, int width, int height, int cellOptionWidth);
+                              QStyle::StandardPixmap icon);
+    // The row under the bar that holds the frames, left to right.
+    QHBoxLayout& frames() const { return *frames_; }
+    // The frame "Change" with the two options, at the end of the row; the
+    // one key is chosen. What is added to its layout comes under them.
+    QGroupBox* addChangeFrame();
 
     // Changes every key when "All" is chosen, else the selected key. The
-    // walk over every key runs on SelectedKeyIndex, which it leaves at the
-    // key count, as the sheets' other users expect.
+    // walk over every key leaves the sheet's selected key at the key count,
+    // as the sheets' other users expect.
     void changeKeys(const std::function<void(SheetKey&)>& change);
 
     QRadioButton* allKeysOption = nullptr;
@@ -49,12 +51,11 @@ protected:
 
 private:
     void placeBesideKey();
-    void fitBarButton(QToolButton* button);
 
     KeySheetWindow& sheet_;
     int keyIndex_;
     QWidget* buttonBar_ = nullptr;
-    int barRight_ = 0; // right of the last bar button, in pixels
+    QHBoxLayout* frames_ = nullptr;
 };
 
 // A dialog for sheets of keyCount keys, or nullptr when there is nothing

@@ -11,13 +11,15 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <algorithm>
-#include <iterator>
 #include <map>
 
-int16_t CurrentChild = 0;
-
 namespace {
+
+ChildForm& currentChild()
+{
+    static ChildForm current = ChildForm::None;
+    return current;
+}
 
 // A child window shown without a main window (only in tests of single
 // windows): kept so that the next switch closes it.
@@ -27,13 +29,11 @@ QPointer<QWidget>& orphanChild()
     return child;
 }
 
-// The codes that name a child window; any other code opens nothing, even
-// when a window happens to be registered under it.
-bool isChildWindowCode(int code)
+// A value cast from outside the names opens nothing, even when a window
+// happens to be registered under it.
+bool namesAWindow(ChildForm form)
 {
-    static constexpr int kWindowCodes[] = {103,  105,  106,  107,  201,  202,  204,  205,   206,  301,  302,
-                                           303,  401,  1031, 2021, 2022, 3011, 3021, 3031, 4011, 30111, 30211};
-    return std::find(std::begin(kWindowCodes), std::end(kWindowCodes), code) != std::end(kWindowCodes);
+    return form > ChildForm::CompactDatabase && form <= ChildForm::NetworkReceive;
 }
 
 void closeChildWindow()
@@ -76,21 +76,36 @@ void showChildWindow(QWidget* child)
 
 } // namespace
 
-bool OpenChildForm(int code)
+ChildForm CurrentChildForm()
+{
+    return currentChild();
+}
+
+void ForgetCurrentChildForm()
+{
+    currentChild() = ChildForm::None;
+}
+
+bool OpenChildForm(ChildForm form)
+{
+    return OpenChildForm(form, ChildFormFactory());
+}
+
+bool OpenChildForm(ChildForm form, const ChildFormFactory& make)
 {
     try {
         closeChildWindow();
-        CurrentChild = static_cast<int16_t>(code);
-        if (code == 101) {
-            if (DbOpen)
+        currentChild() = form;
+        if (form == ChildForm::OpenDatabase) {
+            if (Settings().dbOpen)
                 CloseDatabase();
             OpenDatabase(false);
-        } else if (code == 102) {
-            if (DbOpen)
+        } else if (form == ChildForm::CompactDatabase) {
+            if (Settings().dbOpen)
                 CloseDatabase();
             CompactDatabase();
-        } else if (isChildWindowCode(code) && HasChildForm(code)) {
-            if (QWidget* child = CreateChildForm(code))
+        } else if (namesAWindow(form) && (make || HasChildForm(form))) {
+            if (QWidget* child = make ? make() : CreateChildForm(form))
                 showChildWindow(child);
         }
         return true;
@@ -102,9 +117,9 @@ bool OpenChildForm(int code)
 
 namespace {
 
-std::map<int, ChildFormFactory>& childForms()
+std::map<ChildForm, ChildFormFactory>& childForms()
 {
-    static std::map<int, ChildFormFactory> forms;
+    static std::map<ChildForm, ChildFormFactory> forms;
     return forms;
 }
 
@@ -116,22 +131,22 @@ std::map<QString, ModalFormFactory>& modalForms()
 
 } // namespace
 
-void RegisterChildForm(int code, ChildFormFactory factory)
+void RegisterChildForm(ChildForm form, ChildFormFactory factory)
 {
     if (factory)
-        childForms()[code] = std::move(factory);
+        childForms()[form] = std::move(factory);
     else
-        childForms().erase(code);
+        childForms().erase(form);
 }
 
-bool HasChildForm(int code)
+bool HasChildForm(ChildForm form)
 {
-    return childForms().count(code) != 0;
+    return childForms().count(form) != 0;
 }
 
-QWidget* CreateChildForm(int code)
+QWidget* CreateChildForm(ChildForm form)
 {
-    const auto it = childForms().find(code);
+    const auto it = childForms().find(form);
     return it == childForms().end() ? nullptr : it->second();
 }
 

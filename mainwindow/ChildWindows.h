@@ -2,33 +2,66 @@
 // The child windows of the main window: the registry of the windows it
 // opens and the switcher that shows one of them at a time.
 #include <QString>
-#include <cstdint>
 #include <functional>
 
-// The child-window code last passed to OpenChildForm; 0 after the main
-// window loads.
-extern int16_t CurrentChild;
+// What the switcher can show. OpenDatabase and CompactDatabase are the two
+// database commands, which run in the switcher's place instead of showing a
+// window; None only closes the open child.
+enum class ChildForm {
+    None,
+    OpenDatabase,
+    CompactDatabase,
+    ExcelImport,
+    TextImport,
+    ScaleEditor,
+    DepartmentEditor,
+    ScaleSelect,
+    ItemEditor,
+    SixtyKeyLayout,
+    SpeedKeyLayout,
+    ScaleSpeedKeys,
+    ShopNameEditor,
+    GroupEditor,
+    OperatorEditor,
+    SerialSendSelect,
+    SerialSendAll,
+    SerialLabelSend,
+    SerialReceive,
+    NetworkSendSelect,
+    NetworkSendSelectProcess,
+    NetworkSendAll,
+    NetworkSendAllProcess,
+    NetworkLabelSend,
+    NetworkReceive,
+};
 
-// Closes the open child window and opens the one of the code (101 and 102:
-// open and compact the database). A code that names no child window, or
-// whose window is not registered, opens nothing. False after a failure
-// (already reported).
-bool OpenChildForm(int code);
-
-// Registry of the windows that the main window opens. Each subsystem
-// registers its windows once at start-up (app/ calls its Register...Forms);
-// OpenChildForm(code) then closes the open child window and shows the one
-// registered for the code inside the main window. A code with no window
-// registered opens nothing and counts as success.
 class QWidget;
 class QDialog;
 
 using ChildFormFactory = std::function<QWidget*()>;
 using ModalFormFactory = std::function<QDialog*(QWidget* owner)>;
 
-void RegisterChildForm(int code, ChildFormFactory factory);
-bool HasChildForm(int code);
-QWidget* CreateChildForm(int code);   // nullptr when none is registered
+// The child last passed to OpenChildForm; None after the main window loads.
+ChildForm CurrentChildForm();
+void ForgetCurrentChildForm();
+
+// Closes the open child window and opens the one named (or runs the
+// database command). A window that is not registered opens nothing. False
+// after a failure (already reported).
+bool OpenChildForm(ChildForm form);
+// The same with the window made by make instead of the registered factory:
+// how a window hands its values to the one it opens in its place.
+bool OpenChildForm(ChildForm form, const ChildFormFactory& make);
+
+// Registry of the windows that the main window opens. Each subsystem
+// registers its windows once at start-up (app/ calls its Register...Forms);
+// OpenChildForm(form) then closes the open child window and shows the one
+// registered for it inside the main window. A form with no window
+// registered opens nothing and counts as success.
+
+void RegisterChildForm(ChildForm form, ChildFormFactory factory);
+bool HasChildForm(ChildForm form);
+QWidget* CreateChildForm(ChildForm form); // nullptr when none is registered
 
 // Modal windows opened by name, e.g. "frmVersion", "frmVersionTCP".
 void RegisterModalForm(const QString& name, ModalFormFactory factory);

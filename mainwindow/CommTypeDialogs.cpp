@@ -20,8 +20,8 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
     setWindowTitle(QStringLiteral("Communication Settings."));
     setModal(true);
 
-    label1_ = new QLabel(QStringLiteral("Select Communication Type."), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
+    prompt_ = new QLabel(QStringLiteral("Select Communication Type."), this);
+    prompt_->setObjectName(QStringLiteral("Label1"));
     frame_ = new QGroupBox(QStringLiteral("Communication Type"), this);
     frame_->setObjectName(QStringLiteral("Frame1"));
     serialOption_ = new QRadioButton(QStringLiteral("RS232C"), frame_);
@@ -45,7 +45,7 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
         connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     }
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label1_);
+    layout->addWidget(prompt_);
     layout->addWidget(frame_);
     layout->addLayout(buttons);
 
@@ -56,10 +56,10 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
 void CommTypeDialog::storeChoice()
 {
     const QString type = serialOption_->isChecked() ? QStringLiteral("RS232C") : QStringLiteral("TCP/IP");
-    WriteIni(QStringLiteral("Qel"), QStringLiteral("CommType"), type, IniPath);
-    WriteIni(QStringLiteral("Qel"), QStringLiteral("Country"), QStringLiteral("TURKEY"), IniPath);
-    CountryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), IniPath);
-    CommunicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), IniPath);
+    WriteIni(QStringLiteral("Qel"), QStringLiteral("CommType"), type, Settings().iniPath);
+    WriteIni(QStringLiteral("Qel"), QStringLiteral("Country"), QStringLiteral("TURKEY"), Settings().iniPath);
+    Settings().countryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), Settings().iniPath);
+    Settings().communicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), Settings().iniPath);
 }
 
 StartOptionDialog::StartOptionDialog(QWidget* owner) : CommTypeDialog(QStringLiteral("frmStartOption"), false, owner)
@@ -75,15 +75,15 @@ void StartOptionDialog::onSave()
 
 OptionDialog::OptionDialog(QWidget* owner) : CommTypeDialog(QStringLiteral("frmOption"), true, owner)
 {
-    CountryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), IniPath);
-    CommunicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), IniPath);
-    commTypeOption(CommunicationType == QLatin1String("RS232C") ? 0 : 1)->setChecked(true);
+    Settings().countryName = ReadIni(QStringLiteral("Qel"), QStringLiteral("Country"), Settings().iniPath);
+    Settings().communicationType = ReadIni(QStringLiteral("Qel"), QStringLiteral("CommType"), Settings().iniPath);
+    commTypeOption(Settings().communicationType == QLatin1String("RS232C") ? 0 : 1)->setChecked(true);
 }
 
 void OptionDialog::onSave()
 {
     storeChoice();
-    if (CommunicationType == QLatin1String("RS232C"))
+    if (Settings().communicationType == QLatin1String("RS232C"))
         LoadSerialSettings(QStringLiteral("115200"));
     if (MainWindowPort* main = InstalledMainWindow())
         main->ApplyCommunicationType();

@@ -23,7 +23,7 @@ protected:
     virtual void onSave() = 0;
 
 private:
-    QLabel* label1_ = nullptr;
+    QLabel* prompt_ = nullptr;
     QGroupBox* frame_ = nullptr;
     QRadioButton* serialOption_ = nullptr;
     QRadioButton* networkOption_ = nullptr;

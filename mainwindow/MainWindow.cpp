@@ -61,7 +61,7 @@ void runCommand(const std::function<void()>& command)
 
 bool isSerial()
 {
-    return CommunicationType == QLatin1String("RS232C");
+    return Settings().communicationType == QLatin1String("RS232C");
 }
 
 // The child window area: white, with the program's picture in the middle.
@@ -142,8 +142,6 @@ const std::map<int, std::vector<const char*>>& visibilityTable()
 
 } // namespace
 
-MainWindow* MainForm = nullptr;
-
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMAIN"));
@@ -184,8 +182,6 @@ MainWindow::~MainWindow()
 {
     if (InstalledMainWindow() == this)
         InstallMainWindow(nullptr);
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 QMenu* MainWindow::addTopMenu(const QString& name, const QString& caption)
@@ -218,17 +214,25 @@ void MainWindow::addSeparator(QMenu* menu, const QString& name)
 
 void MainWindow::buildMenus()
 {
+    // The commands under the rule that a database is open first; some open
+    // the twin window of the communication type.
+    const auto openWithDatabase = [this](ChildForm form) {
+        return [this, form] { withDatabase([form] { OpenChildForm(form); }); };
+    };
+    const auto openBySide = [this](ChildForm serial, ChildForm network) {
+        return [this, serial, network] { withDatabase([=] { OpenChildForm(isSerial() ? serial : network); }); };
+    };
     QMenu* file = addTopMenu(QStringLiteral("mnu_File"), QStringLiteral("File(&F)"));
-    addEntry(file, "mnu_File_Open", "DB Open(&O)", "Ctrl+O", [] { OpenChildForm(101); });
-    addEntry(file, "mnu_File_Compact", "DB Compact(&C)", "Ctrl+C", [this] { withDatabase([] { OpenChildForm(102); }); });
+    addEntry(file, "mnu_File_Open", "DB Open(&O)", "Ctrl+O", [] { OpenChildForm(ChildForm::OpenDatabase); });
+    addEntry(file, "mnu_File_Compact", "DB Compact(&C)", "Ctrl+C", openWithDatabase(ChildForm::CompactDatabase));
     addSeparator(file, "mnu_bar0");
-    addEntry(file, "mnu_File_Conv", "Excel File Import(&I)", "Ctrl+I", [this] { withDatabase([] { OpenChildForm(103); }); });
-    addEntry(file, "mnu_File_Conv_Text", "Text File Import", "", [this] { withDatabase([] { OpenChildForm(1031); }); });
+    addEntry(file, "mnu_File_Conv", "Excel File Import(&I)", "Ctrl+I", openWithDatabase(ChildForm::ExcelImport));
+    addEntry(file, "mnu_File_Conv_Text", "Text File Import", "", openWithDatabase(ChildForm::TextImport));
     addSeparator(file, "mnu_bar1");
     addEntry(file, "mnu_File_Port", "Com Port(&P)", "Ctrl+P", [this] { openChangePort(); });
-    addEntry(file, "mnu_File_Scale", "Scale Registration", "", [this] { withDatabase([] { OpenChildForm(105); }); });
-    addEntry(file, "mnu_File_DePart", "Depart Registration", "", [this] { withDatabase([] { OpenChildForm(106); }); });
-    addEntry(file, "mnu_File_Select", "Select Scale", "", [this] { withDatabase([] { OpenChildForm(107); }); });
+    addEntry(file, "mnu_File_Scale", "Scale Registration", "", openWithDatabase(ChildForm::ScaleEditor));
+    addEntry(file, "mnu_File_DePart", "Depart Registration", "", openWithDatabase(ChildForm::DepartmentEditor));
+    addEntry(file, "mnu_File_Select", "Select Scale", "", openWithDatabase(ChildForm::ScaleSelect));
     addSeparator(file, "mnu_bar2");
     addEntry(file, "mnu_File_Option", "Option", "", [this] { openOption(); });
     addEntry(file, "mnu_File_Version", "Version ", "", [this] { withDatabase([this] { openVersion(); }); });
@@ -236,20 +240,20 @@ void MainWindow::buildMenus()
     addEntry(file, "mnu_Exit", "Quit(&Q)", "Ctrl+Q", [this] { Quit(); });
 
     QMenu* input = addTopMenu(QStringLiteral("mnu_Input"), QStringLiteral("Item(&I)"));
-    addEntry(input, "mnu_Input_Item", "PLU Data", "", [this] { withDatabase([] { OpenChildForm(201); }); });
+    addEntry(input, "mnu_Input_Item", "PLU Data", "", openWithDatabase(ChildForm::ItemEditor));
     addEntry(input, "mnu_Input_Speedkey", "Speed Key", "",
-             [this] { withDatabase([] { OpenChildForm(isSerial() ? 2021 : 2022); }); });
-    addEntry(input, "mnu_Input_ShopName", "Store Name", "", [this] { withDatabase([] { OpenChildForm(204); }); });
-    addEntry(input, "mnu_Input_Group", "Group Name", "", [this] { withDatabase([] { OpenChildForm(205); }); });
-    addEntry(input, "mnu_Input_Operator", "Operator", "", [this] { withDatabase([] { OpenChildForm(206); }); });
+             openBySide(ChildForm::SpeedKeyLayout, ChildForm::ScaleSpeedKeys));
+    addEntry(input, "mnu_Input_ShopName", "Store Name", "", openWithDatabase(ChildForm::ShopNameEditor));
+    addEntry(input, "mnu_Input_Group", "Group Name", "", openWithDatabase(ChildForm::GroupEditor));
+    addEntry(input, "mnu_Input_Operator", "Operator", "", openWithDatabase(ChildForm::OperatorEditor));
     addEntry(input, "mnu_Input_LabelEditor", "LabelEditor", "", [this] { startLabelEditor(); });
 
     QMenu* trans = addTopMenu(QStringLiteral("mnu_Trans"), QStringLiteral("Send(&T)"));
     addEntry(trans, "mnu_Trans_Item_Select", "Select Send", "",
-             [this] { withDatabase([] { OpenChildForm(isSerial() ? 301 : 3011); }); });
-    addEntry(trans, "mnu_Trans_All", "Send", "", [this] { withDatabase([] { OpenChildForm(isSerial() ? 302 : 3021); }); });
+             openBySide(ChildForm::SerialSendSelect, ChildForm::NetworkSendSelect));
+    addEntry(trans, "mnu_Trans_All", "Send", "", openBySide(ChildForm::SerialSendAll, ChildForm::NetworkSendAll));
     addEntry(trans, "mnu_Trans_Label", "Send Label Format", "",
-             [this] { withDatabase([] { OpenChildForm(isSerial() ? 303 : 3031); }); });
+             openBySide(ChildForm::SerialLabelSend, ChildForm::NetworkLabelSend));
 
     QMenu* receive = addTopMenu(QStringLiteral("mnu_Receive"), QStringLiteral("Receive(&R)"));
     addEntry(receive, "mnu_Receive_Data", "Receive", "", [this] { receiveData(); });
@@ -333,7 +337,7 @@ QAction* MainWindow::MenuAction(const QString& name) const
 
 void MainWindow::Load()
 {
-    CurrentChild = 0;
+    ForgetCurrentChildForm();
     placeWindow();
     SetMenuVisible(0, true);
     ApplyCommunicationType();
@@ -474,7 +478,7 @@ void MainWindow::ApplyCommunicationType()
         SetMenuVisible(105, false);
         SetMenuVisible(106, false);
         SetMenuVisible(107, false);
-        SetPanelText(2, ComPortCaption(ComPort));
+        SetPanelText(2, ComPortCaption(Settings().comPort));
     }
 }
 
@@ -533,9 +537,9 @@ void MainWindow::ShowChildWindow(QWidget* child)
 
 bool MainWindow::ensureDatabaseOpen()
 {
-    if (!DbOpen)
-        OpenChildForm(101);
-    return DbOpen;
+    if (!Settings().dbOpen)
+        OpenChildForm(ChildForm::OpenDatabase);
+    return Settings().dbOpen;
 }
 
 void MainWindow::withDatabase(const std::function<void()>& action)
@@ -559,27 +563,27 @@ void MainWindow::openChangePort()
 
 void MainWindow::openOption()
 {
-    OpenChildForm(0);
+    OpenChildForm(ChildForm::None);
     OptionDialog dialog(this);
     Seam().execModal(dialog);
 }
 
 void MainWindow::openVersion()
 {
-    OpenChildForm(0);
+    OpenChildForm(ChildForm::None);
     showModalForm(isSerial() ? QStringLiteral("frmVersion") : QStringLiteral("frmVersionTCP"), this);
 }
 
 void MainWindow::receiveData()
 {
     if (!isSerial()) {
-        withDatabase([] { OpenChildForm(4011); });
+        withDatabase([] { OpenChildForm(ChildForm::NetworkReceive); });
         return;
     }
     // The serial receive window opens or creates its own target database.
-    if (DbOpen)
+    if (Settings().dbOpen)
         ClosingReset();
-    OpenChildForm(401);
+    OpenChildForm(ChildForm::SerialReceive);
 }
 
 void MainWindow::startLabelEditor()
@@ -632,7 +636,7 @@ void MainWindow::EndSession()
 
 void MainWindow::endProgram()
 {
-    if (DbOpen)
+    if (Settings().dbOpen)
         CloseDatabase();
     if (!isMinimized()) {
         const QString section = QStringLiteral("V50");
@@ -667,7 +671,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A quit request of the platform (the session manager ending the
     // session) closes every window first; it must not meet the question.
-    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && MainForm == this)
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()
+        && InstalledMainWindow() == this)
         EndSession();
     return QMainWindow::eventFilter(watched, event);
 }

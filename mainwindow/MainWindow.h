@@ -28,10 +28,6 @@ class QTimer;
 // The caption with no database open: the one the database routines restore.
 inline const QString kMainCaption = kClosedDbCaption;
 
-class MainWindow;
-// The main window once the start-up has made it; nullptr before and after.
-extern MainWindow* MainForm;
-
 class MainWindow : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
@@ -39,7 +35,7 @@ public:
     ~MainWindow() override;
 
     // The window's load handling: position, size, menus by communication
-    // type, status bar panel 2. Main calls it once MainForm is set.
+    // type, status bar panel 2. Main calls it once the window is made.
     void Load();
 
     // Status bar panels 1..5 (path, communication, version, date, time).
@@ -62,7 +58,7 @@ public:
 
     void EnableMainMenus(bool enable) override;
     void SetMenuVisible(int code, bool visible) override;
-    // Menus and panel 2 after CommunicationType.
+    // Menus and panel 2 after communicationType.
     void ApplyCommunicationType() override;
 
     // A later start of the program: this window to the front instead.
@@ -122,3 +118,10 @@ private:
     ScreenRoom fitted_; // the room the minimum size was fitted to
     bool quitRequested_ = false;
 };
+
+// The main window installed now, nullptr when there is none: for tests and
+// tools (the windows reach it through MainWindowPort).
+inline MainWindow* ShownMainWindow()
+{
+    return dynamic_cast<MainWindow*>(InstalledMainWindow());
+}

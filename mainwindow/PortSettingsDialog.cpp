@@ -111,7 +111,7 @@ void PortSettingsDialog::fillLists()
         if (!isNumberedPort(device) && portBox_->findData(device) < 0)
             portBox_->addItem(device, device);
     }
-    const QString current = ComPort.trimmed();
+    const QString current = Settings().comPort.trimmed();
     int index = 0;
     if (current.startsWith(QLatin1Char('/'))) {
         index = portBox_->findData(current);
@@ -133,16 +133,16 @@ void PortSettingsDialog::fillLists()
 
     speedBox_->clear();
     speedBox_->addItems({"4800", "9600", "19200", "38400", "115200"});
-    selectExact(speedBox_, ComSpeed, QStringLiteral("115200"));
+    selectExact(speedBox_, Settings().comSpeed, QStringLiteral("115200"));
     parityBox_->clear();
     parityBox_->addItems({"Odd", "Even"});
-    selectExact(parityBox_, ComParity, QStringLiteral("Even"));
+    selectExact(parityBox_, Settings().comParity, QStringLiteral("Even"));
     dataBitBox_->clear();
     dataBitBox_->addItems({"7", "8"});
-    selectExact(dataBitBox_, ComDataBit, QStringLiteral("8"));
+    selectExact(dataBitBox_, Settings().comDataBit, QStringLiteral("8"));
     stopBitBox_->clear();
     stopBitBox_->addItems({"1", "2"});
-    selectExact(stopBitBox_, ComStopBit, QStringLiteral("1"));
+    selectExact(stopBitBox_, Settings().comStopBit, QStringLiteral("1"));
 }
 
 void PortSettingsDialog::save()
@@ -155,20 +155,21 @@ void PortSettingsDialog::save()
         return;
     }
     const QString section = QStringLiteral("V50");
-    ComSpeed = speedBox_->currentText();
-    SaveSetting(section, QStringLiteral("Speed"), ComSpeed);
-    ComPort = SqueezeRightAlign(chosenPort);
-    SaveSetting(section, QStringLiteral("Port"), ComPort);
-    ComParity = parityBox_->currentText();
-    SaveSetting(section, QStringLiteral("Parity"), ComParity);
-    ComDataBit = dataBitBox_->currentText();
-    SaveSetting(section, QStringLiteral("DataBit"), ComDataBit);
-    ComStopBit = stopBitBox_->currentText();
-    SaveSetting(section, QStringLiteral("StopBit"), ComStopBit);
-    ShowInStatusBar(2, ComPortCaption(ComPort));
+    Settings().comSpeed = speedBox_->currentText();
+    SaveSetting(section, QStringLiteral("Speed"), Settings().comSpeed);
+    Settings().comPort = SqueezeRightAlign(chosenPort);
+    SaveSetting(section, QStringLiteral("Port"), Settings().comPort);
+    Settings().comParity = parityBox_->currentText();
+    SaveSetting(section, QStringLiteral("Parity"), Settings().comParity);
+    Settings().comDataBit = dataBitBox_->currentText();
+    SaveSetting(section, QStringLiteral("DataBit"), Settings().comDataBit);
+    Settings().comStopBit = stopBitBox_->currentText();
+    SaveSetting(section, QStringLiteral("StopBit"), Settings().comStopBit);
+    ShowInStatusBar(2, ComPortCaption(Settings().comPort));
 
     QSerialPort port;
-    if (!OpenComPort(port, ComPort, ComSpeed, ComParity, ComDataBit, ComStopBit)) {
+    const ProgramSettings& s = Settings();
+    if (!OpenComPort(port, s.comPort, s.comSpeed, s.comParity, s.comDataBit, s.comStopBit)) {
         MsgBox(QStringLiteral("Can not open communications port."));
         return;
     }

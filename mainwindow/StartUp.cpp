@@ -1,5 +1,5 @@
 // The start-up sequence: folders, settings, the first-run dialog, the
-// column titles and the main window.
+// steps of the folders above and the main window.
 #include "mainwindow/StartUp.h"
 
 #include "core/AppError.h"
@@ -13,15 +13,23 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
-#include "grid/ColumnTitles.h"
 #include "mainwindow/CommTypeDialogs.h"
 #include "mainwindow/InstanceLock.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <vector>
 
 namespace {
+
+std::vector<std::function<void()>>& StartSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
 
 void makeFolder(const QString& path)
 {
@@ -36,27 +44,27 @@ void loadTransferTimeout()
     bool ok = false;
     const int value = GetSetting(QStringLiteral("V50"), QStringLiteral("ErrorTime")).trimmed().toInt(&ok);
     if (ok && value >= 0) {
-        TransferTimeout = value;
+        Settings().transferTimeout = value;
         return;
     }
-    TransferTimeout = 30000;
+    Settings().transferTimeout = 30000;
     SaveSetting(QStringLiteral("V50"), QStringLiteral("ErrorTime"), QStringLiteral("30000"));
 }
 
 void loadScaleVersion()
 {
-    ScaleVersion = GetSetting(QStringLiteral("V50"), QStringLiteral("Version"));
-    if (ScaleVersion.isEmpty()) {
-        ScaleVersion = QStringLiteral("OLD");
-        SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
+    Settings().scaleVersion = GetSetting(QStringLiteral("V50"), QStringLiteral("Version"));
+    if (Settings().scaleVersion.isEmpty()) {
+        Settings().scaleVersion = QStringLiteral("OLD");
+        SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), Settings().scaleVersion);
     }
 }
 
 QString iniValueOrDefault(const QString& key, const QString& def)
 {
-    QString value = ReadIni(QStringLiteral("Qel"), key, IniPath);
+    QString value = ReadIni(QStringLiteral("Qel"), key, Settings().iniPath);
     if (value.isEmpty()) {
-        WriteIni(QStringLiteral("Qel"), key, def, IniPath);
+        WriteIni(QStringLiteral("Qel"), key, def, Settings().iniPath);
         value = def;
     }
     return value;
@@ -64,8 +72,15 @@ QString iniValueOrDefault(const QString& key, const QString& def)
 
 } // namespace
 
+void AddStartStep(std::function<void()> step)
+{
+    StartSteps().push_back(std::move(step));
+}
+
 bool Main()
 {
+    // Lives as long as the program: the program ends through its Quit.
+    MainWindow* main = nullptr;
     try {
         if (!CheckPrevInstance())
             return false;
@@ -77,39 +92,37 @@ bool Main()
             throw AppError(ErrNo::PathNotFound, QStringLiteral("Path not found: ") + home + QStringLiteral("/DATA"));
 
         RemoveCompactionLeftovers(QDir::currentPath());
-        DbPath.clear();
-        IniPath = home + QStringLiteral("/Qel.ini");
-        DbOpen = false;
+        Settings().dbPath.clear();
+        Settings().iniPath = home + QStringLiteral("/Qel.ini");
+        Settings().dbOpen = false;
 
         CodePageName(); // reads the page, writing the default back
         loadTransferTimeout();
         loadScaleVersion();
 
-        if (!QFileInfo::exists(IniPath)) {
+        if (!QFileInfo::exists(Settings().iniPath)) {
             StartOptionDialog first;
             Seam().execModal(first);
         }
-        CountryName = iniValueOrDefault(QStringLiteral("Country"), QStringLiteral("TURKEY"));
-        CommunicationType = iniValueOrDefault(QStringLiteral("CommType"), QStringLiteral("RS232C"));
-        if (CommunicationType == QLatin1String("RS232C"))
+        Settings().countryName = iniValueOrDefault(QStringLiteral("Country"), QStringLiteral("TURKEY"));
+        Settings().communicationType = iniValueOrDefault(QStringLiteral("CommType"), QStringLiteral("RS232C"));
+        if (Settings().communicationType == QLatin1String("RS232C"))
             LoadSerialSettings(QStringLiteral("9600"));
 
-        InitItemColumnTitles();
-        InitImportColumnTitles();
-        InitExcelFormat();
-        LoadTextFormat();
+        for (const auto& step : StartSteps())
+            step();
 
-        MainForm = new MainWindow;
-        MainForm->Load();
-        MainForm->show();
-        MainForm->SetPanelText(3, ScaleVersion);
-        OnLaterStart([] {
-            if (MainForm)
-                MainForm->BringToFront();
+        main = new MainWindow;
+        main->Load();
+        main->show();
+        main->SetPanelText(3, Settings().scaleVersion);
+        OnLaterStart([window = QPointer<MainWindow>(main)] {
+            if (window)
+                window->BringToFront();
         });
         return true;
     } catch (const std::exception& e) {
         ShowErrorMessage(e); // an AppError keeps its number
     }
-    return MainForm != nullptr;
+    return main != nullptr;
 }

@@ -12,12 +12,12 @@
 
 void RegisterNetworkForms()
 {
-    RegisterChildForm(107, [] { return new ScaleSelectWindow; });
-    RegisterChildForm(3011, [] { return new NetworkSendSelectWindow; });
-    RegisterChildForm(30111, [] { return new SendSelectProcessWindow; });
-    RegisterChildForm(3021, [] { return new NetworkSendAllWindow; });
-    RegisterChildForm(30211, [] { return new SendAllProcessWindow; });
-    RegisterChildForm(3031, [] { return new NetworkLabelSendWindow; });
-    RegisterChildForm(4011, [] { return new NetworkReceiveAllWindow; });
+    RegisterChildForm(ChildForm::ScaleSelect, [] { return new ScaleSelectWindow; });
+    RegisterChildForm(ChildForm::NetworkSendSelect, [] { return new NetworkSendSelectWindow; });
+    RegisterChildForm(ChildForm::NetworkSendSelectProcess, [] { return new SendSelectProcessWindow; });
+    RegisterChildForm(ChildForm::NetworkSendAll, [] { return new NetworkSendAllWindow; });
+    RegisterChildForm(ChildForm::NetworkSendAllProcess, [] { return new SendAllProcessWindow; });
+    RegisterChildForm(ChildForm::NetworkLabelSend, [] { return new NetworkLabelSendWindow; });
+    RegisterChildForm(ChildForm::NetworkReceive, [] { return new NetworkReceiveAllWindow; });
     RegisterModalForm(QStringLiteral("frmVersionTCP"), [](QWidget* owner) { return new NetworkVersionDialog(owner); });
 }

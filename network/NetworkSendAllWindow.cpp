@@ -2,7 +2,7 @@
 
 #include "core/ByteText.h"
 #include "mainwindow/ChildWindows.h"
-#include "network/SendOptions.h"
+#include "network/SendAllProcessWindow.h"
 #include "widgets/SendDataChoices.h"
 #include "widgets/WindowParts.h"
 
@@ -67,14 +67,15 @@ void NetworkSendAllWindow::onItemMasterBoxChanged()
 
 void NetworkSendAllWindow::onSendClicked()
 {
-    SendOptions.plu = itemMasterCheck->isChecked();
-    SendOptions.pluMode = static_cast<int16_t>(itemMasterBox->currentIndex());
-    SendOptions.pluFrom = static_cast<int32_t>(ValOf(RemoveSpaces(startEdit->text())));
-    SendOptions.pluTo = static_cast<int32_t>(ValOf(RemoveSpaces(endEdit->text())));
-    SendOptions.shopName = shopNameCheck->isChecked();
-    SendOptions.group = groupNameCheck->isChecked();
-    SendOptions.oper = operatorCheck->isChecked();
-    OpenChildForm(30211);
+    SendOptionsT options;
+    options.plu = itemMasterCheck->isChecked();
+    options.pluMode = static_cast<int16_t>(itemMasterBox->currentIndex());
+    options.pluFrom = static_cast<int32_t>(ValOf(RemoveSpaces(startEdit->text())));
+    options.pluTo = static_cast<int32_t>(ValOf(RemoveSpaces(endEdit->text())));
+    options.shopName = shopNameCheck->isChecked();
+    options.group = groupNameCheck->isChecked();
+    options.oper = operatorCheck->isChecked();
+    OpenChildForm(ChildForm::NetworkSendAllProcess, [options] { return new SendAllProcessWindow(options); });
 }
 
 void NetworkSendAllWindow::onCancelClicked()

@@ -1,7 +1,7 @@
 #pragma once
 // Send Data(PC => Scale) options over TCP/IP: which kinds of master data go
 // to the networked scales and, for the PLU items, all or a PLU range. Send
-// stores the choices in SendOptions and opens the send engine window.
+// hands the choices to the send engine window it opens.
 #include "widgets/CommandBarWindow.h"
 #include "widgets/SendDataChoices.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
+#include "db/ItemColumns.h"
 #include "db/PendingItemMarks.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-const QString kItemQuery = QStringLiteral(
-    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cSelectF FROM ItemMaster ");
+const QString kItemQuery = ItemRecordSelect();
 
 } // namespace
 
@@ -40,7 +38,7 @@ NetworkSendSelectWindow::NetworkSendSelectWindow(QWidget* parent)
         // Marks that could not be stored: the list now shows what is, and
         // the operator decides again.
         if (marks_->Flush())
-            OpenChildForm(30111);
+            OpenChildForm(ChildForm::NetworkSendSelectProcess);
     });
     connect(cancelButton, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 

@@ -34,7 +34,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     scaleNameLabel->setFrameShape(QFrame::Panel);
     scaleNameLabel->setFrameShadow(QFrame::Sunken);
     promptLabel = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
-    versionLabel = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(ScaleVersion));
+    versionLabel = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(Settings().scaleVersion));
     saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),
                          kVersionConfirmToolTip);
     exitButton = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), QString());

@@ -1,7 +1,7 @@
 #pragma once
 // Scale Version Check over TCP/IP: asks the chosen networked scale for its
 // version text and records it as the program's scale version
-// (ScaleVersion, the setting "Version", panel 3 of the status bar).
+// (scaleVersion, the setting "Version", panel 3 of the status bar).
 #include "core/MainWindowPort.h"
 #include "network/ScaleLink.h"
 

@@ -16,7 +16,7 @@ constexpr int kPluReplyOverhead = 11;
 
 int ScaleIndex(const QString& ip)
 {
-    return ScaleList.addresses.indexOf(ip);
+    return Settings().scaleList.addresses.indexOf(ip);
 }
 
 QString ScaleEntry(const QStringList& list, const QString& ip, const QString& notListed)
@@ -39,24 +39,24 @@ bool CheckFrame(const QByteArray& bytes, int start, int etx, char c1, char c2, i
 void FillScaleAddressBox(QComboBox& box, bool chooseFirst)
 {
     box.clear();
-    for (const QString& ip : ScaleList.addresses)
+    for (const QString& ip : Settings().scaleList.addresses)
         box.addItem(ip);
     box.setCurrentIndex(chooseFirst && box.count() > 0 ? 0 : -1);
 }
 
 QString GetScaleName(const QString& ip)
 {
-    return ScaleEntry(ScaleList.names, ip, QString());
+    return ScaleEntry(Settings().scaleList.names, ip, QString());
 }
 
 QString GetScalePort(const QString& ip)
 {
-    return ScaleEntry(ScaleList.ports, ip, QStringLiteral("5000"));
+    return ScaleEntry(Settings().scaleList.ports, ip, QStringLiteral("5000"));
 }
 
 QString GetScaleDepart(const QString& ip, const QString& notListed)
 {
-    return ScaleEntry(ScaleList.departments, ip, notListed);
+    return ScaleEntry(Settings().scaleList.departments, ip, notListed);
 }
 
 bool CheckVersionFrame(const QByteArray& bytes, int start, int etx)
@@ -96,9 +96,9 @@ conversation::FrameReader VersionReplyReader()
 QString GetDepartName(const QString& code)
 {
     const long value = ValOf(code);
-    for (int i = 0; i < DepartmentList.codes.size(); ++i)
-        if (ValOf(DepartmentList.codes.at(i)) == value)
-            return i < DepartmentList.names.size() ? DepartmentList.names.at(i) : QString();
+    for (int i = 0; i < Settings().departmentList.codes.size(); ++i)
+        if (ValOf(Settings().departmentList.codes.at(i)) == value)
+            return i < Settings().departmentList.names.size() ? Settings().departmentList.names.at(i) : QString();
     return QString();
 }
 

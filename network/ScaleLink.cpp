@@ -5,6 +5,14 @@
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"
 
+conversation::Limits NetworkLimits()
+{
+    conversation::Limits limits;
+    limits.resendLimit = ResendLimit();
+    limits.timeout = std::chrono::milliseconds(std::max(Settings().transferTimeout, 0));
+    return limits;
+}
+
 BuiltFrame ShownIfNotBuilt(BuiltFrame built)
 {
     if (!built)
@@ -37,12 +45,9 @@ bool ScaleLink::Start(const QString& ip, const QString& portText, std::vector<co
     if (!ParseScaleAddress(ip, portText, address, problem))
         return false;
     driver_->Stop();
-    conversation::Limits limits;
-    limits.resendLimit = ResendLimit();
-    limits.timeout = std::chrono::milliseconds(TransferTimeout > 0 ? TransferTimeout : 0);
     link_->Open(address);
-    driver_->Run(std::make_unique<conversation::RecordConversation>(conversation::NetworkWindowLinkRules(), limits,
-                                                                    std::move(kinds)));
+    driver_->Run(std::make_unique<conversation::RecordConversation>(conversation::NetworkWindowLinkRules(),
+                                                                    NetworkLimits(), std::move(kinds)));
     return true;
 }
 

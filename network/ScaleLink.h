@@ -15,6 +15,10 @@
 
 class ConversationDriver;
 
+// The resend limit (ResendLimit) and the connect and reply time-out (the
+// transfer time-out setting) every network conversation runs with.
+conversation::Limits NetworkLimits();
+
 // A frame for the conversation, its build failure shown at once (the
 // conversation then ends as failed): a window builds inside the
 // conversation's step, where nothing else would report it.
@@ -27,8 +31,7 @@ public:
     ~ScaleLink() override;
 
     // Connects to the scale at ip and portText and runs the kinds on it:
-    // the connect and reply time-outs (TransferTimeout), the resend limit
-    // (ResendLimit), the ENQ 10 ms after the connect. False, with the reason
+    // NetworkLimits(), the ENQ 10 ms after the connect. False, with the reason
     // in problem and nothing started, for an address that is not a dotted
     // IPv4 address or a port that is not a number 1 to 9999.
     bool Start(const QString& ip, const QString& portText, std::vector<conversation::RecordKind> kinds,

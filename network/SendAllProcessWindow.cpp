@@ -3,10 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
-#include "network/SendOptions.h"
 #include "protocol/Builders.h"
-
-SendOptionsT SendOptions;
 
 namespace {
 
@@ -17,14 +14,15 @@ int RowsOf(const std::unique_ptr<Recordset>& rs)
 
 } // namespace
 
-SendAllProcessWindow::SendAllProcessWindow(QWidget* parent)
+SendAllProcessWindow::SendAllProcessWindow(const SendOptionsT& options, QWidget* parent)
     : SendProcessWindow(parent, QStringLiteral("frmSendProcess"), QStringLiteral("Send Data(PC => Scale)"),
                         {QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("IP Address"),
                          QStringLiteral("Operation"), QStringLiteral("Progress")},
                         4, 5,
                         {QStringLiteral("Transmission is incomplete"), QStringLiteral("Connect Error"),
                          QStringLiteral("Transmission is incomplete(Socket)"),
-                         QStringLiteral("Transmission is incomplete")})
+                         QStringLiteral("Transmission is incomplete")}),
+      options_(options)
 {
 }
 
@@ -43,14 +41,14 @@ QString SendAllProcessWindow::NoScaleText() const
 
 QString SendAllProcessWindow::ItemQuery(long department) const
 {
-    if (!SendOptions.plu)
+    if (!options_.plu)
         return QString();
     const QString d = QString::number(department);
     const QString range = QStringLiteral("(Val(cPluNumb) >= %1 AND Val(cPluNumb) <= %2)")
-                              .arg(SendOptions.pluFrom)
-                              .arg(SendOptions.pluTo);
+                              .arg(options_.pluFrom)
+                              .arg(options_.pluTo);
     QString where;
-    if (SendOptions.pluMode != 0)
+    if (options_.pluMode != 0)
         where = department == 0 ? QStringLiteral(" WHERE ") + range
                                 : QStringLiteral(" WHERE (Val(cDepartC) = ") + d + QStringLiteral(" OR Val(cDepartC) = 0) AND ") + range;
     else if (department != 0)
@@ -60,11 +58,11 @@ QString SendAllProcessWindow::ItemQuery(long department) const
 
 std::vector<SendEngine::RecordKind> SendAllProcessWindow::Kinds()
 {
-    if (SendOptions.shopName)
+    if (options_.shopName)
         store_ = OpenRecordset(QStringLiteral(" SELECT  cShopNa1, cShopNa2, cShopNa3 FROM ShopName "));
-    if (SendOptions.group)
+    if (options_.group)
         groups_ = OpenRecordset(QStringLiteral(" SELECT  cGroupCo, cGroupNa FROM GroupName ORDER BY cGroupCo "));
-    if (SendOptions.oper)
+    if (options_.oper)
         operators_ = OpenRecordset(QStringLiteral(" SELECT  cOperaCo, cOperaNa FROM OperatorName ORDER BY cOperaCo "));
     const int storeCount = RowsOf(store_) > 0 ? 1 : 0;  // only the first row is sent
     const int groupCount = RowsOf(groups_);

@@ -2,6 +2,7 @@
 
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
+#include "network/ScaleLink.h"
 #include "protocol/ConversationDriver.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,7 @@ QString WithReason(const QString& text, const QString& reason)
 
 QString WithinTimeout(const char* what)
 {
-    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(TransferTimeout / 1000.0);
+    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(Settings().transferTimeout / 1000.0);
 }
 
 qint64 NowMs()
@@ -115,10 +116,7 @@ std::unique_ptr<conversation::RecordConversation> SendEngine::MakeConversation(i
         k.build = [build = kind.build, pos](int record) { return build(pos, record); };
         kinds.push_back(std::move(k));
     }
-    conversation::Limits limits;
-    limits.resendLimit = ResendLimit();
-    limits.timeout = std::chrono::milliseconds(TransferTimeout > 0 ? TransferTimeout : 0);
-    return std::make_unique<conversation::RecordConversation>(conversation::NetworkLinkRules(), limits,
+    return std::make_unique<conversation::RecordConversation>(conversation::NetworkLinkRules(), NetworkLimits(),
                                                               std::move(kinds));
 }
 

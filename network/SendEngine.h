@@ -9,7 +9,7 @@
 // opens the conversation, the others only when they have records); after
 // the last kind a final EOT, then the connection is closed. A refused frame
 // (any first byte but ACK) is sent again, at most ResendLimit times in a
-// row. The reply time-out counts TransferTimeout from the last bytes that
+// row. The reply time-out counts transferTimeout from the last bytes that
 // arrived; it and the connect time-out run on precise timers, never early.
 // Frames to one scale leave at least 1 ms apart (NetLink).
 //
@@ -48,7 +48,7 @@ public:
     // "refused by the scale", the socket's own "Connection refused").
     struct Texts {
         QString incomplete;    // reply time-out, resend limit, failed build
-        QString connectError;  // no connect within TransferTimeout
+        QString connectError;  // no connect within transferTimeout
         QString socketError;   // the socket reported an error
         QString notConnected;  // the link was lost when a record was due
     };

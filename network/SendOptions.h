@@ -1,6 +1,6 @@
 #pragma once
-// The choices of the send options window, read by the send engine window
-// when it opens: the kinds of data and the PLU range.
+// The choices of the send options window, handed to the send engine window
+// it opens: the kinds of data and the PLU range.
 #include <cstdint>
 
 struct SendOptionsT {
@@ -12,4 +12,3 @@ struct SendOptionsT {
     bool group = false;        // SendAllGroup
     bool oper = false;         // SendAllOperator
 };
-extern SendOptionsT SendOptions;

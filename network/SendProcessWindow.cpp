@@ -4,6 +4,7 @@
 #include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "db/ItemColumns.h"
 #include "db/Recordset.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
@@ -16,10 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kItemColumns = QStringLiteral(
-    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cDepartC, cSelectF   FROM ItemMaster");
+const QString kItemColumns = ItemRecordSelect();
 }
 
 SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const QString& title,
@@ -75,7 +73,7 @@ void SendProcessWindow::closeEvent(QCloseEvent* event)
 bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& noScaleText)
 {
     bool ok = true;
-    if (DepartmentList.codes.isEmpty()) {
+    if (Settings().departmentList.codes.isEmpty()) {
         MsgBox(noDepartText, MsgButtons::OkOnly, MsgIcon::Information);
         ok = false;
     }
@@ -92,14 +90,14 @@ bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& n
                            rs->Text(QStringLiteral("cDepartC"))});
 
     departItems_.clear();
-    for (const QString& code : DepartmentList.codes) {
+    for (const QString& code : Settings().departmentList.codes) {
         const QString sql = ItemQuery(ValOf(code));
         departItems_.push_back(sql.isEmpty() ? nullptr : OpenRecordset(kItemColumns + sql));
     }
     for (const auto& scale : scales_) {
         int index = -1;
-        for (int d = 0; d < DepartmentList.codes.size() && index < 0; ++d)
-            if (ValOf(DepartmentList.codes.at(d)) == ValOf(scale.department))
+        for (int d = 0; d < Settings().departmentList.codes.size() && index < 0; ++d)
+            if (ValOf(Settings().departmentList.codes.at(d)) == ValOf(scale.department))
                 index = d;
         scaleDepartIndex_.push_back(index);
     }

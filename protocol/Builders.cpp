@@ -164,16 +164,16 @@ AppError TooLarge(LabelLink link)
     return AppError(ErrNo::Overflow, LabelFileTooLargeText(link));
 }
 
-// LabelFmtLength bytes of the file at path.
+// labelFmtLength bytes of the file at path.
 QByteArray ReadLabelFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(ErrNo::FileNotFound, QStringLiteral("File not found"));
-    if (LabelFmtLength < 0 || LabelFmtLength > 32767)
+    if (Settings().labelFmtLength < 0 || Settings().labelFmtLength > 32767)
         throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
-    QByteArray bytes = file.read(LabelFmtLength);
-    if (bytes.size() < LabelFmtLength)
+    QByteArray bytes = file.read(Settings().labelFmtLength);
+    if (bytes.size() < Settings().labelFmtLength)
         throw AppError(62, QStringLiteral("Input past end of file"));
     return bytes;
 }

@@ -8,14 +8,18 @@
 //
 // Pure: it knows no port, socket, window or event loop. Its owner (the Qt
 // driver, a test, the fuzz target) feeds it
-//   Start(now) or Connected(now), Received(bytes, now), TimerDue(now),
-//   LinkLost(now)
+//   Connecting(now), Connected(now) or Start(now), Received(bytes, now),
+//   TimerDue(now), LinkLost(now)
 // and after each call takes what it asks for:
 //   TakeOutputs(): the bytes to write, in order, each with the earliest time
-//     it may leave, and the events (a kind started, a record sent or
-//     delivered, a frame of the scale taken, the ending);
-//   NextDeadline(): when TimerDue must be called next (never sooner: a
-//     deadline is the earliest moment, so a time-out never ends early).
+//     it may leave and its gap after the frame before, and the events (a
+//     kind started, a record sent or delivered, a frame of the scale taken,
+//     the ending, always after the ending's last EOT);
+//   NextDeadline(): when TimerDue is due next. A call before it changes
+//     nothing, so a time-out or a pause never ends early. A write that must
+//     wait longer than the link's frame gap (the 10 ms before a kind's ENQ,
+//     the EOTs of an ending) is held and comes out of the TimerDue at its
+//     time; bytes that arrive meanwhile answer nothing of it and are dropped.
 // Times are the owner's monotonic clock; the core only compares them.
 //
 // What differs between the links (an ENQ before each serial record, the

@@ -124,10 +124,10 @@ void ReceiveAllWindow::SetReceiveButtons()
 
 void ReceiveAllWindow::onOpenDatabaseClicked()
 {
-    if (DbOpen)
+    if (Settings().dbOpen)
         CloseDatabase();
     OpenDatabase(true);
-    backupButton->setEnabled(DbOpen);
+    backupButton->setEnabled(Settings().dbOpen);
     progressLabel->setText(QString());
 }
 

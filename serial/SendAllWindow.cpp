@@ -4,6 +4,7 @@
 #include "core/ErrorMessage.h"
 #include "core/Seam.h"
 #include "db/DataAccess.h"
+#include "db/ItemColumns.h"
 #include "db/Recordset.h"
 #include "protocol/Builders.h"
 #include "serial/SerialWindow.h"
@@ -23,10 +24,7 @@ namespace {
 
 const QString kIncomplete = QStringLiteral("Transmission is incompleted.");
 
-const QString kItemColumns = QStringLiteral(
-    "cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cSelectF");
+const QString kItemColumns = ItemRecordColumns().join(QStringLiteral(", "));
 
 QString SpeedKeyTable(int formatIndex)
 {

@@ -4,6 +4,7 @@
 #include "core/ErrorMessage.h"
 #include "core/Seam.h"
 #include "db/DataAccess.h"
+#include "db/ItemColumns.h"
 #include "db/PendingItemMarks.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-const QString kItemQuery = QStringLiteral(
-    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cSelectF FROM ItemMaster ");
+const QString kItemQuery = ItemRecordSelect();
 
 const QString kIncomplete = QStringLiteral("Transmission is incomplete");
 

@@ -9,9 +9,9 @@
 
 void RegisterSerialForms()
 {
-    RegisterChildForm(301, [] { return new SendSelectWindow; });
-    RegisterChildForm(302, [] { return new SendAllWindow; });
-    RegisterChildForm(401, [] { return new ReceiveAllWindow; });
-    RegisterChildForm(303, [] { return new LabelSendWindow; });
+    RegisterChildForm(ChildForm::SerialSendSelect, [] { return new SendSelectWindow; });
+    RegisterChildForm(ChildForm::SerialSendAll, [] { return new SendAllWindow; });
+    RegisterChildForm(ChildForm::SerialReceive, [] { return new ReceiveAllWindow; });
+    RegisterChildForm(ChildForm::SerialLabelSend, [] { return new LabelSendWindow; });
     RegisterModalForm(QStringLiteral("frmVersion"), [](QWidget* owner) { return new VersionDialog(owner); });
 }

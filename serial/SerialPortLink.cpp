@@ -63,14 +63,15 @@ bool SerialPortLink::Open()
 
     int speed = 0, dataBits = 0;
     QSerialPort::StopBits stopBits{};
-    if (!ParseInt(ComSpeed, speed) || speed <= 0 || !ParseInt(ComDataBit, dataBits) || dataBits < 5 ||
-        dataBits > 8 || !ParseStopBits(ComStopBit, stopBits))
+    const ProgramSettings& settings = Settings();
+    if (!ParseInt(settings.comSpeed, speed) || speed <= 0 || !ParseInt(settings.comDataBit, dataBits) ||
+        dataBits < 5 || dataBits > 8 || !ParseStopBits(settings.comStopBit, stopBits))
         return false;
 
     // Settings first: a pseudo-terminal refuses parity once it is open.
-    port_->setPortName(ComPortDevice(ComPort));
+    port_->setPortName(ComPortDevice(settings.comPort));
     port_->setBaudRate(speed);
-    port_->setParity(ComParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
+    port_->setParity(settings.comParity == QLatin1String("Odd") ? QSerialPort::OddParity : QSerialPort::EvenParity);
     port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
     port_->setStopBits(stopBits);
     port_->setFlowControl(QSerialPort::NoFlowControl);

@@ -18,7 +18,7 @@
 class QSerialPort;
 class QTimer;
 
-// Reads the five port values of section "V50" into ComPort..ComStopBit;
+// Reads the five port values of section "V50" into comPort..comStopBit;
 // an empty (or blank) value becomes its default and is written back.
 void LoadSerialPortSettings();
 

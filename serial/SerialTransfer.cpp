@@ -83,7 +83,8 @@ void SerialTransfer::StartStep()
             onStartFailed();
         return;
     }
-    const Limits limits{ResendLimit(), std::chrono::milliseconds(TransferTimeout > 0 ? TransferTimeout : 0)};
+    const int timeoutMs = Settings().transferTimeout;
+    const Limits limits{ResendLimit(), std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0)};
     driver_->Run(std::make_unique<RecordConversation>(rules_, limits, std::move(kinds_)));
 }
 

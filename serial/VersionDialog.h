@@ -1,6 +1,6 @@
 #pragma once
 // Scale Version Check: asks the scale on the serial port for its version
-// text and records it as the program's scale version (ScaleVersion, the
+// text and records it as the program's scale version (scaleVersion, the
 // setting "Version" and panel 3 of the main window's status bar).
 #include "core/MainWindowPort.h"
 #include "serial/SerialTransfer.h"

@@ -47,7 +47,7 @@ SpeedKeyEditorTexts NetworkEditorTexts()
 // address is not listed.
 QString ScaleEntry(const QString& address, const QStringList& values, const QString& fallback)
 {
-    const int index = ScaleList.addresses.indexOf(address);
+    const int index = Settings().scaleList.addresses.indexOf(address);
     return index >= 0 && index < values.size() ? values.at(index) : fallback;
 }
 
@@ -88,17 +88,17 @@ QString ScaleSpeedKeyEditor::ChosenAddress() const
 
 QString ScaleSpeedKeyEditor::GetScaleName(const QString& address)
 {
-    return ScaleEntry(address, ScaleList.names, QString());
+    return ScaleEntry(address, Settings().scaleList.names, QString());
 }
 
 QString ScaleSpeedKeyEditor::GetScalePort(const QString& address)
 {
-    return ScaleEntry(address, ScaleList.ports, kDefaultPort);
+    return ScaleEntry(address, Settings().scaleList.ports, kDefaultPort);
 }
 
 QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address)
 {
-    return ScaleEntry(address, ScaleList.departments, QString());
+    return ScaleEntry(address, Settings().scaleList.departments, QString());
 }
 
 // ------------------------------------------------------------- start step
@@ -107,7 +107,7 @@ void ScaleSpeedKeyEditor::StartStep()
 {
     hasScales_ = false;
     addressBox->clear();
-    for (const QString& address : ScaleList.addresses) {
+    for (const QString& address : Settings().scaleList.addresses) {
         addressBox->addItem(address);
         hasScales_ = true;
     }
@@ -144,29 +144,29 @@ void ScaleSpeedKeyEditor::ScaleChosen()
 
 bool ScaleSpeedKeyEditor::ExistKeyDatabase()
 {
-    KeyDbPath = GetKeyDatabasePath(ChosenAddress());
-    return !KeyDbPath.isEmpty() && QFileInfo::exists(KeyDbPath);
+    Settings().keyDbPath = GetKeyDatabasePath(ChosenAddress());
+    return !Settings().keyDbPath.isEmpty() && QFileInfo::exists(Settings().keyDbPath);
 }
 
 void ScaleSpeedKeyEditor::OpenKeyDatabase(bool recreate)
 {
-    KeyDbPath = GetKeyDatabasePath(ChosenAddress());
-    if (KeyDbPath.isEmpty()) {
+    Settings().keyDbPath = GetKeyDatabasePath(ChosenAddress());
+    if (Settings().keyDbPath.isEmpty()) {
         keyRecords_.reset(); // an address that names no key database
         return;
     }
-    if (recreate && QFileInfo::exists(KeyDbPath)) {
+    if (recreate && QFileInfo::exists(Settings().keyDbPath)) {
         CloseKeyDatabase();
         keyRecords_.reset();
-        if (!IsDatabaseInUse(KeyDbPath)) {
+        if (!IsDatabaseInUse(Settings().keyDbPath)) {
             try {
-                DeleteDatabaseFile(KeyDbPath);
+                DeleteDatabaseFile(Settings().keyDbPath);
             } catch (const std::exception& e) {
                 ShowErrorMessage(e);
             }
         }
     }
-    CreateKeyDatabase(KeyDbPath);
+    CreateKeyDatabase(Settings().keyDbPath);
     keyRecords_ = OpenKeyRecordset(kKeyRowsQuery);
 }
 
@@ -210,7 +210,7 @@ std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
 {
     if (GetKeyDatabasePath(ChosenAddress()).isEmpty())
         return nullptr; // no scale chosen: there is no key database to read
-    KeyDbPath = GetKeyDatabasePath(ChosenAddress());
+    Settings().keyDbPath = GetKeyDatabasePath(ChosenAddress());
     keyRecords_ = OpenKeyRecordset(kKeyRowsQuery);
     return keyRecords_;
 }
@@ -236,7 +236,7 @@ QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const
 SpeedKeyExchangeRequest ScaleSpeedKeyEditor::Request() const
 {
     const QString address = ChosenAddress();
-    return {address, GetScalePort(address), GetScaleDepart(address), KeyDbPath, KeyCount()};
+    return {address, GetScalePort(address), GetScaleDepart(address), Settings().keyDbPath, KeyCount()};
 }
 
 void ScaleSpeedKeyEditor::onSaveClicked()
@@ -249,13 +249,14 @@ void ScaleSpeedKeyEditor::onSaveClicked()
 void ScaleSpeedKeyEditor::onPrintClicked()
 {
     AskToSave(Texts().askAtPrint);
-    SheetScaleAddress = ChosenAddress();
-    if (TrimBlanks(SheetScaleAddress).isEmpty()) {
+    const QString address = ChosenAddress();
+    if (TrimBlanks(address).isEmpty()) {
         MsgBox(QStringLiteral("Select the Scale."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    KeyDbPath = GetKeyDatabasePath(SheetScaleAddress);
-    ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120TCP") : QStringLiteral("frmKeySheet60TCP"));
+    Settings().keyDbPath = GetKeyDatabasePath(address);
+    ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120TCP") : QStringLiteral("frmKeySheet60TCP"),
+                 SheetSource{0, address});
 }
 
 void ScaleSpeedKeyEditor::onSendClicked()
@@ -325,7 +326,7 @@ void ScaleSpeedKeyEditor::closeEvent(QCloseEvent* event)
         SetExchangeRunning(false);
     }
     SpeedKeyEditor::closeEvent(event);
-    if (!KeyDbPath.isEmpty() && QFileInfo::exists(KeyDbPath))
+    if (!Settings().keyDbPath.isEmpty() && QFileInfo::exists(Settings().keyDbPath))
         CloseKeyDatabase();
     keyRecords_.reset();
 }

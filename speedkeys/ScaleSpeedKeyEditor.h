@@ -34,7 +34,7 @@ public:
     static QString GetScalePort(const QString& address);
     static QString GetScaleDepart(const QString& address);
 
-    // Points KeyDbPath at the chosen scale's key database; true when the
+    // Points keyDbPath at the chosen scale's key database; true when the
     // file exists.
     bool ExistKeyDatabase();
     // Prepares the chosen scale's key database and reads its rows into

@@ -5,10 +5,11 @@
 #include "core/ErrorMessage.h"
 #include "core/Seam.h"
 #include "db/DataAccess.h"
+#include "db/ItemColumns.h"
 #include "db/Recordset.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
-#include "mainwindow/ChildWindows.h"
+#include "keysheet/KeySheetForms.h"
 #include "widgets/WindowParts.h"
 
 #include <QDialog>
@@ -41,10 +42,7 @@ constexpr int kKeysPerRow = 12;
 constexpr int kCellPixels = 64;
 constexpr int kLeastCellPixels = 40;
 
-const QString kItemListQuery = QStringLiteral(
-    " SELECT  cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, "
-    "cShelfTm, cDatePrn, cImageNo, cIngre01, cIngre02, cIngre03, cIngre04, cIngre05, cIngre06, cIngre07, "
-    "cIngre08, cIngre09, cIngre10, cSelectF FROM ItemMaster ");
+const QString kItemListQuery = ItemRecordSelect();
 
 // The rightmost n characters of n blanks followed by the text.
 QString RightAligned(const QString& text, int n)
@@ -327,9 +325,9 @@ void SpeedKeyEditor::AskToSave(const QStringList& lines)
     keysChanged_ = false;
 }
 
-void SpeedKeyEditor::ShowKeySheet(const QString& name)
+void SpeedKeyEditor::ShowKeySheet(const QString& name, const SheetSource& source)
 {
-    std::unique_ptr<QDialog> sheet(CreateModalForm(name, nullptr));
+    std::unique_ptr<QDialog> sheet(CreateKeySheet(name, source, nullptr));
     if (sheet)
         Seam().execModal(*sheet);
 }

@@ -15,6 +15,7 @@
 // window has been shown, every other step runs from a click or a focus
 // change.
 #include "db/SqlWrite.h"
+#include "keysheet/SheetSelection.h"
 
 #include <QLabel>
 #include <QString>
@@ -136,7 +137,7 @@ protected:
     // The pick fields of no item: "    0", "     0" and no name.
     void ResetPickFields();
     // Opens a key sheet by name modally; nothing when none is registered.
-    static void ShowKeySheet(const QString& name);
+    static void ShowKeySheet(const QString& name, const SheetSource& source);
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

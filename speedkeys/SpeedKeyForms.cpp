@@ -6,7 +6,7 @@
 
 void RegisterSpeedKeyForms()
 {
-    RegisterChildForm(2021, [] { return new SpeedKeyLayoutEditor; });
-    RegisterChildForm(2022, [] { return new ScaleSpeedKeyEditor; });
-    RegisterChildForm(202, [] { return new SixtyKeyLayoutEditor; });
+    RegisterChildForm(ChildForm::SpeedKeyLayout, [] { return new SpeedKeyLayoutEditor; });
+    RegisterChildForm(ChildForm::ScaleSpeedKeys, [] { return new ScaleSpeedKeyEditor; });
+    RegisterChildForm(ChildForm::SixtyKeyLayout, [] { return new SixtyKeyLayoutEditor; });
 }

@@ -112,9 +112,8 @@ void SpeedKeyLayoutEditor::onSaveClicked()
 void SpeedKeyLayoutEditor::onPrintClicked()
 {
     AskToSave(Texts().askAtPrint);
-    SpeedKeyFormatIndex = static_cast<int16_t>(formatNumberBox->currentIndex());
-    SheetScaleAddress = QString();
-    ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120") : QStringLiteral("frmKeySheet60"));
+    ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120") : QStringLiteral("frmKeySheet60"),
+                 SheetSource{formatNumberBox->currentIndex(), QString()});
 }
 
 SixtyKeyLayoutEditor::SixtyKeyLayoutEditor(QWidget* parent)

@@ -50,7 +50,7 @@ LabelFileChoice ReadLabelFile(const QString& dialogTitle, int maxBytes, const La
     }
     // The bytes that go to the scale are the ones the reader just read.
     LabelFileChoice choice;
-    choice.bytes = LabelFmtBytes;
+    choice.bytes = Settings().labelFmtBytes;
     const QString tooLarge = LabelFmtSizeMessage(maxBytes);
     if (!tooLarge.isEmpty()) {
         MsgBox(tooLarge, MsgButtons::OkOnly, MsgIcon::Information);

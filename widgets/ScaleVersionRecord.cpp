@@ -15,10 +15,10 @@ QString VersionCaption(const QString& version)
 
 void RecordScaleVersion(const QString& version, QLabel& versionLine)
 {
-    ScaleVersion = version;
-    versionLine.setText(VersionCaption(ScaleVersion));
-    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), ScaleVersion);
-    ShowScaleVersionInStatusBar(ScaleVersion);
+    Settings().scaleVersion = version;
+    versionLine.setText(VersionCaption(Settings().scaleVersion));
+    SaveSetting(QStringLiteral("V50"), QStringLiteral("Version"), Settings().scaleVersion);
+    ShowScaleVersionInStatusBar(Settings().scaleVersion);
 }
 
 bool SaveScaleVersion(const std::function<QString()>& readVersion, QLabel& versionLine)

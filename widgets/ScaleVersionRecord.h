@@ -1,6 +1,6 @@
 #pragma once
 // What the version windows (serial and networked) do with the version a
-// scale tells: it becomes the program's scale version (ScaleVersion, the
+// scale tells: it becomes the program's scale version (scaleVersion, the
 // setting "Version" of section "V50", panel 3 of the main window's status
 // bar) and is shown on the window's version line.
 #include <QString>

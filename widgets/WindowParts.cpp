@@ -7,7 +7,23 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+QToolButton* MakeBarButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip,
+                           const QIcon& icon)
+{
+    constexpr int kButtonChars = 10;
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(toolTip);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setMinimumWidth(button->fontMetrics().averageCharWidth() * kButtonChars);
+    return button;
+}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip)
 {

@@ -9,7 +9,9 @@
 class QAbstractButton;
 class QFrame;
 class QLabel;
+class QIcon;
 class QPushButton;
+class QToolButton;
 
 // A widget made of its caption, named (a label, a check box, an option, a
 // group box).
@@ -24,6 +26,10 @@ Widget* MakeCaptioned(QWidget* parent, const QString& name, const QString& capti
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& toolTip = QString());
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
+// A button of a command bar: its icon over its caption, every such button of
+// one width (room for ten average characters) unless its caption needs more.
+QToolButton* MakeBarButton(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip,
+                           const QIcon& icon);
 // A framed panel of a window.
 QFrame* MakePanel(QWidget* parent, const QString& name);
 // The framed panel "panDiscription" that tells how to use the window: the

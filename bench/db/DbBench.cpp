@@ -55,11 +55,11 @@ void BM_Compact100k(benchmark::State& state)
 {
     NewOpenDatabase("compact.mdb");
     InsertItems(kItems);
-    state.counters["MB"] = double(QFile(DbPath).size()) / 1e6;
+    state.counters["MB"] = double(QFile(Settings().dbPath).size()) / 1e6;
     for (auto _ : state) {
         CloseDatabase();
         CompactDatabase();
-        if (!DbOpen)
+        if (!Settings().dbOpen)
             state.SkipWithError("compaction failed");
     }
 }

@@ -10,7 +10,6 @@
 #include "db/DatabaseFile.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
-#include "grid/ColumnTitles.h"
 #include "mainwindow/MainWindow.h"
 #include "support/BenchSupport.h"
 
@@ -60,7 +59,6 @@ MainWindow* SharedMainWindow()
 {
     static MainWindow* main = [] {
         auto* m = new MainWindow;
-        MainForm = m;
         m->Load();
         m->resize(1280, 900);
         m->show();
@@ -161,8 +159,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SilentSeam seam(SilentSeam::Print::Everything);
     SetSeam(&seam);
-    InitImportColumnTitles();
-    CommunicationType = "TCP/IP";
+    Settings().communicationType = "TCP/IP";
     RegisterEditorForms();
 
     NewOpenDatabase("items.mdb");

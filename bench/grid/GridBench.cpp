@@ -82,7 +82,6 @@ struct Shop {
     Shop()
     {
         main = std::make_unique<MainWindow>();
-        MainForm = main.get();
         env.seam().pushFile(env.home() + "/DATA/grid.mdb");
         OpenDatabase(false);
         // The program has drawn its windows before: fonts and styles are
@@ -96,7 +95,6 @@ struct Shop {
     ~Shop()
     {
         CloseDatabase();
-        MainForm = nullptr;
     }
 };
 

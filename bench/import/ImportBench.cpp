@@ -3,8 +3,8 @@
 // reader process, as the window does, within the time) and from a fixed-width
 // text file, into an empty database (inserts) and over the same items again
 // (updates). Goal: each import of 10,000 items under 0.5 s.
-#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
+#include "import/ImportLayouts.h"
 #include "import/ItemImport.h"
 #include "import/TextSource.h"
 #include "import/XlsReadProcess.h"
@@ -23,13 +23,15 @@ constexpr int kItems = 10000;
 constexpr double kGoalSeconds = 0.5;
 
 // The layout of the benchmark's text file (see make-fixtures.js).
-void SetTextLayout()
+TextFormat BenchTextLayout()
 {
     const int layout[][2] = {{1, 3}, {4, 5}, {9, 10}, {19, 10}, {29, 2}, {31, 6}, {37, 6}, {43, 3}, {46, 5}, {51, 10}};
+    TextFormat format;
     for (int k = 0; k < 19; ++k) {
-        TextStart[std::size_t(k)] = QString::number(k < 10 ? layout[k][0] : 0);
-        TextLength[std::size_t(k)] = QString::number(k < 10 ? layout[k][1] : 0);
+        format.start[std::size_t(k)] = QString::number(k < 10 ? layout[k][0] : 0);
+        format.length[std::size_t(k)] = QString::number(k < 10 ? layout[k][1] : 0);
     }
+    return format;
 }
 
 // Runs one import to its end through the event loop, as the window does.
@@ -72,10 +74,10 @@ std::unique_ptr<ImportSource> XlsSource()
     QObject::connect(&read, &XlsReadProcess::finished, &loop, &QEventLoop::quit);
     read.Start();
     loop.exec();
-    return std::make_unique<ExcelSource>(read.TakeSheet(), ExcelColumnLayout(ImportColTitles));
+    return std::make_unique<ExcelSource>(read.TakeSheet(), ExcelColumnLayout(ImportFieldNames()));
 }
 
-std::unique_ptr<ImportSource> TxtSource() { return std::make_unique<TextSource>(IMPORT_BENCH_DATA "/items10000.txt"); }
+std::unique_ptr<ImportSource> TxtSource() { return std::make_unique<TextSource>(IMPORT_BENCH_DATA "/items10000.txt", BenchTextLayout()); }
 
 void BM_ExcelImport10k(benchmark::State& state) { ImportInto(state, ImportRules::Excel(), XlsSource, false); }
 void BM_ExcelReimport10k(benchmark::State& state) { ImportInto(state, ImportRules::Excel(), XlsSource, true); }
@@ -95,8 +97,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     UseBenchHome();
     QDir().mkpath(BenchHome().path() + "/ErrLog");
-    InitImportColumnTitles();
-    SetTextLayout();
     SilentSeam seam;
     SetSeam(&seam);
     std::printf("Goal: %d items in under %.1f s each, that is over %.0f items/s.\n", kItems, kGoalSeconds,

@@ -21,13 +21,15 @@
 namespace {
 
 constexpr double kCloseGoalMs = 100;
+const QString kScaleAddress = QStringLiteral("10.0.0.2");
 
 void CloseSheet(benchmark::State& state, const QString& form)
 {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<KeySheetWindow> sheet(qobject_cast<KeySheetWindow*>(CreateModalForm(form, nullptr)));
+        std::unique_ptr<KeySheetWindow> sheet(
+            qobject_cast<KeySheetWindow*>(CreateKeySheet(form, SheetSource{0, kScaleAddress}, nullptr)));
         if (!sheet || !sheet->Loaded()) {
             state.SkipWithError("no sheet");
             return;
@@ -62,10 +64,8 @@ int main(int argc, char** argv)
     });
     return RunDatabaseWindowBenchmarks(argc, argv, QStringLiteral("sheets.mdb"), [] {
         RegisterKeySheetForms();
-        SpeedKeyFormatIndex = 0;
-        SheetScaleAddress = QStringLiteral("10.0.0.2");
-        KeyDbPath = GetKeyDatabasePath(SheetScaleAddress);
-        CreateKeyDatabase(KeyDbPath);
+        Settings().keyDbPath = GetKeyDatabasePath(kScaleAddress);
+        CreateKeyDatabase(Settings().keyDbPath);
         OpenKeyRecordset(QStringLiteral("SELECT cPreKeyN FROM SpeedKey")); // the key database's connection
     }, reporter);
 }

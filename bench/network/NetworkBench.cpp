@@ -70,12 +70,11 @@ void BM_SendAllToScales(benchmark::State& state)
 {
     const int count = int(state.range(0));
     TestEnv env;
-    TransferTimeout = 30000;
+    Settings().transferTimeout = 30000;
     SaveSetting("V50", "ErrorTime", "30000");
-    CommunicationType = "TCP/IP";
+    Settings().communicationType = "TCP/IP";
     RegisterNetworkForms();
     MainWindow main;
-    MainForm = &main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
     FillShop({kItems, 0, kGroups, kOperators});
@@ -101,7 +100,7 @@ void BM_SendAllToScales(benchmark::State& state)
     }
     LoadDepartmentList();
     LoadScaleList();
-    SendOptions = SendOptionsT{true, 0, 0, 0, true, true, true};
+    const SendOptionsT options{true, 0, 0, 0, true, true, true};
 
     double wallMs = 0, spreadMs = 0, worstProbeMs = 0, cpuS = 0, perScaleRate = 0;
     int resends = 0;
@@ -129,7 +128,7 @@ void BM_SendAllToScales(benchmark::State& state)
         wall.start();
         probeClock.start();
         probe.start(kProbeMs);
-        OpenChildForm(30211);
+        OpenChildForm(ChildForm::NetworkSendAllProcess, [&] { return new SendAllProcessWindow(options); });
         auto* w = qobject_cast<SendAllProcessWindow*>(main.ChildWindow());
         const bool done = WaitUntil([&] { return !env.seam().messages().empty(); }, 120000);
         const double ms = double(wall.elapsed());
@@ -194,7 +193,6 @@ void BM_SendAllToScales(benchmark::State& state)
         t->wait();
     }
     CloseDatabase();
-    MainForm = nullptr;
 }
 BENCHMARK(BM_SendAllToScales)->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

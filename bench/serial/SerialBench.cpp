@@ -71,9 +71,8 @@ void BM_SendAllToPty(benchmark::State& state)
         return;
     }
     SaveSetting("V50", "Port", pty.slavePath());
-    TransferTimeout = 5000;
+    Settings().transferTimeout = 5000;
     MainWindow main;
-    MainForm = &main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
     OpenDatabase(false);
     FillShop({kItems, kKeys, kGroups, kOperators});
@@ -130,7 +129,6 @@ void BM_SendAllToPty(benchmark::State& state)
     state.counters["own_of_goal"] = ownNs / runs / kRecords / 1000.0 / kOwnGoalUs;
     state.counters["scale_us_per_record"] = scaleNs / runs / kRecords / 1000.0;
     CloseDatabase();
-    MainForm = nullptr;
 }
 BENCHMARK(BM_SendAllToPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

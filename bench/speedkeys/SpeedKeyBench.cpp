@@ -26,19 +26,18 @@ MainWindow* SharedMainWindow()
 {
     static MainWindow* main = [] {
         auto* m = new MainWindow;
-        MainForm = m;
         m->Load();
         return m;
     }();
     return main;
 }
 
-// The editor of the window code once its start step has read the layout.
-SpeedKeyEditor* OpenEditor(int code)
+// The editor of the window once its start step has read the layout.
+SpeedKeyEditor* OpenEditor(ChildForm form)
 {
     SharedMainWindow()->CloseChildWindow();
     Settle();
-    if (!OpenChildForm(code))
+    if (!OpenChildForm(form))
         return nullptr;
     auto* editor = qobject_cast<SpeedKeyEditor*>(SharedMainWindow()->ChildWindow());
     QElapsedTimer waited;
@@ -48,10 +47,10 @@ SpeedKeyEditor* OpenEditor(int code)
     return editor && editor->Started() ? editor : nullptr;
 }
 
-void SaveLayout(benchmark::State& state, const char* communication, int code)
+void SaveLayout(benchmark::State& state, const char* communication, ChildForm form)
 {
-    CommunicationType = communication;
-    SpeedKeyEditor* editor = OpenEditor(code);
+    Settings().communicationType = communication;
+    SpeedKeyEditor* editor = OpenEditor(form);
     if (!editor || editor->CellCount() != 120) {
         state.SkipWithError("no 120-key editor");
         return;
@@ -63,8 +62,8 @@ void SaveLayout(benchmark::State& state, const char* communication, int code)
     }
 }
 
-void BM_SaveLayout120Main(benchmark::State& state) { SaveLayout(state, "RS232C", 2021); }
-void BM_SaveLayout120KeyDatabase(benchmark::State& state) { SaveLayout(state, "TCP/IP", 2022); }
+void BM_SaveLayout120Main(benchmark::State& state) { SaveLayout(state, "RS232C", ChildForm::SpeedKeyLayout); }
+void BM_SaveLayout120KeyDatabase(benchmark::State& state) { SaveLayout(state, "TCP/IP", ChildForm::ScaleSpeedKeys); }
 
 } // namespace
 

@@ -68,11 +68,11 @@ void UseBenchHome()
 
 void NewOpenDatabase(const QString& name)
 {
-    if (DbOpen)
+    if (Settings().dbOpen)
         CloseDatabase();
-    DbPath = BenchHome().path() + "/DATA/" + name;
-    sqldb::RemoveDatabaseFile(DbPath);
-    sqldb::CreateDatabaseFile(DbPath, MainDbTables());
+    Settings().dbPath = BenchHome().path() + "/DATA/" + name;
+    sqldb::RemoveDatabaseFile(Settings().dbPath);
+    sqldb::CreateDatabaseFile(Settings().dbPath, MainDbTables());
     if (ConnectDatabase() != "T")
         std::abort();
 }
@@ -100,7 +100,7 @@ void RunBenchmarksAndCloseDatabase(int& argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (DbOpen)
+    if (Settings().dbOpen)
         CloseDatabase();
 }
 

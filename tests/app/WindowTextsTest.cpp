@@ -95,13 +95,13 @@ protected:
         }
 
         ASSERT_TRUE(Main()); // with the first-run dialog
-        MainForm->showMaximized();
+        ShownMainWindow()->showMaximized();
         openDatabase();
     }
 
     void TearDown() override
     {
-        std::unique_ptr<MainWindow> main(MainForm);
+        std::unique_ptr<MainWindow> main(ShownMainWindow());
         CloseMainWindow(main);
         ReleaseInstanceLock();
     }
@@ -110,33 +110,33 @@ protected:
     {
         seam.pushFile(env.home() + "/DATA/texts.mdb");
         OpenDatabase(false);
-        ASSERT_TRUE(DbOpen);
+        ASSERT_TRUE(Settings().dbOpen);
     }
 
-    QAction* menu(const char* name) { return MainForm->MenuAction(name); }
+    QAction* menu(const char* name) { return ShownMainWindow()->MenuAction(name); }
 
     void expectOpened(const char* window) { EXPECT_TRUE(seam.walked.count(window)) << window << " did not open"; }
 
     void openChild(const char* action)
     {
         menu(action)->trigger();
-        QWidget* child = MainForm->ChildWindow();
+        QWidget* child = ShownMainWindow()->ChildWindow();
         ASSERT_NE(child, nullptr) << action;
         seam.expectWhole(child);
     }
 
-    void openChildByCode(int code)
+    void openChildByCode(ChildForm form)
     {
-        OpenChildForm(code);
-        QWidget* child = MainForm->ChildWindow();
-        ASSERT_NE(child, nullptr) << code;
+        OpenChildForm(form);
+        QWidget* child = ShownMainWindow()->ChildWindow();
+        ASSERT_NE(child, nullptr) << int(form);
         seam.expectWhole(child);
     }
 
     template <class Button>
     void click(const char* name, const char* opens)
     {
-        auto* button = MainForm->ChildWindow()->findChild<Button*>(name);
+        auto* button = ShownMainWindow()->ChildWindow()->findChild<Button*>(name);
         ASSERT_NE(button, nullptr) << name;
         button->click();
         expectOpened(opens);
@@ -151,10 +151,9 @@ protected:
     // Over a key sheet: the font and colour dialogs of its popup menu.
     void openStyleDialogs(int keyCount)
     {
-        SelectedKeyIndex = 0;
         const QString popup = QStringLiteral("mnuPopup%1_").arg(keyCount);
-        MainForm->MenuAction(popup + "Font")->trigger();
-        MainForm->MenuAction(popup + "Color")->trigger();
+        ShownMainWindow()->MenuAction(popup + "Font")->trigger();
+        ShownMainWindow()->MenuAction(popup + "Color")->trigger();
         expectOpened(keyCount == 60 ? "frmFont60" : "frmFont120");
         expectOpened(keyCount == 60 ? "frmSelect60" : "frmSelect120");
     }
@@ -172,14 +171,14 @@ protected:
         openChild("mnu_Input_Speedkey");
         click<QRadioButton>("optCnt_1", "frmInSpeedKeyNew");
         click<QPushButton>("cmdPrint", "frmKeySheet120");
-        openChildByCode(202); // the 60-key layouts
+        openChildByCode(ChildForm::SixtyKeyLayout); // the 60-key layouts
         click<QPushButton>("cmdPrint", "frmKeySheet60");
         for (const char* action : {"mnu_Input_ShopName", "mnu_Input_Group", "mnu_Input_Operator",
                                    "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label"})
             openChild(action);
         openDialog("mnu_Help_About", "frmAbout");
         openChild("mnu_Receive_Data"); // closes the database
-        OpenChildForm(0);
+        OpenChildForm(ChildForm::None);
         openDatabase();
     }
 
@@ -190,7 +189,7 @@ protected:
             dialog.findChild<QPushButton*>("cmdSave")->click();
         };
         openDialog("mnu_File_Option", "frmOption");
-        ASSERT_EQ(CommunicationType, "TCP/IP");
+        ASSERT_EQ(Settings().communicationType, "TCP/IP");
     }
 
     void walkNetworkWindows()
@@ -199,21 +198,21 @@ protected:
                                    "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label",
                                    "mnu_Receive_Data"})
             openChild(action);
-        openChildByCode(30111);
-        openChildByCode(30211);
-        OpenChildForm(0);
+        openChildByCode(ChildForm::NetworkSendSelectProcess);
+        openChildByCode(ChildForm::NetworkSendAllProcess);
+        OpenChildForm(ChildForm::None);
         openDialog("mnu_File_Version", "frmVersionTCP");
 
         // A scale's own key sheets, as its speed key editor shows them.
-        SheetScaleAddress = QStringLiteral("192.168.0.20");
-        KeyDbPath = GetKeyDatabasePath(SheetScaleAddress);
-        CreateKeyDatabase(KeyDbPath);
+        const SheetSource scale{0, QStringLiteral("192.168.0.20")};
+        Settings().keyDbPath = GetKeyDatabasePath(scale.scaleAddress);
+        CreateKeyDatabase(Settings().keyDbPath);
         for (int keys : {60, 120}) {
-            std::unique_ptr<QDialog> sheet(CreateModalForm(QStringLiteral("frmKeySheet%1TCP").arg(keys), nullptr));
+            const QString name = QStringLiteral("frmKeySheet%1TCP").arg(keys);
+            std::unique_ptr<QDialog> sheet(CreateKeySheet(name, scale, nullptr));
             ASSERT_NE(sheet, nullptr) << keys;
             Seam().execModal(*sheet);
         }
-        SheetScaleAddress.clear();
     }
 
     // The desktop seam's own file dialogs (the program's file choices go
@@ -226,7 +225,7 @@ protected:
         request.filter = QStringLiteral("Microsoft Access MDB (*.mdb)");
         request.acceptNewName = true;
         for (bool save : {false, true}) {
-            std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, save, MainForm);
+            std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, save, ShownMainWindow());
             dialog->setObjectName(save ? "saveFileDialog" : "openFileDialog");
             dialog->show();
             seam.expectWhole(dialog.get());
@@ -241,7 +240,7 @@ protected:
 
 TEST_F(WindowTexts, EveryWindowShowsEveryTextWholeOnALaptopScreen)
 {
-    seam.expectWhole(MainForm);
+    seam.expectWhole(ShownMainWindow());
     walkSerialWindows();
     switchToNetwork();
     walkNetworkWindows();

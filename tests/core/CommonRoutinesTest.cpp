@@ -74,15 +74,16 @@ TEST(Delay, WaitsAtLeastTheTimeAsked)
 
 TEST(ChildForms, RegisteredFactoriesAreFoundByCodeAndName)
 {
-    EXPECT_FALSE(HasChildForm(9999));
-    EXPECT_EQ(CreateChildForm(9999), nullptr);
-    RegisterChildForm(9999, [] {
+    constexpr ChildForm kTestForm = ChildForm::NetworkReceive; // nothing registers it here
+    EXPECT_FALSE(HasChildForm(kTestForm));
+    EXPECT_EQ(CreateChildForm(kTestForm), nullptr);
+    RegisterChildForm(kTestForm, [] {
         auto* w = new QWidget;
         w->setObjectName("frmTest");
         return w;
     });
-    EXPECT_TRUE(HasChildForm(9999));
-    std::unique_ptr<QWidget> child(CreateChildForm(9999));
+    EXPECT_TRUE(HasChildForm(kTestForm));
+    std::unique_ptr<QWidget> child(CreateChildForm(kTestForm));
     EXPECT_EQ(child->objectName(), "frmTest");
 
     EXPECT_EQ(CreateModalForm("frmTestModal", nullptr), nullptr);

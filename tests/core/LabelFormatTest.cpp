@@ -54,7 +54,7 @@ struct ReaderCase {
     const char* name;
     QByteArray bytes;
     bool valid;
-    int fields; // expected LabelFmtFields size after the call
+    int fields; // expected labelFmtFields size after the call
 };
 
 TEST_F(LabelFormatTest, ReaderChecksTheShapeOfTheFile)
@@ -81,11 +81,11 @@ TEST_F(LabelFormatTest, ReaderChecksTheShapeOfTheFile)
     };
     for (const ReaderCase& c : cases) {
         const QString path = write(QStringLiteral("CASE.FMT"), c.bytes);
-        LabelFmtLength = -1;
+        Settings().labelFmtLength = -1;
         EXPECT_EQ(LoadLabelFormatFile(path), c.valid) << c.name;
-        EXPECT_EQ(LabelFmtLength, c.bytes.size()) << c.name;
-        EXPECT_EQ(LabelFmtBytes, c.bytes) << c.name;
-        EXPECT_EQ(LabelFmtFields.size(), c.fields) << c.name;
+        EXPECT_EQ(Settings().labelFmtLength, c.bytes.size()) << c.name;
+        EXPECT_EQ(Settings().labelFmtBytes, c.bytes) << c.name;
+        EXPECT_EQ(Settings().labelFmtFields.size(), c.fields) << c.name;
     }
 }
 
@@ -94,39 +94,39 @@ TEST_F(LabelFormatTest, FieldsAreTheTokensAsTheyStand)
     QByteArray bytes = FmtText(40);
     bytes.replace(",0,0,0,0,77,", ",0, 7x,0,0,77,"); // values 2..6
     ASSERT_TRUE(LoadLabelFormatFile(write("T.FMT", bytes)));
-    EXPECT_EQ(LabelFmtFields.at(0), "40");
-    EXPECT_EQ(LabelFmtFields.at(3), " 7x");
-    EXPECT_EQ(LabelFmtFields.at(6), "77");
-    EXPECT_EQ(LabelFmtCount, 40);
+    EXPECT_EQ(Settings().labelFmtFields.at(0), "40");
+    EXPECT_EQ(Settings().labelFmtFields.at(3), " 7x");
+    EXPECT_EQ(Settings().labelFmtFields.at(6), "77");
+    EXPECT_EQ(Settings().labelFmtCount, 40);
 }
 
 TEST_F(LabelFormatTest, FailedCheckKeepsTheFormerCount)
 {
     ASSERT_TRUE(LoadLabelFormatFile(write("A.FMT", FmtText(300, "X", 44, 1))));
-    EXPECT_EQ(LabelFmtCount, 300);
+    EXPECT_EQ(Settings().labelFmtCount, 300);
     EXPECT_FALSE(LoadLabelFormatFile(write("B.FMT", FmtText(41, "X", 40, 0))));
-    EXPECT_EQ(LabelFmtCount, 300);
-    EXPECT_EQ(LabelFmtLength, FmtText(41, "X", 40, 0).size());
+    EXPECT_EQ(Settings().labelFmtCount, 300);
+    EXPECT_EQ(Settings().labelFmtLength, FmtText(41, "X", 40, 0).size());
 }
 
 TEST_F(LabelFormatTest, FileWithoutCommaKeepsTheFormerValues)
 {
     ASSERT_TRUE(LoadLabelFormatFile(write("A.FMT", FmtText(40))));
     EXPECT_FALSE(LoadLabelFormatFile(write("B.FMT", "no values here\r\n")));
-    EXPECT_EQ(LabelFmtFields.size(), 40);
-    EXPECT_EQ(LabelFmtLength, 16);
+    EXPECT_EQ(Settings().labelFmtFields.size(), 40);
+    EXPECT_EQ(Settings().labelFmtLength, 16);
 }
 
 TEST_F(LabelFormatTest, MissingAndEmptyFilesAreRefused)
 {
-    LabelFmtLength = 99;
+    Settings().labelFmtLength = 99;
     EXPECT_FALSE(LoadLabelFormatFile(folder() + "/NONE.FMT"));
-    EXPECT_EQ(LabelFmtLength, 0);
+    EXPECT_EQ(Settings().labelFmtLength, 0);
     EXPECT_FALSE(QFile::exists(folder() + "/NONE.FMT")); // never created by looking at it
 
-    LabelFmtLength = 99;
+    Settings().labelFmtLength = 99;
     EXPECT_FALSE(LoadLabelFormatFile(write("EMPTY.FMT", QByteArray())));
-    EXPECT_EQ(LabelFmtLength, 0);
+    EXPECT_EQ(Settings().labelFmtLength, 0);
 }
 
 TEST_F(LabelFormatTest, UnreadableFileRaisesTheErrorToTheCaller)
@@ -209,13 +209,13 @@ TEST_F(LabelFormatTest, DescriptionValueBeyondAnyIntegerIsRefusedLikeAnyBadValue
 
 TEST_F(LabelFormatTest, SizeLimitsOfTheTwoLinks)
 {
-    LabelFmtLength = kLabelFmtSerialMaxBytes;
+    Settings().labelFmtLength = kLabelFmtSerialMaxBytes;
     EXPECT_TRUE(LabelFmtSizeMessage(kLabelFmtSerialMaxBytes).isEmpty());
-    LabelFmtLength = kLabelFmtSerialMaxBytes + 1;
+    Settings().labelFmtLength = kLabelFmtSerialMaxBytes + 1;
     EXPECT_EQ(LabelFmtSizeMessage(kLabelFmtSerialMaxBytes),
               "The label format file is too large (10000 bytes).\r\nThe scale takes a file of at most 9999 bytes.");
     EXPECT_TRUE(LabelFmtSizeMessage(kLabelFmtNetworkMaxBytes).isEmpty());
-    LabelFmtLength = 32767;
+    Settings().labelFmtLength = 32767;
     EXPECT_FALSE(LabelFmtSizeMessage(kLabelFmtNetworkMaxBytes).isEmpty());
 }
 

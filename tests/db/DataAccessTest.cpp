@@ -240,7 +240,7 @@ TEST_F(DbTest, RecordsetReadsTheFileOfTheLastConnectOrClose)
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "First"}));
     CloseDatabase();
     EXPECT_FALSE(IsDatabaseInUse(first));
-    DbPath = dataDir() + "/elsewhere.MDB";
+    Settings().dbPath = dataDir() + "/elsewhere.MDB";
     auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Text("cGroupNa"), "First");
@@ -272,18 +272,18 @@ TEST_F(DbTest, ConnectAndCloseFollowThePathAndFlag)
 {
     const QString path = openDb("shop");
     CloseDatabase();
-    EXPECT_TRUE(DbOpen); // CloseDatabase leaves the flag to its callers
-    EXPECT_EQ(DbPath, path);
+    EXPECT_TRUE(Settings().dbOpen); // CloseDatabase leaves the flag to its callers
+    EXPECT_EQ(Settings().dbPath, path);
     env.seam().clear();
-    DbPath = dataDir() + "/missing.MDB";
+    Settings().dbPath = dataDir() + "/missing.MDB";
     EXPECT_EQ(ConnectDatabase(), "F");
-    EXPECT_FALSE(DbOpen);
-    EXPECT_FALSE(QFileInfo::exists(DbPath)); // never created by accident
+    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_FALSE(QFileInfo::exists(Settings().dbPath)); // never created by accident
     EXPECT_EQ(CloseDatabase(), "");
     EXPECT_EQ(messages().size(), 2);
-    DbPath = path;
+    Settings().dbPath = path;
     EXPECT_EQ(ConnectDatabase(), "T");
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
 }
 
 TEST_F(DbTest, LargeSnapshotKeepsEveryValue)
@@ -330,8 +330,8 @@ TEST_F(DbTest, OpenDatabaseKeepsOneKeyedConnection)
     }
     EXPECT_EQ(sqldb::ConnectionsOpened(), opened); // no key derived again
 
-    KeyDbPath = GetKeyDatabasePath("10.0.0.1");
-    CreateKeyDatabase(KeyDbPath);
+    Settings().keyDbPath = GetKeyDatabasePath("10.0.0.1");
+    CreateKeyDatabase(Settings().keyDbPath);
     ASSERT_TRUE(OpenKeyRecordset("SELECT * FROM SpeedKey"));
     const int withKey = sqldb::ConnectionsOpened();
     for (int i = 0; i < 5; ++i)

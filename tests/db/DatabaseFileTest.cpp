@@ -74,7 +74,7 @@ TEST_F(DbTest, NewDatabaseHasTheTablesColumnsAndDefaultRows)
 {
     const QString path = openDb("shop");
     EXPECT_EQ(path, dataDir() + "/shop.MDB");
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
     EXPECT_EQ(QDir::currentPath(), QDir(dataDir()).canonicalPath());
 
@@ -101,12 +101,12 @@ TEST_F(DbTest, NewDatabaseHasTheTablesColumnsAndDefaultRows)
     EXPECT_EQ(depart->Text("cDepartC"), "  0");
     EXPECT_EQ(depart->Text("cDepName"), "All Depart");
     EXPECT_EQ(depart->Text("cDepDesc"), "All Depart ...");
-    EXPECT_EQ(DepartmentList.codes, QStringList{"  0"});
-    EXPECT_EQ(DepartmentList.names, QStringList{"All Depart"});
-    EXPECT_EQ(ScaleList.names, QStringList{""});
-    EXPECT_EQ(ScaleList.addresses, QStringList{""});
-    EXPECT_EQ(ScaleList.departments, QStringList{""});
-    EXPECT_EQ(ScaleList.ports, QStringList{""});
+    EXPECT_EQ(Settings().departmentList.codes, QStringList{"  0"});
+    EXPECT_EQ(Settings().departmentList.names, QStringList{"All Depart"});
+    EXPECT_EQ(Settings().scaleList.names, QStringList{""});
+    EXPECT_EQ(Settings().scaleList.addresses, QStringList{""});
+    EXPECT_EQ(Settings().scaleList.departments, QStringList{""});
+    EXPECT_EQ(Settings().scaleList.ports, QStringList{""});
 }
 
 TEST_F(DbTest, DialogTitleFolderAndFilter)
@@ -156,8 +156,8 @@ TEST_F(DbTest, ProgramsOwnDialogTakesTheNameOfADatabaseNotYetMade)
     EXPECT_EQ(shownTitle, "Microsoft Access Database Open");
     EXPECT_EQ(shownFolder, QDir(dataDir()).absolutePath());
     EXPECT_EQ(shownFilter, "Microsoft Access MDB (*.mdb)");
-    EXPECT_EQ(DbPath, dataDir() + "/fresh.MDB");
-    EXPECT_TRUE(DbOpen);
+    EXPECT_EQ(Settings().dbPath, dataDir() + "/fresh.MDB");
+    EXPECT_TRUE(Settings().dbOpen);
     EXPECT_TRUE(QFileInfo::exists(dataDir() + "/fresh.MDB"));
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
@@ -174,11 +174,11 @@ TEST_F(DbTest, ExtensionIsAppendedOnlyWhenTheFileNameHasNoDot)
 TEST_F(DbTest, CancelledDialogLeavesNoDatabaseOpen)
 {
     openDb("shop");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     CloseDatabase();
     OpenDatabase(false); // nothing scripted: the dialog is cancelled
-    EXPECT_FALSE(DbOpen);
-    EXPECT_TRUE(DbPath.isEmpty());
+    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_TRUE(Settings().dbPath.isEmpty());
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(IsDatabaseInUse(dataDir() + "/shop.MDB"));
 }
@@ -198,15 +198,15 @@ TEST_F(DbTest, ReplacingAnExistingFileAsksFirst)
     EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::Question);
     EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(texts[1], " [Open the DB] is cancelled. ");
-    EXPECT_FALSE(DbOpen);
-    EXPECT_TRUE(DbPath.isEmpty());
+    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_TRUE(Settings().dbPath.isEmpty());
     EXPECT_EQ(rawQuery(path, "SELECT * FROM GroupName")->RecordCount(), 1);
 
     // OK: a new, empty database in its place.
     env.seam().clear();
     env.seam().pushAnswer(vbOK);
     openDb("shop", true);
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
     EXPECT_EQ(rawQuery(path, "SELECT * FROM GroupName")->RecordCount(), 0);
 }
 
@@ -216,7 +216,7 @@ TEST_F(DbTest, ExistingFileOpensWithoutQuestionWhenNotCreatingNew)
     CloseDatabase();
     env.seam().clear();
     openDb("shop");
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -229,12 +229,12 @@ TEST_F(DbTest, EmptyDepartmentTableGetsTheAllDepartRow)
     rawExec(path, "INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC) VALUES ('A', '192.168.0.10', NULL, '  2')");
     openDb("shop");
     EXPECT_EQ(rawQuery(path, "SELECT * FROM DepartName WHERE cDepartC = '  0'")->RecordCount(), 1);
-    EXPECT_EQ(DepartmentList.codes, QStringList{"  0"});
+    EXPECT_EQ(Settings().departmentList.codes, QStringList{"  0"});
     // Address text order; a Null reads as "".
-    EXPECT_EQ(ScaleList.addresses, (QStringList{"192.168.0.10", "192.168.0.9"}));
-    EXPECT_EQ(ScaleList.names, (QStringList{"A", "B"}));
-    EXPECT_EQ(ScaleList.ports, (QStringList{"", "5001"}));
-    EXPECT_EQ(ScaleList.departments, (QStringList{"  2", "  1"}));
+    EXPECT_EQ(Settings().scaleList.addresses, (QStringList{"192.168.0.10", "192.168.0.9"}));
+    EXPECT_EQ(Settings().scaleList.names, (QStringList{"A", "B"}));
+    EXPECT_EQ(Settings().scaleList.ports, (QStringList{"", "5001"}));
+    EXPECT_EQ(Settings().scaleList.departments, (QStringList{"  2", "  1"}));
 }
 
 struct StructureCase {
@@ -255,13 +255,13 @@ TEST_P(StructureCheckTest, ComparesTableAndColumnNamesOnly)
         rawExec(path, sql);
     env.seam().clear();
     openDb("shop");
-    EXPECT_EQ(DbOpen, GetParam().accepted);
+    EXPECT_EQ(Settings().dbOpen, GetParam().accepted);
     if (GetParam().accepted) {
         EXPECT_TRUE(messages().isEmpty());
-        EXPECT_EQ(DbPath, path);
+        EXPECT_EQ(Settings().dbPath, path);
     } else {
         EXPECT_EQ(messages(), QStringList{kStructureMessage});
-        EXPECT_TRUE(DbPath.isEmpty());
+        EXPECT_TRUE(Settings().dbPath.isEmpty());
         EXPECT_FALSE(IsDatabaseInUse(path));
     }
 }
@@ -291,8 +291,8 @@ TEST_F(DbTest, WrongPasswordGivesTheConnectErrorAndKeepsThePath)
     SaveSetting("V50", "DbPassword", "other");
     env.seam().clear();
     openDb("shop");
-    EXPECT_FALSE(DbOpen);
-    EXPECT_EQ(DbPath, path);
+    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_EQ(Settings().dbPath, path);
     QStringList texts = messages();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith("<Error>\r\n")) << texts[0].toStdString();
@@ -309,13 +309,13 @@ TEST_F(DbTest, PasswordComesFromTheSettingAndIsNeverWrittenBack)
     // A file made under another password opens only with that password.
     SaveSetting("V50", "DbPassword", "secret-2");
     openDb("other");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     CloseDatabase();
     EXPECT_EQ(GetSetting("V50", "DbPassword"), "secret-2");
     DeleteSetting("V50", "DbPassword");
     env.seam().clear();
     openDb("other");
-    EXPECT_FALSE(DbOpen);
+    EXPECT_FALSE(Settings().dbOpen);
     EXPECT_TRUE(messages().contains("Database Connect Error"));
 }
 
@@ -330,7 +330,7 @@ TEST_F(DbTest, FileThatIsNoDatabaseGivesTheConnectError)
         f.close();
         env.seam().clear();
         openDb("notes.mdb");
-        EXPECT_FALSE(DbOpen);
+        EXPECT_FALSE(Settings().dbOpen);
         EXPECT_EQ(messages().size(), 2);
         EXPECT_EQ(messages().last(), "Database Connect Error");
         EXPECT_FALSE(messages().contains(kStructureMessage));
@@ -362,8 +362,8 @@ TEST_F(DbTest, CompactionKeepsEveryRowAndThePassword)
 
     CompactDatabase();
     EXPECT_EQ(messages(), QStringList{"Database Compacted."});
-    EXPECT_TRUE(DbOpen);
-    EXPECT_EQ(DbPath, path);
+    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_EQ(Settings().dbPath, path);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
     EXPECT_LT(QFileInfo(path).size(), sizeBefore);
@@ -398,7 +398,7 @@ TEST_F(DbTest, FailedCompactionLeavesTheOriginalOpenAndIntact)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
     auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
     ASSERT_TRUE(rs);
@@ -414,7 +414,7 @@ TEST_F(DbTest, StaleTempFileIsReplacedByCompaction)
     stale.write("left over");
     stale.close();
     CompactDatabase();
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
 }
 
@@ -433,7 +433,7 @@ TEST_F(DbTest, CompactionRemovesTheCopiesAnInterruptedOneLeft)
         f.write("left over");
     }
     CompactDatabase();
-    EXPECT_TRUE(DbOpen);
+    EXPECT_TRUE(Settings().dbOpen);
     for (const QString& path : leftovers)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     for (const QString& path : keepers)
@@ -483,7 +483,7 @@ TEST_F(DbTest, CompactionReplacesADatabaseOnAnotherFileSystem)
     if (!elsewhere.isValid() || QStorageInfo(elsewhere.path()).device() == QStorageInfo(env.home()).device())
         GTEST_SKIP() << "no second file system here";
     const QString path = openDb(elsewhere.path() + "/shop.mdb");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
     CloseDatabase();
     env.seam().clear();
@@ -495,5 +495,5 @@ TEST_F(DbTest, CompactionReplacesADatabaseOnAnotherFileSystem)
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Text("cGroupNa"), "Meat");
     CloseDatabase();
-    DbOpen = false;
+    Settings().dbOpen = false;
 }

@@ -15,17 +15,17 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DbPath.clear();
-        DbOpen = false;
-        DepartmentList = {};
-        ScaleList = {};
-        KeyDbPath.clear();
+        Settings().dbPath.clear();
+        Settings().dbOpen = false;
+        Settings().departmentList = {};
+        Settings().scaleList = {};
+        Settings().keyDbPath.clear();
     }
     void TearDown() override
     {
-        if (DbOpen)
+        if (Settings().dbOpen)
             CloseDatabase();
-        DbOpen = false;
+        Settings().dbOpen = false;
     }
 
     QString dataDir() const { return env.home() + "/DATA"; }
@@ -35,7 +35,7 @@ protected:
     {
         env.seam().pushFile(name.startsWith('/') ? name : dataDir() + "/" + name);
         OpenDatabase(createNew);
-        return DbPath;
+        return Settings().dbPath;
     }
 
     // The texts of every message box shown so far.

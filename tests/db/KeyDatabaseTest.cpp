@@ -11,7 +11,7 @@
 
 TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
 {
-    DbPath = "/x/Market.mdb";
+    Settings().dbPath = "/x/Market.mdb";
     struct Case {
         const char* ip;
         QString expected;
@@ -34,18 +34,18 @@ TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
     for (const Case& c : cases)
         EXPECT_EQ(GetKeyDatabasePath(c.ip), c.expected) << c.ip;
 
-    DbPath = "/shop/DATA/SHOP.MDB";
+    Settings().dbPath = "/shop/DATA/SHOP.MDB";
     EXPECT_EQ(GetKeyDatabasePath("192.168.1.20"), data + "P_SHOP_192_168_1_20.mdb");
-    DbPath = "/shop/a.b"; // too short a name to lose its extension
+    Settings().dbPath = "/shop/a.b"; // too short a name to lose its extension
     EXPECT_EQ(GetKeyDatabasePath("192.168.1.20"), "");
 }
 
 TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
 {
     openDb("Market");
-    KeyDbPath = GetKeyDatabasePath("10.0.0.10");
-    CreateKeyDatabase(KeyDbPath);
-    ASSERT_TRUE(QFileInfo::exists(KeyDbPath));
+    Settings().keyDbPath = GetKeyDatabasePath("10.0.0.10");
+    CreateKeyDatabase(Settings().keyDbPath);
+    ASSERT_TRUE(QFileInfo::exists(Settings().keyDbPath));
     auto rs = OpenKeyRecordset("SELECT * FROM SpeedKey");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 0);
@@ -68,11 +68,11 @@ TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
     EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::None);
 
     // In use while connected; free to delete after CloseKeyDatabase.
-    EXPECT_TRUE(IsDatabaseInUse(KeyDbPath));
+    EXPECT_TRUE(IsDatabaseInUse(Settings().keyDbPath));
     EXPECT_EQ(CloseKeyDatabase(), "");
-    EXPECT_FALSE(IsDatabaseInUse(KeyDbPath));
-    DeleteDatabaseFile(KeyDbPath);
-    EXPECT_FALSE(QFileInfo::exists(KeyDbPath));
+    EXPECT_FALSE(IsDatabaseInUse(Settings().keyDbPath));
+    DeleteDatabaseFile(Settings().keyDbPath);
+    EXPECT_FALSE(QFileInfo::exists(Settings().keyDbPath));
 }
 
 TEST_F(DbTest, CreateKeyDatabaseLeavesAnExistingFileAlone)
@@ -91,7 +91,7 @@ TEST_F(DbTest, CreateKeyDatabaseLeavesAnExistingFileAlone)
 
 TEST_F(DbTest, KeyConnectFailureShowsBothBoxes)
 {
-    KeyDbPath.clear();
+    Settings().keyDbPath.clear();
     EXPECT_EQ(OpenKeyRecordset("SELECT * FROM SpeedKey"), nullptr);
     auto boxes = env.seam().messages();
     ASSERT_EQ(boxes.size(), 2u);
@@ -112,9 +112,9 @@ TEST_F(DbTest, KeyConnectFailureShowsBothBoxes)
 TEST_F(DbTest, KeyDatabaseWithAnotherPasswordIsRefused)
 {
     QDir().mkpath(dataDir());
-    KeyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
+    Settings().keyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
     SaveSetting("V50", "DbPassword", "another");
-    CreateKeyDatabase(KeyDbPath);
+    CreateKeyDatabase(Settings().keyDbPath);
     DeleteSetting("V50", "DbPassword");
     EXPECT_EQ(OpenKeyRecordset("SELECT * FROM SpeedKey"), nullptr);
     ASSERT_EQ(env.seam().messages().size(), 2u);
@@ -124,8 +124,8 @@ TEST_F(DbTest, KeyDatabaseWithAnotherPasswordIsRefused)
 TEST_F(DbTest, BadKeyQueryShowsTheDescriptionAlone)
 {
     QDir().mkpath(dataDir());
-    KeyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
-    CreateKeyDatabase(KeyDbPath);
+    Settings().keyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
+    CreateKeyDatabase(Settings().keyDbPath);
     EXPECT_EQ(OpenKeyRecordset("SELECT * FROM NoSuchTable"), nullptr);
     ASSERT_EQ(env.seam().messages().size(), 1u);
     EXPECT_TRUE(messages()[0].contains("NoSuchTable")) << messages()[0].toStdString();

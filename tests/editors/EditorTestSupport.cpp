@@ -5,7 +5,6 @@
 #include "db/DatabaseFile.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
-#include "grid/ColumnTitles.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/support/MainWindowSupport.h"
 
@@ -21,16 +20,14 @@ const char* const kLockedCommands[] = {"mnu_File_Open",       "mnu_File_Compact"
 
 void EditorTest::SetUp()
 {
-    CommunicationType = "TCP/IP";
-    InitImportColumnTitles();
+    Settings().communicationType = "TCP/IP";
     RegisterEditorForms();
     main = std::make_unique<MainWindow>();
-    MainForm = main.get();
     main->Load();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     OpenTestDatabase(env, env.home() + "/DATA/editors.mdb");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
 }
 
 void EditorTest::TearDown()

@@ -16,8 +16,8 @@
 // through the real window (a clear message, nothing stored). To fuzz FreeXL
 // anew, fuzz the reader program on workbook files out of process.
 #include "core/AppError.h"
-#include "grid/ColumnTitles.h"
 #include "import/ExcelSource.h"
+#include "import/ImportLayouts.h"
 #include "import/SheetCells.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -28,7 +28,6 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::InitEnvironment();
-    InitImportColumnTitles();
     return 0;
 }
 
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!cells)
         return 0;
     try {
-        ExcelSource source(XlsSheet(std::move(*cells)), ExcelColumnLayout(ImportColTitles));
+        ExcelSource source(XlsSheet(std::move(*cells)), ExcelColumnLayout(ImportFieldNames()));
         ImportRow row;
         for (int n = 0; n < 1000 && source.Next(row); ++n)
             row = ImportRow();

@@ -49,8 +49,8 @@ TEST_F(GridRowsTest, DeleteMovesRowsUpAndBlanksTheEnd)
 
 TEST_F(GridRowsTest, TitleRowForAnExportComesAndGoes)
 {
-    // The editors' export: one more row, titles copied into a new row 1,
-    // then that row removed again.
+    // One more row, titles copied into a new row 1, then that row removed
+    // again.
     grid.Model()->SetColumnTitles({"Group Code", "Unit Price"});
     grid.Model()->SetColumnFormat(2, {GridColumnFormat::Kind::Number, 2});
     SetGridCell(grid, QStringLiteral("12.5"), QString(), 1, 2);
@@ -117,6 +117,32 @@ TEST_F(GridRowsTest, ExportWritesTextAndNumberCells)
     QFile logFile(log);
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(logFile.readAll().contains(": OK"));
+}
+
+TEST_F(GridRowsTest, ExportGivenTitlesPutsThemAboveTheRowsAndLeavesTheGridAsItIs)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "no unzip to look into the workbook";
+    grid.Model()->SetColumnTitles({"Group Code", "Unit Price"});
+    grid.Model()->SetColumnFormat(2, {GridColumnFormat::Kind::Number, 2});
+    SetGridCell(grid, QStringLiteral("12.5"), QString(), 1, 2);
+    grid.SetActiveCell(1, 3);
+
+    const QString file = env.home() + "/list.xlsx";
+    ASSERT_TRUE(grid.ExportToExcel(file, "Sheet1", QString(), {"Group Code", "Unit Price"}));
+
+    const QString sheet = WorkbookPart(file, "xl/worksheets/sheet1.xml");
+    const QString strings = WorkbookPart(file, "xl/sharedStrings.xml");
+    EXPECT_TRUE(strings.contains("Group Code") && strings.contains("Unit Price")) << strings.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"A1\" t=\"s\">")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"B1\" t=\"s\">")) << sheet.toStdString(); // a title, not a number
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\" s=\"1\"><v>12.5</v></c>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"A5\" t=\"s\">")) << sheet.toStdString(); // r4 in the fifth row
+
+    // The grid shown was never touched.
+    EXPECT_EQ(grid.MaxRows(), 4);
+    EXPECT_EQ(column1(), QStringList({"r1", "r2", "r3", "r4"}));
+    EXPECT_EQ(grid.ActiveRow(), 3);
 }
 
 TEST_F(GridRowsTest, FailedExportLeavesTheFormerFile)

@@ -21,18 +21,18 @@
 
 namespace {
 
-// The code of the item selection list; this test program registers its own
+// The item selection list; this test program registers its own
 // stand-in list window for it.
-constexpr int kChildCode = 301;
+constexpr ChildForm kChildCode = ChildForm::SerialSendSelect;
 
 class GridKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IniPath = env.home() + "/Qel.ini";
-        CommunicationType = "RS232C";
-        DbOpen = false;
-        DbPath.clear();
+        Settings().iniPath = env.home() + "/Qel.ini";
+        Settings().communicationType = "RS232C";
+        Settings().dbOpen = false;
+        Settings().dbPath.clear();
         RegisterChildForm(kChildCode, [] {
             auto* w = new QWidget;
             auto* grid = new SpreadGrid(w);
@@ -52,13 +52,13 @@ protected:
             layout->addWidget(button);
             return w;
         });
-        MainForm = new MainWindow;
-        MainForm->Load();
-        MainForm->show();
-        MainForm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        new MainWindow;
+        ShownMainWindow()->Load();
+        ShownMainWindow()->show();
+        ShownMainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ShownMainWindow()));
         ASSERT_TRUE(OpenChildForm(kChildCode));
-        child = MainForm->ChildWindow();
+        child = ShownMainWindow()->ChildWindow();
         ASSERT_NE(child, nullptr);
         grid = child->findChild<SpreadGrid*>("grid");
         edit = child->findChild<QLineEdit*>("edit");
@@ -66,8 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        delete MainForm;
-        MainForm = nullptr;
+        delete ShownMainWindow();
     }
     // The key pressed in the focused widget: what the menus did of it.
     QString Press(QWidget* focus, Qt::Key key)

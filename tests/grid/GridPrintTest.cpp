@@ -182,8 +182,17 @@ protected:
     }
     void print(bool fit = true, bool header = true, int orientation = 2)
     {
-        PrintGrid(form, grid, orientation, header, "Group", "", "", "File Name : /data/shop.mdb", "", "", fit, false,
-                  first, last, true, true, true, false, true, 20, 20);
+        GridPrintJob job;
+        job.orientation = orientation;
+        job.withHeader = header;
+        job.title = "Group";
+        job.heads[2] = "File Name : /data/shop.mdb";
+        job.fitToPage = fit;
+        job.firstCol = first;
+        job.lastCol = last;
+        PrintGrid(form, grid, job);
+        first = job.firstCol;
+        last = job.lastCol;
     }
     std::vector<double> widths() const
     {

@@ -5,7 +5,7 @@
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
 #include "db/DataAccess.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ExcelSource.h"
 #include "import/ImportWindow.h"
 
@@ -23,7 +23,7 @@ protected:
     ImportWindow* OpenWindow()
     {
         InitExcelFormat();
-        return OpenImportWindow(103);
+        return OpenImportWindow(ChildForm::ExcelImport);
     }
     QString Label(ImportWindow* w, const QString& name) { return Find<QLabel>(w, name)->text(); }
     bool ImportEnabled(ImportWindow* w) { return Find<QPushButton>(w, "cmdImport")->isEnabled(); }
@@ -129,8 +129,8 @@ TEST_F(ExcelImportTest, WorkbookOutcomes)
 TEST_F(ExcelImportTest, PreChecksRefuseWithoutPluColumnOrFile)
 {
     InitExcelFormat();
-    WriteIni("Excel Format", "Field02", "", IniPath);
-    ImportWindow* w = OpenImportWindow(103);
+    WriteIni("Excel Format", "Field02", "", Settings().iniPath);
+    ImportWindow* w = OpenImportWindow(ChildForm::ExcelImport);
     ChooseFile(w, Fixture("items.xls"));
     env.seam().clear();
     Find<QPushButton>(w, "cmdImport")->click();
@@ -162,7 +162,7 @@ TEST_F(ExcelImportTest, InstructionsListTheLayout)
     const QStringList lines = Label(w, "Label1").split("\r\n");
     ASSERT_EQ(lines.size(), 20);
     EXPECT_EQ(lines[0], "");
-    EXPECT_EQ(lines[3], "                   Opened DB name : [" + DbPath + "]");
+    EXPECT_EQ(lines[3], "                   Opened DB name : [" + Settings().dbPath + "]");
     EXPECT_EQ(lines[16], "                  [A] : Selected    , [B] : Depart No.  , [C] : PLU No.     , "
                          "[D] : Commodity-1 , [E] : Commodity-2 ");
     EXPECT_EQ(lines[19], "                  [P] : Text-6      , [Q] : Text-7      , [R] : Text-8      , "
@@ -210,7 +210,6 @@ TEST_F(ExcelImportTest, ANumberIsCheckedAgainstItsColumnByItsDigitsWhateverItsNo
 
 TEST(ExcelColumns, LaterColumnWinsAndUnknownNamesAreIgnored)
 {
-    InitImportColumnTitles();
     std::array<QString, 20> fields{};
     fields[1] = "PLU No.";
     fields[2] = "PLU No.";

@@ -5,7 +5,7 @@
 #include "ImportTestSupport.h"
 
 #include "core/IniFile.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 #include "import/SheetCells.h"
 #include "import/SheetCellsFormat.h"
@@ -114,7 +114,7 @@ protected:
     ImportWindow* OpenWindow()
     {
         InitExcelFormat();
-        return OpenImportWindow(103);
+        return OpenImportWindow(ChildForm::ExcelImport);
     }
     // After a refused read: nothing stored, the window and the main
     // window's commands free, a good workbook imports in the same window.

@@ -3,7 +3,7 @@
 // the window tests).
 #include "ImportTestSupport.h"
 
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ItemImport.h"
 #include "import/TextSource.h"
 

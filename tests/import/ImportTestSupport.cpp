@@ -5,7 +5,6 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/Recordset.h"
-#include "grid/ColumnTitles.h"
 #include "import/ImportForms.h"
 #include "import/ImportWindow.h"
 #include "mainwindow/ChildWindows.h"
@@ -20,16 +19,12 @@ void ImportTest::SetUp()
 {
     QDir().mkpath(env.home() + "/DATA");
     QDir().mkpath(env.home() + "/ErrLog");
-    IniPath = env.home() + "/Qel.ini";
-    InitImportColumnTitles();
-    ExcelFields = {};
-    TextStart = TextEnd = TextLength = {};
+    Settings().iniPath = env.home() + "/Qel.ini";
     RegisterImportForms();
     main = std::make_unique<MainWindow>();
-    MainForm = main.get();
     main->show(); // child windows are shown, activated and resized as in use
     OpenTestDatabase(env, env.home() + "/DATA/shop.mdb");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
 }
 
 void ImportTest::TearDown()
@@ -46,9 +41,9 @@ QString ImportTest::Fixture(const QString& name)
     return target;
 }
 
-ImportWindow* ImportTest::OpenImportWindow(int code)
+ImportWindow* ImportTest::OpenImportWindow(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(code));
+    EXPECT_TRUE(OpenChildForm(form));
     return qobject_cast<ImportWindow*>(main->ChildWindow());
 }
 

@@ -2,6 +2,7 @@
 // Fixture of the import tests: a fresh program folder with its "DATA" and
 // "ErrLog" folders, the main window, an open database, the column titles,
 // and helpers to read the stored items and the error logs.
+#include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,8 +25,8 @@ protected:
 
     // A fixture file copied into the program's "DATA" folder; its path.
     QString Fixture(const QString& name);
-    // Opens an import window (103 or 1031) through the switcher.
-    ImportWindow* OpenImportWindow(int code);
+    // Opens an import window (Excel or text) through the switcher.
+    ImportWindow* OpenImportWindow(ChildForm form);
     // Chooses the file in the window and runs the import to its end.
     void ChooseFile(ImportWindow* window, const QString& path);
     void RunImport(ImportWindow* window);

@@ -4,7 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "grid/SpreadGrid.h"
 #include "import/ImportWindow.h"
 #include "import/ExcelLayoutDialog.h"
@@ -50,7 +50,7 @@ class LayoutWindowTest : public ImportTest {};
 
 TEST_F(LayoutWindowTest, ExcelLayoutWindowInsertsClearsAndSaves)
 {
-    ImportWindow* w = OpenImportWindow(103);
+    ImportWindow* w = OpenImportWindow(ChildForm::ExcelImport);
     env.seam().pushModal([this](QDialog& d) {
         EXPECT_EQ(d.objectName(), "frmSetExcel");
         EXPECT_EQ(d.windowTitle(), "Excel Format Setting");
@@ -93,10 +93,10 @@ TEST_F(LayoutWindowTest, ExcelLayoutWindowInsertsClearsAndSaves)
         return d.result();
     });
     Find<QPushButton>(w, "cmdExcelForm")->click();
-    EXPECT_EQ(ReadIni("Excel Format", "Field02", IniPath), "Selected");
-    EXPECT_EQ(ReadIni("Excel Format", "Field04", IniPath), "PLU No.");
-    EXPECT_EQ(ReadIni("Excel Format", "Field00", IniPath), "");
-    EXPECT_EQ(ExcelFields[4], "PLU No.");
+    EXPECT_EQ(ReadIni("Excel Format", "Field02", Settings().iniPath), "Selected");
+    EXPECT_EQ(ReadIni("Excel Format", "Field04", Settings().iniPath), "PLU No.");
+    EXPECT_EQ(ReadIni("Excel Format", "Field00", Settings().iniPath), "");
+    EXPECT_EQ(LoadExcelFormat()[4], "PLU No.");
     // The instructions read as their second form, with the new layout.
     const QStringList lines = Find<QLabel>(w, "Label1")->text().split("\r\n");
     EXPECT_EQ(lines[1], "                             **** How to import the Excel File    **** ");
@@ -107,7 +107,7 @@ TEST_F(LayoutWindowTest, ExcelLayoutWindowInsertsClearsAndSaves)
 TEST_F(LayoutWindowTest, ExcelLayoutCancelAndClearAllWriteNothing)
 {
     InitExcelFormat();
-    ImportWindow* w = OpenImportWindow(103);
+    ImportWindow* w = OpenImportWindow(ChildForm::ExcelImport);
     env.seam().pushModal([](QDialog& d) {
         Click(d, "cmdClear");
         EXPECT_EQ(Cell(d, 3, 2), "");
@@ -118,12 +118,12 @@ TEST_F(LayoutWindowTest, ExcelLayoutCancelAndClearAllWriteNothing)
     });
     Find<QPushButton>(w, "cmdExcelForm")->click();
     EXPECT_EQ(Messages(), QStringList{"Can not save it. PLU is empty."});
-    EXPECT_EQ(ReadIni("Excel Format", "Field02", IniPath), "PLU No.");
+    EXPECT_EQ(ReadIni("Excel Format", "Field02", Settings().iniPath), "PLU No.");
 }
 
 TEST_F(LayoutWindowTest, TextLayoutEditorComputesLengthsAndSavesAllKeys)
 {
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     env.seam().pushModal([this](QDialog& d) {
         EXPECT_EQ(d.objectName(), "frmSetText");
         EXPECT_EQ(d.windowTitle(), "Text Format Setting");
@@ -171,15 +171,15 @@ TEST_F(LayoutWindowTest, TextLayoutEditorComputesLengthsAndSavesAllKeys)
         return d.result();
     });
     Find<QPushButton>(w, "cmdExcelForm")->click();
-    EXPECT_EQ(ReadIni("Text Format", "Start00", IniPath), "5");
-    EXPECT_EQ(ReadIni("Text Format", "End00", IniPath), "9");
-    EXPECT_EQ(ReadIni("Text Format", "Length00", IniPath), "5");
-    EXPECT_EQ(ReadIni("Text Format", "Start01", IniPath), "6");
-    EXPECT_EQ(ReadIni("Text Format", "Length01", IniPath), "5");
+    EXPECT_EQ(ReadIni("Text Format", "Start00", Settings().iniPath), "5");
+    EXPECT_EQ(ReadIni("Text Format", "End00", Settings().iniPath), "9");
+    EXPECT_EQ(ReadIni("Text Format", "Length00", Settings().iniPath), "5");
+    EXPECT_EQ(ReadIni("Text Format", "Start01", Settings().iniPath), "6");
+    EXPECT_EQ(ReadIni("Text Format", "Length01", Settings().iniPath), "5");
     // Rows never set are stored as 0: all 57 keys are written.
-    EXPECT_EQ(ReadIni("Text Format", "Start10", IniPath), "0");
-    EXPECT_EQ(ReadIni("Text Format", "Length18", IniPath), "0");
-    EXPECT_EQ(TextLength[1], "5");
+    EXPECT_EQ(ReadIni("Text Format", "Start10", Settings().iniPath), "0");
+    EXPECT_EQ(ReadIni("Text Format", "Length18", Settings().iniPath), "0");
+    EXPECT_EQ(LoadTextFormat().length[1], "5");
     const QStringList lines = Find<QLabel>(w, "Label1")->text().split("\r\n");
     EXPECT_EQ(lines[1], "                                 **** How to import the Text File **** ");
     EXPECT_TRUE(lines[15].startsWith("                  (Depart No., 5, 9, 5)    (PLU No., 6, 10, 5)       "))
@@ -188,24 +188,24 @@ TEST_F(LayoutWindowTest, TextLayoutEditorComputesLengthsAndSavesAllKeys)
 
 TEST_F(LayoutWindowTest, TextLayoutClearAllRefusesSaveUntilThePluHasALength)
 {
-    WriteIni("Text Format", "Length01", "5", IniPath);
+    WriteIni("Text Format", "Length01", "5", Settings().iniPath);
     TextLayoutDialog editor;
     Click(editor, "cmdClear");
     EXPECT_EQ(Cell(editor, 2, 4), "");
     Click(editor, "cmdSave");
     EXPECT_EQ(Messages(), QStringList{"Can not save it. PLU is empty."});
     Click(editor, "cmdCancel");
-    EXPECT_EQ(ReadIni("Text Format", "Length01", IniPath), "5");
-    EXPECT_EQ(ReadIni("Text Format", "Start00", IniPath), "");
+    EXPECT_EQ(ReadIni("Text Format", "Length01", Settings().iniPath), "5");
+    EXPECT_EQ(ReadIni("Text Format", "Start00", Settings().iniPath), "");
 }
 
 // Ctrl+S in either layout window saves as its Save button does.
 TEST_F(LayoutWindowTest, CtrlSSavesTheLayout)
 {
     InitExcelFormat();
-    WriteIni("Text Format", "Start01", "1", IniPath);
-    WriteIni("Text Format", "End01", "6", IniPath);
-    WriteIni("Text Format", "Length01", "6", IniPath);
+    WriteIni("Text Format", "Start01", "1", Settings().iniPath);
+    WriteIni("Text Format", "End01", "6", Settings().iniPath);
+    WriteIni("Text Format", "Length01", "6", Settings().iniPath);
     const struct {
         std::function<std::unique_ptr<QDialog>()> open;
         QString saved;
@@ -228,6 +228,6 @@ TEST_F(LayoutWindowTest, CtrlSSavesTheLayout)
         QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(Messages(), QStringList{c.saved});
         EXPECT_EQ(d->result(), QDialog::Accepted);
-        EXPECT_EQ(ReadIni(c.section, c.key, IniPath), c.value);
+        EXPECT_EQ(ReadIni(c.section, c.key, Settings().iniPath), c.value);
     }
 }

@@ -4,7 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-#include "grid/ColumnTitles.h"
+#include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 
 #include <QAction>
@@ -28,9 +28,9 @@ protected:
         for (int k = 0; k < 19; ++k) {
             const QString nn = QStringLiteral("%1").arg(k, 2, 10, QChar('0'));
             const auto [start, length] = k < int(kLayout.size()) ? kLayout[std::size_t(k)] : std::pair{0, 0};
-            WriteIni("Text Format", "Start" + nn, QString::number(start), IniPath);
-            WriteIni("Text Format", "End" + nn, QString::number(start + length - (length ? 1 : 0)), IniPath);
-            WriteIni("Text Format", "Length" + nn, QString::number(length), IniPath);
+            WriteIni("Text Format", "Start" + nn, QString::number(start), Settings().iniPath);
+            WriteIni("Text Format", "End" + nn, QString::number(start + length - (length ? 1 : 0)), Settings().iniPath);
+            WriteIni("Text Format", "Length" + nn, QString::number(length), Settings().iniPath);
         }
     }
     QString Label(ImportWindow* w, const QString& name) { return Find<QLabel>(w, name)->text(); }
@@ -41,7 +41,7 @@ protected:
 TEST_F(TextImportTest, ImportsEveryLineEndTheSameWay)
 {
     WriteLayout();
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), "frmTextImport");
     for (const char* file : {"items-crlf.txt", "items-lf.txt", "items-cr.txt"}) {
@@ -99,7 +99,7 @@ TEST_F(TextImportTest, TheWorkingCopyItselfIsImportedInPlace)
     WriteLayout();
     const QString temp = env.home() + "/DATA/Temp.txt";
     QFile::copy(QStringLiteral(IMPORT_FIXTURES "/items-crlf.txt"), temp);
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ChooseFile(w, temp);
     RunImport(w);
     EXPECT_EQ(Items().size(), 3u);
@@ -109,7 +109,7 @@ TEST_F(TextImportTest, TheWorkingCopyItselfIsImportedInPlace)
 
 TEST_F(TextImportTest, WithoutAStoredLayoutTheImportStopsWithAClearMessage)
 {
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ChooseFile(w, Fixture("items-crlf.txt"));
     env.seam().clear();
     RunImport(w);
@@ -124,7 +124,7 @@ TEST_F(TextImportTest, WithoutAStoredLayoutTheImportStopsWithAClearMessage)
 TEST_F(TextImportTest, InstructionsListTheStoredLayout)
 {
     WriteLayout();
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ASSERT_TRUE(WaitUntil([&] { return !Label(w, "Label1").isEmpty(); }));
     const QStringList lines = Label(w, "Label1").split("\r\n");
     ASSERT_EQ(lines.size(), 22);
@@ -150,7 +150,7 @@ QString WriteManyLines(const QString& path, int count)
 TEST_F(TextImportTest, TheWindowMovesItsProgressAndLocksTheMenusWhileItImports)
 {
     WriteLayout();
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ChooseFile(w, WriteManyLines(env.home() + "/DATA/many.txt", 20000));
     QAction* open = main->MenuAction("mnu_File_Open");
     Find<QPushButton>(w, "cmdImport")->click();
@@ -169,7 +169,7 @@ TEST_F(TextImportTest, TheWindowMovesItsProgressAndLocksTheMenusWhileItImports)
 TEST_F(TextImportTest, ClosingTheWindowDuringAnImportKeepsTheRowsStoredSoFar)
 {
     WriteLayout();
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ChooseFile(w, WriteManyLines(env.home() + "/DATA/many.txt", 20000));
     Find<QPushButton>(w, "cmdImport")->click();
     ASSERT_TRUE(WaitUntil([&] { return w->RunningImport() && Label(w, "Label2_5") != "0"; }));
@@ -226,7 +226,7 @@ TEST_F(TextImportTest, ANumberIsCheckedAgainstItsColumnByItsDigitsWhateverItsNot
     out.close();
 
     WriteLayout();
-    ImportWindow* w = OpenImportWindow(1031);
+    ImportWindow* w = OpenImportWindow(ChildForm::TextImport);
     ChooseFile(w, path);
     RunImport(w);
 

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QPointer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,26 +27,24 @@ protected:
     void SetUp() override
     {
         RegisterKeySheetForms();
-        IniPath = env.home() + "/Qel.ini";
-        DbOpen = false;
-        DbPath.clear();
-        KeyDbPath.clear();
-        SpeedKeyFormatIndex = 0;
-        SheetScaleAddress.clear();
-        SelectedKeyIndex = 0;
+        Settings().iniPath = env.home() + "/Qel.ini";
+        Settings().dbOpen = false;
+        Settings().dbPath.clear();
+        Settings().keyDbPath.clear();
+        sheetSource.layout = 0;
+        sheetSource.scaleAddress.clear();
         QDir().mkpath(dataDir());
         env.seam().pushFile(dataDir() + "/shop.mdb");
         OpenDatabase(true);
-        ASSERT_TRUE(DbOpen);
+        ASSERT_TRUE(Settings().dbOpen);
         env.seam().clear();
     }
     void TearDown() override
     {
-        delete MainForm;
-        MainForm = nullptr;
-        if (DbOpen)
+        delete ShownMainWindow();
+        if (Settings().dbOpen)
             CloseDatabase();
-        DbOpen = false;
+        Settings().dbOpen = false;
     }
 
     QString dataDir() const { return env.home() + "/DATA"; }
@@ -53,24 +52,31 @@ protected:
     // The main window, for the popup menus of the sheets.
     void makeMainWindow()
     {
-        MainForm = new MainWindow;
-        MainForm->Load();
+        new MainWindow;
+        ShownMainWindow()->Load();
     }
 
     // A scale key database in use, as the network key editor leaves it.
     void useKeyDatabase(const QString& ip)
     {
-        SheetScaleAddress = ip;
-        KeyDbPath = GetKeyDatabasePath(ip);
-        CreateKeyDatabase(KeyDbPath);
+        sheetSource.scaleAddress = ip;
+        Settings().keyDbPath = GetKeyDatabasePath(ip);
+        CreateKeyDatabase(Settings().keyDbPath);
         // Statements of the key database run on the connection of the last read.
         ASSERT_NE(OpenKeyRecordset("SELECT cPreKeyN FROM SpeedKey"), nullptr);
     }
 
-    static std::unique_ptr<KeySheetWindow> openSheet(const QString& name)
+    // A sheet as an editor hands it sheetSource.
+    std::unique_ptr<KeySheetWindow> openSheet(const QString& name)
     {
-        return std::unique_ptr<KeySheetWindow>(qobject_cast<KeySheetWindow*>(CreateModalForm(name, nullptr)));
+        std::unique_ptr<KeySheetWindow> sheet(
+            qobject_cast<KeySheetWindow*>(CreateKeySheet(name, sheetSource, nullptr)));
+        lastSheet = sheet.get();
+        return sheet;
     }
+
+    SheetSource sheetSource;
+    QPointer<KeySheetWindow> lastSheet; // the sheet opened last
 
     static void trigger(QWidget* window, const char* action)
     {

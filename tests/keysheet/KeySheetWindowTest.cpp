@@ -28,7 +28,7 @@ TEST_F(KeySheetTest, EmptyLayoutShowsDefaultKeysAndClosingStoresOnlyTheSheetsKey
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
-        SpeedKeyFormatIndex = c.keys == 60 ? 2 : 9; // SpeedKey03, SpeedKey10
+        sheetSource.layout = c.keys == 60 ? 2 : 9; // SpeedKey03, SpeedKey10
         const QString table = c.keys == 60 ? "SpeedKey03" : "SpeedKey10";
         auto sheet = openSheet(c.form);
         ASSERT_NE(sheet, nullptr);
@@ -133,7 +133,7 @@ TEST_F(KeySheetTest, EveryWayOfClosingWritesOnce)
     int layout = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        SpeedKeyFormatIndex = int16_t(layout);
+        sheetSource.layout = layout;
         const QString table = QString("SpeedKey%1").arg(++layout, 2, 10, QChar('0'));
         auto sheet = openSheet("frmKeySheet60");
         ASSERT_NE(sheet, nullptr);
@@ -296,13 +296,13 @@ TEST_F(KeySheetTest, PressOnAKeySelectsItAndTheRightButtonPopsUpTheMenu)
         ASSERT_NE(sheet, nullptr);
         sheet->show();
         QWidget* key = sheet->findChild<QWidget*>(QString("lblPset_%1").arg(c.key));
-        QMenu* menu = (MainForm->*c.menu)();
+        QMenu* menu = (ShownMainWindow()->*c.menu)();
         QTest::mousePress(key, Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_EQ(SelectedKeyIndex, c.key);
+        EXPECT_EQ(sheet->SelectedKey(), c.key);
         EXPECT_FALSE(menu->isVisible());
-        SelectedKeyIndex = 0;
+        sheet->SetSelectedKey(0);
         QTest::mousePress(key, Qt::RightButton, {}, QPoint(5, 5));
-        EXPECT_EQ(SelectedKeyIndex, c.key);
+        EXPECT_EQ(sheet->SelectedKey(), c.key);
         EXPECT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
         menu->hide();
         trigger(sheet.get(), "mnuExit");
@@ -343,18 +343,18 @@ TEST_F(KeySheetTest, KeyDatabaseGoneAtClosingWritesNothing)
 {
     useKeyDatabase("10.0.0.7");
     insertKey("SpeedKey", 1, "KEEP", 255, 0, "     1", true);
-    const QString stored = KeyDbPath;
+    const QString stored = Settings().keyDbPath;
     auto sheet = openSheet("frmKeySheet60TCP");
     ASSERT_NE(sheet, nullptr);
     SheetKey key = sheet->Key(0);
     key.caption = "LOST";
     sheet->SetKey(0, key);
-    KeyDbPath = dataDir() + "/gone/P_shop_10_0_0_7.mdb";
+    Settings().keyDbPath = dataDir() + "/gone/P_shop_10_0_0_7.mdb";
     env.seam().clear();
     trigger(sheet.get(), "mnuExit");
     EXPECT_FALSE(env.seam().messages().empty()); // the data layer's own messages
 
-    KeyDbPath = stored;
+    Settings().keyDbPath = stored;
     const std::vector<QStringList> rows = rowsOf("SpeedKey", true);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "KEEP");
@@ -362,17 +362,17 @@ TEST_F(KeySheetTest, KeyDatabaseGoneAtClosingWritesNothing)
 
 TEST_F(KeySheetTest, UnreadableRowsOpenNoSheet)
 {
-    SpeedKeyFormatIndex = 10; // no such layout
+    sheetSource.layout = 10; // no such layout
     EXPECT_EQ(openSheet("frmKeySheet60"), nullptr);
     ASSERT_EQ(env.seam().messages().size(), 1u);
     EXPECT_TRUE(env.seam().messages()[0].text.contains("Subscript out of range"));
 
     env.seam().clear();
-    SheetScaleAddress = "10.0.0.9";
-    KeyDbPath = dataDir() + "/no/such/P_shop_10_0_0_9.mdb";
+    sheetSource.scaleAddress = "10.0.0.9";
+    Settings().keyDbPath = dataDir() + "/no/such/P_shop_10_0_0_9.mdb";
     EXPECT_EQ(openSheet("frmKeySheet120TCP"), nullptr);
     EXPECT_FALSE(env.seam().messages().empty());
-    EXPECT_FALSE(QFile::exists(KeyDbPath));
+    EXPECT_FALSE(QFile::exists(Settings().keyDbPath));
 }
 
 } // namespace

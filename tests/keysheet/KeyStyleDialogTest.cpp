@@ -28,7 +28,8 @@ protected:
     // The dialog of name for the key of index, as the sheet's popup opens it.
     std::unique_ptr<QDialog> dialogFor(const QString& name, int index)
     {
-        SelectedKeyIndex = int16_t(index);
+        if (lastSheet)
+            lastSheet->SetSelectedKey(index);
         return std::unique_ptr<QDialog>(CreateModalForm(name, nullptr));
     }
     static void click(QDialog& dialog, const char* button)
@@ -131,7 +132,7 @@ TEST_F(KeyStyleTest, FontDialogWithAllRestylesEveryKeyButNotTheCaptions)
         EXPECT_EQ(sheet->Key(i).caption, QString("K%1").arg(i + 1)) << i;
         EXPECT_EQ(sheet->Key(i).look.backColor, 255) << i;
     }
-    EXPECT_EQ(SelectedKeyIndex, 120); // the walk leaves it at the key count
+    EXPECT_EQ(sheet->SelectedKey(), 120); // the walk leaves it at the key count
 }
 
 TEST_F(KeyStyleTest, CancelChangesNothing)
@@ -180,7 +181,7 @@ TEST_F(KeyStyleTest, ColourDialogRestylesOneKeyOrAll)
     int layout = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dialog) + (c.all ? " All " : " one ") + c.button);
-        SpeedKeyFormatIndex = int16_t(layout++);
+        sheetSource.layout = layout++;
         for (int key = 1; key <= c.keys; ++key)
             insertKey(QString("SpeedKey%1").arg(layout, 2, 10, QChar('0')), key, "K", 255, key == 10 ? 65280 : 0);
         auto sheet = openSheet(c.sheetForm);
@@ -208,7 +209,7 @@ TEST_F(KeyStyleTest, ColourDialogRestylesOneKeyOrAll)
             ASSERT_EQ(look.textColor, expectedText) << i;
             ASSERT_EQ(sheet->Key(i).caption, "K") << i;
         }
-        EXPECT_EQ(SelectedKeyIndex, c.all ? c.keys : 9);
+        EXPECT_EQ(sheet->SelectedKey(), c.all ? c.keys : 9);
         trigger(sheet.get(), "mnuExit");
     }
     SetSeam(&env.seam());
@@ -228,10 +229,10 @@ TEST_F(KeyStyleTest, PopupMenuOpensTheDialogsOfTheOpenSheet)
         return dialog.result();
     });
     sheet->PressKey(64, Qt::RightButton, QPoint(10, 10));
-    EXPECT_EQ(SelectedKeyIndex, 64);
-    QMenu* menu = MainForm->PopupMenu120();
+    EXPECT_EQ(sheet->SelectedKey(), 64);
+    QMenu* menu = ShownMainWindow()->PopupMenu120();
     ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
-    MainForm->MenuAction("mnuPopup120_Color")->trigger();
+    ShownMainWindow()->MenuAction("mnuPopup120_Color")->trigger();
     menu->hide();
     EXPECT_EQ(opened, "frmSelect120");
     EXPECT_EQ(sheet->Key(64).look.backColor, 16711680);
@@ -243,6 +244,30 @@ TEST_F(KeyStyleTest, PopupMenuOpensTheDialogsOfTheOpenSheet)
     EXPECT_EQ(rows[64][3], "16711680");
 }
 
+// With a layout sheet and a scale's sheet of one size open, the popup's
+// dialogs change the sheet whose key was pressed, never the other.
+TEST_F(KeyStyleTest, TheDialogsActOnTheSheetPressedLast)
+{
+    useKeyDatabase("10.0.0.5");
+    auto layout = filledSheet("frmKeySheet60", 60);
+    auto scale = filledSheet("frmKeySheet60TCP", 60, true);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(scale, nullptr);
+    const std::pair<KeySheetWindow*, KeySheetWindow*> turns[] = {{scale.get(), layout.get()},
+                                                                 {layout.get(), scale.get()}};
+    for (const auto& [pressed, other] : turns) {
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        const int otherBack = other->Key(3).look.backColor;
+        pressed->PressKey(3, Qt::LeftButton, QPoint());
+        std::unique_ptr<QDialog> dialog(CreateModalForm("frmSelect60", nullptr));
+        ASSERT_NE(dialog, nullptr);
+        env.seam().pushColor(QColor(0, 0, 255));
+        click(*dialog, "cmdColor1");
+        EXPECT_EQ(pressed->Key(3).look.backColor, 16711680);
+        EXPECT_EQ(other->Key(3).look.backColor, otherBack);
+    }
+}
+
 TEST_F(KeyStyleTest, NoDialogWithoutAnOpenSheet)
 {
     EXPECT_EQ(dialogFor("frmFont60", 0), nullptr);
@@ -250,10 +275,9 @@ TEST_F(KeyStyleTest, NoDialogWithoutAnOpenSheet)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(dialogFor("frmFont120", 0), nullptr);  // the open sheet has 60 keys
     EXPECT_EQ(dialogFor("frmSelect60", 60), nullptr); // no such key
-    SheetScaleAddress = "10.0.0.1";
-    EXPECT_EQ(dialogFor("frmSelect60", 0), nullptr); // no network sheet is open
-    SheetScaleAddress = "   ";
-    EXPECT_NE(dialogFor("frmSelect60", 0), nullptr); // blanks: the main-database sheet
+    EXPECT_NE(dialogFor("frmSelect60", 0), nullptr); // the open sheet of 60 keys
+    sheet.reset();
+    EXPECT_EQ(dialogFor("frmSelect60", 0), nullptr); // no sheet is open any more
 }
 
 } // namespace
@@ -265,7 +289,7 @@ TEST_F(KeyStyleTest, AFontFamilyLongerThanItsColumnIsCutAndEveryKeyKeepsItsRow)
     useKeyDatabase("10.0.0.8");
     for (const bool network : {false, true}) {
         SCOPED_TRACE(network ? "scale key database" : "layout table");
-        SheetScaleAddress = network ? "10.0.0.8" : ""; // the style dialogs look for the sheet of this kind
+        sheetSource.scaleAddress = network ? "10.0.0.8" : ""; // the style dialogs look for the sheet of this kind
         const QString table = network ? "SpeedKey" : "SpeedKey01";
         auto sheet = filledSheet(network ? "frmKeySheet120TCP" : "frmKeySheet120", 120, network);
         ASSERT_NE(sheet, nullptr);

@@ -33,21 +33,21 @@ class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IniPath = env.home() + "/Qel.ini";
-        WriteIni("Qel", "Country", "TURKEY", IniPath);
-        WriteIni("Qel", "CommType", "RS232C", IniPath);
-        CommunicationType = "RS232C";
-        ComPort = "1";
-        ComSpeed = "9600";
-        ComParity = "Even";
-        ComDataBit = "8";
-        ComStopBit = "1";
-        MainForm = new MainWindow;
-        MainForm->Load();
+        Settings().iniPath = env.home() + "/Qel.ini";
+        WriteIni("Qel", "Country", "TURKEY", Settings().iniPath);
+        WriteIni("Qel", "CommType", "RS232C", Settings().iniPath);
+        Settings().communicationType = "RS232C";
+        Settings().comPort = "1";
+        Settings().comSpeed = "9600";
+        Settings().comParity = "Even";
+        Settings().comDataBit = "8";
+        Settings().comStopBit = "1";
+        new MainWindow;
+        ShownMainWindow()->Load();
     }
-    void TearDown() override { delete MainForm; }
+    void TearDown() override { delete ShownMainWindow(); }
 
-    bool visible(const char* name) const { return MainForm->MenuAction(name)->isVisible(); }
+    bool visible(const char* name) const { return ShownMainWindow()->MenuAction(name)->isVisible(); }
 
     TestEnv env;
 };
@@ -77,9 +77,9 @@ struct Pty {
 TEST_F(Dialogs, ControlsCarryTheirNamesAndCaptions)
 {
     StartOptionDialog first;
-    OptionDialog option(MainForm);
-    PortSettingsDialog port(MainForm);
-    AboutBox about(MainForm);
+    OptionDialog option(ShownMainWindow());
+    PortSettingsDialog port(ShownMainWindow());
+    AboutBox about(ShownMainWindow());
     struct Control {
         QWidget* window;
         const char* name;
@@ -149,64 +149,64 @@ TEST_F(Dialogs, ControlsCarryTheirNamesAndCaptions)
 
 TEST_F(Dialogs, OptionToNetworkSwitchesMenusAndPanel)
 {
-    OptionDialog dialog(MainForm);
+    OptionDialog dialog(ShownMainWindow());
     EXPECT_EQ(dialog.windowTitle(), "Communication Settings.");
     EXPECT_TRUE(dialog.commTypeOption(0)->isChecked());
     EXPECT_EQ(dialog.commTypeOption(1)->text(), "TCP/IP(LAN)");
     dialog.commTypeOption(1)->click();
     dialog.saveButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(ReadIni("Qel", "CommType", IniPath), "TCP/IP");
-    EXPECT_EQ(CommunicationType, "TCP/IP");
+    EXPECT_EQ(ReadIni("Qel", "CommType", Settings().iniPath), "TCP/IP");
+    EXPECT_EQ(Settings().communicationType, "TCP/IP");
     EXPECT_FALSE(visible("mnu_File_Port"));
     EXPECT_TRUE(visible("mnu_File_Scale"));
     EXPECT_TRUE(visible("mnu_File_DePart"));
     EXPECT_TRUE(visible("mnu_File_Select"));
-    EXPECT_EQ(MainForm->PanelText(2), "TCP/IP");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "TCP/IP");
     EXPECT_FALSE(HasSetting("V50", "Speed"));
 }
 
 TEST_F(Dialogs, OptionToSerialRereadsThePortValuesWithItsOwnDefaults)
 {
-    WriteIni("Qel", "CommType", "TCP/IP", IniPath);
+    WriteIni("Qel", "CommType", "TCP/IP", Settings().iniPath);
     SaveSetting("V50", "Port", "4");
     SaveSetting("V50", "Speed", "");
-    OptionDialog dialog(MainForm);
+    OptionDialog dialog(ShownMainWindow());
     EXPECT_TRUE(dialog.commTypeOption(1)->isChecked());
     dialog.commTypeOption(0)->click();
     dialog.saveButton()->click();
-    EXPECT_EQ(ReadIni("Qel", "CommType", IniPath), "RS232C");
-    EXPECT_EQ(ComPort, "4");
-    EXPECT_EQ(ComSpeed, "115200");
+    EXPECT_EQ(ReadIni("Qel", "CommType", Settings().iniPath), "RS232C");
+    EXPECT_EQ(Settings().comPort, "4");
+    EXPECT_EQ(Settings().comSpeed, "115200");
     EXPECT_EQ(GetSetting("V50", "Speed"), "115200");
     EXPECT_EQ(GetSetting("V50", "Parity"), "Even");
-    EXPECT_EQ(MainForm->PanelText(2), "COM4");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "COM4");
     EXPECT_TRUE(visible("mnu_File_Port"));
     EXPECT_FALSE(visible("mnu_File_Scale"));
 }
 
 TEST_F(Dialogs, OptionWithoutStoredTypeSelectsNetwork)
 {
-    QFile::remove(IniPath);
-    WriteIni("Qel", "Country", "TURKEY", IniPath);
-    OptionDialog dialog(MainForm);
+    QFile::remove(Settings().iniPath);
+    WriteIni("Qel", "Country", "TURKEY", Settings().iniPath);
+    OptionDialog dialog(ShownMainWindow());
     EXPECT_TRUE(dialog.commTypeOption(1)->isChecked());
 }
 
 TEST_F(Dialogs, OptionCancelChangesNothing)
 {
-    QFile before(IniPath);
+    QFile before(Settings().iniPath);
     before.open(QIODevice::ReadOnly);
     const QByteArray text = before.readAll();
-    OptionDialog dialog(MainForm);
+    OptionDialog dialog(ShownMainWindow());
     dialog.commTypeOption(1)->click();
     dialog.cancelButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    QFile after(IniPath);
+    QFile after(Settings().iniPath);
     after.open(QIODevice::ReadOnly);
     EXPECT_EQ(after.readAll(), text);
     EXPECT_TRUE(visible("mnu_File_Port"));
-    EXPECT_EQ(MainForm->PanelText(2), "COM1");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "COM1");
 }
 
 TEST_F(Dialogs, PortDialogStartsFromTheCurrentValues)
@@ -223,12 +223,12 @@ TEST_F(Dialogs, PortDialogStartsFromTheCurrentValues)
         {"20", "9600", "Even", "8", "1", "COM20", "9600", "Even", "8", "1"},
     };
     for (const Case& c : cases) {
-        ComPort = c.port;
-        ComSpeed = c.speed;
-        ComParity = c.parity;
-        ComDataBit = c.dataBit;
-        ComStopBit = c.stopBit;
-        PortSettingsDialog dialog(MainForm);
+        Settings().comPort = c.port;
+        Settings().comSpeed = c.speed;
+        Settings().comParity = c.parity;
+        Settings().comDataBit = c.dataBit;
+        Settings().comStopBit = c.stopBit;
+        PortSettingsDialog dialog(ShownMainWindow());
         EXPECT_EQ(dialog.windowTitle(), "Communications Port Setting");
         EXPECT_EQ(dialog.portBox()->currentText(), c.showPort) << c.port;
         EXPECT_EQ(dialog.speedBox()->currentText(), c.showSpeed) << c.speed;
@@ -242,7 +242,7 @@ TEST_F(Dialogs, PortDialogStartsFromTheCurrentValues)
 
 TEST_F(Dialogs, PortDialogStoresTheChoiceEvenWhenThePortWillNotOpen)
 {
-    PortSettingsDialog dialog(MainForm);
+    PortSettingsDialog dialog(ShownMainWindow());
     dialog.portBox()->setCurrentIndex(1);
     dialog.speedBox()->setCurrentText("9600");
     dialog.parityBox()->setCurrentText("Odd");
@@ -253,8 +253,8 @@ TEST_F(Dialogs, PortDialogStoresTheChoiceEvenWhenThePortWillNotOpen)
         {"Port", "2"}, {"Speed", "9600"}, {"Parity", "Odd"}, {"DataBit", "7"}, {"StopBit", "2"}};
     for (const auto& [key, value] : stored)
         EXPECT_EQ(GetSetting("V50", key), value) << key;
-    EXPECT_EQ(ComPort, "2");
-    EXPECT_EQ(MainForm->PanelText(2), "COM2");
+    EXPECT_EQ(Settings().comPort, "2");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "COM2");
     // /dev/ttyS1 may or may not be there; when it will not open, the box
     // says so and the dialog stays open.
     if (dialog.result() != QDialog::Accepted) {
@@ -266,19 +266,19 @@ TEST_F(Dialogs, PortDialogStoresTheChoiceEvenWhenThePortWillNotOpen)
 
 TEST_F(Dialogs, PortThatDoesNotExistKeepsTheDialogOpen)
 {
-    ComPort = "/dev/qel51-no-such-port";
-    PortSettingsDialog dialog(MainForm);
+    Settings().comPort = "/dev/qel51-no-such-port";
+    PortSettingsDialog dialog(ShownMainWindow());
     EXPECT_EQ(dialog.portBox()->currentText(), "/dev/qel51-no-such-port");
     dialog.saveButton()->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
     EXPECT_EQ(GetSetting("V50", "Port"), "/dev/qel51-no-such-port");
-    EXPECT_EQ(MainForm->PanelText(2), "/dev/qel51-no-such-port");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "/dev/qel51-no-such-port");
 }
 
 TEST_F(Dialogs, PortListOffersTheNumberedPortsAndTheDevicesPresentByTheirPaths)
 {
-    PortSettingsDialog dialog(MainForm);
+    PortSettingsDialog dialog(ShownMainWindow());
     QComboBox* list = dialog.portBox();
     ASSERT_GE(list->count(), 16);
     for (int i = 16; i < list->count(); ++i) {
@@ -292,8 +292,8 @@ TEST_F(Dialogs, ATypedDevicePathIsThePortAndShowsAsItIs)
 {
     Pty pty; // not listed: a pseudo-terminal is no serial device of the system
     ASSERT_FALSE(pty.path.isEmpty());
-    MainForm->show();
-    PortSettingsDialog dialog(MainForm);
+    ShownMainWindow()->show();
+    PortSettingsDialog dialog(ShownMainWindow());
     dialog.show();
     QComboBox* list = dialog.portBox();
     ASSERT_NE(list->lineEdit(), nullptr); // the list can be typed into
@@ -304,12 +304,12 @@ TEST_F(Dialogs, ATypedDevicePathIsThePortAndShowsAsItIs)
     dialog.saveButton()->click();
     EXPECT_TRUE(env.seam().messages().empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(ComPort, pty.path);
+    EXPECT_EQ(Settings().comPort, pty.path);
     EXPECT_EQ(GetSetting("V50", "Port"), pty.path);
-    EXPECT_EQ(MainForm->PanelText(2), pty.path);
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), pty.path);
 
     // The next time the dialog opens on it.
-    PortSettingsDialog again(MainForm);
+    PortSettingsDialog again(ShownMainWindow());
     EXPECT_EQ(again.portBox()->currentText(), pty.path);
 }
 
@@ -331,15 +331,15 @@ TEST_F(Dialogs, TypedPortTexts)
 
 TEST_F(Dialogs, ATypedTextThatNamesNoPortStoresNothing)
 {
-    PortSettingsDialog dialog(MainForm);
+    PortSettingsDialog dialog(ShownMainWindow());
     dialog.portBox()->setEditText("USB please");
     dialog.saveButton()->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(env.seam().messages().at(0).text, "Can not open communications port.");
     EXPECT_FALSE(HasSetting("V50", "Port"));
     EXPECT_FALSE(HasSetting("V50", "Speed"));
-    EXPECT_EQ(ComPort, "1");
-    EXPECT_EQ(MainForm->PanelText(2), "COM1");
+    EXPECT_EQ(Settings().comPort, "1");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "COM1");
 }
 
 TEST_F(Dialogs, PseudoTerminalOpensWithEitherParity)
@@ -348,9 +348,9 @@ TEST_F(Dialogs, PseudoTerminalOpensWithEitherParity)
     ASSERT_FALSE(pty.path.isEmpty());
     for (const char* parity : {"Odd", "Even"}) {
         env.seam().clear();
-        ComPort = pty.path;
-        ComParity = parity;
-        PortSettingsDialog dialog(MainForm);
+        Settings().comPort = pty.path;
+        Settings().comParity = parity;
+        PortSettingsDialog dialog(ShownMainWindow());
         dialog.saveButton()->click();
         EXPECT_TRUE(env.seam().messages().empty()) << parity;
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << parity;
@@ -395,16 +395,16 @@ TEST_F(Dialogs, PortDeviceNames)
 
 TEST_F(Dialogs, PortCancelStoresNothing)
 {
-    PortSettingsDialog dialog(MainForm);
+    PortSettingsDialog dialog(ShownMainWindow());
     dialog.portBox()->setCurrentIndex(4);
     dialog.cancelButton()->click();
     EXPECT_FALSE(HasSetting("V50", "Port"));
-    EXPECT_EQ(ComPort, "1");
+    EXPECT_EQ(Settings().comPort, "1");
 }
 
 TEST_F(Dialogs, AboutBoxShowsTitleAndVersion)
 {
-    AboutBox about(MainForm);
+    AboutBox about(ShownMainWindow());
     EXPECT_EQ(about.windowTitle(), "Qel51 Info");
     EXPECT_EQ(about.titleLabel()->text(), "Qel(Tevra Download Program) for TURKEY      Version 5.1.2 ");
     EXPECT_EQ(about.versionLabel()->text(), "Version 5.1.2");
@@ -414,9 +414,9 @@ TEST_F(Dialogs, AboutBoxShowsTitleAndVersion)
 
 TEST_F(Dialogs, DialogTextsShowWhole)
 {
-    AboutBox about(MainForm);
-    OptionDialog option(MainForm);
-    PortSettingsDialog port(MainForm);
+    AboutBox about(ShownMainWindow());
+    OptionDialog option(ShownMainWindow());
+    PortSettingsDialog port(ShownMainWindow());
     for (QDialog* d : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&option), static_cast<QDialog*>(&port)}) {
         d->show();
         ASSERT_TRUE(WaitUntil([&] { return d->isVisible(); }));
@@ -435,7 +435,7 @@ TEST_F(Dialogs, SystemInfoWithoutAProgramSaysSo)
     QTemporaryDir emptyBin;
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", emptyBin.path().toLocal8Bit());
-    AboutBox about(MainForm);
+    AboutBox about(ShownMainWindow());
     about.sysInfoButton()->click();
     qputenv("PATH", oldPath);
     ASSERT_EQ(env.seam().messages().size(), 1u);
@@ -454,7 +454,7 @@ TEST_F(Dialogs, SystemInfoStartsTheFirstProgramFound)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
-    AboutBox about(MainForm);
+    AboutBox about(ShownMainWindow());
     about.sysInfoButton()->click();
     qputenv("PATH", oldPath);
     EXPECT_TRUE(env.seam().messages().empty());

@@ -33,23 +33,23 @@ namespace mainwindow_tests {
 
 namespace {
 
-// A stand-in child window that counts how often a code was opened. Its
+// A stand-in child window that counts how often a form was opened. Its
 // factories go with it: the registry outlives the test.
 struct ChildCounter {
-    std::map<int, int> opened;
-    std::vector<int> registered;
+    std::map<ChildForm, int> opened;
+    std::vector<ChildForm> registered;
     ~ChildCounter()
     {
-        for (int code : registered)
+        for (ChildForm code : registered)
             RegisterChildForm(code, nullptr);
     }
-    void registerCode(int code)
+    void registerCode(ChildForm code)
     {
         registered.push_back(code);
         RegisterChildForm(code, [this, code] {
             ++opened[code];
             auto* w = new QWidget;
-            w->setObjectName(QString("child%1").arg(code));
+            w->setObjectName(QString("child%1").arg(int(code)));
             return w;
         });
     }
@@ -59,20 +59,20 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IniPath = env.home() + "/Qel.ini";
-        CommunicationType = "RS232C";
-        ComPort = "1";
-        DbOpen = false;
-        DbPath.clear();
-        MainForm = new ::MainWindow;
-        MainForm->Load();
-        MainForm->show();
+        Settings().iniPath = env.home() + "/Qel.ini";
+        Settings().communicationType = "RS232C";
+        Settings().comPort = "1";
+        Settings().dbOpen = false;
+        Settings().dbPath.clear();
+        new ::MainWindow;
+        ShownMainWindow()->Load();
+        ShownMainWindow()->show();
     }
-    void TearDown() override { delete MainForm; }
+    void TearDown() override { delete ShownMainWindow(); }
 
     QAction* action(const char* name) const
     {
-        QAction* a = MainForm->MenuAction(name);
+        QAction* a = ShownMainWindow()->MenuAction(name);
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
@@ -125,7 +125,7 @@ TEST_F(MainWindow, MenusCarryTheirCaptionsAndShortcuts)
         {"mnuPopup120_Color", "Color", ""},
     };
     for (const Entry& e : entries) {
-        QAction* a = MainForm->findChild<QAction*>(e.name);
+        QAction* a = ShownMainWindow()->findChild<QAction*>(e.name);
         ASSERT_NE(a, nullptr) << e.name;
         EXPECT_EQ(a->text(), e.caption) << e.name;
         EXPECT_EQ(a->shortcut(), QKeySequence(e.shortcut)) << e.name;
@@ -135,18 +135,18 @@ TEST_F(MainWindow, MenusCarryTheirCaptionsAndShortcuts)
 
     // The menu bar holds the five menus, left to right; the popups are not on it.
     QStringList bar;
-    for (QAction* a : MainForm->menuBar()->actions())
+    for (QAction* a : ShownMainWindow()->menuBar()->actions())
         bar << a->objectName();
     EXPECT_EQ(bar, QStringList({"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help"}));
-    EXPECT_EQ(MainForm->PopupMenu60()->objectName(), "mnuPopup60");
-    EXPECT_EQ(MainForm->PopupMenu60()->title(), "PopupMenu60");
-    EXPECT_EQ(MainForm->PopupMenu120()->title(), "PopupMenu120");
+    EXPECT_EQ(ShownMainWindow()->PopupMenu60()->objectName(), "mnuPopup60");
+    EXPECT_EQ(ShownMainWindow()->PopupMenu60()->title(), "PopupMenu60");
+    EXPECT_EQ(ShownMainWindow()->PopupMenu120()->title(), "PopupMenu120");
 }
 
 TEST_F(MainWindow, ShortcutsRunTheirCommands)
 {
-    MainForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    ShownMainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ShownMainWindow()));
     struct Shortcut {
         Qt::Key key;
         const char* kind;   // first seam call of the command
@@ -162,7 +162,7 @@ TEST_F(MainWindow, ShortcutsRunTheirCommands)
     for (const Shortcut& s : shortcuts) {
         env.seam().clear();
         env.seam().pushAnswer(vbNo); // Quit: stay
-        QTest::keyClick(MainForm, s.key, Qt::ControlModifier);
+        QTest::keyClick(ShownMainWindow(), s.key, Qt::ControlModifier);
         ASSERT_FALSE(env.seam().calls().empty()) << char(s.key);
         const SeamCall& call = env.seam().calls().front();
         EXPECT_EQ(call.kind, s.kind) << char(s.key);
@@ -173,23 +173,23 @@ TEST_F(MainWindow, ShortcutsRunTheirCommands)
         }
     }
     env.seam().clear();
-    QTest::keyClick(MainForm, Qt::Key_H, Qt::ControlModifier); // Help Content: no help file here
+    QTest::keyClick(ShownMainWindow(), Qt::Key_H, Qt::ControlModifier); // Help Content: no help file here
     ASSERT_EQ(env.seam().messages().size(), 1u);
     EXPECT_TRUE(env.seam().messages()[0].text.startsWith("The help file")) << env.seam().messages()[0].text.toStdString();
-    EXPECT_FALSE(MainForm->QuitRequested());
+    EXPECT_FALSE(ShownMainWindow()->QuitRequested());
 }
 
 TEST_F(MainWindow, StatusBarHasFivePanels)
 {
-    EXPECT_EQ(MainForm->statusBar()->objectName(), "stsStatusBar");
+    EXPECT_EQ(ShownMainWindow()->statusBar()->objectName(), "stsStatusBar");
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(MainForm->Panel(i)->objectName(), QString("stsStatusBar_Panel%1").arg(i));
-    MainForm->SetPanelText(1, "/data/shop.mdb");
-    EXPECT_EQ(MainForm->PanelText(1), "/data/shop.mdb");
-    EXPECT_EQ(MainForm->PanelText(2), "COM1");
-    EXPECT_FALSE(MainForm->PanelText(4).isEmpty()); // date
-    EXPECT_FALSE(MainForm->PanelText(5).isEmpty()); // time
-    EXPECT_GT(MainForm->Panel(1)->width(), MainForm->Panel(2)->width());
+        EXPECT_EQ(ShownMainWindow()->Panel(i)->objectName(), QString("stsStatusBar_Panel%1").arg(i));
+    ShownMainWindow()->SetPanelText(1, "/data/shop.mdb");
+    EXPECT_EQ(ShownMainWindow()->PanelText(1), "/data/shop.mdb");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "COM1");
+    EXPECT_FALSE(ShownMainWindow()->PanelText(4).isEmpty()); // date
+    EXPECT_FALSE(ShownMainWindow()->PanelText(5).isEmpty()); // time
+    EXPECT_GT(ShownMainWindow()->Panel(1)->width(), ShownMainWindow()->Panel(2)->width());
 }
 
 namespace {
@@ -197,8 +197,8 @@ namespace {
 // less the window's frame.
 QSize expectedMinimum()
 {
-    const QSize design(TwipsToPixels(15360, MainForm), TwipsToPixels(11520, MainForm));
-    const ScreenRoom room = RoomOf(*MainForm);
+    const QSize design(TwipsToPixels(15360, ShownMainWindow()), TwipsToPixels(11520, ShownMainWindow()));
+    const ScreenRoom room = RoomOf(*ShownMainWindow());
     return design.boundedTo(room.freeArea.size().shrunkBy(room.frame));
 }
 } // namespace
@@ -206,15 +206,15 @@ QSize expectedMinimum()
 TEST_F(MainWindow, WindowKeepsItsMinimumSize)
 {
     const QSize min = expectedMinimum();
-    EXPECT_EQ(MainForm->minimumSize(), min);
-    MainForm->resize(200, 100);
-    EXPECT_EQ(MainForm->size(), min);
+    EXPECT_EQ(ShownMainWindow()->minimumSize(), min);
+    ShownMainWindow()->resize(200, 100);
+    EXPECT_EQ(ShownMainWindow()->size(), min);
 }
 
 TEST_F(MainWindow, WindowFitsTheScreensFreeAreaWithItsFrame)
 {
-    const ScreenRoom room = RoomOf(*MainForm);
-    EXPECT_TRUE(room.freeArea.contains(QRect(MainForm->pos(), MainForm->size().grownBy(room.frame))));
+    const ScreenRoom room = RoomOf(*ShownMainWindow());
+    EXPECT_TRUE(room.freeArea.contains(QRect(ShownMainWindow()->pos(), ShownMainWindow()->size().grownBy(room.frame))));
 }
 
 TEST_F(MainWindow, UntilTheWindowManagerTellsItsFrameATitleBarIsAllowedFor)
@@ -246,9 +246,9 @@ class MainWindowOnDesktop : public ::testing::TestWithParam<DesktopCase> {
 protected:
     void SetUp() override
     {
-        IniPath = env.home() + "/Qel.ini";
-        CommunicationType = "RS232C";
-        ComPort = "1";
+        Settings().iniPath = env.home() + "/Qel.ini";
+        Settings().communicationType = "RS232C";
+        Settings().comPort = "1";
         SetDesktopStandIn(DesktopStandIn{{GetParam().freeArea}, GetParam().frame});
     }
     void TearDown() override { SetDesktopStandIn(std::nullopt); }
@@ -348,24 +348,34 @@ TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
     struct Command {
         const char* name;
         const char* type;
-        int code;
+        ChildForm code;
     } commands[] = {
-        {"mnu_File_Compact", "RS232C", 102},          {"mnu_File_Conv", "RS232C", 103},
-        {"mnu_File_Conv_Text", "RS232C", 1031},       {"mnu_File_Scale", "TCP/IP", 105},
-        {"mnu_File_DePart", "TCP/IP", 106},           {"mnu_File_Select", "TCP/IP", 107},
-        {"mnu_File_Version", "RS232C", 0},            {"mnu_File_Version", "TCP/IP", 0},
-        {"mnu_Input_Item", "RS232C", 201},            {"mnu_Input_Speedkey", "RS232C", 2021},
-        {"mnu_Input_Speedkey", "TCP/IP", 2022},       {"mnu_Input_ShopName", "RS232C", 204},
-        {"mnu_Input_Group", "RS232C", 205},           {"mnu_Input_Operator", "RS232C", 206},
-        {"mnu_Trans_Item_Select", "RS232C", 301},     {"mnu_Trans_Item_Select", "TCP/IP", 3011},
-        {"mnu_Trans_All", "RS232C", 302},             {"mnu_Trans_All", "TCP/IP", 3021},
-        {"mnu_Trans_Label", "RS232C", 303},           {"mnu_Trans_Label", "TCP/IP", 3031},
-        {"mnu_Receive_Data", "TCP/IP", 4011},
+        {"mnu_File_Compact", "RS232C", ChildForm::CompactDatabase},
+        {"mnu_File_Conv", "RS232C", ChildForm::ExcelImport},
+        {"mnu_File_Conv_Text", "RS232C", ChildForm::TextImport},
+        {"mnu_File_Scale", "TCP/IP", ChildForm::ScaleEditor},
+        {"mnu_File_DePart", "TCP/IP", ChildForm::DepartmentEditor},
+        {"mnu_File_Select", "TCP/IP", ChildForm::ScaleSelect},
+        {"mnu_File_Version", "RS232C", ChildForm::None},
+        {"mnu_File_Version", "TCP/IP", ChildForm::None},
+        {"mnu_Input_Item", "RS232C", ChildForm::ItemEditor},
+        {"mnu_Input_Speedkey", "RS232C", ChildForm::SpeedKeyLayout},
+        {"mnu_Input_Speedkey", "TCP/IP", ChildForm::ScaleSpeedKeys},
+        {"mnu_Input_ShopName", "RS232C", ChildForm::ShopNameEditor},
+        {"mnu_Input_Group", "RS232C", ChildForm::GroupEditor},
+        {"mnu_Input_Operator", "RS232C", ChildForm::OperatorEditor},
+        {"mnu_Trans_Item_Select", "RS232C", ChildForm::SerialSendSelect},
+        {"mnu_Trans_Item_Select", "TCP/IP", ChildForm::NetworkSendSelect},
+        {"mnu_Trans_All", "RS232C", ChildForm::SerialSendAll},
+        {"mnu_Trans_All", "TCP/IP", ChildForm::NetworkSendAll},
+        {"mnu_Trans_Label", "RS232C", ChildForm::SerialLabelSend},
+        {"mnu_Trans_Label", "TCP/IP", ChildForm::NetworkLabelSend},
+        {"mnu_Receive_Data", "TCP/IP", ChildForm::NetworkReceive},
     };
-    constexpr int kPrevious = 202; // a child window open before the command
+    constexpr ChildForm kPrevious = ChildForm::SixtyKeyLayout; // a child window open before the command
     children.registerCode(kPrevious);
     for (const Command& c : commands) {
-        if (c.code != 0)
+        if (c.code != ChildForm::None)
             children.registerCode(c.code);
         for (const char* version : {"frmVersion", "frmVersionTCP"})
             RegisterModalForm(version, [version](QWidget* owner) {
@@ -376,34 +386,34 @@ TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
     }
     for (const Command& c : commands) {
         const std::string what = std::string(c.name) + " " + c.type;
-        CommunicationType = c.type;
+        Settings().communicationType = c.type;
         ASSERT_TRUE(OpenChildForm(kPrevious));
         env.seam().clear();
         trigger(c.name); // the open dialog is cancelled
         ASSERT_FALSE(env.seam().calls().empty()) << what;
         EXPECT_EQ(env.seam().calls().front().kind, "open") << what;
         EXPECT_EQ(env.seam().calls().size(), 1u) << what; // nothing after the cancelled open
-        EXPECT_EQ(CurrentChild, 101) << what;
-        EXPECT_EQ(MainForm->ChildWindow(), nullptr) << what; // the previous child is closed
+        EXPECT_EQ(CurrentChildForm(), ChildForm::OpenDatabase) << what;
+        EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr) << what; // the previous child is closed
     }
     EXPECT_EQ(children.opened.size(), 1u); // only the previous child was ever opened
 }
 
 TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
 {
-    children.registerCode(201);
+    children.registerCode(ChildForm::ItemEditor);
     const QString file = env.home() + "/DATA/shop.mdb";
     env.seam().pushFile(file);
     trigger("mnu_Input_Item");
-    EXPECT_TRUE(DbOpen);
-    EXPECT_EQ(DbPath, file);
-    EXPECT_EQ(MainForm->PanelText(1), file);
-    EXPECT_EQ(CurrentChild, 201);
-    EXPECT_EQ(children.opened[201], 1);
+    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_EQ(Settings().dbPath, file);
+    EXPECT_EQ(ShownMainWindow()->PanelText(1), file);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::ItemEditor);
+    EXPECT_EQ(children.opened[ChildForm::ItemEditor], 1);
     // With the database open the next command asks for nothing.
     env.seam().clear();
     trigger("mnu_Input_Item");
-    EXPECT_EQ(children.opened[201], 2);
+    EXPECT_EQ(children.opened[ChildForm::ItemEditor], 2);
     EXPECT_TRUE(env.seam().calls().empty());
 }
 
@@ -412,10 +422,10 @@ TEST_F(MainWindow, CompactWorksOnTheOpenDatabase)
     const QString file = env.home() + "/DATA/shop.mdb";
     env.seam().pushFile(file);
     trigger("mnu_File_Open");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     env.seam().clear();
     trigger("mnu_File_Compact");
-    EXPECT_EQ(CurrentChild, 102);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::CompactDatabase);
     for (const SeamCall& call : env.seam().messages())
         EXPECT_NE(call.icon, MsgIcon::Critical) << call.text.toStdString();
     EXPECT_TRUE(QFile::exists(file));
@@ -437,80 +447,90 @@ TEST_F(MainWindow, CommandsWithoutTheDatabaseRuleNeverAskForOne)
 
 TEST_F(MainWindow, CommandsOpenTheTwinOfTheCommunicationType)
 {
-    DbOpen = true; // the rule finds a database open
-    const std::tuple<const char*, int, int> twins[] = {
-        {"mnu_Input_Speedkey", 2021, 2022},   {"mnu_Trans_Item_Select", 301, 3011},
-        {"mnu_Trans_All", 302, 3021},         {"mnu_Trans_Label", 303, 3031},
+    Settings().dbOpen = true; // the rule finds a database open
+    const std::tuple<const char*, ChildForm, ChildForm> twins[] = {
+        {"mnu_Input_Speedkey", ChildForm::SpeedKeyLayout, ChildForm::ScaleSpeedKeys},
+        {"mnu_Trans_Item_Select", ChildForm::SerialSendSelect, ChildForm::NetworkSendSelect},
+        {"mnu_Trans_All", ChildForm::SerialSendAll, ChildForm::NetworkSendAll},
+        {"mnu_Trans_Label", ChildForm::SerialLabelSend, ChildForm::NetworkLabelSend},
     };
     for (const auto& [name, serial, network] : twins) {
         children.registerCode(serial);
         children.registerCode(network);
-        CommunicationType = "RS232C";
+        Settings().communicationType = "RS232C";
         trigger(name);
-        EXPECT_EQ(CurrentChild, serial) << name;
-        EXPECT_EQ(MainForm->ChildWindow()->objectName(), QString("child%1").arg(serial));
-        CommunicationType = "TCP/IP";
+        EXPECT_EQ(CurrentChildForm(), serial) << name;
+        EXPECT_EQ(ShownMainWindow()->ChildWindow()->objectName(), QString("child%1").arg(int(serial)));
+        Settings().communicationType = "TCP/IP";
         trigger(name);
-        EXPECT_EQ(CurrentChild, network) << name;
-        EXPECT_EQ(MainForm->ChildWindow()->objectName(), QString("child%1").arg(network));
+        EXPECT_EQ(CurrentChildForm(), network) << name;
+        EXPECT_EQ(ShownMainWindow()->ChildWindow()->objectName(), QString("child%1").arg(int(network)));
     }
-    const std::pair<const char*, int> single[] = {
-        {"mnu_File_Conv", 103},   {"mnu_File_Conv_Text", 1031}, {"mnu_File_Scale", 105},
-        {"mnu_File_DePart", 106}, {"mnu_File_Select", 107},     {"mnu_Input_Item", 201},
-        {"mnu_Input_ShopName", 204}, {"mnu_Input_Group", 205},  {"mnu_Input_Operator", 206},
-        {"mnu_Receive_Data", 4011},
+    const std::pair<const char*, ChildForm> single[] = {
+        {"mnu_File_Conv", ChildForm::ExcelImport},
+        {"mnu_File_Conv_Text", ChildForm::TextImport},
+        {"mnu_File_Scale", ChildForm::ScaleEditor},
+        {"mnu_File_DePart", ChildForm::DepartmentEditor},
+        {"mnu_File_Select", ChildForm::ScaleSelect},
+        {"mnu_Input_Item", ChildForm::ItemEditor},
+        {"mnu_Input_ShopName", ChildForm::ShopNameEditor},
+        {"mnu_Input_Group", ChildForm::GroupEditor},
+        {"mnu_Input_Operator", ChildForm::OperatorEditor},
+        {"mnu_Receive_Data", ChildForm::NetworkReceive},
     };
     for (const auto& [name, code] : single) {
         trigger(name);
-        EXPECT_EQ(CurrentChild, code) << name;
+        EXPECT_EQ(CurrentChildForm(), code) << name;
     }
 }
 
 TEST_F(MainWindow, OneChildAtATimeAndReopeningLoadsAFreshWindow)
 {
-    children.registerCode(201);
-    children.registerCode(204);
-    ASSERT_TRUE(OpenChildForm(201));
-    QPointer<QWidget> first = MainForm->ChildWindow();
+    children.registerCode(ChildForm::ItemEditor);
+    children.registerCode(ChildForm::ShopNameEditor);
+    ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
+    QPointer<QWidget> first = ShownMainWindow()->ChildWindow();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
-    ASSERT_TRUE(OpenChildForm(201));
+    ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
     EXPECT_TRUE(WaitUntil([&] { return first.isNull(); }));
-    EXPECT_EQ(children.opened[201], 2);
-    ASSERT_TRUE(OpenChildForm(204));
-    EXPECT_EQ(MainForm->ChildWindow()->objectName(), "child204");
-    EXPECT_TRUE(WaitUntil([&] { return MainForm->MdiArea()->subWindowList().size() == 1; }));
+    EXPECT_EQ(children.opened[ChildForm::ItemEditor], 2);
+    ASSERT_TRUE(OpenChildForm(ChildForm::ShopNameEditor));
+    EXPECT_EQ(ShownMainWindow()->ChildWindow()->objectName(), QString("child%1").arg(int(ChildForm::ShopNameEditor)));
+    EXPECT_TRUE(WaitUntil([&] { return ShownMainWindow()->MdiArea()->subWindowList().size() == 1; }));
 }
 
 TEST_F(MainWindow, UnregisteredCodesCloseTheChildAndOpenNothing)
 {
-    children.registerCode(201);
-    ASSERT_TRUE(OpenChildForm(201));
-    EXPECT_TRUE(OpenChildForm(104));
-    EXPECT_EQ(CurrentChild, 104);
-    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    children.registerCode(ChildForm::ItemEditor);
+    ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
+    EXPECT_TRUE(OpenChildForm(ChildForm::SerialReceive)); // no window registered for it here
+    EXPECT_EQ(CurrentChildForm(), ChildForm::SerialReceive);
+    EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr);
     // Codes outside the table open nothing even with a window behind them.
-    for (int code : {104, 1, 2023, 30212, -201}) {
+    const int outside = int(ChildForm::NetworkReceive) + 1;
+    for (ChildForm code : {static_cast<ChildForm>(outside), static_cast<ChildForm>(outside + 1000),
+                           static_cast<ChildForm>(-1), ChildForm::None}) {
         children.registerCode(code);
-        ASSERT_TRUE(OpenChildForm(201));
-        EXPECT_TRUE(OpenChildForm(code)) << code;
-        EXPECT_EQ(CurrentChild, code) << code;
-        EXPECT_EQ(MainForm->ChildWindow(), nullptr) << code;
-        EXPECT_EQ(children.opened.count(code), 0u) << code;
+        ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
+        EXPECT_TRUE(OpenChildForm(code)) << int(code);
+        EXPECT_EQ(CurrentChildForm(), code) << int(code);
+        EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr) << int(code);
+        EXPECT_EQ(children.opened.count(code), 0u) << int(code);
     }
-    EXPECT_TRUE(OpenChildForm(0));
-    EXPECT_EQ(CurrentChild, 0);
+    EXPECT_TRUE(OpenChildForm(ChildForm::None));
+    EXPECT_EQ(CurrentChildForm(), ChildForm::None);
 }
 
 TEST_F(MainWindow, AChildThatClosesItselfLeavesTheAreaEmpty)
 {
-    children.registerCode(205);
-    ASSERT_TRUE(OpenChildForm(205));
-    MainForm->ChildWindow()->close();
-    EXPECT_TRUE(WaitUntil([&] { return MainForm->MdiArea()->subWindowList().isEmpty(); }));
-    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
-    EXPECT_EQ(CurrentChild, 205);
-    EXPECT_TRUE(OpenChildForm(205));
+    children.registerCode(ChildForm::GroupEditor);
+    ASSERT_TRUE(OpenChildForm(ChildForm::GroupEditor));
+    ShownMainWindow()->ChildWindow()->close();
+    EXPECT_TRUE(WaitUntil([&] { return ShownMainWindow()->MdiArea()->subWindowList().isEmpty(); }));
+    EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::GroupEditor);
+    EXPECT_TRUE(OpenChildForm(ChildForm::GroupEditor));
 }
 
 namespace {
@@ -529,26 +549,26 @@ struct CountingChild : QWidget {
 TEST_F(MainWindow, SwitchingRunsTheCloseHandlingOfTheOpenChild)
 {
     int closes = 0;
-    RegisterChildForm(205, [&] { return new CountingChild(&closes); });
-    ASSERT_TRUE(OpenChildForm(205));
-    QPointer<QWidget> child = MainForm->ChildWindow();
-    ASSERT_TRUE(OpenChildForm(0));
+    RegisterChildForm(ChildForm::GroupEditor, [&] { return new CountingChild(&closes); });
+    ASSERT_TRUE(OpenChildForm(ChildForm::GroupEditor));
+    QPointer<QWidget> child = ShownMainWindow()->ChildWindow();
+    ASSERT_TRUE(OpenChildForm(ChildForm::None));
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(WaitUntil([&] { return child.isNull(); }));
 }
 
 TEST_F(MainWindow, AFailingChildWindowIsReported)
 {
-    RegisterChildForm(206, []() -> QWidget* { throw std::runtime_error("no such table"); });
-    EXPECT_FALSE(OpenChildForm(206));
-    EXPECT_EQ(CurrentChild, 206);
+    RegisterChildForm(ChildForm::OperatorEditor, []() -> QWidget* { throw std::runtime_error("no such table"); });
+    EXPECT_FALSE(OpenChildForm(ChildForm::OperatorEditor));
+    EXPECT_EQ(CurrentChildForm(), ChildForm::OperatorEditor);
     EXPECT_EQ(env.seam().messages().at(0).text, "<Error>\r\nno such table\r\nNumber : 0");
 }
 
 TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
 {
-    DbOpen = true;
-    children.registerCode(201);
+    Settings().dbOpen = true;
+    children.registerCode(ChildForm::ItemEditor);
     RegisterModalForm("frmVersion", [](QWidget* owner) {
         auto* d = new QDialog(owner);
         d->setObjectName("frmVersion");
@@ -557,38 +577,38 @@ TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
     RegisterModalForm("frmVersionTCP", [](QWidget* owner) {
         auto* d = new QDialog(owner);
         d->setObjectName("frmVersionTCP");
-        EXPECT_EQ(owner, MainForm);
+        EXPECT_EQ(owner, ShownMainWindow());
         return d;
     });
-    OpenChildForm(201);
+    OpenChildForm(ChildForm::ItemEditor);
     trigger("mnu_File_Version");
-    EXPECT_EQ(CurrentChild, 0);
-    EXPECT_EQ(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::None);
+    EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr);
     EXPECT_EQ(env.seam().calls().back().objectName, "frmVersion");
-    CommunicationType = "TCP/IP";
+    Settings().communicationType = "TCP/IP";
     trigger("mnu_File_Version");
     EXPECT_EQ(env.seam().calls().back().objectName, "frmVersionTCP");
 }
 
 TEST_F(MainWindow, ComPortAndAboutLeaveTheChildOpenOptionClosesIt)
 {
-    children.registerCode(201);
-    OpenChildForm(201);
+    children.registerCode(ChildForm::ItemEditor);
+    OpenChildForm(ChildForm::ItemEditor);
     // Each dialog is owned by the main window (and so centred on it).
     for (int i = 0; i < 3; ++i)
         env.seam().pushModal([](QDialog& d) {
-            EXPECT_EQ(d.parentWidget(), MainForm) << d.objectName().toStdString();
+            EXPECT_EQ(d.parentWidget(), ShownMainWindow()) << d.objectName().toStdString();
             return int(QDialog::Rejected);
         });
     trigger("mnu_File_Port");
     EXPECT_EQ(env.seam().calls().back().objectName, "frmChangePort");
     trigger("mnu_Help_About");
     EXPECT_EQ(env.seam().calls().back().objectName, "frmAbout");
-    EXPECT_EQ(CurrentChild, 201);
-    EXPECT_NE(MainForm->ChildWindow(), nullptr);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::ItemEditor);
+    EXPECT_NE(ShownMainWindow()->ChildWindow(), nullptr);
     trigger("mnu_File_Option");
     EXPECT_EQ(env.seam().calls().back().objectName, "frmOption");
-    EXPECT_EQ(CurrentChild, 0);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::None);
 }
 
 TEST_F(MainWindow, PopupEntriesShowTheStyleDialogsWithoutOwner)
@@ -613,33 +633,33 @@ TEST_F(MainWindow, PopupEntriesShowTheStyleDialogsWithoutOwner)
 
 TEST_F(MainWindow, SerialReceiveClosesTheOpenDatabaseFirst)
 {
-    children.registerCode(401);
+    children.registerCode(ChildForm::SerialReceive);
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
     trigger("mnu_File_Open"); // a new database
-    ASSERT_TRUE(DbOpen);
-    EXPECT_EQ(MainForm->PanelText(1), env.home() + "/DATA/shop.mdb");
+    ASSERT_TRUE(Settings().dbOpen);
+    EXPECT_EQ(ShownMainWindow()->PanelText(1), env.home() + "/DATA/shop.mdb");
     env.seam().clear();
     trigger("mnu_Receive_Data");
-    EXPECT_FALSE(DbOpen);
-    EXPECT_EQ(DbPath, "");
-    EXPECT_EQ(MainForm->PanelText(1), "");
-    EXPECT_EQ(MainForm->windowTitle(), "Qel(Tevra Download Program)");
-    EXPECT_EQ(CurrentChild, 401);
-    EXPECT_EQ(children.opened[401], 1);
+    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_EQ(Settings().dbPath, "");
+    EXPECT_EQ(ShownMainWindow()->PanelText(1), "");
+    EXPECT_EQ(ShownMainWindow()->windowTitle(), "Qel(Tevra Download Program)");
+    EXPECT_EQ(CurrentChildForm(), ChildForm::SerialReceive);
+    EXPECT_EQ(children.opened[ChildForm::SerialReceive], 1);
     // With no database open it opens the receive window directly.
     trigger("mnu_Receive_Data");
-    EXPECT_EQ(children.opened[401], 2);
+    EXPECT_EQ(children.opened[ChildForm::SerialReceive], 2);
     for (const SeamCall& call : env.seam().calls())
         ADD_FAILURE() << call.kind.toStdString() << ": " << call.text.toStdString();
 }
 
 TEST_F(MainWindow, EnableMainMenusSwitchesTheTwentyTwoCommandsOnly)
 {
-    MainForm->EnableMainMenus(false);
+    ShownMainWindow()->EnableMainMenus(false);
     const QStringList never = {"mnu_File", "mnu_Input", "mnu_Trans", "mnu_Receive", "mnu_Help",
                                "mnu_Input_LabelEditor", "mnuPopup60_Font", "mnuPopup120_Color"};
     int disabled = 0;
-    for (QAction* a : MainForm->findChildren<QAction*>()) {
+    for (QAction* a : ShownMainWindow()->findChildren<QAction*>()) {
         if (a->objectName().isEmpty() || a->isSeparator())
             continue;
         if (never.contains(a->objectName()))
@@ -648,7 +668,7 @@ TEST_F(MainWindow, EnableMainMenusSwitchesTheTwentyTwoCommandsOnly)
             ++disabled;
     }
     EXPECT_EQ(disabled, 22);
-    MainForm->EnableMainMenus(true);
+    ShownMainWindow()->EnableMainMenus(true);
     EXPECT_TRUE(action("mnu_Exit")->isEnabled());
 }
 
@@ -708,7 +728,7 @@ TEST_F(MainWindow, EachVisibilityCodeSwitchesExactlyItsEntries)
     };
     auto hidden = [] {
         QStringList names;
-        for (QAction* a : MainForm->findChildren<QAction*>()) {
+        for (QAction* a : ShownMainWindow()->findChildren<QAction*>()) {
             if (!a->objectName().isEmpty() && !a->isVisible())
                 names << a->objectName();
         }
@@ -721,9 +741,9 @@ TEST_F(MainWindow, EachVisibilityCodeSwitchesExactlyItsEntries)
         SetMenuVisible(code, false);
         QStringList expected = entries;
         expected.sort();
-        EXPECT_EQ(hidden(), expected) << code;
+        EXPECT_EQ(hidden(), expected) << int(code);
         SetMenuVisible(code, true);
-        EXPECT_EQ(hidden(), QStringList()) << code;
+        EXPECT_EQ(hidden(), QStringList()) << int(code);
     }
     EXPECT_TRUE(env.seam().calls().empty());
 }
@@ -736,15 +756,15 @@ TEST_F(MainWindow, ClosingTheFrameGivesBackAllCommandsAndAsksAsQuitDoes)
     } cases[] = {{vbNo, false}, {vbYes, true}};
     for (const Case& c : cases) {
         env.seam().clear();
-        MainForm->EnableMainMenus(false);
+        ShownMainWindow()->EnableMainMenus(false);
         env.seam().pushAnswer(c.answer);
         // The window system's close: the close button, Alt+F4.
-        EXPECT_EQ(MainForm->windowHandle()->close(), c.closes) << c.answer;
+        EXPECT_EQ(ShownMainWindow()->windowHandle()->close(), c.closes) << c.answer;
         ASSERT_EQ(env.seam().messages().size(), 1u) << c.answer;
         EXPECT_EQ(env.seam().messages()[0].text, "Quit the program?");
         EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::YesNo);
-        EXPECT_EQ(MainForm->isVisible(), !c.closes) << c.answer;
-        EXPECT_EQ(MainForm->QuitRequested(), c.closes) << c.answer;
+        EXPECT_EQ(ShownMainWindow()->isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(ShownMainWindow()->QuitRequested(), c.closes) << c.answer;
         EXPECT_EQ(HasSetting("V50", "MainLeft"), c.closes) << c.answer;
         for (const char* name : {"mnu_File_Open", "mnu_Exit", "mnu_Receive_Data", "mnu_Help_About"})
             EXPECT_TRUE(action(name)->isEnabled()) << name << " " << c.answer;
@@ -768,15 +788,15 @@ namespace {
 void openShopDatabase(TestEnv& env)
 {
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
-    MainForm->MenuAction("mnu_File_Open")->trigger();
-    ASSERT_TRUE(DbOpen);
+    ShownMainWindow()->MenuAction("mnu_File_Open")->trigger();
+    ASSERT_TRUE(Settings().dbOpen);
     env.seam().clear();
 }
 
 // What Quit's Yes leaves behind, with no question asked.
 void expectEndedAsYesWithoutAQuestion(TestEnv& env)
 {
-    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_TRUE(ShownMainWindow()->QuitRequested());
     EXPECT_TRUE(env.seam().messages().empty());
     EXPECT_EQ(MainDbConnection(), nullptr);
     EXPECT_TRUE(HasSetting("V50", "MainLeft"));
@@ -791,15 +811,15 @@ TEST_F(MainWindow, TheSessionsQuitRequestEndsTheProgramWithoutAQuestion)
     QTimer::singleShot(0, [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); });
     EXPECT_EQ(QApplication::exec(), 0);
     expectEndedAsYesWithoutAQuestion(env);
-    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_FALSE(ShownMainWindow()->isVisible());
 }
 
 TEST_F(MainWindow, EndOfTheSessionQuitsAsYesDoes)
 {
     openShopDatabase(env);
-    MainForm->EndSession();
+    ShownMainWindow()->EndSession();
     expectEndedAsYesWithoutAQuestion(env);
-    EXPECT_TRUE(MainForm->close()); // the window may go now
+    EXPECT_TRUE(ShownMainWindow()->close()); // the window may go now
 }
 
 TEST_F(MainWindow, ALoopEndedAnyOtherWayStillClosesTheDatabaseAndStoresThePosition)
@@ -813,39 +833,39 @@ TEST_F(MainWindow, ALoopEndedAnyOtherWayStillClosesTheDatabaseAndStoresThePositi
 
 TEST_F(MainWindow, QuitAnsweredNoKeepsRunningWithAllCommands)
 {
-    MainForm->EnableMainMenus(false);
+    ShownMainWindow()->EnableMainMenus(false);
     env.seam().pushAnswer(vbNo);
-    MainForm->Quit();
+    ShownMainWindow()->Quit();
     const SeamCall& box = env.seam().calls().back();
     EXPECT_EQ(box.text, "Quit the program?");
     EXPECT_EQ(box.buttons, MsgButtons::YesNo);
     EXPECT_EQ(box.icon, MsgIcon::None);
-    EXPECT_FALSE(MainForm->QuitRequested());
+    EXPECT_FALSE(ShownMainWindow()->QuitRequested());
     EXPECT_TRUE(action("mnu_File_Open")->isEnabled());
     EXPECT_FALSE(HasSetting("V50", "MainLeft"));
 }
 
 TEST_F(MainWindow, QuitStoresThePositionInTwips)
 {
-    MainForm->move(120, 60);
+    ShownMainWindow()->move(120, 60);
     env.seam().pushAnswer(vbYes);
-    MainForm->Quit();
-    EXPECT_TRUE(MainForm->QuitRequested());
-    auto twips = [](int px) { return PixelsToTwips(px, MainForm); };
-    EXPECT_NEAR(GetSetting("V50", "MainLeft").toDouble(), twips(MainForm->x()), 0.01);
-    EXPECT_NEAR(GetSetting("V50", "MainTop").toDouble(), twips(MainForm->y()), 0.01);
-    EXPECT_NEAR(GetSetting("V50", "MainWidth").toDouble(), twips(MainForm->width()), 0.01);
-    EXPECT_NEAR(GetSetting("V50", "MainHeight").toDouble(), twips(MainForm->height()), 0.01);
-    EXPECT_TRUE(MainForm->close()); // after Quit the window may go
+    ShownMainWindow()->Quit();
+    EXPECT_TRUE(ShownMainWindow()->QuitRequested());
+    auto twips = [](int px) { return PixelsToTwips(px, ShownMainWindow()); };
+    EXPECT_NEAR(GetSetting("V50", "MainLeft").toDouble(), twips(ShownMainWindow()->x()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainTop").toDouble(), twips(ShownMainWindow()->y()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainWidth").toDouble(), twips(ShownMainWindow()->width()), 0.01);
+    EXPECT_NEAR(GetSetting("V50", "MainHeight").toDouble(), twips(ShownMainWindow()->height()), 0.01);
+    EXPECT_TRUE(ShownMainWindow()->close()); // after Quit the window may go
 }
 
 TEST_F(MainWindow, QuitEndsTheEventLoop)
 {
     env.seam().pushAnswer(vbYes);
-    QTimer::singleShot(0, [] { MainForm->Quit(); });
+    QTimer::singleShot(0, [] { ShownMainWindow()->Quit(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // never reached when Quit works
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(MainForm->QuitRequested());
+    EXPECT_TRUE(ShownMainWindow()->QuitRequested());
 }
 
 TEST_F(MainWindow, StoredPositionIsUsedOnTheNextStart)
@@ -870,10 +890,10 @@ TEST_F(MainWindow, PositionOffEveryScreenIsNotUsed)
 
 TEST_F(MainWindow, QuitWhileMinimisedStoresNoPosition)
 {
-    MainForm->showMinimized();
+    ShownMainWindow()->showMinimized();
     env.seam().pushAnswer(vbYes);
-    MainForm->Quit();
-    EXPECT_TRUE(MainForm->QuitRequested());
+    ShownMainWindow()->Quit();
+    EXPECT_TRUE(ShownMainWindow()->QuitRequested());
     EXPECT_FALSE(HasSetting("V50", "MainLeft"));
 }
 
@@ -881,14 +901,14 @@ TEST_F(MainWindow, QuitClosesTheOpenDatabase)
 {
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
     trigger("mnu_File_Open");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     ASSERT_NE(MainDbConnection(), nullptr);
     env.seam().pushAnswer(vbNo);
-    MainForm->Quit();
+    ShownMainWindow()->Quit();
     EXPECT_NE(MainDbConnection(), nullptr); // No: nothing closes
     env.seam().pushAnswer(vbYes);
-    MainForm->Quit();
-    EXPECT_TRUE(MainForm->QuitRequested());
+    ShownMainWindow()->Quit();
+    EXPECT_TRUE(ShownMainWindow()->QuitRequested());
     EXPECT_EQ(MainDbConnection(), nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
-#include "grid/ColumnTitles.h"
+#include "db/ItemColumns.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/InstanceLock.h"
 #include "mainwindow/MainWindow.h"
@@ -28,12 +28,12 @@ class StartUp : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        delete MainForm;
+        delete ShownMainWindow();
         ReleaseInstanceLock();
     }
 
     QString ini() const { return env.home() + "/Qel.ini"; }
-    bool visible(const char* name) const { return MainForm->MenuAction(name)->isVisible(); }
+    bool visible(const char* name) const { return ShownMainWindow()->MenuAction(name)->isVisible(); }
 
     // The first-run dialog answered with one of its two options.
     void chooseOnFirstRun(int option)
@@ -56,9 +56,9 @@ TEST_F(StartUp, FirstStartOnEmptyFolderWritesEveryDefault)
     EXPECT_TRUE(QDir(env.home() + "/ErrLog").exists());
     EXPECT_TRUE(QDir(env.home() + "/DATA").exists());
     EXPECT_EQ(QDir::currentPath(), QDir(env.home() + "/DATA").canonicalPath());
-    EXPECT_EQ(IniPath, env.home() + "/Qel.ini");
-    EXPECT_EQ(DbPath, "");
-    EXPECT_FALSE(DbOpen);
+    EXPECT_EQ(Settings().iniPath, env.home() + "/Qel.ini");
+    EXPECT_EQ(Settings().dbPath, "");
+    EXPECT_FALSE(Settings().dbOpen);
 
     // The first-run dialog was offered; closed without a choice.
     ASSERT_FALSE(env.seam().calls().empty());
@@ -78,17 +78,17 @@ TEST_F(StartUp, FirstStartOnEmptyFolderWritesEveryDefault)
     ASSERT_TRUE(iniFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(iniFile.readAll().startsWith("[Qel]\nCountry=TURKEY\nCommType=RS232C\n"));
 
-    EXPECT_EQ(TransferTimeout, 30000);
-    EXPECT_EQ(ScaleVersion, "OLD");
-    EXPECT_EQ(CommunicationType, "RS232C");
-    EXPECT_EQ(ImportColTitles[2], "PLU No.");
+    EXPECT_EQ(Settings().transferTimeout, 30000);
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
+    EXPECT_EQ(Settings().communicationType, "RS232C");
+    EXPECT_EQ(ItemGridTitles().at(2), "PLU No.");
 
-    ASSERT_NE(MainForm, nullptr);
-    EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_EQ(MainForm->windowTitle(), "Qel(Tevra Download Program)");
-    EXPECT_EQ(MainForm->PanelText(2), "COM1");
-    EXPECT_EQ(MainForm->PanelText(3), "OLD");
-    EXPECT_EQ(CurrentChild, 0);
+    ASSERT_NE(ShownMainWindow(), nullptr);
+    EXPECT_TRUE(ShownMainWindow()->isVisible());
+    EXPECT_EQ(ShownMainWindow()->windowTitle(), "Qel(Tevra Download Program)");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "COM1");
+    EXPECT_EQ(ShownMainWindow()->PanelText(3), "OLD");
+    EXPECT_EQ(CurrentChildForm(), ChildForm::None);
     EXPECT_TRUE(visible("mnu_File_Port"));
     EXPECT_FALSE(visible("mnu_File_Scale"));
     EXPECT_FALSE(visible("mnu_File_DePart"));
@@ -101,15 +101,15 @@ TEST_F(StartUp, FirstRunChoiceOfNetworkShowsTheNetworkMenus)
     ASSERT_TRUE(Main());
     EXPECT_EQ(ReadIni("Qel", "CommType", ini()), "TCP/IP");
     EXPECT_EQ(ReadIni("Qel", "Country", ini()), "TURKEY");
-    EXPECT_EQ(CommunicationType, "TCP/IP");
-    EXPECT_EQ(MainForm->PanelText(2), "TCP/IP");
+    EXPECT_EQ(Settings().communicationType, "TCP/IP");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "TCP/IP");
     EXPECT_FALSE(visible("mnu_File_Port"));
     EXPECT_TRUE(visible("mnu_File_Scale"));
     EXPECT_TRUE(visible("mnu_File_DePart"));
     EXPECT_TRUE(visible("mnu_File_Select"));
     // The serial values are neither read nor written on the network side.
     EXPECT_FALSE(HasSetting("V50", "Port"));
-    EXPECT_EQ(ComPort, "");
+    EXPECT_EQ(Settings().comPort, "");
 }
 
 TEST_F(StartUp, FirstRunDialogStartsOnSerial)
@@ -137,9 +137,9 @@ TEST_F(StartUp, StoredValuesAreTakenOrReplacedByTheirDefaults)
         TestEnv local;
         SaveSetting("V50", "ErrorTime", c.errorTime);
         ASSERT_TRUE(Main()) << c.errorTime;
-        EXPECT_EQ(TransferTimeout, c.timeout) << c.errorTime;
+        EXPECT_EQ(Settings().transferTimeout, c.timeout) << c.errorTime;
         EXPECT_EQ(GetSetting("V50", "ErrorTime"), c.written) << c.errorTime;
-        delete MainForm;
+        delete ShownMainWindow();
         ReleaseInstanceLock();
     }
 }
@@ -153,13 +153,13 @@ TEST_F(StartUp, SerialValuesKeepTheirBlanksUnlessAllBlank)
     SaveSetting("V50", "Version", "");
     ASSERT_TRUE(Main());
     EXPECT_TRUE(env.seam().calls().empty());
-    EXPECT_EQ(ComPort, "1");
+    EXPECT_EQ(Settings().comPort, "1");
     EXPECT_EQ(GetSetting("V50", "Port"), "1");
-    EXPECT_EQ(ComSpeed, "9600");
-    EXPECT_EQ(ComParity, " Odd");
+    EXPECT_EQ(Settings().comSpeed, "9600");
+    EXPECT_EQ(Settings().comParity, " Odd");
     EXPECT_EQ(GetSetting("V50", "Parity"), " Odd");
-    EXPECT_EQ(ScaleVersion, "OLD");
-    EXPECT_EQ(MainForm->PanelText(3), "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
+    EXPECT_EQ(ShownMainWindow()->PanelText(3), "OLD");
     EXPECT_EQ(ReadIni("Other", "Key", ini()), "1");
     EXPECT_EQ(ReadIni("Qel", "CommType", ini()), "RS232C");
 }
@@ -190,9 +190,9 @@ TEST_F(StartUp, AnyTypeOtherThanRS232CIsNetwork)
     WriteIni("Qel", "CommType", "rs232c", ini());
     SaveSetting("V50", "Version", "V5.02");
     ASSERT_TRUE(Main());
-    EXPECT_EQ(CommunicationType, "rs232c");
-    EXPECT_EQ(MainForm->PanelText(2), "TCP/IP");
-    EXPECT_EQ(MainForm->PanelText(3), "V5.02");
+    EXPECT_EQ(Settings().communicationType, "rs232c");
+    EXPECT_EQ(ShownMainWindow()->PanelText(2), "TCP/IP");
+    EXPECT_EQ(ShownMainWindow()->PanelText(3), "V5.02");
     EXPECT_FALSE(HasSetting("V50", "Port"));
 }
 
@@ -201,7 +201,7 @@ TEST_F(StartUp, SecondInstanceIsRefusedBeforeTouchingAnything)
     QLockFile other(InstanceLockPath());
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_FALSE(Main());
-    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(ShownMainWindow(), nullptr);
     const auto boxes = env.seam().messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, " This program is running. ");
@@ -228,13 +228,13 @@ TEST_F(StartUp, SecondInstanceAsksTheRunningOneToComeForward)
 TEST_F(StartUp, ARunningProgramBringsItsWindowToTheFrontOnALaterStart)
 {
     ASSERT_TRUE(Main());
-    MainForm->showMinimized();
-    ASSERT_TRUE(WaitUntil([] { return MainForm->isMinimized(); }));
+    ShownMainWindow()->showMinimized();
+    ASSERT_TRUE(WaitUntil([] { return ShownMainWindow()->isMinimized(); }));
     // A later start, as its check does it: a connection to the socket.
     QLocalSocket later;
     later.connectToServer(InstanceSocketPath());
     ASSERT_TRUE(later.waitForConnected(5000));
-    EXPECT_TRUE(WaitUntil([] { return !MainForm->isMinimized() && MainForm->isActiveWindow(); }));
+    EXPECT_TRUE(WaitUntil([] { return !ShownMainWindow()->isMinimized() && ShownMainWindow()->isActiveWindow(); }));
     // The running program lets the later start go on to its message.
     EXPECT_TRUE(WaitUntil([&] { return later.state() == QLocalSocket::UnconnectedState; }));
 }
@@ -270,7 +270,7 @@ TEST_F(StartUp, FolderThatCannotBeCreatedEndsStartUpWithTheErrorBox)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
     blocker.close();
     EXPECT_FALSE(Main());
-    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(ShownMainWindow(), nullptr);
     const auto boxes = env.seam().messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith("<Error>\r\nPath not found: ")) << boxes[0].text.toStdString();

@@ -45,7 +45,7 @@ protected:
     }
     NetworkSendSelectWindow* OpenList()
     {
-        auto* w = OpenChild<NetworkSendSelectWindow>(3011);
+        auto* w = OpenChild<NetworkSendSelectWindow>(ChildForm::NetworkSendSelect);
         EXPECT_NE(w, nullptr);
         return w;
     }

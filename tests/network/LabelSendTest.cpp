@@ -55,7 +55,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        auto* w = OpenChild<NetworkLabelSendWindow>(3031);
+        auto* w = OpenChild<NetworkLabelSendWindow>(ChildForm::NetworkLabelSend);
         EXPECT_NE(w, nullptr);
         env.seam().pushFile(path);
         w->findChild<QPushButton*>("cmdFileOpen")->click();
@@ -132,8 +132,8 @@ TEST_F(LabelSendTest, TheReplyTimeOutNeverEndsEarly)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission fail\r\nTime over");
     ASSERT_TRUE(ending.Ended());
-    EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
-    EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+    EXPECT_GE(ending.Ns(), Settings().transferTimeout * 1000000LL);
+    EXPECT_LT(ending.Ms(), Settings().transferTimeout + 1000);
 }
 
 struct LabelFailure {
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LabelSendTest, ACorruptedFileIsRefusedWhenChosen)
 {
     AddScale("  1");
-    auto* w = OpenChild<NetworkLabelSendWindow>(3031);
+    auto* w = OpenChild<NetworkLabelSendWindow>(ChildForm::NetworkLabelSend);
     QDir().mkpath(env.home() + "/DATA");
     QFile f(env.home() + "/DATA/BAD.FMT");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -34,7 +34,7 @@ TEST_F(ListWindowTest, ScalesAreListedByDepartmentOrAddressAndMarkedOneByOne)
     AddScaleRow("127.0.0.3", "5000", "  2", false);
     AddScaleRow("127.0.0.2", "5000", "  1", true);
     AddScaleRow("127.0.0.4", "5000", "  1", false);
-    auto* w = OpenChild<ScaleSelectWindow>(107);
+    auto* w = OpenChild<ScaleSelectWindow>(ChildForm::ScaleSelect);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Select Scale");
     EXPECT_EQ(w->RowCount(), 3);
@@ -77,7 +77,7 @@ TEST_F(ListWindowTest, ItemsAreListedAndMarkedAndSendOpensTheMarkedSend)
     InsertItem(3, "PEAR", "  0", " ");
     InsertItem(1, "APPLE", "  0", " ");
     InsertItem(2, "FIG", "  0", "X");
-    auto* w = OpenChild<NetworkSendSelectWindow>(3011);
+    auto* w = OpenChild<NetworkSendSelectWindow>(ChildForm::NetworkSendSelect);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->RowCount(), 3);
     EXPECT_EQ(Cell(w, 1, 3), "APPLE");
@@ -142,5 +142,6 @@ TEST_F(ListWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothing
     InsertItem(1, "BREAD");
     AddScale("  0");
     SizeAsOnScreen(*main, {1024, 768}, 0);
-    ExpectChildWindowsFillTheArea(*main, {107, 3011, 3021, 3031, 4011});
+    ExpectChildWindowsFillTheArea(*main, {ChildForm::ScaleSelect, ChildForm::NetworkSendSelect, ChildForm::NetworkSendAll,
+                                          ChildForm::NetworkLabelSend, ChildForm::NetworkReceive});
 }

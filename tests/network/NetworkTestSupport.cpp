@@ -37,15 +37,14 @@ void NetworkWindowTest::SetUp()
 {
     SetTimeout(kTestTimeoutMs);
     SaveSetting("V50", "ResendLimit", "3");
-    CommunicationType = "TCP/IP";
-    ScaleVersion = "OLD";
+    Settings().communicationType = "TCP/IP";
+    Settings().scaleVersion = "OLD";
     RegisterNetworkForms();
     main = std::make_unique<MainWindow>();
-    MainForm = main.get();
     main->ApplyCommunicationType();
     env.seam().pushFile(env.home() + "/DATA/network.mdb");
     OpenDatabase(false);
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     env.seam().clear();
 }
 
@@ -58,15 +57,14 @@ void NetworkWindowTest::TearDown()
     WaitUntil([] { return false; }, 20);
     scales.clear();
     CloseDatabase();
-    DbOpen = false;
+    Settings().dbOpen = false;
     main.reset();
-    MainForm = nullptr;
 }
 
 void NetworkWindowTest::SetTimeout(int ms)
 {
     SaveSetting("V50", "ErrorTime", QString::number(ms));
-    TransferTimeout = ms;
+    Settings().transferTimeout = ms;
 }
 
 NetScale& NetworkWindowTest::AddScale(const QString& department, bool selected, const QString& name)

@@ -2,6 +2,7 @@
 // Fixture of the network window tests: a fresh program folder and settings
 // store, the main window in TCP/IP mode, an open database, and simulated
 // scales on loopback addresses registered in the scale table.
+#include "mainwindow/ChildWindows.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
 #include "support/TestSupport.h"
@@ -47,7 +48,7 @@ protected:
     void ReloadLists();
 
     template <class W>
-    W* OpenChild(int code);
+    W* OpenChild(ChildForm form);
 
     bool WaitForMessage(int timeoutMs = 15000);
     QString LastMessage() const;
@@ -92,8 +93,8 @@ inline const QByteArray kNak("\x15", 1);
 #include "mainwindow/MainWindow.h"
 
 template <class W>
-W* NetworkWindowTest::OpenChild(int code)
+W* NetworkWindowTest::OpenChild(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(code));
+    EXPECT_TRUE(OpenChildForm(form));
     return qobject_cast<W*>(main->ChildWindow());
 }

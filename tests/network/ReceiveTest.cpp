@@ -24,7 +24,7 @@ class ReceiveTest : public NetworkWindowTest {
 protected:
     NetworkReceiveAllWindow* Open()
     {
-        auto* w = OpenChild<NetworkReceiveAllWindow>(4011);
+        auto* w = OpenChild<NetworkReceiveAllWindow>(ChildForm::NetworkReceive);
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -278,8 +278,8 @@ TEST_F(ReceiveTest, TimeOutsNeverEndEarly)
         ASSERT_TRUE(WaitForMessage());
         EXPECT_EQ(LastMessage(), connects ? "Transmission is incomplete." : "Connect Error");
         ASSERT_TRUE(ending.Ended());
-        EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
-        EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+        EXPECT_GE(ending.Ns(), Settings().transferTimeout * 1000000LL);
+        EXPECT_LT(ending.Ms(), Settings().transferTimeout + 1000);
         main->CloseChildWindow();
     }
 }

@@ -31,7 +31,7 @@ protected:
     // Chooses the kinds (and the range) in the options window and sends.
     SendAllProcessWindow* Send(bool plu, bool store, bool groups, bool operators, int from = 0, int to = 0)
     {
-        auto* options = OpenChild<NetworkSendAllWindow>(3021);
+        auto* options = OpenChild<NetworkSendAllWindow>(ChildForm::NetworkSendAll);
         EXPECT_NE(options, nullptr);
         options->findChild<QCheckBox*>("chkItemMaster")->setChecked(plu);
         options->findChild<QCheckBox*>("chkShopName")->setChecked(store);
@@ -216,8 +216,8 @@ TEST_F(SendAllTest, TimeOutsNeverEndEarly)
         EXPECT_EQ(Cell(w, 1, 5), connects ? "Transmission is incomplete - no answer within 2 s"
                                           : "Connect Error - no connection within 2 s");
         ASSERT_TRUE(ending.Ended());
-        EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
-        EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+        EXPECT_GE(ending.Ns(), Settings().transferTimeout * 1000000LL);
+        EXPECT_LT(ending.Ms(), Settings().transferTimeout + 1000);
         main->CloseChildWindow();
     }
 }
@@ -383,7 +383,7 @@ TEST_F(SendAllTest, ClosingTheWindowMidRunStopsEveryLinkAndGivesTheMenusBack)
 
 TEST_F(SendAllTest, TheOptionsWindowStartsAsDesignedAndCancelGivesTheMenusBack)
 {
-    auto* w = OpenChild<NetworkSendAllWindow>(3021);
+    auto* w = OpenChild<NetworkSendAllWindow>(ChildForm::NetworkSendAll);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->findChild<QComboBox*>("cboItemMaster")->currentText(), "All Data");
     EXPECT_EQ(w->findChild<QLineEdit*>("mskStart")->text(), "    1");
@@ -395,17 +395,16 @@ TEST_F(SendAllTest, TheOptionsWindowStartsAsDesignedAndCancelGivesTheMenusBack)
     from->setText("12");
     emit from->editingFinished();
     EXPECT_EQ(from->text(), "   12");
-    SendOptions = {};
     w->findChild<QPushButton*>("cmdCancel")->click();
     EXPECT_TRUE(MenusEnabled());
-    EXPECT_FALSE(SendOptions.plu);
+    EXPECT_EQ(CurrentChildForm(), ChildForm::NetworkSendAll); // nothing handed on
     EXPECT_TRUE(WaitUntil([&] { return main->ChildWindow() == nullptr; }));
 }
 
 // Tab goes down the kind check boxes before it reaches the PLU mode and range.
 TEST_F(SendAllTest, TabGoesDownTheKindsBeforeThePluModeAndRange)
 {
-    auto* w = OpenChild<NetworkSendAllWindow>(3021);
+    auto* w = OpenChild<NetworkSendAllWindow>(ChildForm::NetworkSendAll);
     ASSERT_NE(w, nullptr);
     const QStringList expected{"chkItemMaster", "chkShopName", "chkGroupName", "chkOperator",
                                "cboItemMaster", "mskStart",    "mskEnd"};

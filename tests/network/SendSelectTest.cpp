@@ -18,7 +18,7 @@ class SendSelectTest : public NetworkWindowTest {
 protected:
     SendSelectProcessWindow* SendMarked()
     {
-        auto* list = OpenChild<NetworkSendSelectWindow>(3011);
+        auto* list = OpenChild<NetworkSendSelectWindow>(ChildForm::NetworkSendSelect);
         EXPECT_NE(list, nullptr);
         list->findChild<QPushButton*>("cmdSend")->click();
         auto* w = qobject_cast<SendSelectProcessWindow*>(main->ChildWindow());

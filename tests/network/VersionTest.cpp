@@ -45,7 +45,7 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
 
     const QString version = "TEVRA LS V2.10      ";  // trailing blanks stay
-    EXPECT_EQ(ScaleVersion, version);
+    EXPECT_EQ(Settings().scaleVersion, version);
     EXPECT_EQ(GetSetting("V50", "Version"), version);
     EXPECT_EQ(main->PanelText(3), version);
     EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(), "Version : " + version);
@@ -70,10 +70,10 @@ TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
-    EXPECT_EQ(ScaleVersion.trimmed(), "V9");
+    EXPECT_EQ(Settings().scaleVersion.trimmed(), "V9");
 
     env.seam().clear();
-    ScaleVersion = "KEPT";
+    Settings().scaleVersion = "KEPT";
     s.sim->clearMisbehaviour();
     s.sim->clearTranscript();
     s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadLength});
@@ -82,7 +82,7 @@ TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
     // The broken reply is refused and the one the scale sends again taken.
     EXPECT_TRUE(s.sim->bytesFrom(simscale::From::Program).contains(kNak));
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
-    EXPECT_EQ(ScaleVersion.trimmed(), "V9");
+    EXPECT_EQ(Settings().scaleVersion.trimmed(), "V9");
 }
 
 // The scale's CR comes 30 ms behind its ACK and behind its reply: the
@@ -97,7 +97,7 @@ TEST_F(VersionTest, ALineEndThatComesApartGetsNoAnswerOfItsOwn)
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
-    EXPECT_EQ(ScaleVersion.trimmed(), "V3");
+    EXPECT_EQ(Settings().scaleVersion.trimmed(), "V3");
     EXPECT_TRUE(WaitUntil([&] { return s.sim->bytesFrom(simscale::From::Program).endsWith(kEot); }));
     EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + kRequest + kAck + kEot);
 }
@@ -114,8 +114,8 @@ TEST_F(VersionTest, TheReplyTimeOutNeverEndsEarly)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     ASSERT_TRUE(ending.Ended());
-    EXPECT_GE(ending.Ns(), TransferTimeout * 1000000LL);
-    EXPECT_LT(ending.Ms(), TransferTimeout + 1000);
+    EXPECT_GE(ending.Ns(), Settings().transferTimeout * 1000000LL);
+    EXPECT_LT(ending.Ms(), Settings().transferTimeout + 1000);
 }
 
 struct FailureCase {
@@ -131,7 +131,7 @@ TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
 {
     NetScale& s = AddScale("  1");
     s.sim->setVersionText(QByteArray("NEW"));
-    ScaleVersion = "V1";
+    Settings().scaleVersion = "V1";
     main->SetPanelText(3, "V1");
     GetParam().arrange(s);
     NetworkVersionDialog dialog(main.get());
@@ -139,7 +139,7 @@ TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
     EXPECT_EQ(MessageCount(), 1);  // no completed box after a give-up
-    EXPECT_EQ(ScaleVersion, GetParam().version);
+    EXPECT_EQ(Settings().scaleVersion, GetParam().version);
     EXPECT_EQ(main->PanelText(3), GetParam().version);
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
@@ -197,7 +197,7 @@ TEST_F(VersionTest, APortThatIsNoNumberIsNamedAndNothingConnects)
     Confirm(dialog, "127.0.0.9");
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(LastMessage(), "Port is not a number 1-9999");
-    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
     EXPECT_TRUE(MenusEnabled());
 }
 

@@ -37,7 +37,7 @@ TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("AB\r\n");
     f.close();
-    LabelFmtLength = 2;  // what the reader left: only these bytes are sent
+    Settings().labelFmtLength = 2;  // what the reader left: only these bytes are sent
     built = MakeLabelData(path);
     ASSERT_EQ(built.frame.size(), 12);
     EXPECT_EQ(built.frame, ESC + "07" + "   2" + "AB" + "31" + CR);
@@ -47,7 +47,7 @@ TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
     EXPECT_EQ(built.error.number(), ErrNo::FileNotFound);
     EXPECT_TRUE(built.frame.isEmpty());
 
-    LabelFmtLength = 10;  // the file got shorter since it was read
+    Settings().labelFmtLength = 10;  // the file got shorter since it was read
     built = MakeLabelData(path);
     EXPECT_EQ(built.frame.size(), 0);
     EXPECT_TRUE(built.frame.isEmpty());
@@ -60,9 +60,9 @@ TEST_F(LabelRecordTest, NetworkBlockFromTheFileOnDisk)
     const QString path = env.home() + "/block.FMT";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(file + "\r\n");  // bytes after LabelFmtLength are not sent
+    f.write(file + "\r\n");  // bytes after labelFmtLength are not sent
     f.close();
-    LabelFmtLength = 3000;
+    Settings().labelFmtLength = 3000;
     const QByteArray part = file.mid(2800);
     built = MakeLabelDataTCP(path, 3, 3);
     ASSERT_EQ(built.frame.size(), 217);

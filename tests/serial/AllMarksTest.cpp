@@ -74,7 +74,7 @@ protected:
     }
     SendSelectWindow* Open()
     {
-        auto* w = OpenChild<SendSelectWindow>(301);
+        auto* w = OpenChild<SendSelectWindow>(ChildForm::SerialSendSelect);
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -160,7 +160,7 @@ TEST_F(AllMarksTest, EveryMarkIsStoredBeforeTheWindowOrTheDatabaseGoes)
     const std::pair<const char*, std::function<void(SendSelectWindow*)>> ways[] = {
         {"Cancel", [](SendSelectWindow* w) { Click(w, "cmdCancel"); }},
         {"the frame's close", [this](SendSelectWindow*) { main->CloseChildWindow(); }},
-        {"another window opened", [](SendSelectWindow*) { OpenChildForm(302); }},
+        {"another window opened", [](SendSelectWindow*) { OpenChildForm(ChildForm::SerialSendAll); }},
         {"the database closed", [](SendSelectWindow*) { CloseDatabase(); }}, // last: it stays closed
     };
     for (const auto& [way, leave] : ways) {

@@ -40,7 +40,7 @@ protected:
     }
     LabelSendWindow* OpenWithFile(const QByteArray& bytes)
     {
-        auto* w = OpenChild<LabelSendWindow>(303);
+        auto* w = OpenChild<LabelSendWindow>(ChildForm::SerialLabelSend);
         EXPECT_NE(w, nullptr);
         EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
         env.seam().pushFile(WriteFile("LABEL.FMT", bytes));
@@ -191,7 +191,7 @@ TEST_F(LabelSendTest, AChoiceThatFailsLeavesNothingToSend)
 
 TEST_F(LabelSendTest, ANameWithoutExtensionLooksForTheFmtFile)
 {
-    auto* w = OpenChild<LabelSendWindow>(303);
+    auto* w = OpenChild<LabelSendWindow>(ChildForm::SerialLabelSend);
     ASSERT_NE(w, nullptr);
     WriteFile("LABEL.FMT", MilkFormat());
     env.seam().pushFile(env.home() + "/DATA/LABEL");
@@ -238,7 +238,7 @@ TEST_F(LabelSendTest, TheOpenDialogNamesTheFileKindInEnglish)
         ScriptedSeam& own;
         ~PutBack() { SetSeam(&own); }
     } putBack{env.seam()};
-    auto* w = OpenChild<LabelSendWindow>(303);
+    auto* w = OpenChild<LabelSendWindow>(ChildForm::SerialLabelSend);
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton*>("cmdFileOpen")->click();
     EXPECT_EQ(seam.asked.title, "Open Label format");

@@ -34,12 +34,12 @@ class ReceiveTest : public SerialWindowTest {
 protected:
     ReceiveAllWindow* OpenWithNewDatabase()
     {
-        auto* w = OpenChild<ReceiveAllWindow>(401);
+        auto* w = OpenChild<ReceiveAllWindow>(ChildForm::SerialReceive);
         EXPECT_NE(w, nullptr);
         EXPECT_FALSE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
         env.seam().pushFile(env.home() + "/DATA/received.mdb");
         w->findChild<QPushButton*>("cmdDBOpen")->click();
-        EXPECT_TRUE(DbOpen);
+        EXPECT_TRUE(Settings().dbOpen);
         EXPECT_TRUE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
         env.seam().clear();
         return w;

@@ -46,7 +46,7 @@ protected:
     }
     SendAllWindow* Open()
     {
-        auto* w = OpenChild<SendAllWindow>(302);
+        auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
         EXPECT_NE(w, nullptr);
         return w;
     }

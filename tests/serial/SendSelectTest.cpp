@@ -44,7 +44,7 @@ protected:
     }
     SendSelectWindow* Open()
     {
-        auto* w = OpenChild<SendSelectWindow>(301);
+        auto* w = OpenChild<SendSelectWindow>(ChildForm::SerialSendSelect);
         EXPECT_NE(w, nullptr);
         return w;
     }

@@ -30,15 +30,14 @@ void SerialWindowTest::SetUp()
     SaveSetting("V50", "DataBit", "8");
     SaveSetting("V50", "StopBit", "1");
     SetTimeout(3000);
-    CommunicationType = "RS232C";
-    ScaleVersion = "OLD";
+    Settings().communicationType = "RS232C";
+    Settings().scaleVersion = "OLD";
 
     RegisterSerialForms();
     main = std::make_unique<MainWindow>();
-    MainForm = main.get();
 
     OpenTestDatabase(env, env.home() + "/DATA/serial.mdb");
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
 }
 
 void SerialWindowTest::TearDown()
@@ -54,7 +53,7 @@ void SerialWindowTest::TearDown()
 void SerialWindowTest::SetTimeout(int ms)
 {
     SaveSetting("V50", "ErrorTime", QString::number(ms));
-    TransferTimeout = ms;
+    Settings().transferTimeout = ms;
 }
 
 double SerialWindowTest::SilenceBeforeEndMs()

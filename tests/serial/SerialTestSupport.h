@@ -2,6 +2,7 @@
 // Fixture of the serial window tests: a fresh program folder and settings
 // store, the main window, an open database, and the simulated scale on a
 // pseudo-terminal that the port setting points at.
+#include "mainwindow/ChildWindows.h"
 #include "simscale/PtySimScale.h"
 #include "simscale/SimScale.h"
 #include "support/TestSupport.h"
@@ -59,9 +60,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the child window of a code through the switcher.
+    // Opens a child window through the switcher.
     template <class W>
-    W* OpenChild(int code);
+    W* OpenChild(ChildForm form);
 
     // Runs a statement on the open database; fails the test when it fails.
     void Exec(const QString& sql, const QVariantList& params = {});
@@ -135,9 +136,9 @@ QByteArray PadLeft(const QByteArray& text, int width);
 #include "mainwindow/MainWindow.h"
 
 template <class W>
-W* SerialWindowTest::OpenChild(int code)
+W* SerialWindowTest::OpenChild(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(code));
+    EXPECT_TRUE(OpenChildForm(form));
     return qobject_cast<W*>(main->ChildWindow());
 }
 

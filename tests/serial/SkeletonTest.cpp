@@ -24,13 +24,13 @@ TEST(SerialPortSettings, BlankValuesBecomeTheirDefaultsAndAreWrittenBack)
     SaveSetting("V50", "Speed", "9600");
     SaveSetting("V50", "Parity", "odd");
     LoadSerialPortSettings();
-    EXPECT_EQ(ComPort, "1");
+    EXPECT_EQ(Settings().comPort, "1");
     EXPECT_EQ(GetSetting("V50", "Port"), "1");
-    EXPECT_EQ(ComSpeed, "9600");
-    EXPECT_EQ(ComParity, "odd");
-    EXPECT_EQ(ComDataBit, "8");
+    EXPECT_EQ(Settings().comSpeed, "9600");
+    EXPECT_EQ(Settings().comParity, "odd");
+    EXPECT_EQ(Settings().comDataBit, "8");
     EXPECT_EQ(GetSetting("V50", "DataBit"), "8");
-    EXPECT_EQ(ComStopBit, "1");
+    EXPECT_EQ(Settings().comStopBit, "1");
 }
 
 TEST(SerialPortSettings, TheResendLimitDefaultsToTen)
@@ -47,7 +47,7 @@ class SkeletonTest : public SerialWindowTest {};
 TEST_F(SkeletonTest, APortThatDoesNotExistGivesTheMessageAndTheCommandsBack)
 {
     SaveSetting("V50", "Port", env.home() + "/no-such-tty");
-    auto* w = OpenChild<SendAllWindow>(302);
+    auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkItemMaster")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -63,7 +63,7 @@ TEST_F(SkeletonTest, AVanishedPeerClosesThePortAndTheTimeOutEndsTheSend)
     SetTimeout(2500);
     Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
     scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Group, .nth = 0, .fault = simscale::Fault::Silent});
-    auto* w = OpenChild<SendAllWindow>(302);
+    auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -83,7 +83,7 @@ TEST_F(SkeletonTest, AVanishedPeerEndsTheSendAtOnceAlsoWithoutATimeOut)
     SetTimeout(0); // no time-out at all: only the port's failure can end it
     Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (' 3', 'MEAT')");
     scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Group, .nth = 0, .fault = simscale::Fault::Silent});
-    auto* w = OpenChild<SendAllWindow>(302);
+    auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -104,7 +104,7 @@ TEST_F(SkeletonTest, TheNextFrameIsWrittenOnTheArrivalOfTheAnswer)
 {
     for (int code = 1; code <= 3; ++code)
         Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
-    auto* w = OpenChild<SendAllWindow>(302);
+    auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     SerialTransfer& conv = w->Transfer();
@@ -133,7 +133,7 @@ TEST_F(SkeletonTest, TheTimeOutCountsFromTheLastReplyNotFromTheStart)
     scale.setAnswerDelay(500); // each answer well inside the time-out, all of them far beyond it
     for (int code = 1; code <= 3; ++code)
         Exec("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, 'G')", {QString(" %1").arg(code)});
-    auto* w = OpenChild<SendAllWindow>(302);
+    auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -152,7 +152,7 @@ TEST_F(SkeletonTest, TheTimeOutCountsFromALineEndThatCameApart)
     scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Trailing, .noise = '\n'});
     scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Tail, .ms = 300});
     scale.misbehave(FrameRule{.on = Kind::Group, .nth = 0, .fault = Fault::Silent});
-    auto* w = OpenChild<SendAllWindow>(302);
+    auto* w = OpenChild<SendAllWindow>(ChildForm::SerialSendAll);
     ASSERT_NE(w, nullptr);
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     w->findChild<QPushButton*>("cmdSend")->click();
@@ -166,36 +166,36 @@ TEST_F(SkeletonTest, TheWindowsHaveTheirControls)
 {
     const QStringList skeleton{"MSComm1", "tmrStart", "tmrProcess", "tmrErrCheck"};
     struct Window {
-        int code; // 0: the version dialog
+        ChildForm form; // None: the version dialog
         const char* title;
         QStringList controls;
     };
     const Window windows[] = {
-        {302, "Send Data(PC => Scale)",
+        {ChildForm::SerialSendAll, "Send Data(PC => Scale)",
          {"picCmdBotton", "cmdSend", "cmdCancel", "SSPanel1", "chkItemMaster", "cboItemMaster", "mskStart", "Label1",
           "mskEnd", "chkSpeedKey", "cboFormatNum", "chkShopName", "chkGroupName", "chkOperator", "panProgress",
           "Label3", "ProgressBar1", "Label2_0", "Label2_1", "Label2_2", "Label2_3", "Label2_4", "Label2_5"}},
-        {301, "PLU Data Select Send(PC => Scale)",
+        {ChildForm::SerialSendSelect, "PLU Data Select Send(PC => Scale)",
          {"picCmdBotton", "cmdAllYMark", "cmdAllNMark", "cmdYMark", "cmdNMark", "cmdSend", "cmdCancel", "SSPanel1",
           "vaItemList", "panOrder", "Label1", "optOrder_0", "optOrder_1", "optOrder_2", "panProgress",
           "ProgressBar1", "Label2_0", "Label2_1", "Label2_2", "Label2_3", "Label2_4", "Label2_5"}},
-        {401, "Receive Data(Scale => PC)",
+        {ChildForm::SerialReceive, "Receive Data(Scale => PC)",
          {"picCmdBotton", "cmdDBOpen", "cmdBackup", "cmdCancel", "SSPanel1", "panProgress", "Label2",
           "chkItemMaster", "chkSpeedKey", "chkShopName", "chkGroupName", "chkOperator", "cboFormatNum", "panExcel",
           "Label1", "panDiscription", "lblDescrintion"}},
-        {303, "Send Label Format",
+        {ChildForm::SerialLabelSend, "Send Label Format",
          {"picCmdBotton", "cmdFileOpen", "cmdSend", "cmdCancel", "SSPanel1", "panExcel", "lblName", "lblFMTName",
           "Label2", "lblFMTdescription", "Label4", "lblComStatus", "panDiscription", "Label1"}},
-        {0, "Scale Version Check", {"Label1", "Label2", "cmdSave", "cmdExit"}},
+        {ChildForm::None, "Scale Version Check", {"Label1", "Label2", "cmdSave", "cmdExit"}},
     };
     for (const Window& window : windows) {
         std::unique_ptr<VersionDialog> dialog;
         QWidget* w = nullptr;
-        if (window.code == 0) {
+        if (window.form == ChildForm::None) {
             dialog = std::make_unique<VersionDialog>(main.get());
             w = dialog.get();
         } else {
-            w = OpenChild<QWidget>(window.code);
+            w = OpenChild<QWidget>(window.form);
         }
         ASSERT_NE(w, nullptr) << window.title;
         EXPECT_EQ(w->windowTitle(), window.title);
@@ -212,5 +212,6 @@ TEST_F(SerialWindowTest, EveryWindowFillsTheChildAreaOfA1024By768ScreenWithNothi
 {
     const LaptopDesktopFont font;
     SizeAsOnScreen(*main, {1024, 768}, 0);
-    ExpectChildWindowsFillTheArea(*main, {301, 302, 303});
+    ExpectChildWindowsFillTheArea(*main,
+                                  {ChildForm::SerialSendSelect, ChildForm::SerialSendAll, ChildForm::SerialLabelSend});
 }

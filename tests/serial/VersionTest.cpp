@@ -38,7 +38,7 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
     EXPECT_EQ(LastMessage(), "Transmission is completed");
 
     const QString version = "TEVRA LS V2.10      "; // trailing blanks stay
-    EXPECT_EQ(ScaleVersion, version);
+    EXPECT_EQ(Settings().scaleVersion, version);
     EXPECT_EQ(GetSetting("V50", "Version"), version);
     EXPECT_EQ(main->PanelText(3), version);
     EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(), "Version : " + version);
@@ -54,14 +54,14 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
 
 TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
 {
-    ScaleVersion = "V1";
+    Settings().scaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Refuse});
     VersionDialog dialog(main.get());
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
-    EXPECT_EQ(ScaleVersion, "V1");
+    EXPECT_EQ(Settings().scaleVersion, "V1");
     Line line;
     line.p(kEnq).s(kAck).p(kRequest).s(kEot).p(kEot + kEot);
     EXPECT_TRUE(ConversationIs(line));
@@ -71,7 +71,7 @@ TEST_F(VersionTest, ARefusalKeepsTheVersionAndSaysIncomplete)
 TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
 {
     SetTimeout(kTestTimeoutMs);
-    ScaleVersion = "V1";
+    Settings().scaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionRequest, .nth = 0, .fault = Fault::Silent});
     VersionDialog dialog(main.get());
     Confirm(dialog);
@@ -79,7 +79,7 @@ TEST_F(VersionTest, SilenceTimesOutAndRecordsOld)
     // Never before the time-out has passed since the scale's last bytes.
     EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
-    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
     EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
     EXPECT_EQ(main->PanelText(3), "OLD");
     Line line;
@@ -101,7 +101,7 @@ TEST_P(VersionLateTailTest, TheReplyIsReadAndAnsweredOnce)
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed");
-    EXPECT_EQ(ScaleVersion, "TEVRA LS V2.10      ");
+    EXPECT_EQ(Settings().scaleVersion, "TEVRA LS V2.10      ");
     EXPECT_TRUE(ProgramSent(kEnq + kRequest + kAck));
     EXPECT_TRUE(MenusEnabled());
 }
@@ -118,7 +118,7 @@ TEST_F(VersionTest, AReplyThatNeverEndsIsRefusedAndTheQueryEnds)
     constexpr int kLimit = 1, kByteMs = 100;
     SaveSetting("V50", "ResendLimit", QString::number(kLimit));
     SetTimeout(kTestTimeoutMs);
-    ScaleVersion = "V1";
+    Settings().scaleVersion = "V1";
     scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::Endless, .times = -1,
                               .ms = kByteMs});
     VersionDialog dialog(main.get());
@@ -130,7 +130,7 @@ TEST_F(VersionTest, AReplyThatNeverEndsIsRefusedAndTheQueryEnds)
     EXPECT_LE(clock.elapsed(), (kLimit + 1) * frameMs + kTestTimeoutMs);
     EXPECT_EQ(LastMessage(), "Transmission is incomplete");
     EXPECT_EQ(LastIcon(), MsgIcon::Critical);
-    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
     EXPECT_EQ(GetSetting("V50", "Version"), "OLD");
     EXPECT_TRUE(ProgramSent(kEnq + kRequest + kNak + kEot + kEot));
     EXPECT_TRUE(MenusEnabled());
@@ -146,7 +146,7 @@ TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
     Confirm(dialog);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
-    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
     const auto turns = scale.conversation();
     ASSERT_GE(turns.size(), 5);
     EXPECT_EQ(turns[4].bytes.left(1), kAck);
@@ -155,7 +155,7 @@ TEST_F(VersionTest, AReplyWithABadChecksumIsAcknowledgedButNotTaken)
 TEST_F(VersionTest, AReplyTooShortForAVersionGivesTheErrorBoxAndTheDialogWaitsOn)
 {
     SetTimeout(kTestTimeoutMs);
-    ScaleVersion = "V1";
+    Settings().scaleVersion = "V1";
     scale.setVersionText(QByteArray("TEVRA LS V2.10"));
     scale.misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::Short, .keep = 10});
     VersionDialog dialog(main.get());
@@ -163,7 +163,7 @@ TEST_F(VersionTest, AReplyTooShortForAVersionGivesTheErrorBoxAndTheDialogWaitsOn
     ASSERT_TRUE(WaitUntil([&] { return env.seam().messages().size() == 2; }));
     EXPECT_TRUE(env.seam().messages()[0].text.startsWith("<Error>"));
     EXPECT_EQ(LastMessage(), "Transmission is incomplete\r\nTime-Out");
-    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
     Line line;
     line.p(kEnq).s(kAck).p(kRequest).s(SerialRecord("99", "TEVRA LS V")).p(kAck + kEot + kEot);
     EXPECT_TRUE(ConversationIs(line));
@@ -172,11 +172,11 @@ TEST_F(VersionTest, AReplyTooShortForAVersionGivesTheErrorBoxAndTheDialogWaitsOn
 TEST_F(VersionTest, APortThatCannotOpenRecordsOld)
 {
     SaveSetting("V50", "Port", env.home() + "/no-such-tty");
-    ScaleVersion = "V1";
+    Settings().scaleVersion = "V1";
     VersionDialog dialog(main.get());
     Confirm(dialog);
     EXPECT_EQ(LastMessage(), "Can not open communications port.\r\nCheck configuration settings.");
-    EXPECT_EQ(ScaleVersion, "OLD");
+    EXPECT_EQ(Settings().scaleVersion, "OLD");
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
 }

@@ -69,9 +69,9 @@ protected:
     void SetUp() override
     {
         SpeedKeyTest::SetUp();
-        CommunicationType = "TCP/IP";
+        Settings().communicationType = "TCP/IP";
         SaveSetting("V50", "ResendLimit", QString::number(kResendLimit));
-        TransferTimeout = kLongTimeoutMs;
+        Settings().transferTimeout = kLongTimeoutMs;
         sim = std::make_unique<SimScale>();
         tcp = std::make_unique<TcpSimScale>(*sim);
         ASSERT_TRUE(tcp->isListening()) << tcp->errorString().toStdString();
@@ -87,7 +87,7 @@ protected:
         SpeedKeyTest::TearDown();
         tcp.reset();
         sim.reset();
-        TransferTimeout = 30000;
+        Settings().transferTimeout = 30000;
     }
 
     // 120 keys, key k on PLU 1000 + k, each key with a back colour of its
@@ -116,7 +116,7 @@ protected:
 
     ScaleSpeedKeyEditor* Open()
     {
-        window = OpenEditor<ScaleSpeedKeyEditor>(2022);
+        window = OpenEditor<ScaleSpeedKeyEditor>(ChildForm::ScaleSpeedKeys);
         return window;
     }
 
@@ -227,7 +227,7 @@ TEST_F(KeyExchangeTest, RefusedBlocksAreSentAgainAtMostResendLimitTimes)
         {"EOT without end", Fault::Refuse, -1, "Transmission is incomplete", 1 + kResendLimit, 2},
         {"silence", Fault::Silent, -1, "Transmission is incomplete\r\nTime-Out", 1, 2},
     };
-    TransferTimeout = kShortTimeoutMs;
+    Settings().transferTimeout = kShortTimeoutMs;
     SeedStoredLayout();
     Open();
     for (const Case& c : cases) {
@@ -397,7 +397,7 @@ TEST_F(KeyExchangeTest, AReceiveEndsWhileTheScaleTricklesAFrameWithoutEtx)
     constexpr int kByteMs = 20;
     constexpr int kFrameBytes = 63; // STX to the place of the ETX of a 52-byte block
     constexpr int kBoundMs = kResendLimit * kFrameBytes * kByteMs + kShortTimeoutMs;
-    TransferTimeout = kShortTimeoutMs;
+    Settings().transferTimeout = kShortTimeoutMs;
     SeedStoredLayout();
     const Layout before = StoredLayout();
     sim->setUploadSpeedKeys({ScaleKey{1, 12}});
@@ -428,7 +428,7 @@ TEST_F(KeyExchangeTest, AReceiveEndsWhileTheScaleTricklesAFrameWithoutEtx)
 TEST_F(KeyExchangeTest, TheReplyTimeOutNeverEndsEarly)
 {
     constexpr int kTimeoutMs = 1000;
-    TransferTimeout = kTimeoutMs;
+    Settings().transferTimeout = kTimeoutMs;
     sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Silent, .times = -1});
     Open();
     env.seam().clear();
@@ -503,7 +503,7 @@ TEST_F(KeyExchangeTest, AFailedReceiveKeepsTheStoredLayout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TransferTimeout = kShortTimeoutMs;
+        Settings().transferTimeout = kShortTimeoutMs;
         SeedStoredLayout();
         const Layout before = StoredLayout();
         QList<ScaleKey> keys;
@@ -536,7 +536,7 @@ TEST_F(KeyExchangeTest, AFailedReceiveKeepsTheStoredLayout)
 // is taken.
 TEST_F(KeyExchangeTest, TheReplyTimeOutCountsFromNewBytes)
 {
-    TransferTimeout = kShortTimeoutMs;
+    Settings().transferTimeout = kShortTimeoutMs;
     SeedStoredLayout();
     sim->setUploadSpeedKeys({ScaleKey{1, 12}, ScaleKey{10, 345}});
     sim->misbehave(FrameRule{.on = Kind::SpeedKeyReply, .fault = Fault::Split, .times = 1, .ms = kShortTimeoutMs / 2,

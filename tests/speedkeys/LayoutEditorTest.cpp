@@ -21,10 +21,10 @@ const QString kSaved = QStringLiteral("The data has been saved.");
 
 class LayoutEditorTest : public SpeedKeyTest {
 protected:
-    SpeedKeyLayoutEditor* Open() { return OpenEditor<SpeedKeyLayoutEditor>(2021); }
+    SpeedKeyLayoutEditor* Open() { return OpenEditor<SpeedKeyLayoutEditor>(ChildForm::SpeedKeyLayout); }
     std::unique_ptr<Recordset> Layout(int format = 1)
     {
-        return Rows(DbPath, QStringLiteral("SpeedKey%1").arg(format, 2, 10, QChar('0')));
+        return Rows(Settings().dbPath, QStringLiteral("SpeedKey%1").arg(format, 2, 10, QChar('0')));
     }
     void ChooseFormat(int index) { Control<QComboBox>("cboFormatNum")->setCurrentIndex(index); }
 };
@@ -362,7 +362,6 @@ TEST_F(LayoutEditorTest, PrintShowsTheSheetOfTheKeyCount)
     AddItem(123, "APPLE", 456);
     Open();
     ChooseFormat(4);
-    SheetScaleAddress = "10.0.0.1";
     struct Case {
         const char* countOption;
         const char* sheet;
@@ -375,8 +374,8 @@ TEST_F(LayoutEditorTest, PrintShowsTheSheetOfTheKeyCount)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].kind, "modal");
         EXPECT_EQ(calls[0].objectName, c.sheet);
-        EXPECT_EQ(SpeedKeyFormatIndex, 4);
-        EXPECT_EQ(SheetScaleAddress, "");
+        EXPECT_EQ(sheetSource.layout, 4);
+        EXPECT_EQ(sheetSource.scaleAddress, "");
     }
 
     // Unsaved edits: the question first; Cancel leaves the stored layout.
@@ -419,7 +418,7 @@ TEST_F(LayoutEditorTest, SixtyKeyEditorKeepsItsCellsAndFillsTheRestOfTheLayout)
 {
     AddItem(123, "APPLE", 456);
     Exec("INSERT INTO SpeedKey01 (cPreKeyN, cPrePluN, cPreItmN) VALUES ('100', '    12', 'KEEP')");
-    auto* w = OpenEditor<SixtyKeyLayoutEditor>(202);
+    auto* w = OpenEditor<SixtyKeyLayoutEditor>(ChildForm::SixtyKeyLayout);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->CellCount(), 60);
     EXPECT_EQ(w->KeyCount(), 60);

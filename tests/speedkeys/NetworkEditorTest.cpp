@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         SpeedKeyTest::SetUp();
-        CommunicationType = "TCP/IP";
+        Settings().communicationType = "TCP/IP";
     }
 
     // Two scales: 10.0.0.2 "Deli" of department 3, 10.0.0.3 "Bakery" of
@@ -66,7 +66,7 @@ protected:
         AddItem(2, "SALT", 22, 0);
         AddItem(3, "BREAD", 33, 5);
     }
-    ScaleSpeedKeyEditor* Open() { return OpenEditor<ScaleSpeedKeyEditor>(2022); }
+    ScaleSpeedKeyEditor* Open() { return OpenEditor<ScaleSpeedKeyEditor>(ChildForm::ScaleSpeedKeys); }
     void ChooseScale(int index)
     {
         auto* list = Control<QComboBox>("cbocIPAddre");
@@ -88,8 +88,8 @@ TEST_F(NetworkEditorTest, OpensOnTheFirstScaleWithItsKeyDatabaseAndDepartment)
     EXPECT_EQ(list->currentText(), "10.0.0.2");
     EXPECT_EQ(Control<QLabel>("lblcScaleNa")->text(), "Deli");
     EXPECT_TRUE(w->HasScales());
-    EXPECT_EQ(KeyDbPath, GetKeyDatabasePath("10.0.0.2"));
-    EXPECT_TRUE(QFileInfo::exists(KeyDbPath));
+    EXPECT_EQ(Settings().keyDbPath, GetKeyDatabasePath("10.0.0.2"));
+    EXPECT_TRUE(QFileInfo::exists(Settings().keyDbPath));
     EXPECT_EQ(ListedItems(), 2); // departments 3 and 0
     for (const char* button : kButtons)
         EXPECT_TRUE(Enabled(button)) << button;
@@ -98,7 +98,7 @@ TEST_F(NetworkEditorTest, OpensOnTheFirstScaleWithItsKeyDatabaseAndDepartment)
     ChooseScale(1); // department 0 sees every item
     EXPECT_EQ(Control<QLabel>("lblcScaleNa")->text(), "Bakery");
     EXPECT_EQ(ListedItems(), 3);
-    EXPECT_EQ(KeyDbPath, GetKeyDatabasePath("10.0.0.3"));
+    EXPECT_EQ(Settings().keyDbPath, GetKeyDatabasePath("10.0.0.3"));
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(NetworkEditorTest, SavesAndReloadsTheScaleLayout)
         EXPECT_EQ(rows->Text("cPrePluN"), "     1");
         EXPECT_EQ(rows->Text("cPreItmN"), "CHEESE");
         EXPECT_EQ(rows->Text("cPrefont"), "Arial");
-        EXPECT_EQ(Rows(DbPath, "SpeedKey01")->RecordCount(), 0); // the main layouts stay apart
+        EXPECT_EQ(Rows(Settings().dbPath, "SpeedKey01")->RecordCount(), 0); // the main layouts stay apart
 
         Open();
         EXPECT_EQ(Caption(lastKey), "CHEESE");
@@ -286,7 +286,6 @@ TEST_F(NetworkEditorTest, PrintShowsTheScaleSheetOfTheKeyCount)
     RegisterSheet("frmKeySheet120TCP");
     Open();
     ChooseScale(1);
-    SpeedKeyFormatIndex = 7;
     for (const char* count : {"optCnt_0", "optCnt_1"}) {
         env.seam().clear();
         Click(count);
@@ -294,9 +293,8 @@ TEST_F(NetworkEditorTest, PrintShowsTheScaleSheetOfTheKeyCount)
         const auto calls = env.seam().calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].objectName, QString(count) == "optCnt_0" ? "frmKeySheet60TCP" : "frmKeySheet120TCP");
-        EXPECT_EQ(SheetScaleAddress, "10.0.0.3");
-        EXPECT_EQ(KeyDbPath, GetKeyDatabasePath("10.0.0.3"));
-        EXPECT_EQ(SpeedKeyFormatIndex, 7); // not the network sheets' business
+        EXPECT_EQ(sheetSource.scaleAddress, "10.0.0.3");
+        EXPECT_EQ(Settings().keyDbPath, GetKeyDatabasePath("10.0.0.3"));
     }
 }
 

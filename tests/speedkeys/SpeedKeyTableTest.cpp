@@ -42,8 +42,8 @@ TEST_F(SpeedKeyTableTest, OldFilesTakeLongFontFamiliesAndNoKeyLosesItsRow)
     CloseDatabase();
     env.seam().pushFile(oldMain);
     OpenDatabase(false);
-    ASSERT_TRUE(DbOpen);
-    ASSERT_EQ(DbPath, oldMain); // the structure check takes the old file
+    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_EQ(Settings().dbPath, oldMain); // the structure check takes the old file
     EXPECT_TRUE(Messages().isEmpty());
 
     struct Case {
@@ -66,13 +66,13 @@ TEST_F(SpeedKeyTableTest, OldFilesTakeLongFontFamiliesAndNoKeyLosesItsRow)
     EXPECT_EQ(rows->Text("cPrefont"), kLongFamily);
 
     // A key database of the old make, too.
-    KeyDbPath = env.home() + "/DATA/P_old_10_0_0_9.mdb";
+    Settings().keyDbPath = env.home() + "/DATA/P_old_10_0_0_9.mdb";
     DbTable narrowKeys = WithNarrowFontColumn({KeyDbTable()}).front();
-    sqldb::CreateDatabaseFile(KeyDbPath, {narrowKeys});
+    sqldb::CreateDatabaseFile(Settings().keyDbPath, {narrowKeys});
     ASSERT_TRUE(OpenKeyRecordset("SELECT cPreKeyN FROM SpeedKey"));
     EXPECT_TRUE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  1', '     0', '')"));
     EXPECT_TRUE(ExecuteKeySql("UPDATE SpeedKey SET cPrefont = ? WHERE Val(cPreKeyN) = ?", {kLongFamily, 1}));
-    auto keys = Rows(KeyDbPath, "SpeedKey");
+    auto keys = Rows(Settings().keyDbPath, "SpeedKey");
     ASSERT_EQ(keys->RecordCount(), 1);
     keys->MoveFirst();
     EXPECT_EQ(keys->Text("cPrefont"), kLongFamily);

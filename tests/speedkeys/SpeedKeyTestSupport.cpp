@@ -4,6 +4,7 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
+#include "keysheet/KeySheetForms.h"
 #include "db/Recordset.h"
 #include "db/SqlDb.h"
 #include "grid/SpreadGrid.h"
@@ -21,15 +22,14 @@
 
 void SpeedKeyTest::SetUp()
 {
-    CommunicationType = "RS232C";
-    ScaleList = {};
-    KeyDbPath.clear();
+    Settings().communicationType = "RS232C";
+    Settings().scaleList = {};
+    Settings().keyDbPath.clear();
     RegisterSpeedKeyForms();
     main = std::make_unique<MainWindow>();
-    MainForm = main.get();
     env.seam().pushFile(env.home() + "/DATA/keys.mdb");
     OpenDatabase(false);
-    ASSERT_TRUE(DbOpen);
+    ASSERT_TRUE(Settings().dbOpen);
     env.seam().clear();
 }
 
@@ -37,11 +37,10 @@ void SpeedKeyTest::TearDown()
 {
     CloseEditor();
     for (const QString& name : registeredSheets)
-        RegisterModalForm(name, nullptr);
+        RegisterKeySheet(name, nullptr);
     CloseDatabase();
-    DbOpen = false;
+    Settings().dbOpen = false;
     main.reset();
-    MainForm = nullptr;
 }
 
 void SpeedKeyTest::CloseEditor()
@@ -150,7 +149,8 @@ QString SpeedKeyTest::LastMessage() const
 void SpeedKeyTest::RegisterSheet(const QString& name)
 {
     registeredSheets << name;
-    RegisterModalForm(name, [name](QWidget* owner) {
+    RegisterKeySheet(name, [this, name](const SheetSource& source, QWidget* owner) {
+        sheetSource = source;
         auto* sheet = new QDialog(owner);
         sheet->setObjectName(name);
         return sheet;

@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include "db/Recordset.h"
+#include "keysheet/SheetSelection.h"
+#include "mainwindow/ChildWindows.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -22,10 +24,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the editor of a child-window code through the switcher and
+    // Opens the editor of a child window through the switcher and
     // waits for its start step.
     template <class W>
-    W* OpenEditor(int code);
+    W* OpenEditor(ChildForm form);
     void CloseEditor();
 
     // Runs a statement on the open database; fails the test when it fails.
@@ -61,15 +63,16 @@ protected:
     std::unique_ptr<MainWindow> main;
     QWidget* editor = nullptr;
     QStringList registeredSheets;
+    SheetSource sheetSource; // what the editor handed the sheet it opened last
 };
 
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"
 
 template <class W>
-W* SpeedKeyTest::OpenEditor(int code)
+W* SpeedKeyTest::OpenEditor(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(code));
+    EXPECT_TRUE(OpenChildForm(form));
     auto* w = qobject_cast<W*>(main->ChildWindow());
     editor = w;
     if (w) {

@@ -34,9 +34,8 @@ void CloseMainWindow(std::unique_ptr<MainWindow>& main)
         main->CloseChildWindow();
     WaitUntil([] { return false; }, 20); // deferred deletes of the child
     CloseDatabase();
-    DbOpen = false;
+    Settings().dbOpen = false;
     main.reset();
-    MainForm = nullptr;
 }
 
 bool MenuCommandsAre(const MainWindow& main, std::span<const char* const> names, bool enabled)
@@ -99,11 +98,11 @@ QStringList ControlsCutOff(const MainWindow& main, const QWidget& window)
     return cut;
 }
 
-void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<int> codes)
+void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<ChildForm> forms)
 {
-    for (int code : codes) {
-        SCOPED_TRACE(code);
-        ASSERT_TRUE(OpenChildForm(code));
+    for (ChildForm form : forms) {
+        SCOPED_TRACE(int(form));
+        ASSERT_TRUE(OpenChildForm(form));
         QWidget* window = main.ChildWindow();
         ASSERT_TRUE(window);
         QApplication::processEvents();

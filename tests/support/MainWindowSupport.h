@@ -2,6 +2,7 @@
 // What the window test fixtures share around the main window: opening the
 // test's database as the user does, closing everything after the test, and
 // asking whether the commands a window locks are locked.
+#include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,7 +15,7 @@
 
 // Opens the database file at path through File > Open, the file dialog
 // answered by the test's seam, then forgets the seam's calls so a test sees
-// only its own boxes. DbOpen tells whether it opened.
+// only its own boxes. dbOpen tells whether it opened.
 void OpenTestDatabase(TestEnv& env, const QString& path);
 
 // Every box the test saw carries the program's title.
@@ -52,6 +53,6 @@ bool ShownWholeInChildArea(const MainWindow& main, const QWidget& widget);
 // The names of the window's visible controls (labels, buttons, boxes, lists
 // and grids) that do not lie whole inside the child area.
 QStringList ControlsCutOff(const MainWindow& main, const QWidget& window);
-// Opens the child window of each code in turn and expects it to fill the
+// Opens each child window in turn and expects it to fill the
 // child area with none of its controls cut off.
-void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<int> codes);
+void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<ChildForm> forms);
