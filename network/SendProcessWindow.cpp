@@ -1,10 +1,11 @@
 #include "network/SendProcessWindow.h"
 
 #include "core/ByteText.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
 #include "network/NetworkWindow.h"

@@ -59,7 +59,7 @@ int RowIndex(double index)
 {
     const double rounded = std::nearbyint(index);
     if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     return static_cast<int>(rounded);
 }
 
@@ -75,12 +75,12 @@ int16_t RunBuild(Build&& build)
 {
     try {
         const int16_t count = build();
-        g_lastError = AppError(0, QString());
+        g_lastError = AppError(ErrNo::Unnumbered, QString());
         return count;
     } catch (const AppError& err) {
         Fail(err);
     } catch (const std::exception& err) {
-        Fail(AppError(51, QString::fromLocal8Bit(err.what())));  // internal error
+        Fail(AppError(ErrNo::Internal, QString::fromLocal8Bit(err.what())));  // internal error
     }
     return 0;
 }
@@ -104,7 +104,7 @@ int16_t RunFlaggedBuild(int scaleNo, Build&& build)
             g_lastError = err;  // the record is complete; the flag could not be kept
     } catch (const std::exception& err) {
         if (count > 0)
-            g_lastError = AppError(51, QString::fromLocal8Bit(err.what()));
+            g_lastError = AppError(ErrNo::Internal, QString::fromLocal8Bit(err.what()));
     }
     return count;
 }
@@ -211,12 +211,12 @@ QByteArray ReadLabelFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrNo::FileNotFound, QStringLiteral("File not found"));
+        throw AppError(ErrNo::FileNotFound);
     if (LabelFmtLength < 0 || LabelFmtLength > 32767)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     QByteArray bytes = file.read(LabelFmtLength);
     if (bytes.size() < LabelFmtLength)
-        throw AppError(62, QStringLiteral("Input past end of file"));
+        throw AppError(ErrNo::InputPastEnd);
     return bytes;
 }
 
@@ -255,7 +255,7 @@ int16_t MakeSpeedKeyDataTCP(RowSource& records, double block)
     return RunBuild([&] {
         const int b = RowIndex(block);
         if (static_cast<qint64>(b) * 10 > Int32Max)
-            throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+            throw AppError(ErrNo::Overflow);
         records.MoveTo(b * 10);
         QByteArray data = NumberField(b, 2);
         for (int k = 0; k < 10; ++k) {
@@ -303,7 +303,7 @@ int16_t MakePluRequestTCP(double fromPlu, double toPlu)
         auto whole = [](double v) {
             const double r = std::nearbyint(v);
             if (!std::isfinite(r) || std::fabs(r) > 9.0e18)
-                throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+                throw AppError(ErrNo::Overflow);
             return static_cast<qint64>(r);
         };
         QByteArray data("00");
@@ -379,12 +379,12 @@ int16_t MakeLabelDataTCP(const QByteArray& fileBytes, int16_t totalBlocks, int16
         if (!LabelFileFits(n, LabelLink::Network))
             throw TooLarge(LabelLink::Network);
         if (block < 1)
-            throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            throw AppError(ErrNo::SubscriptOutOfRange);
         const int first = (block - 1) * LabelBlockSize;  // 0-based
         const bool last = block >= totalBlocks;
         const int length = last ? n - first : LabelBlockSize;
         if (length <= 0 || first + length > n)
-            throw AppError(62, QStringLiteral("Input past end of file"));
+            throw AppError(ErrNo::InputPastEnd);
 
         FrameWriter w;
         w.Byte(Link::STX);

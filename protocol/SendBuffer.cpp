@@ -22,7 +22,7 @@ static void ResizeSendBuffer(int size)
 int16_t AddSendByte(int16_t index, uint8_t value)
 {
     if (index < 0)
-        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrNo::SubscriptOutOfRange);
     if (index == SendBuffer.size()) {
         SendBuffer.append(static_cast<char>(value));  // the usual case: amortised growth
     } else {
@@ -30,7 +30,7 @@ int16_t AddSendByte(int16_t index, uint8_t value)
         SendBuffer[index] = static_cast<char>(value);
     }
     if (index >= 32767)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     return static_cast<int16_t>(index + 1);
 }
 
@@ -54,7 +54,7 @@ static void CheckRange(const QByteArray& buffer, int from, int to)
     if (from > to)
         return;
     if (from < 0 || to >= buffer.size())
-        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrNo::SubscriptOutOfRange);
 }
 
 QString GetSumCheck(const QByteArray& buffer, int from, int to)
@@ -127,19 +127,19 @@ QByteArray TextField(const std::optional<QString>& text, int width)
 QByteArray CopiedField(const std::optional<QString>& text, int width, const QByteArray& prefix)
 {
     if (!text && prefix.isEmpty())
-        throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw AppError(ErrNo::InvalidUseOfNull);
     QByteArray bytes = prefix;
     if (text)
         bytes += AnsiBytes(*text);
     if (bytes.size() < width)
-        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+        throw AppError(ErrNo::InvalidArgument);
     return bytes.left(width);
 }
 
 qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max)
 {
     if (!text)
-        throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw AppError(ErrNo::InvalidUseOfNull);
     const QString& s = *text;
     int i = 0;
     const int n = s.size();
@@ -169,6 +169,6 @@ qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max)
     // Whole numbers as the stored texts hold them; halves go to the even side.
     const double rounded = std::nearbyint(value);
     if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max))
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     return static_cast<qint64>(rounded);
 }
