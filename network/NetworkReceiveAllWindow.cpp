@@ -1,10 +1,10 @@
 #include "network/NetworkReceiveAllWindow.h"
 
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
+#include "protocol/SendBuffer.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
