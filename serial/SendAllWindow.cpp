@@ -1,14 +1,15 @@
 #include "serial/SendAllWindow.h"
 
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
 #include "db/Recordset.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "protocol/Builders.h"
-#include "protocol/SendBuffer.h"
 #include "protocol/LinkState.h"
+#include "protocol/SendBuffer.h"
 #include "serial/SerialWindow.h"
 #include "widgets/SendDataChoices.h"
 
@@ -307,7 +308,7 @@ void SendAllWindow::ShowProgress()
 
 void SendAllWindow::OnFinished()
 {
-    const bool cleared = kindCounts_[0] <= 0 || ClearItemMarks(*kindItems_[0]);
+    const bool cleared = kindCounts_[0] <= 0 || Reported([this] { ClearItemMarks(*kindItems_[0]); });
     conv_->Stop();
     ReleaseRecords();
     if (cleared)

@@ -1,10 +1,10 @@
 #include "serial/SerialConversation.h"
 
 #include "core/AppError.h"
-#include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
+#include "desktop/ErrorMessage.h"
 #include "protocol/LinkState.h"
 #include "protocol/SerialFrameScan.h"
 
