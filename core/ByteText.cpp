@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void throwOverflow()
 {
-    throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+    throw AppError(ErrNo::Overflow);
 }
 
 // Arguments are 16-bit counts; anything outside that range overflows.

@@ -17,11 +17,6 @@ constexpr int kMinValues = 40;
 constexpr int kDescriptionFirst = 6;
 constexpr int kDescriptionLast = 35;
 
-constexpr int kErrInvalidArgument = 5;
-constexpr int kErrTypeMismatch = 13;
-constexpr int kErrPermissionDenied = 70;
-constexpr int kErrPathFileAccess = 75;
-
 // The number of a value as the reader counts it: blanks, tabs and line
 // feeds are skipped, reading stops at any other non-digit, no digit is 0.
 long long ValueNumber(const QString& token)
@@ -47,9 +42,9 @@ AppError FileError(int err, const QString& path)
     case EACCES:
     case EPERM:
     case EROFS:
-        return AppError(kErrPermissionDenied, QStringLiteral("Permission denied: ") + path);
+        return AppError(ErrNo::PermissionDenied, QStringLiteral("Permission denied: ") + path);
     default:
-        return AppError(kErrPathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (")
+        return AppError(ErrNo::PathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (")
                                                 + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(")"));
     }
 }
@@ -73,12 +68,12 @@ QString DescriptionChar(const QString& token)
     bool ok = false;
     const double value = token.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        throw AppError(kErrTypeMismatch, QStringLiteral("Type mismatch"));
+        throw AppError(ErrNo::TypeMismatch);
     // Tested before rounding: rounding a value beyond the 64-bit range (1e20,
     // inf, nan) to an integer is undefined. These are the values that
     // round outside 0..255.
     if (!(value > -0.5 && value < 255.5))
-        throw AppError(kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        throw AppError(ErrNo::InvalidArgument);
     const long long code = qRound64(value);
     if (code == 0)
         return QString(QChar(0));
@@ -141,7 +136,7 @@ QString LabelFmtSizeMessage(int maxBytes)
 QString LabelFmtDescription()
 {
     if (Settings().labelFmtFields.size() <= kDescriptionLast)
-        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrNo::SubscriptOutOfRange);
     QString description;
     for (int i = kDescriptionFirst; i <= kDescriptionLast; ++i)
         description += DescriptionChar(Settings().labelFmtFields.at(i));

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kConnectionClosed = 3704;
-constexpr int kConnectionInvalid = 3709;
 
 } // namespace
 
@@ -38,7 +36,7 @@ std::shared_ptr<sqldb::Connection> Connected(const ConnectionState& state)
 {
     auto connection = state.connected ? sqldb::Cached(state.path) : nullptr;
     if (!connection)
-        throw AppError(kConnectionClosed, "Operation is not allowed when the object is closed.");
+        throw AppError(ErrNo::ConnectionClosed);
     return connection;
 }
 
@@ -47,7 +45,7 @@ std::shared_ptr<sqldb::Connection> Connected(const ConnectionState& state)
 std::shared_ptr<sqldb::Connection> ForRecordset(const ConnectionState& state)
 {
     if (state.path.isEmpty())
-        throw AppError(kConnectionInvalid, "The connection cannot be used to perform this operation. It is "
+        throw AppError(ErrNo::ConnectionInvalid, "The connection cannot be used to perform this operation. It is "
                                            "either closed or invalid in this context.");
     return sqldb::Acquire(state.path);
 }
@@ -56,5 +54,5 @@ AppError AsAppError(const std::exception& e)
 {
     if (auto* app = dynamic_cast<const AppError*>(&e))
         return *app;
-    return AppError(0, QString::fromLocal8Bit(e.what()));
+    return AppError(ErrNo::Unnumbered, QString::fromLocal8Bit(e.what()));
 }

@@ -3,8 +3,6 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/ConnectionState.h"
 #include "db/DbSchema.h"
 #include "db/Recordset.h"
@@ -77,58 +75,36 @@ void BeforeMainDatabaseChanges(std::function<void()> action)
     beforeMainDatabaseChanges().push_back(std::move(action));
 }
 
-QString ConnectDatabase()
+void ConnectMainDatabase()
 {
     // Marks still to be stored belong to the database open now.
     runBeforeMainDatabaseChanges();
-    try {
-        Connect(DbConnection, Settings().dbPath);
-        Settings().dbOpen = true;
-        return "T";
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-        Settings().dbOpen = false;
-        return "F";
-    }
+    Settings().dbOpen = false;
+    Connect(DbConnection, Settings().dbPath);
+    Settings().dbOpen = true;
 }
 
-QString CloseDatabase()
+void CloseMainDatabase()
 {
     runBeforeMainDatabaseChanges();
-    try {
-        OpenAndClose(DbConnection, Settings().dbPath);
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-    }
-    return "";
+    OpenAndClose(DbConnection, Settings().dbPath);
 }
 
-std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params)
+std::unique_ptr<Recordset> SelectRows(const QString& sql, const QVariantList& params)
 {
-    try {
-        auto connection = ForRecordset(DbConnection);
-        return sqldb::Snapshot(*connection, sql, params);
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-        return nullptr;
-    }
+    auto connection = ForRecordset(DbConnection);
+    return sqldb::Snapshot(*connection, sql, params);
 }
 
-bool ExecuteSql(const QString& sql, const QVariantList& params)
+void RunSql(const QString& sql, const QVariantList& params)
 {
-    return ExecuteSqlAll({{sql, params}});
+    RunSqlAll({{sql, params}});
 }
 
-bool ExecuteSqlAll(const SqlWrites& writes)
+void RunSqlAll(const SqlWrites& writes)
 {
-    try {
-        auto connection = Connected(DbConnection);
-        sqldb::ExecuteAllInTransaction(*connection, writes);
-        return true;
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-        return false;
-    }
+    auto connection = Connected(DbConnection);
+    sqldb::ExecuteAllInTransaction(*connection, writes);
 }
 
 std::shared_ptr<sqldb::Connection> MainDbConnection()
@@ -136,22 +112,17 @@ std::shared_ptr<sqldb::Connection> MainDbConnection()
     return DbConnection.connected ? sqldb::Cached(DbConnection.path) : nullptr;
 }
 
-std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params, const LateColumns& late)
+std::unique_ptr<Recordset> SelectRows(const QString& sql, const QVariantList& params, const LateColumns& late)
 {
     if (late.columns.isEmpty())
-        return OpenRecordset(sql, params);
-    try {
-        auto connection = ForRecordset(DbConnection);
-        std::unique_ptr<Recordset> rs = sqldb::Snapshot(*connection, sql, params);
-        const int key = rs->columnIndex(late.key);
-        const int check = late.check.isEmpty() ? -1 : rs->columnIndex(late.check);
-        rs->late_ = std::make_shared<LateReader>(late, connection, key, check);
-        rs->columns_ += late.columns;
-        return rs;
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-        return nullptr;
-    }
+        return SelectRows(sql, params);
+    auto connection = ForRecordset(DbConnection);
+    std::unique_ptr<Recordset> rs = sqldb::Snapshot(*connection, sql, params);
+    const int key = rs->columnIndex(late.key);
+    const int check = late.check.isEmpty() ? -1 : rs->columnIndex(late.check);
+    rs->late_ = std::make_shared<LateReader>(late, connection, key, check);
+    rs->columns_ += late.columns;
+    return rs;
 }
 
 LateReader::LateReader(const LateColumns& late, std::weak_ptr<sqldb::Connection> connection, int keyColumn,

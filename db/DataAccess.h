@@ -34,22 +34,24 @@ struct DbChangeStamp {
 };
 DbChangeStamp MainDbChangeStamp();
 
-// Main database (dbPath, dbOpen).
+// Main database (Settings().dbPath, dbOpen). Every failure throws AppError
+// and shows nothing: the window that asked reports it
+// (desktop/ReportedDataAccess.h).
 // Runs before the main database connects or closes, in the order given:
 // writers store what they still hold for the database open now.
 void BeforeMainDatabaseChanges(std::function<void()> action);
-QString ConnectDatabase();   // "T" or "F" (failure already reported)
-QString CloseDatabase();     // always ""
-// nullptr after a failure (already reported).
-std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
-// The same with late columns (none: as above). Reading them later reports
-// no error: what cannot be read reads as Null.
-std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params, const LateColumns& late);
-// One statement in a transaction of its own; false after a failure (reported).
-bool ExecuteSql(const QString& sql, const QVariantList& params = {});
-// The statements in one transaction: every one stored or none; false after
-// a failure (reported once).
-bool ExecuteSqlAll(const SqlWrites& writes);
+// Connects dbPath; dbOpen tells whether it did.
+void ConnectMainDatabase();
+void CloseMainDatabase();
+// Never nullptr.
+std::unique_ptr<Recordset> SelectRows(const QString& sql, const QVariantList& params = {});
+// The same with late columns (none: as above). Reading them later throws
+// nothing: what cannot be read reads as Null.
+std::unique_ptr<Recordset> SelectRows(const QString& sql, const QVariantList& params, const LateColumns& late);
+// One statement in a transaction of its own.
+void RunSql(const QString& sql, const QVariantList& params = {});
+// The statements in one transaction: every one stored or none.
+void RunSqlAll(const SqlWrites& writes);
 
 // The keyed connection of the open main database (DbConnection), or nullptr
 // while it is not connected: for bulk work in one sqldb::Transaction.

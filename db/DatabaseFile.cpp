@@ -2,8 +2,6 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/DbSchema.h"
 #include "db/SqlDb.h"
@@ -21,26 +19,6 @@ namespace {
 
 std::function<void(const QString&)> SetCaption;
 std::function<void(const QString&)> SetPathPanel;
-
-void ShowCaption(const QString& caption)
-{
-    if (SetCaption)
-        SetCaption(caption);
-}
-
-void ShowPathPanel(const QString& path)
-{
-    if (SetPathPanel)
-        SetPathPanel(path);
-}
-
-// The chosen name gets ".MDB" when the file's own name has no ".".
-QString WithDefaultExtension(const QString& path)
-{
-    if (QFileInfo(path).fileName().contains('.'))
-        return path;
-    return path + ".MDB";
-}
 
 // Upper case of the letters a to z only, whatever the system's language.
 QString AsciiUpper(const QString& text)
@@ -173,74 +151,37 @@ void RemoveQuietly(const QString& path)
 
 } // namespace
 
-void ClosingReset()
+QString WithDefaultExtension(const QString& path)
 {
-    if (Settings().dbOpen)
-        CloseDatabase();
-    ShowCaption(kClosedDbCaption);
+    if (QFileInfo(path).fileName().contains('.'))
+        return path;
+    return path + ".MDB";
+}
+
+void ShowDatabaseCaption(const QString& caption)
+{
+    if (SetCaption)
+        SetCaption(caption);
+}
+
+void ShowDatabasePath(const QString& path)
+{
+    if (SetPathPanel)
+        SetPathPanel(path);
+}
+
+void ForgetClosedDatabase()
+{
+    ShowDatabaseCaption(kClosedDbCaption);
     Settings().dbPath.clear();
     Settings().dbOpen = false;
-    ShowPathPanel(QString());
+    ShowDatabasePath(QString());
 }
 
 void SetDatabaseDisplay(std::function<void(const QString&)> setCaption, std::function<void(const QString&)> setPathPanel)
 {
     SetCaption = std::move(setCaption);
     SetPathPanel = std::move(setPathPanel);
-}
-
-void OpenDatabase(bool createNew)
-{
-    try {
-        const QString dataFolder = ProgramFolder() + "/DATA";
-        QDir().mkpath(dataFolder);
-        QDir::setCurrent(dataFolder);
-
-        FileDialogRequest request;
-        request.title = "Microsoft Access Database Open";
-        request.initialDir = dataFolder;
-        request.fileName = "";
-        request.filter = "Microsoft Access MDB (*.mdb)";
-        request.acceptNewName = true; // a new name creates a new database
-        const QString chosen = Seam().openFileName(request);
-        if (chosen.isEmpty())
-            throw AppError(ErrNo::CancelError, "Cancel was selected.");
-
-        Settings().dbPath = WithDefaultExtension(QDir(dataFolder).absoluteFilePath(chosen));
-
-        if (createNew && QFileInfo::exists(Settings().dbPath)) {
-            if (MsgBox("The file is already exist.\r\nDelete and create new one?", MsgButtons::OkCancel,
-                       MsgIcon::Question) == vbOK) {
-                DeleteDatabaseFile(Settings().dbPath);
-            } else {
-                MsgBox(" [Open the DB] is cancelled. ");
-                ClosingReset();
-                return;
-            }
-        }
-        if (!QFileInfo::exists(Settings().dbPath))
-            sqldb::CreateDatabaseFile(Settings().dbPath, MainDbTables());
-
-        if (ConnectDatabase() == "F") {
-            MsgBox("Database Connect Error");
-            ShowCaption(kClosedDbCaption);
-            ShowPathPanel(QString());
-            return;
-        }
-        if (!CheckDBStructure()) {
-            MsgBox("The file, which is you have tried to open is different file structure.  ");
-            ClosingReset();
-            return;
-        }
-        ShowPathPanel(Settings().dbPath);
-        if (!Settings().dbOpen)
-            return;
-        LoadDepartmentList();
-        LoadScaleList();
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-        ClosingReset();
-    }
 }
 
 bool CheckDBStructure()
@@ -290,7 +231,7 @@ void RemoveCompactionLeftovers(const QString& databaseFolder)
         folder.remove(name);
 }
 
-void CompactDatabase()
+void CompactDatabaseFile()
 {
     const QString& dbPath = Settings().dbPath;
     const QString source = QFileInfo(dbPath).exists() ? QFileInfo(dbPath).canonicalFilePath() : dbPath;
@@ -305,26 +246,14 @@ void CompactDatabase()
         ReplaceAtomically(temp, source);
     } catch (...) {
         RemoveQuietly(temp);
-        // The original stays the open database, untouched.
-        if (Settings().dbOpen)
-            ConnectDatabase();
         throw;
     }
     RemoveQuietly(temp);
-
-    if (ConnectDatabase() == "F") {
-        MsgBox("Database Connect Error");
-        ShowCaption(kClosedDbCaption);
-    } else {
-        MsgBox("Database Compacted.");
-    }
 }
 
 void LoadDepartmentList()
 {
-    auto rs = OpenRecordset("SELECT   cDepartC,   cDepName,  cDepDesc  FROM DepartName  ORDER BY cDepartC");
-    if (!rs)
-        throw AppError(91, "Object variable or With block variable not set");
+    auto rs = SelectRows("SELECT   cDepartC,   cDepName,  cDepDesc  FROM DepartName  ORDER BY cDepartC");
     DepartmentListT list;
     const int count = rs->RecordCount();
     if (count > 0) {
@@ -335,8 +264,8 @@ void LoadDepartmentList()
             rs->MoveNext();
         }
     } else {
-        ExecuteSql("INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, ?)",
-                   {QString("  0"), QString("All Depart"), QString("All Depart ...")});
+        RunSql("INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, ?)",
+               {QString("  0"), QString("All Depart"), QString("All Depart ...")});
         list.codes << "  0";
         list.names << "All Depart";
     }
@@ -345,10 +274,8 @@ void LoadDepartmentList()
 
 void LoadScaleList()
 {
-    auto rs = OpenRecordset(
+    auto rs = SelectRows(
         "SELECT cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS  FROM ScaleName  ORDER BY cIPAddre");
-    if (!rs)
-        throw AppError(91, "Object variable or With block variable not set");
     ScaleListT list;
     const int count = rs->RecordCount();
     if (count < 1) {

@@ -1,18 +1,20 @@
 #pragma once
-// The database file: open or create through the file dialog, the structure
-// check, compaction, and the department and scale lists.
+// The database file: creation, the structure check, compaction, and the
+// department and scale lists. Failures throw AppError (its dialogs and
+// messages: desktop/DatabaseDialogs.h).
 #include "core/ProgramSettings.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-// Lets the user choose a file, creates it when missing, makes it the open
-// database (dbPath, dbOpen) and loads departmentList and scaleList.
-void OpenDatabase(bool createNew);
+// The file a chosen name stands for: it gets ".MDB" when its own name has no ".".
+QString WithDefaultExtension(const QString& path);
 bool CheckDBStructure();
-// Throws AppError on failure (the caller reports it).
-void CompactDatabase();
+// Replaces the database file (dbPath) by a compacted copy that holds the
+// same rows; the original stays untouched when that fails. The database
+// must be closed; it stays closed.
+void CompactDatabaseFile();
 // Removes what a compaction that was stopped halfway leaves behind: the
 // compacted copy in the program folder with its journal, and the copies
 // staged beside a database in databaseFolder. Nothing else.
@@ -21,11 +23,9 @@ void RemoveCompactionLeftovers(const QString& databaseFolder);
 void LoadDepartmentList();
 void LoadScaleList();
 
-// Closes the open database (if any) and shows that none is open: caption,
-// dbPath, dbOpen and the path panel. After a refused replacement, a failed
-// structure test, every run-time error, and when the serial receive window
-// is to open its own.
-void ClosingReset();
+// Forgets the database (dbPath, dbOpen), which is closed, and shows that
+// none is open: the caption and the path panel.
+void ForgetClosedDatabase();
 
 // The caption every failure path gives the main window.
 inline const QString kClosedDbCaption = QStringLiteral("Qel(Tevra Download Program)");
@@ -34,3 +34,5 @@ inline const QString kClosedDbCaption = QStringLiteral("Qel(Tevra Download Progr
 // created (each redraws what it sets); until then nothing is shown.
 void SetDatabaseDisplay(std::function<void(const QString& caption)> setCaption,
                         std::function<void(const QString& path)> setPathPanel);
+void ShowDatabaseCaption(const QString& caption);
+void ShowDatabasePath(const QString& path);

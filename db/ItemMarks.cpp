@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <QVariantList>
 
-bool ClearItemMarks(Recordset& items)
+void ClearItemMarks(Recordset& items)
 {
     if (items.RecordCount() == 0)
-        return true;
+        return;
     QVariantList keys;
     for (items.MoveFirst(); !items.Eof(); items.MoveNext())
         keys << items.Text(QStringLiteral("cPluNumb"));
@@ -20,10 +20,8 @@ bool ClearItemMarks(Recordset& items)
         QStringList marks;
         for (int i = 0; i < part.size(); ++i)
             marks << QStringLiteral("?");
-        if (!ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ' ' WHERE cPluNumb IN (") +
-                            marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        part))
-            return false;
+        RunSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ' ' WHERE cPluNumb IN (") + marks.join(QLatin1Char(',')) +
+                   QLatin1Char(')'),
+               part);
     }
-    return true;
 }

@@ -4,5 +4,6 @@
 class Recordset;
 
 // Clears the send mark of every item of the set (by its cPluNumb), in
-// statements of a bounded number of parameters. False when one failed.
-bool ClearItemMarks(Recordset& items);
+// statements of a bounded number of parameters. Throws AppError when one
+// failed.
+void ClearItemMarks(Recordset& items);

@@ -2,8 +2,6 @@
 
 #include "core/AppPaths.h"
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/ConnectionState.h"
 #include "db/DataAccess.h"
 #include "db/DbSchema.h"
@@ -16,8 +14,6 @@
 namespace {
 
 ConnectionState KeyDbConnection;
-
-const QString kKeyBoxTitle = QStringLiteral("Qel51");
 
 } // namespace
 
@@ -43,68 +39,33 @@ QString GetKeyDatabasePath(const QString& ip)
     return ProgramFolder() + "/DATA/P_" + name + "_" + DotsToUnderscores(ip) + ".mdb";
 }
 
-void CreateKeyDatabase(const QString& path)
+void CreateKeyDatabaseFile(const QString& path)
 {
-    try {
-        if (QFileInfo::exists(path))
-            return;
-        sqldb::CreateDatabaseFile(path, {KeyDbTable()});
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-    }
+    if (QFileInfo::exists(path))
+        return;
+    sqldb::CreateDatabaseFile(path, {KeyDbTable()});
 }
 
-QString ConnectKeyDatabase()
+void ConnectKeyDb()
 {
-    try {
-        const QString& keyDbPath = Settings().keyDbPath;
-        if (KeyDbConnection.connected && KeyDbConnection.path == keyDbPath && sqldb::Cached(keyDbPath))
-            return "T"; // the cached connection of this file: no new key derivation
-        Connect(KeyDbConnection, Settings().keyDbPath);
-        return "T";
-    } catch (const std::exception& e) {
-        MsgBox("DB Connect Error" + AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
-        MsgBox("Please make sure that the scale IP is inserted", MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
-        return "F";
-    }
+    if (KeyDbConnection.connected && KeyDbConnection.path == Settings().keyDbPath && sqldb::Cached(Settings().keyDbPath))
+        return; // the cached connection of this file: no new key derivation
+    Connect(KeyDbConnection, Settings().keyDbPath);
 }
 
-QString CloseKeyDatabase()
+void CloseKeyDb()
 {
-    try {
-        OpenAndClose(KeyDbConnection, Settings().keyDbPath);
-    } catch (const std::exception& e) {
-        MsgBox("DB Connect Error" + AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
-    }
-    return "";
+    OpenAndClose(KeyDbConnection, Settings().keyDbPath);
 }
 
-std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params)
+std::unique_ptr<Recordset> SelectKeyRows(const QString& sql, const QVariantList& params)
 {
-    if (ConnectKeyDatabase() == "F")
-        return nullptr;
-    try {
-        auto connection = ForRecordset(KeyDbConnection);
-        return sqldb::Snapshot(*connection, sql, params);
-    } catch (const std::exception& e) {
-        MsgBox(AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
-        return nullptr;
-    }
+    auto connection = ForRecordset(KeyDbConnection);
+    return sqldb::Snapshot(*connection, sql, params);
 }
 
-bool ExecuteKeySql(const QString& sql, const QVariantList& params)
+void RunKeySqlAll(const SqlWrites& writes)
 {
-    return ExecuteKeySqlAll({{sql, params}});
-}
-
-bool ExecuteKeySqlAll(const SqlWrites& writes)
-{
-    try {
-        auto connection = Connected(KeyDbConnection);
-        sqldb::ExecuteAllInTransaction(*connection, writes);
-        return true;
-    } catch (const std::exception& e) {
-        MsgBox(AsAppError(e).description(), MsgButtons::OkOnly, MsgIcon::None, kKeyBoxTitle);
-        return false;
-    }
+    auto connection = Connected(KeyDbConnection);
+    sqldb::ExecuteAllInTransaction(*connection, writes);
 }

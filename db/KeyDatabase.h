@@ -9,12 +9,16 @@
 #include <QVariantList>
 #include <memory>
 
+// Every failure throws AppError and shows nothing: the window that asked
+// reports it (desktop/ReportedDataAccess.h).
 QString GetKeyDatabasePath(const QString& ip);  // "" for anything but a dotted IPv4 address
-void CreateKeyDatabase(const QString& path);
-QString ConnectKeyDatabase();
-QString CloseKeyDatabase();
-std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params = {});
-bool ExecuteKeySql(const QString& sql, const QVariantList& params = {});
+// Creates the file unless it exists.
+void CreateKeyDatabaseFile(const QString& path);
+// Connects the key database (keyDbPath) (at once when it is connected already).
+void ConnectKeyDb();
+void CloseKeyDb();
+// Reads through the connection object of keyDbPath; never nullptr.
+std::unique_ptr<Recordset> SelectKeyRows(const QString& sql, const QVariantList& params = {});
 // The statements in one transaction of the key database: every one stored
-// or none; false after a failure (reported once).
-bool ExecuteKeySqlAll(const SqlWrites& writes);
+// or none.
+void RunKeySqlAll(const SqlWrites& writes);

@@ -13,19 +13,9 @@
 
 namespace {
 
-const QString kNoCurrentRecord = QStringLiteral(
-    "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a "
-    "current record.");
-constexpr int kItemNotFound = 3265;
-constexpr int kOutOfRange = 3001;
+[[noreturn]] void ThrowNoCurrentRecord() { throw AppError(ErrNo::NoCurrentRecord); }
 
-[[noreturn]] void ThrowNoCurrentRecord() { throw AppError(ErrNo::NoCurrentRecord, kNoCurrentRecord); }
-
-[[noreturn]] void ThrowItemNotFound()
-{
-    throw AppError(kItemNotFound,
-                   "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-}
+[[noreturn]] void ThrowItemNotFound() { throw AppError(ErrNo::ItemNotFound); }
 
 } // namespace
 
@@ -94,7 +84,7 @@ struct RecordsetStore {
     void add(Kind kind, const char* data, size_t size)
     {
         if (size > std::numeric_limits<quint32>::max())
-            throw AppError(ErrNo::Overflow, "Overflow");
+            throw AppError(ErrNo::Overflow);
         const bool longLength = size >= kLongLength;
         const size_t need = 1 + (longLength ? sizeof(quint32) : 0) + size;
         const bool rowStarts = width && cellCount % width == 0;
@@ -477,8 +467,7 @@ int Recordset::AbsolutePosition() const { return (Bof() || Eof()) ? 0 : pos_ + 1
 void Recordset::SetAbsolutePosition(int position)
 {
     if (position < 1 || position > rowCount_)
-        throw AppError(kOutOfRange, "Arguments are of the wrong type, are out of acceptable range, or are in "
-                                    "conflict with one another.");
+        throw AppError(ErrNo::RecordsetArgument);
     pos_ = position - 1;
 }
 

@@ -108,7 +108,7 @@ public:
 
 private:
     friend class Builder;
-    friend std::unique_ptr<Recordset> OpenRecordset(const QString&, const QVariantList&, const LateColumns&);
+    friend std::unique_ptr<Recordset> SelectRows(const QString&, const QVariantList&, const LateColumns&);
     Recordset(QStringList columns, std::shared_ptr<const RecordsetStore> store);
     int columnIndex(const QString& name) const;
     int currentIndex() const;            // the current row; throws at BOF/EOF

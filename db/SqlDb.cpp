@@ -535,7 +535,7 @@ void RemoveDatabaseFile(const QString& path)
     for (const QString& file : {path, JournalPath(path)}) {
         QFileInfo fi(file);
         if ((fi.exists() || fi.isSymLink()) && !QFile::remove(file))
-            throw AppError(70, "Permission denied");
+            throw AppError(ErrNo::PermissionDenied);
     }
 }
 
@@ -545,7 +545,7 @@ void CreateDatabaseFile(const QString& path, const std::vector<DbTable>& tables)
         throw EngineError("Database already exists.");
     // A journal left without its database would be played into the new file.
     if (QFileInfo::exists(JournalPath(path)) && !QFile::remove(JournalPath(path)))
-        throw AppError(70, "Permission denied");
+        throw AppError(ErrNo::PermissionDenied);
     try {
         Connection db(path, Connection::OpenMode::CreateNew);
         Transaction transaction(db);

@@ -39,9 +39,9 @@ constexpr int kPageSize = 4096;
 constexpr int kToolPageSize = 1024;
 
 // The number of every error the database engine reports.
-constexpr int kDbEngineError = -2147467259;
+constexpr int kDbEngineError = ErrNo::DbEngine;
 // A file the program still holds open cannot be deleted or replaced.
-constexpr int kFileInUse = 3045;
+constexpr int kFileInUse = ErrNo::FileInUse;
 
 // The database password: setting "V50"/"DbPassword", default "397216". Never
 // written back, logged or shown.

@@ -1,6 +1,6 @@
 #pragma once
 // One writing statement with its bound values; a list of them is stored in
-// one transaction (ExecuteSqlAll, ExecuteKeySqlAll) when they stand or fall
+// one transaction (RunSqlAll, RunKeySqlAll) when they stand or fall
 // together, as the keys of one layout do.
 #include <QString>
 #include <QVariantList>

@@ -1,8 +1,9 @@
 #include "editors/CodeNameEditors.h"
 
 #include "core/ByteText.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

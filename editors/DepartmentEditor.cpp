@@ -4,6 +4,7 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

@@ -1,11 +1,12 @@
 #include "editors/ItemEditor.h"
 
 #include "core/ByteText.h"
-#include "core/Seam.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 #include "editors/ItemPrintColumnsDialog.h"

@@ -2,12 +2,12 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/Desktop.h"
-#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
+#include "desktop/Desktop.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/Seam.h"
 #include "editors/EditorValues.h"
 #include "grid/PrintGrid.h"
 #include "widgets/WindowParts.h"
@@ -200,10 +200,7 @@ int ListEditor::ChosenOrder() const
 
 std::unique_ptr<Recordset> ListEditor::Query(const QString& sql, const QVariantList& params)
 {
-    std::unique_ptr<Recordset> rs = OpenRecordset(sql, params);
-    if (!rs)
-        throw AlreadyReported{};
-    return rs;
+    return SelectRows(sql, params);
 }
 
 std::unique_ptr<Recordset> ListEditor::QueryKey(const QString& select, const QString& column, long long number,
@@ -227,14 +224,7 @@ std::unique_ptr<Recordset> ListEditor::QueryCellKey(const QString& select, const
 
 bool ListEditor::Guarded(const std::function<void()>& body)
 {
-    try {
-        body();
-        return true;
-    } catch (const AlreadyReported&) {
-    } catch (const std::exception& e) {
-        ShowErrorMessage(e); // an AppError keeps its number
-    }
-    return false;
+    return Reported(body);
 }
 
 void ListEditor::Refuse(const QString& message)
@@ -282,9 +272,7 @@ QString ListEditor::OrderBy(const QStringList& columns)
 void ListEditor::LoadList()
 {
     listRead_ = MainDbChangeStamp();
-    std::unique_ptr<Recordset> rs = OpenRecordset(ListStatement(ChosenOrder()), {}, ListLateColumns());
-    if (!rs)
-        throw AlreadyReported{};
+    std::unique_ptr<Recordset> rs = SelectRows(ListStatement(ChosenOrder()), {}, ListLateColumns());
     if (rs->RecordCount() == 0) {
         grid_->SetMaxRows(0);
         rowCount_ = 0;

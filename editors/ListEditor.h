@@ -32,10 +32,6 @@ class QLabel;
 class QToolButton;
 class QRadioButton;
 
-// A failure that has been reported already (by the data layer's error box):
-// the flow ends without a second box.
-struct AlreadyReported {};
-
 class ListEditor : public QWidget {
     Q_OBJECT
 public:
@@ -96,8 +92,7 @@ protected:
         return found;
     }
 
-    // A query whose failure the data layer has reported: throws
-    // AlreadyReported instead of returning nothing.
+    // Throws AppError when the query fails: the flow's guard reports it.
     static std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& params = {});
     // The rows of select (which ends in a blank) whose numeric key column
     // holds number: looked up by its stored text first, which the table's

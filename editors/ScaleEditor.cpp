@@ -3,6 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

@@ -1,6 +1,7 @@
 #include "editors/ShopNameEditor.h"
 
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
 

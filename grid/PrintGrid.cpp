@@ -1,7 +1,7 @@
 #include "grid/PrintGrid.h"
 
 #include "core/AppError.h"
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 #include "grid/PrintHeader.h"
 #include "grid/SpreadGrid.h"
 

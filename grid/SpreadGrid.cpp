@@ -3,9 +3,9 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/ByteText.h"
-#include "core/Seam.h"
-#include "grid/GridExport.h"
 #include "db/Recordset.h"
+#include "desktop/Seam.h"
+#include "grid/GridExport.h"
 #include "grid/PrintHeader.h"
 
 #include <QBrush>
@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kErrPrinter = 482; // the desktop's "Printer error"
 constexpr double kCellPaddingPx = 6.0;
 constexpr int kRowPaddingPx = 4; // above and below a row's text together
 
@@ -530,7 +529,7 @@ void SpreadGrid::renderPages(QPrinter& printer)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw AppError(kErrPrinter, QStringLiteral("Printer error"));
+        throw AppError(ErrNo::Printer);
 
     QPaintDevice* device = painter.device();
     // Lines of a fifth of a point; the page keeps room for the last one.
@@ -597,7 +596,7 @@ void SpreadGrid::renderPages(QPrinter& printer)
             if (printCancelled_)
                 break;
             if (page > 0 && !printer.newPage())
-                throw AppError(kErrPrinter, QStringLiteral("Printer error"));
+                throw AppError(ErrNo::Printer);
             ++page;
             if (!header.empty())
                 DrawHeader(painter, header, pageWidth, page);

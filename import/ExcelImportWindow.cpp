@@ -1,12 +1,12 @@
 #include "import/ExcelImportWindow.h"
 
 #include "core/ByteText.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
+#include "desktop/Seam.h"
+#include "import/ExcelLayoutDialog.h"
 #include "import/ExcelSource.h"
 #include "import/ImportLayouts.h"
 #include "import/XlsReadProcess.h"
-#include "import/ExcelLayoutDialog.h"
 
 #include <QStringList>
 #include <utility>

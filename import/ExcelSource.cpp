@@ -5,7 +5,6 @@
 #include "import/ImportLayouts.h"
 
 namespace {
-constexpr int kNotFound = 3265; // "item not found in this collection"
 }
 
 std::array<int, ImportField::Count> ExcelColumnLayout(const std::array<QString, 20>& excelFields)
@@ -30,7 +29,7 @@ ExcelSource::ExcelSource(XlsSheet sheet, const std::array<int, ImportField::Coun
     for (int field = 0; field < ImportField::Count; ++field) {
         const int col = columns_[std::size_t(field)];
         if (col >= sheet_.Cols())
-            throw AppError(kNotFound, QStringLiteral("Column [%1] of the Excel Format (%2) is not used in [Sheet1].")
+            throw AppError(ErrNo::ItemNotFound, QStringLiteral("Column [%1] of the Excel Format (%2) is not used in [Sheet1].")
                                           .arg(GridModel::ColumnLetters(col + 1), ImportFieldNames()[std::size_t(field)]));
     }
 }

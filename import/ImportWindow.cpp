@@ -2,10 +2,10 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/Desktop.h"
-#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
-#include "core/Seam.h"
+#include "desktop/Desktop.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/Seam.h"
 #include "widgets/WindowParts.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "core/AppPaths.h"
 #include "core/ByteText.h"
 #include "core/CodePage.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
 #include "db/SqlDb.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/Seam.h"
 #include "import/ImportLayouts.h"
 
 #include <QDateTime>
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kTypeMismatch = 13;
 
 bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
 
@@ -444,7 +443,7 @@ QString ItemImport::formScaled(const ImportRow& row, int field, int width, doubl
         return notMapped;
     const std::optional<double> number = NumberOfText(*raw);
     if (!number)
-        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" of %3 %4 is not a number.")
+        throw AppError(ErrNo::TypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" of %3 %4 is not a number.")
                                           .arg(FieldName(field), *raw, rules_.rowWord)
                                           .arg(currentRow_));
     const double value = rounded ? std::nearbyint(*number * scale) : LeadingNumber(*raw) * scale;

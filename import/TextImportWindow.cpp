@@ -1,10 +1,10 @@
 #include "import/TextImportWindow.h"
 
-#include "core/Seam.h"
 #include "db/DataAccess.h"
+#include "desktop/Seam.h"
 #include "import/ImportLayouts.h"
-#include "import/TextSource.h"
 #include "import/TextLayoutDialog.h"
+#include "import/TextSource.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "core/ByteText.h"
 #include "core/IniFile.h"
 #include "core/ProgramSettings.h"
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
 #include "import/ImportLayouts.h"

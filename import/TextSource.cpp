@@ -11,7 +11,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kTypeMismatch = 13;
 
 // A stored position as a whole number; an empty one is no number here: the
 // layout was never saved.
@@ -65,7 +64,7 @@ TextLayout ParseTextLayout(const std::array<QString, 19>& starts, const std::arr
         const std::optional<int> start = LayoutPosition(starts[k]);
         const std::optional<int> length = LayoutPosition(lengths[k]);
         if (!start || !length)
-            throw AppError(kTypeMismatch,
+            throw AppError(ErrNo::TypeMismatch,
                            QStringLiteral("The Text Format of \"%1\" has no start or length (Start \"%2\", "
                                           "Length \"%3\"). Set it with [Text Format Set].")
                                .arg(ImportFieldNames()[k + 1], starts[k], lengths[k]));

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kCannotOpen = 3274; // the engine's "external table is not in the expected format"
-constexpr int kNotFound = 3265;   // "item not found in this collection"
 // A large workbook reads in a few seconds; the reader's own CPU limit ends
 // one that loops, this ends one that blocks.
 constexpr int kDefaultTimeoutMs = 60000;
@@ -105,7 +103,7 @@ void XlsReadProcess::onTimeout()
 void XlsReadProcess::onError(QProcess::ProcessError error)
 {
     if (error == QProcess::FailedToStart)
-        end(std::nullopt, failure(kCannotOpen, QStringLiteral("The reader of Excel files (%1) could not be started.")
+        end(std::nullopt, failure(ErrNo::NotExpectedFormat, QStringLiteral("The reader of Excel files (%1) could not be started.")
                                                    .arg(XlsReaderProgram())));
 }
 
@@ -119,20 +117,20 @@ void XlsReadProcess::onEnded(int exitCode, QProcess::ExitStatus status)
     onOutput();
     using namespace sheetcells;
     if (timedOut_)
-        return end(std::nullopt, failure(kCannotOpen, QStringLiteral("The Excel file could not be read in %1 seconds.")
+        return end(std::nullopt, failure(ErrNo::NotExpectedFormat, QStringLiteral("The Excel file could not be read in %1 seconds.")
                                                           .arg(TimeoutMs() / 1000.0)));
     if (overflowed_ || (status == QProcess::NormalExit && exitCode == kExitTooLarge))
-        return end(std::nullopt, failure(kCannotOpen, QStringLiteral("The Excel file is too large to be read.")));
+        return end(std::nullopt, failure(ErrNo::NotExpectedFormat, QStringLiteral("The Excel file is too large to be read.")));
     if (status == QProcess::NormalExit && exitCode == kExitNotWorkbook)
-        return end(std::nullopt, AppError(kCannotOpen, QStringLiteral("The file is not an Excel workbook that can be read: ") + path_));
+        return end(std::nullopt, AppError(ErrNo::NotExpectedFormat, QStringLiteral("The file is not an Excel workbook that can be read: ") + path_));
     if (status == QProcess::NormalExit && exitCode == kExitNoSheet)
-        return end(std::nullopt, AppError(kNotFound, QStringLiteral("The workbook has no worksheet [%1]: ").arg(sheetName_) + path_));
+        return end(std::nullopt, AppError(ErrNo::ItemNotFound, QStringLiteral("The workbook has no worksheet [%1]: ").arg(sheetName_) + path_));
     std::optional<SheetCells> cells;
     if (status == QProcess::NormalExit && exitCode == kExitOk)
         cells = ParseSheetCells(output_);
     output_.clear();
     if (!cells)
-        return end(std::nullopt, failure(kCannotOpen, QStringLiteral("The Excel file could not be read: its reader stopped on it.")));
+        return end(std::nullopt, failure(ErrNo::NotExpectedFormat, QStringLiteral("The Excel file could not be read: its reader stopped on it.")));
     end(XlsSheet(std::move(*cells)), std::nullopt);
 }
 
@@ -153,7 +151,7 @@ XlsSheet XlsReadProcess::TakeSheet()
     if (failure_)
         throw *failure_;
     if (!sheet_)
-        throw failure(kCannotOpen, QStringLiteral("The Excel file has not been read."));
+        throw failure(ErrNo::NotExpectedFormat, QStringLiteral("The Excel file has not been read."));
     XlsSheet sheet = std::move(*sheet_);
     sheet_.reset();
     return sheet;

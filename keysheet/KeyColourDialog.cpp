@@ -1,6 +1,6 @@
 #include "keysheet/KeyColourDialog.h"
 
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 #include "keysheet/KeySheetWindow.h"
 
 #include <QToolButton>

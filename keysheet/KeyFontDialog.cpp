@@ -1,6 +1,7 @@
 #include "keysheet/KeyFontDialog.h"
 
-#include "core/Seam.h"
+#include "desktop/Desktop.h"
+#include "desktop/Seam.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/KeySheetWindow.h"
 

@@ -1,13 +1,15 @@
 #include "keysheet/KeySheetWindow.h"
 
+#include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/Desktop.h"
-#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
 #include "db/Recordset.h"
+#include "desktop/Desktop.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "grid/PrintGrid.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/SheetSelection.h"
@@ -173,7 +175,7 @@ void KeySheetWindow::buildWindow()
 void KeySheetWindow::load()
 {
     if (table_.isEmpty()) {
-        ShowErrorMessage(9, QStringLiteral("Subscript out of range"));
+        ShowErrorMessage(AppError(ErrNo::SubscriptOutOfRange));
         return;
     }
     const QString sql = QStringLiteral("SELECT ") + kSheetColumns + QStringLiteral(" FROM ") + table_

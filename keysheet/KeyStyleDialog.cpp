@@ -1,6 +1,6 @@
 #include "keysheet/KeyStyleDialog.h"
 
-#include "core/Desktop.h"
+#include "desktop/Desktop.h"
 #include "keysheet/KeySheetWindow.h"
 #include "keysheet/SheetSelection.h"
 #include "widgets/WindowParts.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/AboutBox.h"
 
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 #include "mainwindow/BandPicture.h"
 
 #include <QFrame>

@@ -1,9 +1,11 @@
 #include "mainwindow/ChildWindows.h"
 
-#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
 
 #include <QDialog>
 #include <QMdiArea>

@@ -1,11 +1,11 @@
 #include "mainwindow/CommTypeDialogs.h"
 
-#include "core/Desktop.h"
 #include "core/IniFile.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
+#include "desktop/Desktop.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

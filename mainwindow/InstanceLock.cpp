@@ -1,6 +1,6 @@
 #include "mainwindow/InstanceLock.h"
 
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QDir>
 #include <QLocalServer>

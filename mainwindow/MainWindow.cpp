@@ -2,15 +2,17 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/Desktop.h"
-#include "core/ErrorMessage.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
-#include "core/Seam.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/Desktop.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/BandPicture.h"
 #include "mainwindow/ChildWindows.h"
@@ -315,7 +317,7 @@ void MainWindow::updateClock()
 QLabel* MainWindow::Panel(int panel) const
 {
     if (panel < 1 || panel > 5)
-        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrNo::SubscriptOutOfRange);
     return panels_[panel - 1];
 }
 

@@ -8,9 +8,9 @@
 // separators "mnu_bar0".."mnu_bar4"), the popups are QMenus "mnuPopup60" and
 // "mnuPopup120", the status bar is "stsStatusBar" with the QLabels
 // "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
-#include "core/Desktop.h"
 #include "core/MainWindowPort.h"
 #include "db/DatabaseFile.h"
+#include "desktop/Desktop.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "mainwindow/PortSettingsDialog.h"
 
 #include "core/ByteText.h"
-#include "core/Desktop.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
-#include "core/Seam.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
+#include "desktop/Desktop.h"
+#include "desktop/Seam.h"
 
 #include <QComboBox>
 #include <QGridLayout>

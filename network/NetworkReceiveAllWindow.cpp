@@ -1,6 +1,6 @@
 #include "network/NetworkReceiveAllWindow.h"
 
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
 #include "widgets/WindowParts.h"

@@ -3,10 +3,11 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
-#include "db/PendingItemMarks.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "mainwindow/ChildWindows.h"
+#include "widgets/PendingItemMarks.h"
 #include "widgets/WindowParts.h"
 
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "network/NetworkVersionDialog.h"
 
 #include "core/AppError.h"
-#include "core/Desktop.h"
-#include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
-#include "core/Seam.h"
+#include "desktop/Desktop.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/Seam.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/LinkState.h"

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 

@@ -1,6 +1,6 @@
 #include "network/ScaleLink.h"
 
-#include "core/ErrorMessage.h"
+#include "desktop/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"

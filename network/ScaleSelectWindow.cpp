@@ -2,6 +2,7 @@
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
 #include "network/NetworkWindow.h"

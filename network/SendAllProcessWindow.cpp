@@ -3,6 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
 #include "protocol/Builders.h"
 
 namespace {

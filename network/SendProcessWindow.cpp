@@ -1,11 +1,12 @@
 #include "network/SendProcessWindow.h"
 
 #include "core/ByteText.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/ItemColumns.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
 #include "network/NetworkWindow.h"

@@ -2,6 +2,7 @@
 
 #include "db/ItemMarks.h"
 #include "db/Recordset.h"
+#include "desktop/ErrorMessage.h"
 #include "protocol/Builders.h"
 
 namespace {
@@ -82,5 +83,5 @@ void SendSelectProcessWindow::OnRunEnded(bool)
         if (it.value() > 0 && delivered_.value(it.key()) >= it.value())
             rows.push_back({it.key()});
     Recordset sent({kPluColumn}, std::move(rows));
-    ClearItemMarks(sent);
+    Reported([&] { ClearItemMarks(sent); });
 }

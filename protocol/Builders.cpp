@@ -59,11 +59,11 @@ template <class Build>
 BuiltFrame RunBuild(Build&& build)
 {
     try {
-        return BuiltFrame{build(), AppError(0, QString())};
+        return BuiltFrame{build(), AppError(ErrNo::Unnumbered, QString())};
     } catch (const AppError& err) {
         return BuiltFrame{QByteArray(), err};
     } catch (const std::exception& err) {
-        return BuiltFrame{QByteArray(), AppError(51, QString::fromLocal8Bit(err.what()))};  // internal error
+        return BuiltFrame{QByteArray(), AppError(ErrNo::Internal, QString::fromLocal8Bit(err.what()))};  // internal error
     }
 }
 
@@ -169,12 +169,12 @@ QByteArray ReadLabelFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrNo::FileNotFound, QStringLiteral("File not found"));
+        throw AppError(ErrNo::FileNotFound);
     if (Settings().labelFmtLength < 0 || Settings().labelFmtLength > 32767)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     QByteArray bytes = file.read(Settings().labelFmtLength);
     if (bytes.size() < Settings().labelFmtLength)
-        throw AppError(62, QStringLiteral("Input past end of file"));
+        throw AppError(ErrNo::InputPastEnd);
     return bytes;
 }
 
@@ -201,7 +201,7 @@ BuiltFrame MakeSpeedKeyDataTCP(RowSource& records, int block)
 {
     return RunBuild([&] {
         if (static_cast<qint64>(block) * 10 > Int32Max)
-            throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+            throw AppError(ErrNo::Overflow);
         records.MoveTo(block * 10);
         QByteArray data = NumberField(block, 2);
         for (int k = 0; k < 10; ++k) {
@@ -306,12 +306,12 @@ BuiltFrame MakeLabelDataTCP(const QByteArray& fileBytes, int totalBlocks, int bl
         if (!LabelFileFits(n, LabelLink::Network))
             throw TooLarge(LabelLink::Network);
         if (block < 1)
-            throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            throw AppError(ErrNo::SubscriptOutOfRange);
         const int first = (block - 1) * LabelBlockSize;  // 0-based
         const bool last = block >= totalBlocks;
         const int length = last ? n - first : LabelBlockSize;
         if (length <= 0 || first + length > n)
-            throw AppError(62, QStringLiteral("Input past end of file"));
+            throw AppError(ErrNo::InputPastEnd);
 
         FrameWriter w;
         w.Byte(Link::STX);

@@ -95,7 +95,7 @@ QString LinkState::OverflowDescription()
 
 static AppError Subscript()
 {
-    return AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return AppError(ErrNo::SubscriptOutOfRange);
 }
 
 QString BytesToString(const QByteArray& bytes, int start, int count)
@@ -103,7 +103,7 @@ QString BytesToString(const QByteArray& bytes, int start, int count)
     if (count < 1)
         return QString();
     if (static_cast<qint64>(start) + count - 1 > 32767)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     if (start < 0 || start + count > bytes.size())
         throw Subscript();
     QString text;

@@ -19,7 +19,7 @@ static void ResizeFrame(QByteArray& frame, int size)
 int AddSendByte(QByteArray& frame, int index, uint8_t value)
 {
     if (index < 0)
-        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrNo::SubscriptOutOfRange);
     if (index == frame.size()) {
         frame.append(static_cast<char>(value));  // the usual case: amortised growth
     } else {
@@ -27,7 +27,7 @@ int AddSendByte(QByteArray& frame, int index, uint8_t value)
         frame[index] = static_cast<char>(value);
     }
     if (index >= 32767)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     return index + 1;
 }
 
@@ -51,7 +51,7 @@ static void CheckRange(const QByteArray& buffer, int from, int to)
     if (from > to)
         return;
     if (from < 0 || to >= buffer.size())
-        throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrNo::SubscriptOutOfRange);
 }
 
 QString GetSumCheck(const QByteArray& buffer, int from, int to)
@@ -124,19 +124,19 @@ QByteArray TextField(const std::optional<QString>& text, int width)
 QByteArray CopiedField(const std::optional<QString>& text, int width, const QByteArray& prefix)
 {
     if (!text && prefix.isEmpty())
-        throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw AppError(ErrNo::InvalidUseOfNull);
     QByteArray bytes = prefix;
     if (text)
         bytes += AnsiBytes(*text);
     if (bytes.size() < width)
-        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+        throw AppError(ErrNo::InvalidArgument);
     return bytes.left(width);
 }
 
 qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max)
 {
     if (!text)
-        throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw AppError(ErrNo::InvalidUseOfNull);
     const QString& s = *text;
     int i = 0;
     const int n = s.size();
@@ -169,6 +169,6 @@ qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max)
     }
     const qint64 value = negative ? -static_cast<qint64>(whole) : static_cast<qint64>(whole);
     if (tooLarge || value < min || value > max)
-        throw AppError(ErrNo::Overflow, QStringLiteral("Overflow"));
+        throw AppError(ErrNo::Overflow);
     return value;
 }

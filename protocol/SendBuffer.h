@@ -43,12 +43,12 @@ QString WithoutTrailingSpaces(QString text);
 // character is never split; always exactly n bytes. NULL is the empty text.
 QByteArray TextField(const std::optional<QString>& text, int width);
 // Copied field of width n: prefix + stored text unchanged, its first n
-// bytes. Throws AppError(5) when shorter than n, AppError(94) for a NULL
+// bytes. Throws AppError(ErrNo::InvalidArgument) when shorter than n, AppError(ErrNo::InvalidUseOfNull) for a NULL
 // column without prefix (NULL behind a prefix counts as the prefix alone).
 QByteArray CopiedField(const std::optional<QString>& text, int width, const QByteArray& prefix = {});
 
 // A column's text read as a number the way the stored digit texts are
 // meant: leading blanks skipped, sign, digits and a decimal part; a text
-// holding no number is 0; rounded half to even. NULL throws AppError(94);
+// holding no number is 0; rounded half to even. NULL throws AppError(ErrNo::InvalidUseOfNull);
 // a value outside [min, max] throws AppError(ErrNo::Overflow).
 qint64 ColumnNumber(const std::optional<QString>& text, qint64 min, qint64 max);

@@ -2,13 +2,15 @@
 
 #include "core/AppError.h"
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
+#include "protocol/LinkState.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
 #include "serial/SerialWindow.h"
 
 #include <QCheckBox>

@@ -1,11 +1,12 @@
 #include "serial/SendAllWindow.h"
 
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
 #include "db/Recordset.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "protocol/Builders.h"
 #include "serial/SerialWindow.h"
 #include "widgets/SendDataChoices.h"
@@ -279,7 +280,7 @@ void SendAllWindow::EndCompleted()
 {
     const int last = sentKinds_.back();
     ShowProgress(kindCounts_[last], kindCounts_[last]);
-    const bool cleared = kindCounts_[0] <= 0 || ClearItemMarks(*kindItems_[0]);
+    const bool cleared = kindCounts_[0] <= 0 || Reported([this] { ClearItemMarks(*kindItems_[0]); });
     transfer_->Stop();
     ReleaseRecords();
     if (cleared)

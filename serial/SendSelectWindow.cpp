@@ -1,15 +1,16 @@
 #include "serial/SendSelectWindow.h"
 
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
-#include "db/PendingItemMarks.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "protocol/Builders.h"
 #include "serial/SerialWindow.h"
+#include "widgets/PendingItemMarks.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -349,7 +350,7 @@ void SendSelectWindow::EndCompleted()
 {
     ShowProgress(sendCount_, sendCount_);
     transfer_->Stop();
-    const bool cleared = ClearItemMarks(*sendItems_);
+    const bool cleared = Reported([this] { ClearItemMarks(*sendItems_); });
     sendItems_.reset();
     LoadItemList();
     if (cleared)

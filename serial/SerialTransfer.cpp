@@ -1,7 +1,7 @@
 #include "serial/SerialTransfer.h"
 
 #include "core/AppError.h"
-#include "core/ErrorMessage.h"
+#include "desktop/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"

@@ -1,7 +1,7 @@
 #include "serial/SerialWindow.h"
 
 #include "core/ByteText.h"
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "serial/VersionDialog.h"
 
 #include "core/ByteText.h"
-#include "core/Desktop.h"
 #include "core/ProgramSettings.h"
-#include "core/Seam.h"
+#include "desktop/Desktop.h"
+#include "desktop/Seam.h"
 #include "protocol/LinkState.h"
 #include "protocol/ReceivedRecords.h"
 #include "serial/SerialWindow.h"

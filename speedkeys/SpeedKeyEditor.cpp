@@ -2,11 +2,12 @@
 
 #include "core/AppError.h"
 #include "core/ByteText.h"
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
 #include "db/Recordset.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
 #include "keysheet/KeySheetForms.h"
@@ -347,9 +348,9 @@ bool SpeedKeyEditor::LoadSpeedKeys()
         while (!rows->Eof()) {
             const long key = ValOf(rows->Text(QStringLiteral("cPreKeyN")));
             if (key < 1 || key > kLayoutKeys)
-                throw AppError(ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+                throw AppError(ErrNo::SubscriptOutOfRange);
             if (rows->IsNull(QStringLiteral("cPrePluN")) || rows->IsNull(QStringLiteral("cPreItmN")))
-                throw AppError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+                throw AppError(ErrNo::InvalidUseOfNull);
             plus[key - 1] = rows->Text(QStringLiteral("cPrePluN"));
             captions[key - 1] = rows->Text(QStringLiteral("cPreItmN"));
             rows->MoveNext();

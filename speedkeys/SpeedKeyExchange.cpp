@@ -1,10 +1,11 @@
 #include "speedkeys/SpeedKeyExchange.h"
 
-#include "core/ErrorMessage.h"
-#include "core/Seam.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
 #include "db/SqlDb.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
+#include "desktop/Seam.h"
 #include "protocol/Builders.h"
 #include "protocol/SpeedKeyBlockFrame.h"
 

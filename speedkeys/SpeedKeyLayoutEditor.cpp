@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
 #include "keysheet/SheetSelection.h"
 
 #include <QComboBox>

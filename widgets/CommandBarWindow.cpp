@@ -1,6 +1,6 @@
 #include "widgets/CommandBarWindow.h"
 
-#include "core/Desktop.h"
+#include "desktop/Desktop.h"
 #include "widgets/WindowParts.h"
 
 #include <QFrame>

@@ -2,9 +2,9 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
-#include "core/ErrorMessage.h"
 #include "core/LabelFormat.h"
-#include "core/Seam.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/Seam.h"
 
 #include <QDir>
 #include <QFileInfo>

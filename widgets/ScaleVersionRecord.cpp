@@ -1,9 +1,9 @@
 #include "widgets/ScaleVersionRecord.h"
 
 #include "core/AppError.h"
-#include "core/ErrorMessage.h"
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
+#include "desktop/ErrorMessage.h"
 #include "widgets/WindowParts.h"
 
 #include <QLabel>

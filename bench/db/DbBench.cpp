@@ -3,6 +3,8 @@
 //   a static snapshot of every item, and compaction of that database.
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 #include "core/ProgramSettings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/ReportedDataAccess.h"
 #include "editors/EditorForms.h"
 #include "editors/ListEditor.h"
 #include "mainwindow/MainWindow.h"

@@ -10,13 +10,15 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
-#include "db/PendingItemMarks.h"
 #include "db/SqlDb.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/SpreadGrid.h"
 #include "mainwindow/MainWindow.h"
 #include "serial/SendSelectWindow.h"
 #include "support/BenchSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/PendingItemMarks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,6 +6,7 @@
 // Goal: 0.1 s a close.
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
+#include "desktop/ReportedDataAccess.h"
 #include "keysheet/KeySheetForms.h"
 #include "keysheet/KeySheetWindow.h"
 #include "keysheet/SheetSelection.h"

@@ -9,6 +9,8 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "mainwindow/MainWindow.h"
 #include "serial/SerialTransfer.h"
 #include "serial/SendAllWindow.h"

@@ -7,6 +7,7 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
+#include "desktop/ReportedDataAccess.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"
 #include "speedkeys/SpeedKeyEditor.h"

@@ -4,6 +4,7 @@
 #include "db/DbSchema.h"
 #include "db/KeyDatabase.h"
 #include "db/SqlDb.h"
+#include "desktop/ReportedDataAccess.h"
 
 #include <QApplication>
 #include <QDir>

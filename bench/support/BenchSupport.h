@@ -2,7 +2,7 @@
 // What the benchmarks share: a quiet seam, a temporary program folder, a
 // new open database, a shop's database filled with made-up records, and a
 // main() that runs the window benchmarks headless.
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -8,6 +8,8 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "editors/EditorForms.h"
 #include "import/ImportForms.h"
 #include "keysheet/KeySheetForms.h"

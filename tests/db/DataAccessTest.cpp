@@ -5,9 +5,13 @@
 #include "core/CodePage.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
+#include "desktop/ErrorMessage.h"
+#include "desktop/ReportedDataAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -199,6 +203,40 @@ TEST_F(DbTest, FailedStatementIsRolledBackAndReported)
     EXPECT_EQ(rs->Text("cGroupNa"), "Meat");
     // The connection is usable after the failure: no transaction is left open.
     EXPECT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 2", "Fish"}));
+}
+
+// The data layer shows nothing: each failure is thrown with its number, and
+// the window's call reports it.
+TEST_F(DbTest, FailuresAreThrownAndShowNoBox)
+{
+    openDb("shop");
+    env.seam().clear();
+    const auto numberOf = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const AppError& e) {
+            return e.number();
+        }
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"select", [] { SelectRows("SELECT * FROM NoSuchTable"); }, ErrNo::DbEngine},
+        {"late select", [] { SelectRows("SELECT * FROM NoSuchTable", {}, LateColumns{}); }, ErrNo::DbEngine},
+        {"write", [] { RunSql("INSERT INTO GroupName (cGroupCo) VALUES (?)", {}); }, ErrNo::DbEngine},
+        {"writes", [] { RunSqlAll({{"DELETE FROM NoSuchTable", {}}}); }, ErrNo::DbEngine},
+        {"key rows unconnected", [] { Settings().keyDbPath.clear(); SelectKeyRows("SELECT 1"); }, ErrNo::ConnectionInvalid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(numberOf(c.step), c.number) << c.what;
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(Reported([] { SelectRows("SELECT * FROM DepartName"); }));
+    EXPECT_FALSE(Reported([] { RunSql("DELETE FROM NoSuchTable"); }));
+    EXPECT_EQ(messages().size(), 1);
 }
 
 TEST_F(DbTest, OneStatementPerCall)

@@ -6,6 +6,8 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/DbSchema.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,6 +6,8 @@
 #include "db/KeyDatabase.h"
 #include "db/Recordset.h"
 #include "db/SqlDb.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "tests/support/TestSupport.h"
 
 #include <QStringList>

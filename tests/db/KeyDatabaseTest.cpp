@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
+#include "desktop/ReportedDataAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

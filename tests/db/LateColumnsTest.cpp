@@ -6,6 +6,7 @@
 
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/SpreadGrid.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "desktop/ReportedDataAccess.h"
 #include "tests/support/MainWindowSupport.h"
 
 #include "core/Settings.h"

@@ -143,6 +143,26 @@ TEST_F(DepartmentTest, DeleteSparesDepartmentZeroAndUnknownNumbers)
     EXPECT_EQ(Stored(), QStringList{"  0|All Depart"});
 }
 
+// The department and scale lists are read again when their editor closes:
+// a table that cannot be read then is one error box, not two.
+TEST_F(EditorTest, AListThatCannotBeReadOnClosingIsReportedOnce)
+{
+    const struct {
+        const char* menuEntry;
+        QString table;
+    } cases[] = {{"mnu_File_DePart", "DepartName"}, {"mnu_File_Scale", "ScaleName"}};
+    for (const auto& c : cases) {
+        OpenEditor(c.menuEntry);
+        Exec("ALTER TABLE " + c.table + " RENAME TO Gone");
+        ClearMessages();
+        main->CloseChildWindow();
+        ASSERT_EQ(Messages().size(), 1) << c.menuEntry << ": " << Messages().join(" / ").toStdString();
+        EXPECT_TRUE(Messages()[0].startsWith("<Error>\r\n")) << Messages()[0].toStdString();
+        EXPECT_TRUE(Messages()[0].contains(c.table)) << Messages()[0].toStdString();
+        Exec("ALTER TABLE Gone RENAME TO " + c.table);
+    }
+}
+
 TEST_F(DepartmentTest, ClosingRebuildsTheDepartmentList)
 {
     Store(" 10", "Ten");

@@ -5,6 +5,7 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/Recordset.h"
+#include "desktop/ReportedDataAccess.h"
 #include "import/ImportForms.h"
 #include "import/ImportWindow.h"
 #include "mainwindow/ChildWindows.h"

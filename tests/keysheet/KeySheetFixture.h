@@ -7,6 +7,8 @@
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
 #include "db/Recordset.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "keysheet/KeySheetForms.h"
 #include "keysheet/KeySheetPainter.h"
 #include "keysheet/KeySheetWindow.h"

@@ -1,7 +1,7 @@
 #include "KeySheetFixture.h"
-#include "core/Desktop.h"
-#include "keysheet/KeyFontDialog.h"
+#include "desktop/Desktop.h"
 #include "keysheet/KeyColourDialog.h"
+#include "keysheet/KeyFontDialog.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QLineEdit>

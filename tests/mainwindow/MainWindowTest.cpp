@@ -1,9 +1,9 @@
 // The main window driven through its menu actions, headless.
-#include "core/Desktop.h"
 #include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "desktop/Desktop.h"
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"

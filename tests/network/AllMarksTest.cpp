@@ -2,9 +2,9 @@
 // the marked send and every change after them see all of them stored.
 #include "NetworkTestSupport.h"
 
-#include "db/PendingItemMarks.h"
 #include "grid/SpreadGrid.h"
 #include "network/NetworkSendSelectWindow.h"
+#include "widgets/PendingItemMarks.h"
 
 #include <QPushButton>
 #include <map>

@@ -3,9 +3,10 @@
 #include "NetworkTestSupport.h"
 
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/SpreadGrid.h"
-#include "network/ScaleSelectWindow.h"
 #include "network/NetworkSendSelectWindow.h"
+#include "network/ScaleSelectWindow.h"
 #include "tests/support/MainWindowSupport.h"
 
 #include <QAction>

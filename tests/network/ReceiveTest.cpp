@@ -6,6 +6,7 @@
 #include "StampingPeer.h"
 
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "network/NetworkReceiveAllWindow.h"
 
 #include <QComboBox>

@@ -3,9 +3,10 @@
 #include "SerialTestSupport.h"
 
 #include "db/DataAccess.h"
-#include "db/PendingItemMarks.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/SpreadGrid.h"
 #include "serial/SendSelectWindow.h"
+#include "widgets/PendingItemMarks.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -5,6 +5,7 @@
 
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "serial/ReceiveAllWindow.h"
 
 #include <QCheckBox>

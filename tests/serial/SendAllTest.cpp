@@ -4,6 +4,7 @@
 
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "serial/SendAllWindow.h"
 
 #include <QCheckBox>

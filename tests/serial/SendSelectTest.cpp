@@ -2,6 +2,7 @@
 #include "SerialTestSupport.h"
 
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/SpreadGrid.h"
 #include "serial/SendSelectWindow.h"
 

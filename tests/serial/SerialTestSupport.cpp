@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/ReportedDataAccess.h"
 #include "mainwindow/MainWindow.h"
 #include "serial/SerialForms.h"
 #include "support/MainWindowSupport.h"

@@ -10,6 +10,7 @@
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
 #include "db/SqlDb.h"
+#include "desktop/ReportedDataAccess.h"
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
 #include "speedkeys/ScaleSpeedKeyEditor.h"

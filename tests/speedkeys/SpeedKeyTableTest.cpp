@@ -8,6 +8,8 @@
 #include "db/DbSchema.h"
 #include "db/KeyDatabase.h"
 #include "db/SqlDb.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 
 namespace {
 

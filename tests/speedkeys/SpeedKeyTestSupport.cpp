@@ -7,6 +7,8 @@
 #include "keysheet/KeySheetForms.h"
 #include "db/Recordset.h"
 #include "db/SqlDb.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "grid/SpreadGrid.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"

@@ -2,6 +2,8 @@
 
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "desktop/DatabaseDialogs.h"
+#include "desktop/ReportedDataAccess.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/MainWindow.h"
 

@@ -7,7 +7,7 @@
 //   env.seam().pushFile("/tmp/x.mdb");
 //   ... drive the real widgets ...
 //   EXPECT_EQ(env.seam().calls().back().text, "Quit the program?");
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QColor>
 #include <QFont>

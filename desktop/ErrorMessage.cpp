@@ -1,7 +1,7 @@
-#include "core/ErrorMessage.h"
+#include "desktop/ErrorMessage.h"
 
 #include "core/AppError.h"
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,5 +31,16 @@ void ShowErrorMessage(const std::exception& err)
         ShowErrorMessage(*app);
         return;
     }
-    ShowErrorMessage(0, QString::fromLocal8Bit(err.what()));
+    ShowErrorMessage(ErrNo::Unnumbered, QString::fromLocal8Bit(err.what()));
+}
+
+bool Reported(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e); // an AppError keeps its number
+        return false;
+    }
 }

@@ -1,6 +1,6 @@
 #include "core/AppError.h"
-#include "core/Desktop.h"
-#include "core/ErrorMessage.h"
+#include "desktop/Desktop.h"
+#include "desktop/ErrorMessage.h"
 #include "mainwindow/ChildWindows.h"
 #include "tests/support/TestSupport.h"
 

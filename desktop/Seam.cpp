@@ -1,4 +1,4 @@
-#include "core/Seam.h"
+#include "desktop/Seam.h"
 
 #include <QApplication>
 #include <QColorDialog>

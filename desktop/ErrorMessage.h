@@ -2,6 +2,7 @@
 // The program's error box.
 #include <QString>
 #include <exception>
+#include <functional>
 
 class AppError;
 
@@ -12,3 +13,7 @@ void ShowErrorMessage(const AppError& err);
 void ShowErrorMessage(int number, const QString& description);
 // For a catch (...) or a std::exception that is not an AppError.
 void ShowErrorMessage(const std::exception& err);
+
+// Runs a step of a window's flow whose failure the layers below throw:
+// the failure shows in the error box, once. False when the step failed.
+bool Reported(const std::function<void()>& step);

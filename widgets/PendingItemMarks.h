@@ -30,10 +30,10 @@ public:
 
     // Stores mark in every item: the first slice now, the rest from the
     // timer. Replaces any pending mark (the new one goes to every item from
-    // the first). False when a statement failed (already reported).
+    // the first). False when a statement failed (its error box shown).
     bool Start(const QString& mark);
-    // Runs the remaining slices now. False when one failed (already
-    // reported; the rest is dropped and Failed was emitted).
+    // Runs the remaining slices now. False when one failed (its error box
+    // shown; the rest is dropped and Failed was emitted).
     bool Flush();
     bool Pending() const { return next_ < last_; }
 

@@ -1,6 +1,7 @@
-#include "db/PendingItemMarks.h"
+#include "widgets/PendingItemMarks.h"
 
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 
 #include <QEvent>
 #include <QMdiArea>
