@@ -464,7 +464,8 @@ void RecordConversation::KindComplete(Time now)
     if (rules_.scaleEotEndsKind)
         lastWriteAt_ = std::max(lastWriteAt_.value_or(now), now);
     if (kind.again && kind.again()) {
-        AskAgain(now);
+        // The same kind, after the gap the next kind would get.
+        OpenKindAfter(kind_, rules_.receiveKindGap, now);
         return;
     }
     if (kind.complete) {
@@ -475,17 +476,6 @@ void RecordConversation::KindComplete(Time now)
         }
     }
     NextKind(now);
-}
-
-// The same kind from its ENQ on, after the gap that the next kind would get.
-void RecordConversation::AskAgain(Time now)
-{
-    record_ = -1;
-    recordEnq_ = false;
-    phase_ = Phase::AwaitEnqAck;
-    lastFrame_ = kEnqFrame;
-    resends_ = 0;
-    Write(kEnqFrame, now, rules_.receiveKindGap, Progress(Output::Type::KindStarted, kind_, -1, Current().count));
 }
 
 bool RecordConversation::HasRecords(int kind) const
@@ -512,14 +502,19 @@ void RecordConversation::NextKind(Time now)
     const Span gap = nextSends ? rules_.sendKindGap : rules_.receiveKindGap;
     if (sent)
         NewFrame(kEotFrame, now);
-    kind_ = next;
+    OpenKindAfter(next, gap, now);
+}
+
+// The kind from its ENQ on, the gap after the write before it.
+void RecordConversation::OpenKindAfter(int kind, Span gap, Time now)
+{
+    kind_ = kind;
     record_ = -1;
     recordEnq_ = false;
     phase_ = Phase::AwaitEnqAck;
     lastFrame_ = kEnqFrame;
     resends_ = 0;
-    Write(kEnqFrame, now, gap,
-          Progress(Output::Type::KindStarted, next, -1, kinds_[size_t(next)].count));
+    Write(kEnqFrame, now, gap, Progress(Output::Type::KindStarted, kind, -1, Current().count));
 }
 
 void RecordConversation::Resend(Time now)

@@ -302,7 +302,7 @@ private:
     void JudgeReceive(Time now);
     void TakeFrame(const FrameRead& read, Time now);
     void KindComplete(Time now);
-    void AskAgain(Time now);
+    void OpenKindAfter(int kind, Span gap, Time now);
     bool HasRecords(int kind) const;
     void NextKind(Time now);
     void Resend(Time now);
