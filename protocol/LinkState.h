@@ -1,8 +1,7 @@
 #pragma once
-// LinkState: the state of one conversation with a scale (receive buffer and
-// count, new-data flag, the frame to send and send again, control-byte and
-// command frames, record counters, and for network links host, port,
-// department and phase). It does no I/O: the owning window writes
+// LinkState: the state of one serial conversation with a scale (receive
+// buffer and count, new-data flag, the frame to send and send again,
+// control-byte and command frames, record counters). It does no I/O: the owning window writes
 // sendBuffer to its port or socket and hands every batch of received
 // bytes to SetGetBufferValue. Also: the converters of received bytes to text.
 #include <QByteArray>
@@ -19,10 +18,6 @@ public:
     QByteArray sendBuffer;        // the frame to send and to send again
     int totalCount = 0;           // records or blocks of the kind in progress
     int currentCount = 0;         // record or block in progress
-    QString departmentCode;       // network: the scale's department code
-    QString remoteHost;           // network: the scale's address
-    QString remotePort;           // network: the scale's port
-    int processNumber = 0;        // network: phase or kind index
     // Set when an append would have passed MaxReceiveBytes: the buffer was
     // emptied and only the newest bytes kept. The owner reports it once, at
     // the end of its transfer (OverflowError()), and clears it.

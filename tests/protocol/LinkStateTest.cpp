@@ -17,7 +17,6 @@ TEST_F(LinkStateTest, NewObjectIsEmpty)
     EXPECT_TRUE(comm.sendBuffer.isEmpty());
     EXPECT_EQ(comm.totalCount, 0);
     EXPECT_EQ(comm.currentCount, 0);
-    EXPECT_TRUE(comm.remoteHost.isEmpty());
     EXPECT_FALSE(comm.overflow);
 }
 
