@@ -36,7 +36,10 @@ SerialTransfer::SerialTransfer(QObject* window)
     // time-out and the pauses.
     if (auto* timer = findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
         timer->setObjectName(QStringLiteral("tmrErrCheck"));
-    driver_->onEvent = [this](const Output& event) { Deliver(event); };
+    driver_->onEvent = [this](const Output& event) {
+        if (onEvent)
+            onEvent(event);
+    };
 }
 
 SerialTransfer::~SerialTransfer()
@@ -88,30 +91,6 @@ void SerialTransfer::StartStep()
     driver_->Run(std::make_unique<RecordConversation>(rules_, limits, std::move(kinds_)));
 }
 
-void SerialTransfer::Deliver(const Output& event)
-{
-    const bool progress = event.type == Output::Type::KindStarted || event.type == Output::Type::RecordSent ||
-                          event.type == Output::Type::RecordDelivered;
-    if (progress) {
-        if (progress_.empty())
-            QMetaObject::invokeMethod(this, &SerialTransfer::DeliverProgress, Qt::QueuedConnection);
-        progress_.push_back(event);
-        return;
-    }
-    DeliverProgress();
-    if (onEvent)
-        onEvent(event);
-}
-
-void SerialTransfer::DeliverProgress()
-{
-    std::vector<Output> events;
-    events.swap(progress_);
-    for (const Output& event : events)
-        if (onEvent && armed_)
-            onEvent(event);
-}
-
 bool SerialTransfer::Busy() const
 {
     return armed_;
@@ -130,7 +109,6 @@ void SerialTransfer::Halt(bool reportOverflow)
     driver_->Stop();
     port_->Close();
     kinds_.clear();
-    progress_.clear();
     if (reportOverflow && wasArmed && driver_->Conversation() && driver_->Conversation()->Overflowed())
         ShowErrorMessage(ErrNo::Overflow, LinkState::OverflowDescription());
 }

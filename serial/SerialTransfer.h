@@ -58,15 +58,12 @@ public:
     void Stop();
 
     // Every event of the conversation but its writes, in order; Ended comes
-    // once. The progress (kinds and records) is shown once the frame it
-    // goes with is written: the scale's next answer never waits for it.
+    // once.
     std::function<void(const conversation::Output& event)> onEvent;
     std::function<void()> onStartFailed;
 
 private:
     void StartStep();
-    void Deliver(const conversation::Output& event);
-    void DeliverProgress();
     void Halt(bool reportOverflow);
 
     SerialPortLink* port_;
@@ -74,6 +71,5 @@ private:
     std::unique_ptr<ConversationDriver> driver_;
     conversation::LinkRules rules_;
     std::vector<conversation::RecordKind> kinds_;
-    std::vector<conversation::Output> progress_; // not shown yet
     bool armed_ = false;
 };
