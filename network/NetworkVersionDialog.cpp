@@ -7,7 +7,7 @@
 #include "desktop/Seam.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 

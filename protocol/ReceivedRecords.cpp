@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/ByteText.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 
 int FieldNumber(const QByteArray& bytes, int start, int count)
 {

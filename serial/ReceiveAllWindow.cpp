@@ -8,7 +8,7 @@
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "serial/SerialWindow.h"
@@ -189,9 +189,7 @@ conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
     conversation::RecordKind kind;
     kind.direction = conversation::RecordKind::Direction::Receive;
     kind.request = [dataKind] {
-        LinkState command;
-        command.SetCmdSendBuffer('5', kKindDigit[size_t(dataKind)]);
-        return conversation::BuiltRecord{command.sendBuffer};
+        return conversation::BuiltRecord{CommandFrame('5', kKindDigit[size_t(dataKind)])};
     };
     kind.read = conversation::ReadSerialFrame;
     kind.take = [this, dataKind](const QByteArray& record) {

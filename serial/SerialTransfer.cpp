@@ -5,7 +5,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 #include "serial/SerialPortLink.h"
 
 #include <QTimer>
@@ -110,5 +110,5 @@ void SerialTransfer::Halt(bool reportOverflow)
     port_->Close();
     kinds_.clear();
     if (reportOverflow && wasArmed && driver_->Conversation() && driver_->Conversation()->Overflowed())
-        ShowErrorMessage(ErrNo::Overflow, LinkState::OverflowDescription());
+        ShowErrorMessage(ErrNo::Overflow, ReceiveOverflowDescription());
 }

@@ -4,7 +4,7 @@
 #include "core/ProgramSettings.h"
 #include "desktop/Desktop.h"
 #include "desktop/Seam.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 #include "protocol/ReceivedRecords.h"
 #include "serial/SerialWindow.h"
 #include "widgets/ScaleVersionRecord.h"
@@ -89,9 +89,7 @@ conversation::RecordKind VersionDialog::VersionKind()
     conversation::RecordKind kind;
     kind.direction = conversation::RecordKind::Direction::Receive;
     kind.request = [] {
-        LinkState command;
-        command.SetCmdSendBuffer('9', '9');
-        return conversation::BuiltRecord{command.sendBuffer};
+        return conversation::BuiltRecord{CommandFrame('9', '9')};
     };
     kind.read = conversation::ReadSerialFrame;
     kind.take = [this](const QByteArray& reply) {

@@ -9,7 +9,7 @@
 #include "network/NetworkWindow.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

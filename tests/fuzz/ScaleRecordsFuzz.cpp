@@ -4,7 +4,7 @@
 #include "core/AppError.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

@@ -1,113 +1,29 @@
-// The link state object and the converters of received bytes.
+// The command frame and the readers of received bytes.
 #include "ProtocolTestUtil.h"
 
 #include "core/AppError.h"
-#include "protocol/LinkState.h"
+#include "protocol/LinkBytes.h"
 
 namespace {
 
-using LinkStateTest = ProtocolTest;
+using LinkBytesTest = ProtocolTest;
 
-TEST_F(LinkStateTest, NewObjectIsEmpty)
-{
-    LinkState comm;
-    EXPECT_FALSE(comm.dataArrived);
-    EXPECT_EQ(comm.receivedCount, 0);
-    EXPECT_TRUE(comm.receiveBuffer.isEmpty());
-    EXPECT_TRUE(comm.sendBuffer.isEmpty());
-    EXPECT_EQ(comm.totalCount, 0);
-    EXPECT_EQ(comm.currentCount, 0);
-    EXPECT_FALSE(comm.overflow);
-}
-
-TEST_F(LinkStateTest, ResetLeavesOneZeroByteAndKeepsTheFlag)
-{
-    LinkState comm;
-    comm.SetGetBufferValue(QByteArray("abc"), 3);
-    comm.ResetGetBufferValue();
-    QByteArray copy("junk");
-    comm.GetGetBufferValue(copy);
-    EXPECT_EQ(copy, QByteArray(1, '\0'));
-    EXPECT_EQ(comm.receivedCount, 0);
-    EXPECT_TRUE(comm.dataArrived);
-}
-
-TEST_F(LinkStateTest, AppendsKeepArrivalOrder)
-{
-    LinkState comm;
-    comm.ResetGetBufferValue();
-    comm.SetGetBufferValue(QByteArray("\x1b" "00"), 3);
-    comm.SetGetBufferValue(QByteArray("12xyz"), 2);  // only the first count bytes
-    QByteArray copy;
-    comm.GetGetBufferValue(copy);
-    EXPECT_EQ(copy, QByteArray("\x1b" "0012"));
-    EXPECT_EQ(comm.receivedCount, 5);
-    EXPECT_TRUE(comm.dataArrived);
-    comm.SetGetBufferValue(QByteArray(), 0);  // nothing to take
-    EXPECT_EQ(comm.receivedCount, 5);
-}
-
-TEST_F(LinkStateTest, AnAppendPastTheLimitEmptiesTheBufferAndIsFlagged)
-{
-    LinkState comm;
-    comm.ResetGetBufferValue();
-    comm.SetGetBufferValue(QByteArray(32760, 'a'), 32760);
-    comm.SetGetBufferValue(QByteArray(7, 'b'), 7);
-    EXPECT_EQ(comm.receivedCount, 32767);
-    EXPECT_FALSE(comm.overflow);
-
-    comm.ResetGetBufferValue();
-    comm.SetGetBufferValue(QByteArray(32760, 'a'), 32760);
-    comm.dataArrived = false;
-    comm.SetGetBufferValue(QByteArray("\x04xyzwvut", 8), 8);
-    EXPECT_TRUE(comm.overflow);
-    EXPECT_TRUE(comm.dataArrived);
-    // Only the newest bytes stay, so the next EOT or frame start is seen.
-    EXPECT_EQ(comm.receivedCount, 8);
-    QByteArray copy;
-    comm.GetGetBufferValue(copy);
-    EXPECT_EQ(copy, QByteArray("\x04xyzwvut", 8));
-
-    // A single batch larger than the limit keeps its last 32767 bytes.
-    LinkState big;
-    big.ResetGetBufferValue();
-    QByteArray flood(40000, 'n');
-    flood.back() = '\x04';
-    big.SetGetBufferValue(flood, flood.size());
-    EXPECT_TRUE(big.overflow);
-    EXPECT_EQ(big.receivedCount, 32767);
-    EXPECT_EQ(big.receiveBuffer.back(), '\x04');
-}
-
-TEST_F(LinkStateTest, ControlFramesReplaceTheSendBuffer)
+TEST_F(LinkBytesTest, CommandFramesAskTheScaleForAKind)
 {
     struct Case {
         const char* name;
-        std::function<void(LinkState&)> set;
+        char c1, c2;
         QByteArray frame;
     };
     const Case cases[] = {
-        {"NAK", [](LinkState& c) { c.SetNakBuffer(); }, QByteArray("\x15")},
-        {"ACK", [](LinkState& c) { c.SetAckBuffer(); }, QByteArray("\x06")},
-        {"EOT", [](LinkState& c) { c.SetEOTBuffer(); }, QByteArray("\x04")},
-        {"ENQ", [](LinkState& c) { c.SetENQBuffer(); }, QByteArray("\x05")},
-        {"restart", [](LinkState& c) { c.SetReStartBuffer(); }, QByteArray("\x04\x05")},
-        {"upload request", [](LinkState& c) { c.SetCmdSendBuffer('5', '0'); }, Hex("1b35300d0a00")},
-        {"version command", [](LinkState& c) { c.SetCmdSendBuffer('9', '9'); }, Hex("1b39390d0a00")},
+        {"upload request", '5', '0', Hex("1b35300d0a00")},
+        {"version command", '9', '9', Hex("1b39390d0a00")},
     };
-    for (const Case& c : cases) {
-        LinkState comm;
-        comm.SetCmdSendBuffer('5', '0');  // a longer frame first
-        c.set(comm);
-        EXPECT_EQ(comm.sendBuffer, c.frame) << c.name;
-    }
-    LinkState comm;
-    comm.SetBufferValue(QByteArray("\x02 12"), 4);
-    comm.SetAckBuffer();
-    EXPECT_EQ(comm.sendBuffer, QByteArray("\x06"));
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandFrame(c.c1, c.c2), c.frame) << c.name;
 }
 
-TEST_F(LinkStateTest, BytesToStringOneCharacterPerByte)
+TEST_F(LinkBytesTest, BytesToStringOneCharacterPerByte)
 {
     const QByteArray bytes(" 12", 3);
     EXPECT_EQ(BytesToString(bytes, 0, 3), " 12");
@@ -129,7 +45,7 @@ TEST_F(LinkStateTest, BytesToStringOneCharacterPerByte)
     }
 }
 
-TEST_F(LinkStateTest, BytesToTextDropsZeroBytesAndDecodesThePage)
+TEST_F(LinkBytesTest, BytesToTextDropsZeroBytesAndDecodesThePage)
 {
     EXPECT_EQ(BytesToText(QByteArray("A\0B ", 4), 0, 3), "AB ");
     EXPECT_EQ(BytesToText(QByteArray("xyz"), 2, 1), "");
