@@ -20,27 +20,27 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
     for (int i = 0; i < names.size() && i < buttons.size(); ++i)
         made << MakeCommandButton(names[i], buttons[i].caption, buttons[i].toolTip);
 
-    QFrame* SSPanel1 = MakeMainPanel();
-    itemGrid = new SpreadGrid(SSPanel1);
+    QFrame* body = MakeMainPanel();
+    itemGrid = new SpreadGrid(body);
     itemGrid->setObjectName(QStringLiteral("vaItemList"));
     itemGrid->SetMaxRows(500);
-    QFrame* panOrder = MakePanel(SSPanel1, QStringLiteral("panOrder"));
-    auto* order = new QHBoxLayout(panOrder);
-    order->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
+    QFrame* orderPanel = MakePanel(body, QStringLiteral("panOrder"));
+    auto* order = new QHBoxLayout(orderPanel);
+    order->addWidget(MakeLabel(orderPanel, QStringLiteral("Label1"), QStringLiteral("Order :")));
     for (int i = 0; i < orderCaptions.size(); ++i) {
-        orderButtons.push_back(new QRadioButton(orderCaptions[i], panOrder));
+        orderButtons.push_back(new QRadioButton(orderCaptions[i], orderPanel));
         orderButtons.back()->setObjectName(QStringLiteral("optOrder_%1").arg(i));
         order->addWidget(orderButtons.back());
     }
     order->addStretch();
-    auto* panels = new QVBoxLayout(SSPanel1);
+    auto* panels = new QVBoxLayout(body);
     panels->addWidget(itemGrid, 1);
-    panels->addWidget(panOrder);
+    panels->addWidget(orderPanel);
     // The gap after the mark buttons; AddCommandButton puts the window's own
     // buttons after it.
     QList<QWidget*> bar(made.begin(), made.end());
     bar << nullptr;
-    LayOutWindow(bar, SSPanel1);
+    LayOutWindow(bar, body);
 
     connect(made[0], &QPushButton::clicked, this, [this] { SetAllMarks(true); });
     connect(made[1], &QPushButton::clicked, this, [this] { SetAllMarks(false); });

@@ -23,8 +23,8 @@
 NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     : NetworkTransferWindow(parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
 {
-    QFrame* SSPanel1 = MakeMainPanel();
-    LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 1, 2));
+    QFrame* body = MakeMainPanel();
+    LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), body, 1, 2));
     // The scale to send to, above the file.
     scaleCaption = MakeLabel(panExcel, QStringLiteral("Label3"), QStringLiteral("Selecte Scale"));
     addressBox = new QComboBox(panExcel);
@@ -33,7 +33,7 @@ NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     grid->addWidget(scaleCaption, 0, 0);
     grid->addWidget(addressBox, 0, 1);
     grid->addWidget(scaleNameLabel, 0, 2);
-    LayOutWindow({fileOpenButton, sendButton, cancelButton}, SSPanel1);
+    LayOutWindow({fileOpenButton, sendButton, cancelButton}, body);
 
     connect(fileOpenButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::onFileOpenClicked);
     connect(sendButton, &QPushButton::clicked, this, &NetworkLabelSendWindow::onSendClicked);

@@ -35,21 +35,21 @@ NetworkSendAllWindow::NetworkSendAllWindow(QWidget* parent)
                                 QStringLiteral("Send the checked data to scale."));
     cancelButton = MakeCancelButton();
 
-    QFrame* SSPanel1 = MakeMainPanel();
-    PluRangeChoice::operator=(MakePluRangeChoice(SSPanel1));
-    NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
+    QFrame* body = MakeMainPanel();
+    PluRangeChoice::operator=(MakePluRangeChoice(body));
+    NameKindChoice::operator=(MakeNameKindChoice(body));
     // Tab goes down the kinds before it reaches the PLU mode and range.
     setTabOrder(itemMasterCheck, shopNameCheck);
     setTabOrder(shopNameCheck, groupNameCheck);
     setTabOrder(groupNameCheck, operatorCheck);
     setTabOrder(operatorCheck, itemMasterBox);
 
-    auto* grid = new QGridLayout(SSPanel1);
+    auto* grid = new QGridLayout(body);
     LayOutPluRangeChoice(grid, 0, *this);
     LayOutNameKindChoice(grid, 1, *this);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(4, 1);
-    LayOutWindow({sendButton, cancelButton}, SSPanel1);
+    LayOutWindow({sendButton, cancelButton}, body);
 
     connect(itemMasterBox, &QComboBox::currentIndexChanged, this, &NetworkSendAllWindow::onItemMasterBoxChanged);
     for (QLineEdit* box : {startEdit, endEdit})

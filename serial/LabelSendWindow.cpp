@@ -25,9 +25,9 @@ const QString kPortLine2 = QStringLiteral("Please check the port setting.");
 LabelSendWindow::LabelSendWindow(QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmLabelSend"), QStringLiteral("Send Label Format"))
 {
-    QFrame* SSPanel1 = MakeMainPanel();
-    LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), SSPanel1, 0, 1));
-    LayOutWindow({fileOpenButton, sendButton, cancelButton}, SSPanel1);
+    QFrame* body = MakeMainPanel();
+    LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), body, 0, 1));
+    LayOutWindow({fileOpenButton, sendButton, cancelButton}, body);
 
     connect(fileOpenButton, &QPushButton::clicked, this, &LabelSendWindow::onFileOpenClicked);
     connect(sendButton, &QPushButton::clicked, this, &LabelSendWindow::onSendClicked);

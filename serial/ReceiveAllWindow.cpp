@@ -76,37 +76,37 @@ ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
                                   QStringLiteral("Receive the checked data from scale"));
     cancelButton = MakeCancelButton();
 
-    QFrame* SSPanel1 = MakeMainPanel();
-    QFrame* panExcel = MakePanel(SSPanel1, QStringLiteral("panExcel"));
-    progressLabel = MakeLabel(panExcel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
-    (new QVBoxLayout(panExcel))->addWidget(progressLabel);
-    QFrame* panDiscription = MakeUsagePanel(SSPanel1, QStringLiteral("lblDescrintion"), UsageText(), descriptionLabel);
-    panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
-    auto* selectItemLabel = MakeLabel(panProgress, QStringLiteral("Label2"), QStringLiteral("Select Item"));
+    QFrame* body = MakeMainPanel();
+    QFrame* excelPanel = MakePanel(body, QStringLiteral("panExcel"));
+    progressLabel = MakeLabel(excelPanel, QStringLiteral("Label1"), QStringLiteral("Progress : "));
+    (new QVBoxLayout(excelPanel))->addWidget(progressLabel);
+    QFrame* descriptionPanel = MakeUsagePanel(body, QStringLiteral("lblDescrintion"), UsageText(), descriptionLabel);
+    progressPanel = MakePanel(body, QStringLiteral("panProgress"));
+    auto* selectItemLabel = MakeLabel(progressPanel, QStringLiteral("Label2"), QStringLiteral("Select Item"));
     const std::array<QString, kKinds> boxNames{QStringLiteral("chkItemMaster"), QStringLiteral("chkSpeedKey"),
                                                QStringLiteral("chkShopName"), QStringLiteral("chkGroupName"),
                                                QStringLiteral("chkOperator")};
     const std::array<QString, kKinds> boxCaptions{QStringLiteral("PLU Data"), QStringLiteral("Speed key"),
                                                   QStringLiteral("Store Name"), QStringLiteral("Group Name"),
                                                   QStringLiteral("Operator")};
-    auto* grid = new QGridLayout(panProgress);
+    auto* grid = new QGridLayout(progressPanel);
     grid->addWidget(selectItemLabel, 0, 0);
     for (int k = 0; k < kKinds; ++k) {
-        kindBoxes[k] = new QCheckBox(boxCaptions[k], panProgress);
+        kindBoxes[k] = new QCheckBox(boxCaptions[k], progressPanel);
         kindBoxes[k]->setObjectName(boxNames[k]);
         grid->addWidget(kindBoxes[k], 1 + k, 0);
     }
-    formatNumberBox = new QComboBox(panProgress);
+    formatNumberBox = new QComboBox(progressPanel);
     formatNumberBox->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= 10; ++i)
         formatNumberBox->addItem(QStringLiteral("Format %1").arg(i));
     grid->addWidget(formatNumberBox, 2, 1);
-    auto* panels = new QVBoxLayout(SSPanel1);
-    panels->addWidget(panExcel);
-    panels->addWidget(panDiscription, 1);
-    panels->addWidget(panProgress);
+    auto* panels = new QVBoxLayout(body);
+    panels->addWidget(excelPanel);
+    panels->addWidget(descriptionPanel, 1);
+    panels->addWidget(progressPanel);
 
-    LayOutWindow({openDatabaseButton, backupButton, cancelButton}, SSPanel1);
+    LayOutWindow({openDatabaseButton, backupButton, cancelButton}, body);
 
     connect(openDatabaseButton, &QPushButton::clicked, this, &ReceiveAllWindow::onOpenDatabaseClicked);
     connect(backupButton, &QPushButton::clicked, this, &ReceiveAllWindow::onBackupClicked);
@@ -143,7 +143,7 @@ void ReceiveAllWindow::EndReady()
     openDatabaseButton->setEnabled(true);
     backupButton->setEnabled(true);
     menuLock_.Release();
-    panProgress->setEnabled(true);
+    progressPanel->setEnabled(true);
 }
 
 void ReceiveAllWindow::onBackupClicked()
@@ -151,7 +151,7 @@ void ReceiveAllWindow::onBackupClicked()
     openDatabaseButton->setEnabled(false);
     backupButton->setEnabled(false);
     menuLock_.Hold();
-    panProgress->setEnabled(false);
+    progressPanel->setEnabled(false);
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();

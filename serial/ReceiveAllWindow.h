@@ -55,7 +55,7 @@ private:
     QPushButton* openDatabaseButton;
     QPushButton* backupButton;
     QPushButton* cancelButton;
-    QFrame* panProgress;
+    QFrame* progressPanel;
     std::array<QCheckBox*, kKinds> kindBoxes{};
     QComboBox* formatNumberBox;
     QLabel* progressLabel;

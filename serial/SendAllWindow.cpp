@@ -44,40 +44,40 @@ SendAllWindow::SendAllWindow(QWidget* parent)
     sendButton = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"), QStringLiteral("Send"));
     cancelButton = MakeCancelButton();
 
-    auto* SSPanel1 = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    PluRangeChoice::operator=(MakePluRangeChoice(SSPanel1));
-    speedKeyCheck = new QCheckBox(QStringLiteral("Speed Key"), SSPanel1);
+    auto* body = new QGroupBox(QStringLiteral("Send the checked data to scale"), this);
+    body->setObjectName(QStringLiteral("SSPanel1"));
+    PluRangeChoice::operator=(MakePluRangeChoice(body));
+    speedKeyCheck = new QCheckBox(QStringLiteral("Speed Key"), body);
     speedKeyCheck->setObjectName(QStringLiteral("chkSpeedKey"));
-    formatNumberBox = new QComboBox(SSPanel1);
+    formatNumberBox = new QComboBox(body);
     formatNumberBox->setObjectName(QStringLiteral("cboFormatNum"));
     for (int i = 1; i <= 10; ++i)
         formatNumberBox->addItem(QStringLiteral("Format %1").arg(i));
-    NameKindChoice::operator=(MakeNameKindChoice(SSPanel1));
+    NameKindChoice::operator=(MakeNameKindChoice(body));
 
-    QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
-    kindLabel = MakeLabel(panProgress, QStringLiteral("Label3"), QString());
+    QFrame* progressPanel = MakePanel(body, QStringLiteral("panProgress"));
+    kindLabel = MakeLabel(progressPanel, QStringLiteral("Label3"), QString());
     QFont bold = kindLabel->font();
     bold.setBold(true);
     kindLabel->setFont(bold);
     kindLabel->setAlignment(Qt::AlignCenter);
-    progress = MakeSendProgress(panProgress);
+    progress = MakeSendProgress(progressPanel);
     progress.totalCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     progress.currentCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* progressGrid = new QGridLayout(panProgress);
+    auto* progressGrid = new QGridLayout(progressPanel);
     progressGrid->addWidget(kindLabel, 0, 0, 1, 4);
     LayOutProgress(progressGrid, 1, progress);
 
-    auto* options = new QGridLayout(SSPanel1);
+    auto* options = new QGridLayout(body);
     LayOutPluRangeChoice(options, 0, *this);
     options->addWidget(speedKeyCheck, 1, 0);
     options->addWidget(formatNumberBox, 1, 1);
     LayOutNameKindChoice(options, 2, *this);
-    options->addWidget(panProgress, 5, 0, 1, 5);
+    options->addWidget(progressPanel, 5, 0, 1, 5);
     options->setRowStretch(6, 1);
 
-    LayOutWindow({sendButton, cancelButton}, SSPanel1);
+    LayOutWindow({sendButton, cancelButton}, body);
 
     connect(sendButton, &QPushButton::clicked, this, &SendAllWindow::onSendClicked);
     connect(cancelButton, &QPushButton::clicked, this, &SendAllWindow::onCancelClicked);

@@ -59,8 +59,8 @@ SendSelectWindow::SendSelectWindow(QWidget* parent)
                                 QStringLiteral("Send the selected data to scale."));
     cancelButton = MakeCancelButton();
 
-    QFrame* SSPanel1 = MakeMainPanel();
-    itemGrid = new SpreadGrid(SSPanel1);
+    QFrame* body = MakeMainPanel();
+    itemGrid = new SpreadGrid(body);
     itemGrid->setObjectName(QStringLiteral("vaItemList"));
     itemGrid->SetMaxCols(19);
     itemGrid->SetMaxRows(500);
@@ -79,30 +79,30 @@ SendSelectWindow::SendSelectWindow(QWidget* parent)
         if (widths[col - 1] > 0)
             itemGrid->SetColWidth(col, widths[col - 1]);
 
-    QFrame* panOrder = MakePanel(SSPanel1, QStringLiteral("panOrder"));
-    auto* order = new QHBoxLayout(panOrder);
-    order->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
+    QFrame* orderPanel = MakePanel(body, QStringLiteral("panOrder"));
+    auto* order = new QHBoxLayout(orderPanel);
+    order->addWidget(MakeLabel(orderPanel, QStringLiteral("Label1"), QStringLiteral("Order :")));
     const QStringList orderCaptions{QStringLiteral("PLU No."), QStringLiteral("Commodity -1"),
                                     QStringLiteral("Item Code")};
     for (int i = 0; i < 3; ++i) {
-        orderButtons[i] = new QRadioButton(orderCaptions[i], panOrder);
+        orderButtons[i] = new QRadioButton(orderCaptions[i], orderPanel);
         orderButtons[i]->setObjectName(QStringLiteral("optOrder_%1").arg(i));
         order->addWidget(orderButtons[i]);
     }
     order->addStretch();
 
-    QFrame* panProgress = MakePanel(SSPanel1, QStringLiteral("panProgress"));
-    progress = MakeSendProgress(panProgress);
+    QFrame* progressPanel = MakePanel(body, QStringLiteral("panProgress"));
+    progress = MakeSendProgress(progressPanel);
     progress.progressBar->setValue(0);
-    LayOutProgress(new QGridLayout(panProgress), 0, progress);
+    LayOutProgress(new QGridLayout(progressPanel), 0, progress);
 
-    auto* panels = new QVBoxLayout(SSPanel1);
+    auto* panels = new QVBoxLayout(body);
     panels->addWidget(itemGrid, 1);
-    panels->addWidget(panOrder);
-    panels->addWidget(panProgress);
+    panels->addWidget(orderPanel);
+    panels->addWidget(progressPanel);
 
     // The mark buttons, a gap, then Send and Cancel.
-    LayOutWindow({allSelectButton, allClearButton, markButton, unmarkButton, nullptr, sendButton, cancelButton}, SSPanel1);
+    LayOutWindow({allSelectButton, allClearButton, markButton, unmarkButton, nullptr, sendButton, cancelButton}, body);
 
     connect(allSelectButton, &QPushButton::clicked, this, &SendSelectWindow::onAllSelectClicked);
     connect(allClearButton, &QPushButton::clicked, this, &SendSelectWindow::onAllClearClicked);

@@ -120,11 +120,11 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     saveButton = MakeButton(commandBar_, QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
     printButton = MakeButton(commandBar_, QStringLiteral("cmdPrint"), QStringLiteral("Print"), texts_.printToolTip);
 
-    QFrame* SSPanel1 = MakePanel(this, QStringLiteral("SSPanel1"));
-    BuildItemList(SSPanel1);
-    QFrame* panOrder = BuildOrderBar(SSPanel1, cellCount > kKeysPerPage);
-    QWidget* panItem = BuildItemPanel(SSPanel1);
-    keyPages = new QTabWidget(panItem);
+    QFrame* body = MakePanel(this, QStringLiteral("SSPanel1"));
+    BuildItemList(body);
+    QFrame* orderPanel = BuildOrderBar(body, cellCount > kKeysPerPage);
+    QWidget* itemPanel = BuildItemPanel(body);
+    keyPages = new QTabWidget(itemPanel);
     keyPages->setObjectName(QStringLiteral("SSTab1"));
     if (cellCount > kKeysPerPage) {
         keyPages->addTab(BuildKeyPage(keyPages, 1), QStringLiteral("1~60"));
@@ -132,18 +132,18 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     } else {
         keyPages->addTab(BuildKeyPage(keyPages, 1), QStringLiteral("Speed Key"));
     }
-    panItem->layout()->addWidget(keyPages);
+    itemPanel->layout()->addWidget(keyPages);
 
-    auto* panels = new QVBoxLayout(SSPanel1);
+    auto* panels = new QVBoxLayout(body);
     panels->addWidget(itemGrid, 1);
-    panels->addWidget(panOrder);
-    panels->addWidget(panItem);
+    panels->addWidget(orderPanel);
+    panels->addWidget(itemPanel);
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
     window->addWidget(commandBar_);
-    window->addWidget(SSPanel1, 1);
+    window->addWidget(body, 1);
 
     connect(keyPages, &QTabWidget::currentChanged, this, &SpeedKeyEditor::TabChanged);
     for (QRadioButton* mode : {copyOption, deleteOption, moveOption})
@@ -183,18 +183,18 @@ void SpeedKeyEditor::BuildItemList(QWidget* parent)
 
 QFrame* SpeedKeyEditor::BuildOrderBar(QWidget* parent, bool withCount)
 {
-    QFrame* panOrder = MakePanel(parent, QStringLiteral("panOrder"));
-    auto* bar = new QHBoxLayout(panOrder);
-    bar->addWidget(MakeLabel(panOrder, QStringLiteral("Label1"), QStringLiteral("Order :")));
+    QFrame* orderPanel = MakePanel(parent, QStringLiteral("panOrder"));
+    auto* bar = new QHBoxLayout(orderPanel);
+    bar->addWidget(MakeLabel(orderPanel, QStringLiteral("Label1"), QStringLiteral("Order :")));
     const QStringList captions{texts_.firstOrderCaption, QStringLiteral("Commodity-1"), QStringLiteral("Item Code")};
     for (int i = 0; i < 3; ++i) {
-        orderButtons[i] = MakeOption(panOrder, QStringLiteral("optOrder_%1").arg(i), captions[i]);
+        orderButtons[i] = MakeOption(orderPanel, QStringLiteral("optOrder_%1").arg(i), captions[i]);
         bar->addWidget(orderButtons[i]);
         connect(orderButtons[i], &QRadioButton::clicked, this, &SpeedKeyEditor::LoadItemList);
     }
     bar->addStretch();
     if (withCount) {
-        QGroupBox* Frame1 = MakeFrame(panOrder, QStringLiteral("Frame1"), QString());
+        QGroupBox* Frame1 = MakeFrame(orderPanel, QStringLiteral("Frame1"), QString());
         auto* count = new QHBoxLayout(Frame1);
         count->addWidget(MakeLabel(Frame1, QStringLiteral("Label6"), QStringLiteral("Speed Key Count")));
         keyCountOptions[0] = MakeOption(Frame1, QStringLiteral("optCnt_0"), QStringLiteral("60"));
@@ -206,16 +206,16 @@ QFrame* SpeedKeyEditor::BuildOrderBar(QWidget* parent, bool withCount)
         }
         bar->addWidget(Frame1);
     }
-    return panOrder;
+    return orderPanel;
 }
 
 QWidget* SpeedKeyEditor::BuildItemPanel(QWidget* parent)
 {
-    QFrame* panItem = MakePanel(parent, QStringLiteral("panItem"));
-    auto* row = new QHBoxLayout(panItem);
+    QFrame* itemPanel = MakePanel(parent, QStringLiteral("panItem"));
+    auto* row = new QHBoxLayout(itemPanel);
 
     auto* left = new QVBoxLayout;
-    QGroupBox* SSFrame2 = MakeFrame(panItem, QStringLiteral("SSFrame2"), QStringLiteral("Select Data"));
+    QGroupBox* SSFrame2 = MakeFrame(itemPanel, QStringLiteral("SSFrame2"), QStringLiteral("Select Data"));
     auto* pick = new QGridLayout(SSFrame2);
     pluNumberBox = new QLineEdit(SSFrame2);
     pluNumberBox->setObjectName(QStringLiteral("mskcPluNumb"));
@@ -239,7 +239,7 @@ QWidget* SpeedKeyEditor::BuildItemPanel(QWidget* parent)
     pick->addWidget(itemNameLabel, 2, 1);
     left->addWidget(SSFrame2);
 
-    QGroupBox* SSFrame1 = MakeFrame(panItem, QStringLiteral("SSFrame1"), QStringLiteral("Action"));
+    QGroupBox* SSFrame1 = MakeFrame(itemPanel, QStringLiteral("SSFrame1"), QStringLiteral("Action"));
     auto* modes = new QHBoxLayout(SSFrame1);
     moveOption = MakeOption(SSFrame1, QStringLiteral("optMove"), QStringLiteral("Confirm"));
     copyOption = MakeOption(SSFrame1, QStringLiteral("optCopy"), QStringLiteral("Insert"));
@@ -251,7 +251,7 @@ QWidget* SpeedKeyEditor::BuildItemPanel(QWidget* parent)
     left->addWidget(SSFrame1);
     left->addStretch();
     row->addLayout(left);
-    return panItem;
+    return itemPanel;
 }
 
 QWidget* SpeedKeyEditor::BuildKeyPage(QWidget* parent, int firstKey)
