@@ -168,7 +168,11 @@ void KeySheetWindow::buildWindow()
     font.setPointSizeF(14.25);
     font.setBold(kind_.scaleLabelBold);
     scaleLabel_->setFont(font);
-    scaleLabel_->setGeometry(ToPixels(ScaleLabelRectTwips(), scale));
+    // The font that stands in for Arial may be taller than the sheet's
+    // box: the label grows downwards rather than cut the address.
+    QRect labelRect = ToPixels(ScaleLabelRectTwips(), scale);
+    labelRect.setHeight(std::max(labelRect.height(), scaleLabel_->fontMetrics().height()));
+    scaleLabel_->setGeometry(labelRect);
     scaleLabel_->setText(kind_.network ? source_.scaleAddress : QString());
 }
 
