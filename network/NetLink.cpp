@@ -206,9 +206,20 @@ QString NetLink::ErrorText() const
 void NetLink::OnError()
 {
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {
-        // The scale hung up: this side closes too; the time-out ends it.
+        // The scale hung up or reset the line. What it sent before is judged
+        // first (it may complete the conversation); then this side closes
+        // and the conversation ends at once, whatever its time-out: nothing
+        // more can come or go.
+        if (hangingUp_)
+            return; // an answer written while judging found the line gone
+        hangingUp_ = true;
+        OnReadyRead();
+        const bool ends = active_;
         socket_->abort();
+        hangingUp_ = false;
         emit peerClosed();
+        if (onClosed && ends)
+            onClosed();
         return;
     }
     emit socketError();

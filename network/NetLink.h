@@ -72,9 +72,9 @@ signals:
     // New bytes from the scale (also given to onArrived).
     void bytesArrived(const QByteArray& bytes);
     // The scale closed the connection; the socket is closed too. The
-    // conversation goes on until its time-out ends it.
+    // conversation hears it through onClosed and ends at once.
     void peerClosed();
-    // Any other socket error (refused, unreachable, reset); onLost hears it
+    // Any other socket error (refused, unreachable); onLost hears it
     // with the socket's words.
     void socketError();
 
@@ -103,4 +103,6 @@ private:
     bool closing_ = false;
     // Inside WriteDue's flush, which reports the bytes written at once.
     bool writing_ = false;
+    // Inside OnError's hang-up: the bytes that came before it are judged.
+    bool hangingUp_ = false;
 };

@@ -108,7 +108,7 @@ void NetworkLabelSendWindow::onSendClicked()
     conversation::RecordKind blocksKind;
     blocksKind.count = blocks;
     blocksKind.streamed = true;
-    blocksKind.build = [this, blocks](int k) { return ShownIfNotBuilt(MakeLabelDataTCP(fileBytes_, blocks, k + 1)); };
+    blocksKind.build = [this, blocks](int k) { return MakeLabelDataTCP(fileBytes_, blocks, k + 1); };
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {blocksKind}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
@@ -138,7 +138,9 @@ void NetworkLabelSendWindow::OnEnded(const conversation::Output& ended)
         status = text = QStringLiteral("Transmission is completed.");
         break;
     case Ending::ConnectFailed: status = text = QStringLiteral("Connection Fail"); break;
-    case Ending::TimedOut: text = TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")); break;
+    // A scale that hangs up ends as its silence would, only sooner.
+    case Ending::TimedOut:
+    case Ending::Closed: text = TwoLines(QStringLiteral("Transmission fail"), QStringLiteral("Time over")); break;
     case Ending::LinkLost:
         if (!ended.reason.isEmpty()) {
             status = QStringLiteral("Transmission Fail(Socket)");

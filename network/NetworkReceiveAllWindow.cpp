@@ -120,6 +120,9 @@ void NetworkReceiveAllWindow::OnEnded(const conversation::Output& ended)
         break;
     default: break;
     }
+    // The box keeps its few words; the status line says why.
+    if (ended.ending != Ending::Completed)
+        progressLabel->setText(WithReason(text, EndingInWords(ended)));
     backupButton->setEnabled(true);
     menuLock_.Release();
     MsgBox(text);

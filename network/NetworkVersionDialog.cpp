@@ -115,7 +115,7 @@ conversation::RecordKind NetworkVersionDialog::VersionKind()
 {
     conversation::RecordKind version;
     version.direction = conversation::RecordKind::Direction::Receive;
-    version.request = [] { return ShownIfNotBuilt(MakeVersionRequestTCP()); };
+    version.request = [] { return MakeVersionRequestTCP(); };
     version.read = VersionReplyReader();
     version.take = [this](const QByteArray& frame) {
         return SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *versionLabel) ? conversation::Answer::Ack

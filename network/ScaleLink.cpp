@@ -13,11 +13,35 @@ conversation::Limits NetworkLimits()
     return limits;
 }
 
-BuiltFrame ShownIfNotBuilt(BuiltFrame built)
+QString WithReason(const QString& text, const QString& reason)
 {
-    if (!built)
-        ShowErrorMessage(built.error);
-    return built;
+    return text + QStringLiteral(" - ") + reason;
+}
+
+namespace {
+QString WithinTimeout(const char* what)
+{
+    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(Settings().transferTimeout / 1000.0);
+}
+} // namespace
+
+QString EndingInWords(const conversation::Output& ended)
+{
+    using conversation::Ending;
+    switch (ended.ending) {
+    case Ending::Completed: return QString();
+    case Ending::ConnectFailed: return WithinTimeout("no connection");
+    case Ending::TimedOut: return WithinTimeout("no answer");
+    case Ending::Closed: return QStringLiteral("the scale closed the connection");
+    case Ending::Failed:
+        return ended.notBuilt || ended.reason.isEmpty() ? QStringLiteral("the record could not be built")
+                                                        : ended.reason;
+    case Ending::LinkLost: return ended.reason.isEmpty() ? QStringLiteral("connection lost") : ended.reason;
+    case Ending::GaveUp:
+    case Ending::Refused:
+    case Ending::NakToLast: break;
+    }
+    return QStringLiteral("refused by the scale");
 }
 
 ScaleLink::ScaleLink(QObject* parent)
@@ -26,8 +50,11 @@ ScaleLink::ScaleLink(QObject* parent)
     , driver_(std::make_unique<ConversationDriver>(this, *link_))
 {
     driver_->onEvent = [this](const conversation::Output& event) {
-        if (event.type == conversation::Output::Type::Ended)
+        if (event.type == conversation::Output::Type::Ended) {
             link_->Close();
+            if (event.notBuilt)
+                ShowErrorMessage(*event.notBuilt);
+        }
         if (onEvent)
             onEvent(event);
     };

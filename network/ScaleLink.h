@@ -19,10 +19,14 @@ class ConversationDriver;
 // transfer time-out setting) every network conversation runs with.
 conversation::Limits NetworkLimits();
 
-// A frame for the conversation, its build failure shown at once (the
-// conversation then ends as failed): a window builds inside the
-// conversation's step, where nothing else would report it.
-BuiltFrame ShownIfNotBuilt(BuiltFrame built);
+// Why a conversation with a networked scale failed, in words for the
+// window's row or status line: "no answer within 2 s", "refused by the
+// scale", "the scale closed the connection", the socket's own words
+// ("Connection refused"), ...; empty for a completed one.
+QString EndingInWords(const conversation::Output& ended);
+// A failure's text, " - " and why in words, so that the line alone tells
+// what to check.
+QString WithReason(const QString& text, const QString& reason);
 
 class ScaleLink : public QObject {
     Q_OBJECT
@@ -41,7 +45,9 @@ public:
     bool Running() const;
 
     // Every event of the conversation (kinds, progress, frames taken, the
-    // ending), the ending last.
+    // ending), the ending last. A record that could not be built has had
+    // its error box by the time the ending comes (the conversation is over
+    // and its EOT on its way), never inside a step of the conversation.
     std::function<void(const conversation::Output& event)> onEvent;
 
 private:

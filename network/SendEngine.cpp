@@ -9,18 +9,6 @@
 
 namespace {
 
-// A failed scale's row: the window's text for the failure, then why in
-// words, so the grid alone tells which scale failed and what to check.
-QString WithReason(const QString& text, const QString& reason)
-{
-    return text + QStringLiteral(" - ") + reason;
-}
-
-QString WithinTimeout(const char* what)
-{
-    return QStringLiteral("%1 within %2 s").arg(QLatin1String(what)).arg(Settings().transferTimeout / 1000.0);
-}
-
 qint64 NowMs()
 {
     static QElapsedTimer clock;
@@ -183,19 +171,14 @@ void SendEngine::OnEvent(int pos, const conversation::Output& event)
 QString SendEngine::EndingText(int /*pos*/, const conversation::Output& ended) const
 {
     using conversation::Ending;
+    QString text = texts_.incomplete;
     switch (ended.ending) {
     case Ending::Completed: return QStringLiteral("Transmission is completed");
-    case Ending::ConnectFailed: return WithReason(texts_.connectError, WithinTimeout("no connection"));
-    case Ending::TimedOut: return WithReason(texts_.incomplete, WithinTimeout("no answer"));
-    case Ending::Failed: return WithReason(texts_.incomplete, QStringLiteral("the record could not be built"));
-    case Ending::LinkLost:
-        return ended.reason.isEmpty() ? WithReason(texts_.notConnected, QStringLiteral("connection lost"))
-                                      : WithReason(texts_.socketError, ended.reason);
-    case Ending::GaveUp:
-    case Ending::Refused:
-    case Ending::NakToLast: break;
+    case Ending::ConnectFailed: text = texts_.connectError; break;
+    case Ending::LinkLost: text = ended.reason.isEmpty() ? texts_.notConnected : texts_.socketError; break;
+    default: break;
     }
-    return WithReason(texts_.incomplete, QStringLiteral("refused by the scale"));
+    return WithReason(text, EndingInWords(ended));
 }
 
 void SendEngine::End(int pos, const QString& text, bool completed)

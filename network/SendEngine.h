@@ -2,7 +2,8 @@
 // The send engine: one record conversation per selected scale, all at once,
 // each on its own link (NetLink) and stepped when its scale's answer
 // arrives. No scale waits on another: a slow, refusing or dead scale ends on
-// its own time-out or resend limit while the others go on.
+// its own time-out or resend limit, one that hangs up at once, while the
+// others go on.
 //
 // What one scale sees: ENQ; on each ACK the next record of the kind; at the
 // end of a kind EOT, 10 ms, ENQ for the next kind (the first kind always
@@ -47,7 +48,7 @@ public:
     // row reads its text, " - " and why in words ("no answer within 30 s",
     // "refused by the scale", the socket's own "Connection refused").
     struct Texts {
-        QString incomplete;    // reply time-out, resend limit, failed build
+        QString incomplete;    // reply time-out, resend limit, failed build, hang-up
         QString connectError;  // no connect within transferTimeout
         QString socketError;   // the socket reported an error
         QString notConnected;  // the link was lost when a record was due

@@ -23,6 +23,7 @@ ConversationDriver::ConversationDriver(QObject* owner, RecordTransport& transpor
     transport_.onConnected = [this] { Connected(); };
     transport_.onArrived = [this](const QByteArray& bytes) { Arrived(bytes); };
     transport_.onLost = [this](const QString& reason) { Lost(reason); };
+    transport_.onClosed = [this] { Closed(); };
 }
 
 ConversationDriver::~ConversationDriver()
@@ -30,6 +31,7 @@ ConversationDriver::~ConversationDriver()
     transport_.onConnected = nullptr;
     transport_.onArrived = nullptr;
     transport_.onLost = nullptr;
+    transport_.onClosed = nullptr;
     delete timer_;
 }
 
@@ -82,6 +84,14 @@ void ConversationDriver::Lost(const QString& reason)
     if (!conversation_)
         return;
     conversation_->LinkLost(Now(), reason);
+    Pump();
+}
+
+void ConversationDriver::Closed()
+{
+    if (!conversation_)
+        return;
+    conversation_->PeerClosed(Now());
     Pump();
 }
 

@@ -44,6 +44,7 @@ private:
     void Connected();
     void Arrived(const QByteArray& bytes);
     void Lost(const QString& reason);
+    void Closed();
     void TimerDue();
     // Carries out what the conversation asked for and arms the timer.
     void Pump();

@@ -294,7 +294,7 @@ void RecordConversation::SendRecord(int k, Time now)
     const RecordKind& kind = Current();
     const BuiltRecord built = Build(kind.build, k);
     if (!built.Ok()) {
-        EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
+        EndNotBuilt(built, rules_.refusalEots, now);
         return;
     }
     record_ = k;
@@ -339,7 +339,7 @@ void RecordConversation::StartStream(Time now)
     for (int k = 0; k < kind.count; ++k) {
         const BuiltRecord built = Build(kind.build, k);
         if (!built.Ok()) {
-            EndWith(Ending::Failed, rules_.refusalEots, now, built.error);
+            EndNotBuilt(built, rules_.refusalEots, now);
             return;
         }
         record_ = k;
@@ -381,7 +381,7 @@ void RecordConversation::SendRequest(Time now)
         return;
     const BuiltRecord built = kind.request();
     if (!built.Ok()) {
-        EndWith(Ending::Failed, 0, now, built.error);
+        EndNotBuilt(built, 0, now);
         return;
     }
     NewFrame(built.frame, now);
@@ -626,6 +626,17 @@ void RecordConversation::LinkLost(Time now, const QString& reason)
         EndWith(Ending::LinkLost, 0, now, reason);
 }
 
+void RecordConversation::PeerClosed(Time now)
+{
+    if (!Running())
+        return;
+    held_.clear();
+    if (phase_ == Phase::Closing)
+        Finish();
+    else
+        EndWith(Ending::Closed, 0, now);
+}
+
 void RecordConversation::Stop()
 {
     phase_ = Phase::Ended;
@@ -651,10 +662,20 @@ void RecordConversation::EndWith(Ending ending, int eots, Time now, const QStrin
         Finish();
 }
 
+void RecordConversation::EndNotBuilt(const BuiltRecord& built, int eots, Time now)
+{
+    if (!Running() || phase_ == Phase::Closing)
+        return;
+    notBuilt_ = AppError(built.errorNumber, built.error);
+    EndWith(Ending::Failed, eots, now, built.error);
+}
+
 void RecordConversation::Finish()
 {
     phase_ = Phase::Ended;
-    Emit(EndedOf(ending_, endingReason_));
+    Output ended = EndedOf(ending_, endingReason_);
+    ended.notBuilt = notBuilt_;
+    Emit(std::move(ended));
 }
 
 void RecordConversation::RestartTimeout(Time now)

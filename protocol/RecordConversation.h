@@ -9,7 +9,7 @@
 // Pure: it knows no port, socket, window or event loop. Its owner (the Qt
 // driver, a test, the fuzz target) feeds it
 //   Connecting(now), Connected(now) or Start(now), Received(bytes, now),
-//   TimerDue(now), LinkLost(now)
+//   TimerDue(now), LinkLost(now), PeerClosed(now)
 // and after each call takes what it asks for:
 //   TakeOutputs(): the bytes to write, in order, each with the earliest time
 //     it may leave and its gap after the frame before, and the events (a
@@ -82,10 +82,16 @@ FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
 struct BuiltRecord {
     BuiltRecord() = default;
     BuiltRecord(QByteArray frame, QString error = QString()) : frame(std::move(frame)), error(std::move(error)) {}
-    BuiltRecord(const BuiltFrame& built) : frame(built.frame), error(built ? QString() : built.error.description()) {}
+    BuiltRecord(const BuiltFrame& built)
+        : frame(built.frame)
+        , error(built ? QString() : built.error.description())
+        , errorNumber(built ? 0 : built.error.number())
+    {
+    }
 
     QByteArray frame;
     QString error; // non-empty: the record could not be built
+    int errorNumber = 0; // the failure's number in the error box
     bool Ok() const { return error.isEmpty() && !frame.isEmpty(); }
 };
 
@@ -200,6 +206,7 @@ enum class Ending {
     TimedOut,      // no bytes for the time-out
     ConnectFailed, // not connected within the time-out
     LinkLost,      // the link went (socket error, port gone, not connected)
+    Closed,        // the scale closed (or reset) the connection
     Failed,        // a record could not be built, or what came not kept
     NakToLast,     // streamed send: the scale refused the last record with NAK
 };
@@ -226,6 +233,9 @@ struct Output {
     Answer answer = Answer::Ack;
     Ending ending = Ending::Completed;
     QString reason;
+    // Ended by a record that could not be built: why, for the error box the
+    // window shows once the conversation has ended (never inside a step).
+    std::optional<AppError> notBuilt;
 };
 
 struct Limits {
@@ -251,6 +261,10 @@ public:
     // The link went (an error, a write that could not be made); the
     // ending's reason is given.
     void LinkLost(Time now, const QString& reason = QString());
+    // The scale closed the link; what it sent before has been given to
+    // Received(). Nothing more can come or go: it ends at once (Closed),
+    // whatever the time-out.
+    void PeerClosed(Time now);
     // Ends at once without an ending (the window closes).
     void Stop();
 
@@ -311,6 +325,7 @@ private:
     void Write(const QByteArray& bytes, Time now, Span gap = Span{0}, std::optional<Output> then = std::nullopt);
     void Release(Time now);
     void EndWith(Ending ending, int eots, Time now, const QString& reason = QString());
+    void EndNotBuilt(const BuiltRecord& built, int eots, Time now);
     void Finish();
     void RestartTimeout(Time now);
     void Emit(Output out);
@@ -323,6 +338,7 @@ private:
     Phase afterHeld_ = Phase::Idle;
     Ending ending_ = Ending::Completed;
     QString endingReason_;
+    std::optional<AppError> notBuilt_;
     int kind_ = 0;
     int record_ = -1;       // record in progress of the kind
     int streamAnswersBefore_ = 0; // streamed: answers ahead of the deciding one

@@ -23,8 +23,10 @@ public:
     virtual bool IsConnected() const = 0;
 
     // Set by the driver: the link is made; bytes arrived; the link went
-    // (an error, with its words).
+    // (an error, with its words); the other end closed it, after every byte
+    // it sent before has gone to onArrived.
     std::function<void()> onConnected;
     std::function<void(const QByteArray& bytes)> onArrived;
     std::function<void(const QString& reason)> onLost;
+    std::function<void()> onClosed;
 };

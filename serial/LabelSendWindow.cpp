@@ -82,7 +82,7 @@ void LabelSendWindow::onSendClicked()
     }
     conversation::RecordKind format;
     format.count = 1;
-    format.build = [this](int) { return KeptIfNotBuilt(MakeLabelData(fileBytes_), buildError_); };
+    format.build = [this](int) { return MakeLabelData(fileBytes_); };
     // The one record is closed by the EOTs at once, without an ENQ after it.
     conversation::LinkRules rules = SerialSendRules(2);
     rules.enqBeforeEachRecord = false;
@@ -115,7 +115,6 @@ void LabelSendWindow::OnEvent(const conversation::Output& event)
             EndFailed(QStringLiteral("Transmission fail(Check the version)"), QStringLiteral("Check the version."));
             break;
         case Ending::Failed:
-            ShowErrorMessage(buildError_);
             commStatusLabel->setText(QStringLiteral("Transmission fail"));
             MsgBox(QStringLiteral("Transmission fail"), MsgButtons::OkOnly, MsgIcon::Critical);
             break;

@@ -29,5 +29,4 @@ private:
 
     QString path_;
     QByteArray fileBytes_;
-    AppError buildError_{0, QString()}; // why the record could not be built
 };

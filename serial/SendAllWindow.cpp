@@ -236,7 +236,7 @@ conversation::BuiltRecord SendAllWindow::BuildRecord(int dataKind, int index)
     case 3: built = MakeGroupData(rows, index); break;
     case 4: built = MakeOperatorData(rows, index); break;
     }
-    return KeptIfNotBuilt(std::move(built), buildError_);
+    return built;
 }
 
 void SendAllWindow::ShowKind(int dataKind)
@@ -302,7 +302,6 @@ void SendAllWindow::EndFailed()
 {
     transfer_->Stop();
     ReleaseRecords();
-    ShowErrorMessage(buildError_);
     MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }

@@ -65,5 +65,4 @@ private:
     std::array<int, kKinds> kindCounts_{};
     const std::array<QString, kKinds> kindNames_;
     std::array<std::unique_ptr<Recordset>, kKinds> kindItems_;
-    AppError buildError_{0, QString()}; // why a record could not be built
 };

@@ -290,7 +290,7 @@ void SendSelectWindow::onSendClicked()
     items.count = sendCount_;
     items.build = [this](int index) {
         RecordsetRows rows(*sendItems_);
-        return KeptIfNotBuilt(MakePluData(rows, index), buildError_);
+        return MakePluData(rows, index);
     };
     // The send of marked items ends with one EOT.
     conversation::LinkRules rules = SerialSendRules(1);
@@ -341,7 +341,6 @@ void SendSelectWindow::EndRefused()
 void SendSelectWindow::EndFailed()
 {
     transfer_->Stop();
-    ShowErrorMessage(buildError_);
     MsgBox(kIncomplete, MsgButtons::OkOnly, MsgIcon::Critical);
     EndReady();
 }

@@ -71,5 +71,4 @@ private:
     int rowCount_ = 0;
     int currentRow_ = 1;
     int sendCount_ = 0;
-    AppError buildError_{0, QString()}; // why a record could not be built
 };

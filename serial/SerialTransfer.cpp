@@ -37,6 +37,8 @@ SerialTransfer::SerialTransfer(QObject* window)
     if (auto* timer = findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
         timer->setObjectName(QStringLiteral("tmrErrCheck"));
     driver_->onEvent = [this](const Output& event) {
+        if (event.type == Output::Type::Ended && event.notBuilt)
+            ShowErrorMessage(*event.notBuilt);
         if (onEvent)
             onEvent(event);
     };

@@ -20,13 +20,6 @@ SerialTransferWindow::~SerialTransferWindow()
     transfer_->Stop();
 }
 
-conversation::BuiltRecord KeptIfNotBuilt(BuiltFrame built, AppError& why)
-{
-    if (!built)
-        why = built.error;
-    return built;
-}
-
 void ShowPortNotOpened()
 {
     MsgBox(TwoLines(QStringLiteral("Can not open communications port."), QStringLiteral("Check configuration settings.")),

@@ -41,11 +41,6 @@ protected:
     std::unique_ptr<SerialTransfer> transfer_;
 };
 
-// A record for the conversation; one that could not be built leaves its
-// reason in why, which the window shows once the conversation has ended
-// (after its EOT), not inside the conversation's step.
-conversation::BuiltRecord KeptIfNotBuilt(BuiltFrame built, AppError& why);
-
 // The message of a port that could not be opened (or was found closed).
 void ShowPortNotOpened();
 

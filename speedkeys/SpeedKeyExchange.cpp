@@ -135,7 +135,7 @@ conversation::RecordKind SpeedKeyExchange::ReceiveKind()
 {
     conversation::RecordKind kind;
     kind.direction = conversation::RecordKind::Direction::Receive;
-    kind.request = [] { return ShownIfNotBuilt(MakeSpeedKeyRequestTCP()); };
+    kind.request = [] { return MakeSpeedKeyRequestTCP(); };
     kind.read = conversation::ReadSpeedKeyBlock;
     kind.take = [this](const QByteArray& frame) {
         StageBlock(frame);
@@ -201,7 +201,9 @@ QString SpeedKeyExchange::EndingText(const conversation::Output& ended) const
         if (!ended.reason.isEmpty())
             return QStringLiteral("Transmission is incomplete(Socket)");
         break;
+    // A scale that hangs up ends as its silence would, only sooner.
     case Ending::TimedOut:
+    case Ending::Closed:
         return QStringLiteral("Transmission is incomplete\r\nTime-Out");
     default:
         break;

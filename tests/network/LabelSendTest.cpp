@@ -20,31 +20,6 @@ using simscale::Kind;
 
 namespace {
 
-// A label format file of exactly `bytes` bytes whose description is MILK:
-// n values, the first two giving n, values 6 to 35 the description.
-QByteArray MilkFormat(int bytes)
-{
-    for (int n = 40;; ++n) {
-        QByteArray head = QByteArray::number(n % 256) + ',' + QByteArray::number(n / 256) + ",0,0,0,0,77,73,76,75,";
-        for (int i = 10; i <= 35; ++i)
-            head += "32,";
-        const int fillers = n - 36;
-        const int least = head.size() + 2 * fillers;
-        if (least > bytes)
-            continue;
-        int extra = bytes - least;
-        if (extra > 2 * fillers)
-            continue;
-        QByteArray text = head;
-        for (int i = 0; i < fillers; ++i) {
-            const int widen = std::min(extra, 2);
-            extra -= widen;
-            text += QByteArray(1 + widen, '1') + ',';
-        }
-        return text;
-    }
-}
-
 class LabelSendTest : public NetworkWindowTest {
 protected:
     NetworkLabelSendWindow* OpenWithFile(const QByteArray& bytes)
@@ -204,6 +179,23 @@ TEST_F(LabelSendTest, ACorruptedFileIsRefusedWhenChosen)
     w->findChild<QPushButton*>("cmdFileOpen")->click();
     EXPECT_EQ(LastMessage(), "It isn't the label format or a corrupted file.");
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+}
+
+// The file is read once, when it is chosen: removed before Send, it still
+// goes whole.
+TEST_F(LabelSendTest, AFileRemovedAfterItWasChosenStillGoesWhole)
+{
+    NetScale& s = AddScale("  1");
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(3000));
+    QDir data(env.home() + "/DATA");
+    const QStringList chosen = data.entryList({"LABEL*.FMT"}, QDir::Files);
+    ASSERT_EQ(chosen.size(), 1);
+    ASSERT_TRUE(data.remove(chosen.first()));
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(s.sim->count(Kind::LabelBlock), 3);
 }
 
 TEST_F(LabelSendTest, NoScaleRegisteredIsTold)

@@ -155,3 +155,28 @@ QStringList NetworkWindowTest::Marks()
         marks << rs->Text("cSelectF");
     return marks;
 }
+
+// A label format file of exactly `bytes` bytes whose description is MILK:
+// n values, the first two giving n, values 6 to 35 the description.
+QByteArray MilkFormat(int bytes)
+{
+    for (int n = 40;; ++n) {
+        QByteArray head = QByteArray::number(n % 256) + ',' + QByteArray::number(n / 256) + ",0,0,0,0,77,73,76,75,";
+        for (int i = 10; i <= 35; ++i)
+            head += "32,";
+        const int fillers = n - 36;
+        const int least = head.size() + 2 * fillers;
+        if (least > bytes)
+            continue;
+        int extra = bytes - least;
+        if (extra > 2 * fillers)
+            continue;
+        QByteArray text = head;
+        for (int i = 0; i < fillers; ++i) {
+            const int widen = std::min(extra, 2);
+            extra -= widen;
+            text += QByteArray(1 + widen, '1') + ',';
+        }
+        return text;
+    }
+}

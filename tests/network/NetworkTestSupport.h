@@ -81,6 +81,9 @@ private:
     qint64 endNs_ = -1;
 };
 
+// A label format file of exactly `bytes` bytes whose description is MILK.
+QByteArray MilkFormat(int bytes);
+
 // A transfer time-out far beyond any answer of the simulated scale.
 constexpr int kTestTimeoutMs = 2000;
 

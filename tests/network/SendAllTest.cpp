@@ -307,7 +307,7 @@ TEST_F(SendAllTest, FailingScalesEndOnTheirOwnBesideAHealthyOne)
     EXPECT_EQ(Cell(w, rowOf(refusing.ip), 5), "Transmission is incomplete - refused by the scale");
     EXPECT_EQ(Cell(w, rowOf(naking.ip), 5), "Transmission is incomplete - refused by the scale");
     EXPECT_EQ(Cell(w, rowOf(silent.ip), 5), "Transmission is incomplete - no answer within 2 s");
-    EXPECT_EQ(Cell(w, rowOf(hangsUp.ip), 5), "Transmission is incomplete - no answer within 2 s");
+    EXPECT_EQ(Cell(w, rowOf(hangsUp.ip), 5), "Transmission is incomplete - the scale closed the connection");
     EXPECT_EQ(Cell(w, rowOf(refusesConnect.ip), 5), "Transmission is incomplete(Socket) - Connection refused");
     EXPECT_EQ(Cell(w, rowOf(neverConnects.ip), 5), "Connect Error - no connection within 2 s");
     EXPECT_EQ(Cell(w, rowOf("127.0.0.251"), 5), "Port is not a number 1-9999");

@@ -44,6 +44,7 @@ QString EndingName(Ending e)
     case Ending::TimedOut: return QStringLiteral("TimedOut");
     case Ending::ConnectFailed: return QStringLiteral("ConnectFailed");
     case Ending::LinkLost: return QStringLiteral("LinkLost");
+    case Ending::Closed: return QStringLiteral("Closed");
     case Ending::Failed: return QStringLiteral("Failed");
     case Ending::NakToLast: return QStringLiteral("NakToLast");
     }
@@ -456,6 +457,67 @@ TEST(RecordConversationTest, ALostLinkEndsOnceAndNothingFollows)
 } // namespace
 
 namespace {
+
+// A scale that closes the link ends the conversation at once, also with no
+// time-out at all; what it sent before was judged first.
+TEST(RecordConversationTest, AClosedLinkEndsAtOnceWhateverTheTimeOut)
+{
+    for (Span timeout : {Span{0}, Span{2s}}) {
+        SCOPED_TRACE(timeout.count());
+        Line line(NetworkLinkRules(), {SendKind(2, "a")}, timeout);
+        line.Start();
+        line.Scale(ACK);
+        line.Conv().PeerClosed(line.Now());
+        EXPECT_FALSE(line.Conv().Running());
+        line.Scale(ACK); // nothing of it is answered any more
+        EXPECT_EQ(line.Transcript().toStdString(), "ENQ <ACK a0 <ACK end:Closed");
+        EXPECT_EQ(line.Conv().EndingReason(), Ending::Closed);
+        EXPECT_EQ(line.Endings(), 1);
+        EXPECT_EQ(line.Conv().NextDeadline(), std::nullopt);
+    }
+}
+
+TEST(RecordConversationTest, AClosedLinkAfterTheEndingChangesNothing)
+{
+    Line line(NetworkLinkRules(), {SendKind(1, "a")});
+    line.Start();
+    line.Scale(ACK);
+    line.Scale(ACK); // the last record taken: EOT, completed
+    line.Conv().PeerClosed(line.Now());
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::Completed);
+    EXPECT_EQ(line.Endings(), 1);
+}
+
+// The EOTs of an ending cannot go any more: it ends with its own reason.
+TEST(RecordConversationTest, AClosedLinkWhileTheClosingEotsGoKeepsTheEnding)
+{
+    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    line.Start();
+    line.Wait(100ms); // the time-out: EOT, and 10 ms later the second
+    line.Conv().PeerClosed(line.Now());
+    EXPECT_FALSE(line.Conv().Running());
+    line.Scale(ACK);
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::TimedOut);
+    EXPECT_EQ(line.Endings(), 1);
+}
+
+// A record that cannot be built ends with its error, number and words, for
+// the box the window shows after the ending.
+TEST(RecordConversationTest, AnEndingByARecordNotBuiltCarriesItsError)
+{
+    RecordKind kind;
+    kind.count = 1;
+    kind.build = [](int) { return BuiltFrame{QByteArray(), AppError(ErrNo::FileNotFound, "LABEL.FMT")}; };
+    Line line(NetworkLinkRules(), {kind});
+    line.Start();
+    line.Scale(ACK);
+    ASSERT_FALSE(line.Outputs().empty());
+    const Output& ended = line.Outputs().back();
+    EXPECT_EQ(ended.ending, Ending::Failed);
+    ASSERT_TRUE(ended.notBuilt.has_value());
+    EXPECT_EQ(ended.notBuilt->number(), ErrNo::FileNotFound);
+    EXPECT_EQ(ended.notBuilt->description(), "LABEL.FMT");
+}
 
 TEST(RecordConversationTest, ALinkLostWhileTheClosingEotsGoStillEndsOnce)
 {

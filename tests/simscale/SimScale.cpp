@@ -239,6 +239,7 @@ qint64 ScaleRecord::number(const QByteArray& name) const
 struct SimScale::Faults {
     bool refuse = false, nak = false, silent = false;
     bool badChecksum = false, badLength = false, lowLength = false, quote = false, glue = false;
+    bool hangUp = false, hangUpAfter = false;
     int late = 0;
     QByteArray before, after;
     int pieces = 1, pieceMs = 0;
@@ -273,9 +274,11 @@ struct SimScale::Faults {
             break;
         case Fault::Tail: tailMs = std::max(0, r.ms); break;
         case Fault::Endless: endlessMs = std::max(1, r.ms); break;
+        case Fault::HangUp: hangUp = true; break;
+        case Fault::AnswerAndHangUp: hangUpAfter = true; break;
         }
     }
-    bool takes() const { return !refuse && !nak && !silent; }
+    bool takes() const { return !refuse && !nak && !silent && !hangUp; }
 };
 
 // One frame the scale is to send: a control byte or a record.
@@ -1099,7 +1102,18 @@ QList<SimScale::Out> SimScale::nextUploadOuts(Session& s)
 // answers (fin) and of each record in it.
 void SimScale::answer(Session& s, const Faults& fin, QList<Out> outs)
 {
-    if (fin.silent) return;
+    answerOnly(s, fin, std::move(outs));
+    if (fin.hangUp || fin.hangUpAfter) {
+        // Behind whatever answer went before it on the queue.
+        const qint64 due = std::max(now(), queue_.empty() ? 0 : queue_.back().due);
+        queue_.push_back(Pending{s.link, QByteArray(), due, 0, true});
+        if (!pumpTimer_.isActive()) pumpTimer_.start(int(std::max<qint64>(0, queue_.front().due - now())));
+    }
+}
+
+void SimScale::answerOnly(Session& s, const Faults& fin, QList<Out> outs)
+{
+    if (fin.silent || fin.hangUp) return;
     if (fin.refuse || fin.nak) {
         outs = {Out::controlFrame(fin.refuse ? Kind::Eot : Kind::Nak, s.link, fin.refuse ? EOT : NAK)};
     }
@@ -1211,6 +1225,10 @@ void SimScale::pump()
         const Pending p = queue_.front();
         queue_.pop_front();
         if (!isLinkOpen(p.link)) continue;
+        if (p.hangUp) {
+            emit hangUp(p.link);
+            continue;
+        }
         const qint64 at = now();
         transcript_.append(TranscriptEntry{p.link, From::Scale, at, p.bytes});
         emit transmit(p.link, p.bytes);

@@ -221,6 +221,11 @@ enum class Fault {
     Endless,     // the record goes out one byte every `ms` and never ends:
                  // its end (serial CR; network ETX, CR) is left off and
                  // blanks follow, one every `ms`, until the program answers
+    // The line (network; the serial line stays).
+    HangUp,      // no answer: the scale drops the connection instead; the
+                 // frame is not taken
+    AnswerAndHangUp, // the answer goes out and the scale drops the
+                 // connection right behind it, before the program can answer
 };
 
 // A rule watches the frames of one kind: frames of the program (their
@@ -338,6 +343,9 @@ signals:
     void heard(const simscale::ScaleRecord& frame);   // every frame parsed
     void sent(simscale::Link link, const QByteArray& bytes);   // after transmit
     void uploadEnded(simscale::Link link, simscale::Kind uploadKind);
+    // The scale drops the line (Fault::HangUp, AnswerAndHangUp); the
+    // network adapter closes the connection.
+    void hangUp(simscale::Link link);
 
 private:
     struct Out;
@@ -353,6 +361,7 @@ private:
     bool dropGarbled(Session& s, qint64 now, const QByteArray& cmd, const QString& why);
     void onFrame(Session& s, ScaleRecord rec);
     void answer(Session& s, const Faults& fin, QList<Out> outs);
+    void answerOnly(Session& s, const Faults& fin, QList<Out> outs);
     void startUpload(Session& s, Kind uploadKind, const ScaleRecord& req);
     QList<Out> nextUploadOuts(Session& s);
     Faults faultsFor(Kind kind, bool program);
@@ -388,7 +397,7 @@ private:
     QList<ScaleRecord> frames_;
 
     std::array<Session*, 2> sessions_{};
-    struct Pending { Link link; QByteArray bytes; qint64 due; int gap; };
+    struct Pending { Link link; QByteArray bytes; qint64 due; int gap; bool hangUp = false; };
     std::deque<Pending> queue_;
     QTimer pumpTimer_;
     QTimer resyncTimer_;

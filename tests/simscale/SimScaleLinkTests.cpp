@@ -434,6 +434,28 @@ TEST_F(NetworkLink, ScaleDroppingTheLineAndRefusingConnections)
     EXPECT_EQ(again.exchange(kEnq), kAck);
 }
 
+TEST_F(NetworkLink, HangingUpInsteadOfOrBehindTheAnswer)
+{
+    bool closed = false;
+    QObject::connect(&peer->socket, &QTcpSocket::disconnected, [&] { closed = true; });
+    scale.misbehave(FrameRule{.on = Kind::Group, .fault = Fault::AnswerAndHangUp});
+    EXPECT_EQ(peer->exchange(kEnq), kAck);
+    peer->write(networkRecord("07", " 3MEAT" + sp(16)));
+    EXPECT_TRUE(WaitFor([&] { return closed; }));
+    peer->got += peer->socket.readAll();
+    EXPECT_EQ(peer->got, kAck);   // the answer came before the hang-up
+    EXPECT_EQ(scale.count(Kind::Group), 1);
+
+    NetPeer second(tcp->address(), tcp->port());
+    ASSERT_TRUE(second.isConnected());
+    bool secondClosed = false;
+    QObject::connect(&second.socket, &QTcpSocket::disconnected, [&] { secondClosed = true; });
+    scale.misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::HangUp});
+    second.write(kEnq);
+    EXPECT_TRUE(WaitFor([&] { return secondClosed; }));
+    EXPECT_EQ(second.got, QByteArray());   // no answer, only the hang-up
+}
+
 TEST_F(NetworkLink, IgnoredConnectionStaysConnectingUntilListeningAgain)
 {
     tcp->ignoreConnections();

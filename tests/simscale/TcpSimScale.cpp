@@ -21,6 +21,11 @@ TcpSimScale::TcpSimScale(SimScale& scale, QObject* parent) : QObject(parent), sc
     connect(&scale_, &SimScale::transmit, this, [this](Link link, const QByteArray& bytes) {
         if (link == Link::Network && socket_) socket_->write(bytes);
     });
+    connect(&scale_, &SimScale::hangUp, this, [this](Link link) {
+        if (link != Link::Network) return;
+        if (socket_) socket_->flush();   // the answer before the hang-up
+        closeConnection();
+    });
     // Ports from 1024 to 9999, spread by the process id so that test
     // processes running side by side rarely try the same one first.
     const int base = int(getpid() % 8976);
@@ -38,6 +43,11 @@ TcpSimScale::TcpSimScale(SimScale& scale, const QHostAddress& address, quint16 p
     connect(server_, &QTcpServer::newConnection, this, &TcpSimScale::onNewConnection);
     connect(&scale_, &SimScale::transmit, this, [this](Link link, const QByteArray& bytes) {
         if (link == Link::Network && socket_) socket_->write(bytes);
+    });
+    connect(&scale_, &SimScale::hangUp, this, [this](Link link) {
+        if (link != Link::Network) return;
+        if (socket_) socket_->flush();   // the answer before the hang-up
+        closeConnection();
     });
     listenOn(address, port);
 }

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <chrono>
+#include <tuple>
 
 using namespace simscale;
 
@@ -603,3 +604,67 @@ TEST_F(UnansweredExchangeTest, DestroyingTheEditorMidExchangeGivesTheMenusBack)
     EXPECT_TRUE(WaitUntil([this] { return !tcp->isConnected(); }));
     EXPECT_TRUE(Messages().isEmpty()) << LastMessage().toStdString();
 }
+
+// ------------------------------------------------------------- hang-ups
+
+// A scale that closes the connection ends the exchange at once, with the
+// time-out (ErrorTime) off or on, as its silence would end it: the stored
+// layout stays unless the scale's final ACK came before it hung up.
+struct KeyHangUpCase {
+    const char* name;
+    const char* button;
+    FrameRule rule;
+    const char* message;
+    bool replaced = false; // the scale's layout replaced the stored one
+};
+
+class KeyHangUpTest : public KeyExchangeTest, public ::testing::WithParamInterface<std::tuple<KeyHangUpCase, int>> {};
+
+TEST_P(KeyHangUpTest, EndsTheExchangeAtOnce)
+{
+    const KeyHangUpCase& c = std::get<0>(GetParam());
+    Settings().transferTimeout = std::get<1>(GetParam());
+    SeedStoredLayout();
+    const Layout before = StoredLayout();
+    QList<ScaleKey> keys;
+    for (int key = 1; key <= 60; ++key)
+        keys << ScaleKey{key, 12};
+    sim->setUploadSpeedKeys(keys);
+    sim->misbehave(c.rule);
+    Open();
+    Click("optCnt_0");
+    env.seam().clear();
+    Click(c.button);
+    ASSERT_TRUE(window->ExchangeRunning()) << LastMessage().toStdString();
+    // Well before a time-out would have ended it.
+    ASSERT_TRUE(WaitUntil([this] { return !window->ExchangeRunning() && !Messages().isEmpty(); }, 1500))
+        << sim->transcriptText().toStdString();
+    EXPECT_EQ(Messages(), QStringList{c.message});
+    if (c.replaced)
+        EXPECT_EQ(Caption(1), "APPLE");
+    else
+        EXPECT_EQ(StoredLayout(), before);
+    ExpectWindowGivenBack();
+}
+
+const KeyHangUpCase kKeyHangUps[] = {
+    {"SendHangsUpAtTheEnq", "cmdSend", FrameRule{.on = Kind::Enq, .fault = Fault::HangUp},
+     "Transmission is incomplete\r\nTime-Out"},
+    {"SendHangsUpAtABlock", "cmdSend", FrameRule{.on = Kind::SpeedKeyBlock, .nth = 2, .fault = Fault::HangUp},
+     "Transmission is incomplete\r\nTime-Out"},
+    // The ACK to the last block came before the hang-up: the send is complete.
+    {"SendGetsTheLastAckAndTheHangUp", "cmdSend",
+     FrameRule{.on = Kind::SpeedKeyBlock, .nth = 5, .fault = Fault::AnswerAndHangUp}, "Transmission is completed"},
+    {"ReceiveHangsUpAtTheRequest", "cmdBackup", FrameRule{.on = Kind::SpeedKeyRequest, .fault = Fault::HangUp},
+     "Transmission is incomplete\r\nTime-Out"},
+    // The scale's final ACK came before the hang-up: its layout is stored.
+    {"ReceiveGetsTheFinalAckAndTheHangUp", "cmdBackup", FrameRule{.on = Kind::Eot, .fault = Fault::AnswerAndHangUp},
+     "Transmission is completed.", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyHangUpTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeyHangUps), ::testing::Values(0, 2000)),
+                         [](const ::testing::TestParamInfo<std::tuple<KeyHangUpCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_ErrorTime" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
