@@ -88,21 +88,16 @@ FrameRead ReadSerialFrame(const QByteArray& bytes)
 FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx)
 {
     return [c1, c2, overhead, bytesAfterEtx](const QByteArray& bytes) -> FrameRead {
-        const bool head = bytes.size() >= 6 && bytes[0] == STX && bytes[4] == c1 && bytes[5] == c2;
-        const int etxAt = NetworkEtxIndex(bytes, overhead); // -1 while the length field is not all in
-        bool sawEtx = false;
-        for (int e = int(bytes.indexOf(ETX)); e >= 0 && e + bytesAfterEtx < bytes.size();
-             e = int(bytes.indexOf(ETX, e + 1))) {
-            sawEtx = true;
-            if (head && e == etxAt)
-                return {FrameRead::State::Whole, e};
-        }
-        // A frame can end no later than where its length field puts the ETX
-        // (and the bytes it keeps behind it).
-        const int lastEtx = etxAt >= 0 ? etxAt : 999 + overhead - 1;
-        if (sawEtx || bytes.size() > lastEtx + 1 + bytesAfterEtx)
-            return {FrameRead::State::Refused, -1};
-        return {};
+        // Until the length field is in, no byte can be judged: an ETX may
+        // still turn out to be data.
+        const int etxAt = NetworkEtxIndex(bytes, overhead);
+        if (etxAt < 0 || bytes.size() <= etxAt + bytesAfterEtx)
+            return {};
+        // The frame is judged where its length field ends it, and only there,
+        // so the verdict is the same however the bytes came.
+        if (bytes.size() >= 6 && bytes[0] == STX && bytes[4] == c1 && bytes[5] == c2 && bytes[etxAt] == ETX)
+            return {FrameRead::State::Whole, etxAt};
+        return {FrameRead::State::Refused, -1};
     };
 }
 

@@ -70,8 +70,9 @@ using FrameReader = std::function<FrameRead(const QByteArray& bytes)>;
 FrameRead ReadSerialFrame(const QByteArray& bytes);
 // Network frame STX, length L, c1 c2, data, ..., ETX at L + overhead - 1,
 // with bytesAfterEtx more bytes behind the ETX before it counts as whole.
-// The first ETX at which the length field holds ends it; an ETX where it
-// does not, or bytes past where the length field puts the ETX, refuse it.
+// Once the length field is in, an ETX before its place is data: the frame
+// is judged when it reaches that place (and the bytes behind it), whole
+// with STX, the command and an ETX there, refused otherwise.
 FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx);
 // The speed key block "35" (protocol/SpeedKeyBlockFrame).
 FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
