@@ -253,6 +253,11 @@ void RecordConversation::JudgeEnqAnswer(Time now)
         return;
     }
     const bool receive = Current().direction == RecordKind::Direction::Receive;
+    if (first == NAK && Current().streamed) {
+        // The scale will not take the records at all.
+        EndWith(Ending::NakToLast, 1, now);
+        return;
+    }
     if (first == EOT && receive && !recordEnq_) {
         // The scale will not give the kind: it is answered in kind.
         EndWith(Ending::Refused, Current().refusalEots.value_or(rules_.refusalEots), now);

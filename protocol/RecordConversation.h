@@ -119,7 +119,8 @@ struct RecordKind {
     std::function<BuiltRecord(int k)> build;
     // Send: every record goes at once, a frame gap apart, without waiting
     // for answers; the answer to the last one decides (a label format's
-    // blocks). Each answer is one byte.
+    // blocks). Each answer is one byte. A NAK, to the kind's ENQ or to the
+    // last record, ends the conversation (NakToLast) with one EOT.
     bool streamed = false;
 
     // Receive: the frame that asks the scale for its records (empty: none,
@@ -202,7 +203,7 @@ enum class Ending {
     ConnectFailed, // not connected within the time-out
     LinkLost,      // the link went (socket error, port gone, not connected)
     Failed,        // a record could not be built, or what came not kept
-    NakToLast,     // streamed send: the scale refused the last record with NAK
+    NakToLast,     // streamed send: the scale refused the ENQ or the last record with NAK
 };
 
 // What the core asks for, in order.

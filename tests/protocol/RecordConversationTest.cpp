@@ -317,6 +317,15 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK + NAK); },
                   "ENQ <ACK b0 b1 <<ACK><NAK> EOT end:NakToLast"},
+        // A NAK to the ENQ refuses the blocks as a NAK to the last one does.
+        TurnOrder{"StreamedSendNakToTheEnq",
+                  [] {
+                      RecordKind blocks = SendKind(2, "b");
+                      blocks.streamed = true;
+                      return Line(NetworkWindowLinkRules(), {blocks});
+                  },
+                  [](Line& l) { l.Scale(NAK); l.Scale(ACK); },
+                  "ENQ <NAK EOT end:NakToLast <ACK"},
         // The length field is in: the ETX in the data ends nothing, wherever
         // the read stops.
         TurnOrder{"NetworkReceiveFrameCutAfterAnEtxInItsDataIsTakenWhole",
