@@ -121,6 +121,8 @@ LinkRules SerialLinkRules(int timeoutEots)
     rules.enqBeforeEachRecord = true;
     rules.closingEots = 2;
     rules.timeoutEots = timeoutEots;
+    // A scale that never takes a frame is ended as its silence would be.
+    rules.giveUpEots = timeoutEots;
     rules.eotRefuses = true;
     rules.refusalEots = 1;
     rules.ackScaleEnq = true;
@@ -144,6 +146,7 @@ LinkRules NetworkWindowLinkRules()
     LinkRules rules = NetworkLinkRules();
     rules.enqAfterConnect = std::chrono::milliseconds(10);
     rules.refusalEots = 1;
+    rules.giveUpEots = 1;
     return rules;
 }
 
@@ -521,7 +524,7 @@ void RecordConversation::Resend(Time now)
 {
     received_.clear();
     if (++resends_ > limits_.resendLimit) {
-        EndWith(Ending::GaveUp, rules_.refusalEots, now);
+        EndWith(Ending::GaveUp, rules_.giveUpEots, now);
         return;
     }
     ++totalResends_;
@@ -534,7 +537,7 @@ void RecordConversation::Refuse(Time now)
 {
     received_.clear();
     if (++resends_ > limits_.resendLimit) {
-        EndWith(Ending::GaveUp, rules_.scaleEotEndsKind ? rules_.closingEots : 0, now);
+        EndWith(Ending::GaveUp, rules_.giveUpEots, now);
         return;
     }
     ++totalResends_;

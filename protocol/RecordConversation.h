@@ -23,10 +23,10 @@
 // Times are the owner's monotonic clock; the core only compares them.
 //
 // What differs between the links (an ENQ before each serial record, the
-// 1 ms between two network frames, how many EOTs close a conversation or
-// answer a time-out, how the scale's EOT ends a kind of a receive) is one
-// row of LinkRules beside the core, as the framings of a field-bus library
-// sit beside its one conversation loop. What differs between transfers
+// 1 ms between two network frames, how many EOTs close a conversation, end
+// a give-up or answer a time-out, how the scale's EOT ends a kind of a
+// receive) is one row of LinkRules beside the core, as the framings of a
+// field-bus library sit beside its one conversation loop. What differs between transfers
 // (the kinds, their records, the frames of the scale and what is done with
 // them) is the list of RecordKind the owner gives.
 //
@@ -171,6 +171,9 @@ struct LinkRules {
     // answered as any other refusal: the frame is sent again.
     bool eotRefuses = false;
     int refusalEots = 0;
+    // EOTs sent when the conversation gives up: a frame of ours, or one of
+    // the scale's, refused once more than the resend limit allows.
+    int giveUpEots = 0;
     // Receive: the scale's ENQ (before its frames) is answered with ACK.
     bool ackScaleEnq = false;
     // Receive: the scale's EOT after its frames ends the kind at once

@@ -196,6 +196,26 @@ TEST_F(ReceiveTest, AReplyCutAfterAnEtxInItsDataIsTakenOnce)
         << s.sim->transcriptText().toStdString();
 }
 
+// A reply refused once more than the resend limit allows ends the receive
+// as the window's other failures do: that reply is answered with EOT.
+TEST_F(ReceiveTest, AReplyRefusedOnceTooOftenIsAnsweredWithEot)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "FIRST"}});
+    QByteArray zero = s.sim->uploadData(Kind::PluReply, 0);
+    zero.replace(2, 8, "   00000");
+    s.sim->setUploadRecords(Kind::PluReply, {zero});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(ItemCount(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !s.tcp->isConnected(); }));
+    const QByteArray request = simscale::SimScale::networkFrame("16", "00       0   99999");
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + request + kNak + kNak + kNak + kEot)
+        << s.sim->transcriptText().toStdString();
+}
+
 TEST_F(ReceiveTest, TheDepartmentIsTheOneOfTheScaleTheReceiveStartedWith)
 {
     NetScale& s = AddScale("  4");

@@ -338,6 +338,46 @@ INSTANTIATE_TEST_SUITE_P(
                       l.Scale(ACK);
                   },
                   "ENQ <ACK REQ <<STX>  616ab<ETX> <def0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
+        // Every give-up of a link ends alike: a frame of the scale refused
+        // once too often, and a frame of ours refused once too often.
+        TurnOrder{"NetworkWindowGivesUpOnARefusedFrameWithItsEot",
+                  [] {
+                      RecordKind kind = ReceiveKind(NetworkFrameReader('1', '6', 11, 0));
+                      kind.take = [](const QByteArray&) { return Answer::Nak; };
+                      return Line(NetworkWindowLinkRules(), {kind});
+                  },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      for (int i = 0; i < 4; ++i) l.Scale(PluFrame("abc"));
+                  },
+                  "ENQ <ACK REQ <<STX>  316abc0000<ETX> taken NAK <<STX>  316abc0000<ETX> taken NAK "
+                  "<<STX>  316abc0000<ETX> taken NAK <<STX>  316abc0000<ETX> taken EOT end:GaveUp"},
+        TurnOrder{"NetworkWindowGivesUpOnARefusedRequestWithItsEot",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK REQ <NAK REQ <NAK REQ <NAK REQ <NAK EOT end:GaveUp"},
+        TurnOrder{"NetworkWindowGivesUpOnAGrownFrameWithItsEot",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x02  016x0000xy"); },
+                  "ENQ <ACK REQ <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK "
+                  "<<STX>  016x0000xy EOT end:GaveUp"},
+        TurnOrder{"SerialReceiveGivesUpAtItsEnqWithTheTimeOutsEots",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [](Line& l) { for (int i = 0; i < 4; ++i) l.Scale(ENQ); },
+                  "ENQ <ENQ ENQ <ENQ ENQ <ENQ ENQ <ENQ EOT EOT end:GaveUp"},
+        TurnOrder{"SerialReceiveGivesUpOnAGrownRecordWithTheTimeOutsEots",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x1b" "50000xy00x"); },
+                  "ENQ <ACK K1 <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK "
+                  "<<ESC>50000xy00x EOT EOT end:GaveUp"},
+        TurnOrder{"SerialSendGivesUpWithTheTimeOutsEots",
+                  [] { return Line(SerialLinkRules(2), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK EOT EOT end:GaveUp"},
+        TurnOrder{"SerialSendWithOneTimeOutEotGivesUpWithOne",
+                  [] { return Line(SerialLinkRules(1), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK EOT end:GaveUp"},
         TurnOrder{"SpeedKeyReceiveIgnoresAnAckAmidBlocks",
                   [] {
                       RecordKind keys = ReceiveKind(ReadSpeedKeyBlock);
