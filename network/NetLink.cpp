@@ -193,7 +193,6 @@ void NetLink::OnReadyRead()
     const QByteArray bytes = socket_->read(socket_->bytesAvailable());
     if (bytes.isEmpty() || !active_)
         return;
-    emit bytesArrived(bytes);
     if (onArrived)
         onArrived(bytes);
 }

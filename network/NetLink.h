@@ -65,12 +65,9 @@ public:
     // soon as the frame before it is gone 1 ms (or gap, when longer). False
     // when nothing could be sent.
     bool Write(const QByteArray& frame, std::chrono::nanoseconds gap) override;
-    bool SendToScale(const QByteArray& frame) { return Write(frame, std::chrono::nanoseconds{0}); }
 
 signals:
     void connected();
-    // New bytes from the scale (also given to onArrived).
-    void bytesArrived(const QByteArray& bytes);
     // The scale closed the connection; the socket is closed too. The
     // conversation hears it through onClosed and ends at once.
     void peerClosed();

@@ -25,15 +25,6 @@ QString ScaleEntry(const QStringList& list, const QString& ip, const QString& no
     return i >= 0 && i < list.size() ? list.at(i) : notListed;
 }
 
-bool CheckFrame(const QByteArray& bytes, int start, int etx, char c1, char c2, int overhead)
-{
-    if (bytes.size() < 6 || etx >= bytes.size() || etx < start)
-        return false;
-    if (bytes.at(0) != Link::STX || bytes.at(4) != c1 || bytes.at(5) != c2)
-        return false;
-    return FieldNumber(bytes, 1, 3) == (etx - start + 1) - overhead;
-}
-
 } // namespace
 
 void FillScaleAddressBox(QComboBox& box, bool chooseFirst)
@@ -57,30 +48,6 @@ QString GetScalePort(const QString& ip)
 QString GetScaleDepart(const QString& ip, const QString& notListed)
 {
     return ScaleEntry(Settings().scaleList.departments, ip, notListed);
-}
-
-bool CheckVersionFrame(const QByteArray& bytes, int start, int etx)
-{
-    return CheckFrame(bytes, start, etx, '9', '9', kVersionOverhead);
-}
-
-bool CheckPluFrame(const QByteArray& bytes, int first, int last)
-{
-    return CheckFrame(bytes, first, last, '1', '6', kPluReplyOverhead);
-}
-
-bool PluFrameOverrun(const QByteArray& bytes)
-{
-    const int etx = NetworkEtxIndex(bytes, kPluReplyOverhead);
-    return etx >= 0 && bytes.size() > etx + 1;
-}
-
-int FindEtx(const QByteArray& bytes, int from, int to)
-{
-    for (int i = std::max(from, 0); i <= to && i < bytes.size(); ++i)
-        if (bytes.at(i) == Link::ETX)
-            return i;
-    return -1;
 }
 
 conversation::FrameReader PluReplyReader()

@@ -1,6 +1,6 @@
 #pragma once
 // What the network transfer windows share: the scale address box and its
-// look-ups in the scale list, and the checks of the frames a scale sends.
+// look-ups in the scale list, and the readers of the frames a scale sends.
 #include "protocol/RecordConversation.h"
 
 #include <QByteArray>
@@ -16,19 +16,11 @@ QString GetScaleName(const QString& ip);
 QString GetScalePort(const QString& ip);   // "5000" when not listed
 QString GetScaleDepart(const QString& ip, const QString& notListed);
 
-// Frame checks of what the scale sends, bytes[0..etx] a frame from STX to
-// its ETX: STX, the two command characters and the length field (etx + 1
-// less `overhead`); the checksum is not part of the test.
-// Version reply "99": overhead 10. PLU reply "16": overhead 11.
-bool CheckVersionFrame(const QByteArray& bytes, int start, int etx);
-bool CheckPluFrame(const QByteArray& bytes, int first, int last);
-// True when the PLU reply that starts at byte 0 has grown longer than its
-// length field lets it be (ETX at L + 10): it can no longer end as a frame.
-bool PluFrameOverrun(const QByteArray& bytes);
-// Index of the first ETX in bytes[from..to], -1 when there is none.
-int FindEtx(const QByteArray& bytes, int from, int to);
-// The readers of those replies for a record conversation: the PLU reply
-// whole at its ETX, the version reply one byte after it.
+// The readers of what the scale sends for a record conversation: the PLU
+// reply "16" whole at its ETX, the version reply "99" one byte after it.
+// Each frame is STX, the length field, the command, the data and the
+// scale's check, its ETX where the length field puts it; the check is not
+// part of the test.
 conversation::FrameReader PluReplyReader();
 conversation::FrameReader VersionReplyReader();
 

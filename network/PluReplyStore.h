@@ -1,5 +1,5 @@
 #pragma once
-// Stores one PLU reply frame of a scale ("16", checked by CheckPluFrame)
+// Stores one PLU reply frame of a scale ("16", as PluReplyReader took it)
 // as an item of ItemMaster: the update of the item with the same PLU number
 // when there is one, otherwise an insert. Every value is a bound parameter;
 // texts are cut to their column widths in code-page bytes; the columns the

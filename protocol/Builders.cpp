@@ -3,7 +3,6 @@
 #include "core/LabelFormat.h"
 #include "protocol/SendBuffer.h"
 
-#include <QFile>
 #include <exception>
 
 namespace {
@@ -164,20 +163,6 @@ AppError TooLarge(LabelLink link)
     return AppError(ErrNo::Overflow, LabelFileTooLargeText(link));
 }
 
-// labelFmtLength bytes of the file at path.
-QByteArray ReadLabelFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrNo::FileNotFound);
-    if (Settings().labelFmtLength < 0 || Settings().labelFmtLength > 32767)
-        throw AppError(ErrNo::Overflow);
-    QByteArray bytes = file.read(Settings().labelFmtLength);
-    if (bytes.size() < Settings().labelFmtLength)
-        throw AppError(ErrNo::InputPastEnd);
-    return bytes;
-}
-
 }  // namespace
 
 BuiltFrame MakePluData(RowSource& records, int index)
@@ -326,29 +311,4 @@ BuiltFrame MakeLabelDataTCP(const QByteArray& fileBytes, int totalBlocks, int bl
         w.Byte(Link::CR);
         return w.Take();
     });
-}
-
-namespace {
-// The frame built from the label file at path, or why the file could not
-// be read.
-template <class Build>
-BuiltFrame FromLabelFile(const QString& path, Build&& build)
-{
-    QByteArray bytes;
-    const BuiltFrame read = RunBuild([&] {
-        bytes = ReadLabelFile(path);
-        return QByteArray();
-    });
-    return read.error.number() ? read : build(bytes);
-}
-}  // namespace
-
-BuiltFrame MakeLabelData(const QString& path)
-{
-    return FromLabelFile(path, [](const QByteArray& bytes) { return MakeLabelData(bytes); });
-}
-
-BuiltFrame MakeLabelDataTCP(const QString& path, int totalBlocks, int block)
-{
-    return FromLabelFile(path, [&](const QByteArray& bytes) { return MakeLabelDataTCP(bytes, totalBlocks, block); });
 }

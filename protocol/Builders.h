@@ -65,7 +65,3 @@ int LabelBlockCount(qint64 fileBytes);
 // From the file's bytes (read once by the window when the file is chosen).
 BuiltFrame MakeLabelData(const QByteArray& fileBytes);
 BuiltFrame MakeLabelDataTCP(const QByteArray& fileBytes, int totalBlocks, int block);
-// From the file at path: labelFmtLength bytes of it (the reader must have
-// read the same file), as the label windows of the original design call them.
-BuiltFrame MakeLabelData(const QString& path);
-BuiltFrame MakeLabelDataTCP(const QString& path, int totalBlocks, int block);

@@ -88,21 +88,16 @@ FrameRead ReadSerialFrame(const QByteArray& bytes)
 FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx)
 {
     return [c1, c2, overhead, bytesAfterEtx](const QByteArray& bytes) -> FrameRead {
-        const bool head = bytes.size() >= 6 && bytes[0] == STX && bytes[4] == c1 && bytes[5] == c2;
-        const int etxAt = NetworkEtxIndex(bytes, overhead); // -1 while the length field is not all in
-        bool sawEtx = false;
-        for (int e = int(bytes.indexOf(ETX)); e >= 0 && e + bytesAfterEtx < bytes.size();
-             e = int(bytes.indexOf(ETX, e + 1))) {
-            sawEtx = true;
-            if (head && e == etxAt)
-                return {FrameRead::State::Whole, e};
-        }
-        // A frame can end no later than where its length field puts the ETX
-        // (and the bytes it keeps behind it).
-        const int lastEtx = etxAt >= 0 ? etxAt : 999 + overhead - 1;
-        if (sawEtx || bytes.size() > lastEtx + 1 + bytesAfterEtx)
-            return {FrameRead::State::Refused, -1};
-        return {};
+        // Until the length field is in, no byte can be judged: an ETX may
+        // still turn out to be data.
+        const int etxAt = NetworkEtxIndex(bytes, overhead);
+        if (etxAt < 0 || bytes.size() <= etxAt + bytesAfterEtx)
+            return {};
+        // The frame is judged where its length field ends it, and only there,
+        // so the verdict is the same however the bytes came.
+        if (bytes.size() >= 6 && bytes[0] == STX && bytes[4] == c1 && bytes[5] == c2 && bytes[etxAt] == ETX)
+            return {FrameRead::State::Whole, etxAt};
+        return {FrameRead::State::Refused, -1};
     };
 }
 
@@ -126,6 +121,8 @@ LinkRules SerialLinkRules(int timeoutEots)
     rules.enqBeforeEachRecord = true;
     rules.closingEots = 2;
     rules.timeoutEots = timeoutEots;
+    // A scale that never takes a frame is ended as its silence would be.
+    rules.giveUpEots = timeoutEots;
     rules.eotRefuses = true;
     rules.refusalEots = 1;
     rules.ackScaleEnq = true;
@@ -149,6 +146,7 @@ LinkRules NetworkWindowLinkRules()
     LinkRules rules = NetworkLinkRules();
     rules.enqAfterConnect = std::chrono::milliseconds(10);
     rules.refusalEots = 1;
+    rules.giveUpEots = 1;
     return rules;
 }
 
@@ -258,6 +256,11 @@ void RecordConversation::JudgeEnqAnswer(Time now)
         return;
     }
     const bool receive = Current().direction == RecordKind::Direction::Receive;
+    if (first == NAK && Current().streamed) {
+        // The scale will not take the records at all.
+        EndWith(Ending::NakToLast, 1, now);
+        return;
+    }
     if (first == EOT && receive && !recordEnq_) {
         // The scale will not give the kind: it is answered in kind.
         EndWith(Ending::Refused, Current().refusalEots.value_or(rules_.refusalEots), now);
@@ -521,7 +524,7 @@ void RecordConversation::Resend(Time now)
 {
     received_.clear();
     if (++resends_ > limits_.resendLimit) {
-        EndWith(Ending::GaveUp, rules_.refusalEots, now);
+        EndWith(Ending::GaveUp, rules_.giveUpEots, now);
         return;
     }
     ++totalResends_;
@@ -534,7 +537,7 @@ void RecordConversation::Refuse(Time now)
 {
     received_.clear();
     if (++resends_ > limits_.resendLimit) {
-        EndWith(Ending::GaveUp, rules_.scaleEotEndsKind ? rules_.closingEots : 0, now);
+        EndWith(Ending::GaveUp, rules_.giveUpEots, now);
         return;
     }
     ++totalResends_;

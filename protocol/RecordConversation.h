@@ -23,10 +23,10 @@
 // Times are the owner's monotonic clock; the core only compares them.
 //
 // What differs between the links (an ENQ before each serial record, the
-// 1 ms between two network frames, how many EOTs close a conversation or
-// answer a time-out, how the scale's EOT ends a kind of a receive) is one
-// row of LinkRules beside the core, as the framings of a field-bus library
-// sit beside its one conversation loop. What differs between transfers
+// 1 ms between two network frames, how many EOTs close a conversation, end
+// a give-up or answer a time-out, how the scale's EOT ends a kind of a
+// receive) is one row of LinkRules beside the core, as the framings of a
+// field-bus library sit beside its one conversation loop. What differs between transfers
 // (the kinds, their records, the frames of the scale and what is done with
 // them) is the list of RecordKind the owner gives.
 //
@@ -70,8 +70,9 @@ using FrameReader = std::function<FrameRead(const QByteArray& bytes)>;
 FrameRead ReadSerialFrame(const QByteArray& bytes);
 // Network frame STX, length L, c1 c2, data, ..., ETX at L + overhead - 1,
 // with bytesAfterEtx more bytes behind the ETX before it counts as whole.
-// The first ETX at which the length field holds ends it; an ETX where it
-// does not, or bytes past where the length field puts the ETX, refuse it.
+// Once the length field is in, an ETX before its place is data: the frame
+// is judged when it reaches that place (and the bytes behind it), whole
+// with STX, the command and an ETX there, refused otherwise.
 FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx);
 // The speed key block "35" (protocol/SpeedKeyBlockFrame).
 FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
@@ -124,7 +125,8 @@ struct RecordKind {
     std::function<BuiltRecord(int k)> build;
     // Send: every record goes at once, a frame gap apart, without waiting
     // for answers; the answer to the last one decides (a label format's
-    // blocks). Each answer is one byte.
+    // blocks). Each answer is one byte. A NAK, to the kind's ENQ or to the
+    // last record, ends the conversation (NakToLast) with one EOT.
     bool streamed = false;
 
     // Receive: the frame that asks the scale for its records (empty: none,
@@ -175,6 +177,9 @@ struct LinkRules {
     // answered as any other refusal: the frame is sent again.
     bool eotRefuses = false;
     int refusalEots = 0;
+    // EOTs sent when the conversation gives up: a frame of ours, or one of
+    // the scale's, refused once more than the resend limit allows.
+    int giveUpEots = 0;
     // Receive: the scale's ENQ (before its frames) is answered with ACK.
     bool ackScaleEnq = false;
     // Receive: the scale's EOT after its frames ends the kind at once
@@ -208,7 +213,7 @@ enum class Ending {
     LinkLost,      // the link went (socket error, port gone, not connected)
     Closed,        // the scale closed (or reset) the connection
     Failed,        // a record could not be built, or what came not kept
-    NakToLast,     // streamed send: the scale refused the last record with NAK
+    NakToLast,     // streamed send: the scale refused the ENQ or the last record with NAK
 };
 
 // What the core asks for, in order.

@@ -25,13 +25,6 @@ bool FrameEndsAt(const QByteArray& bytes, int etx)
     return ReadDigitField(bytes, 1, 3, length) && length == etx - kFrameOverhead;
 }
 
-// The index the frame's length field gives its ETX.
-int EtxPlace(const QByteArray& bytes)
-{
-    qint64 length = 0;
-    return ReadDigitField(bytes, 1, 3, length) ? int(length) + kFrameOverhead : kLastPossibleEtx;
-}
-
 bool ReadField(const QByteArray& bytes, int start, int width, bool signAllowed, qint64& value)
 {
     if (start < 0 || width < 1 || start + width > bytes.size())
@@ -71,21 +64,28 @@ bool ReadSignedField(const QByteArray& bytes, int start, int width, qint64& valu
 SpeedKeyBlockFrame ReadSpeedKeyBlockFrame(const QByteArray& bytes)
 {
     SpeedKeyBlockFrame frame;
-    bool sawEtx = false;
-    for (int e = bytes.indexOf(kEtx); e >= 0; e = bytes.indexOf(kEtx, e + 1)) {
-        sawEtx = true;
-        if (FrameEndsAt(bytes, e)) {
-            frame.etxIndex = e;
-            break;
-        }
-    }
-    if (frame.etxIndex < 0) {
-        const bool grownPastEtx = bytes.size() > EtxPlace(bytes);
-        frame.verdict = sawEtx || grownPastEtx ? SpeedKeyBlockFrame::Verdict::Refused
-                                               : SpeedKeyBlockFrame::Verdict::Incomplete;
+    // Until the length field is in, no byte can be judged: an ETX may still
+    // turn out to be data.
+    if (bytes.size() < 4)
+        return frame;
+    qint64 length = 0;
+    if (ReadDigitField(bytes, 1, 3, length)) {
+        // Judged where the length field puts the ETX, and only there: an ETX
+        // before it is data, so the verdict is the same however the bytes came.
+        const int place = int(length) + kFrameOverhead;
+        if (bytes.size() <= place)
+            return frame;
+        frame.verdict = SpeedKeyBlockFrame::Verdict::Refused;
+        if (bytes.at(place) != kEtx || !FrameEndsAt(bytes, place))
+            return frame;
+        frame.etxIndex = place;
+    } else {
+        // No length to go by: the frame can never be taken, and its first
+        // ETX (or the longest frame there is) ends it.
+        if (bytes.indexOf(kEtx) >= 0 || bytes.size() > kLastPossibleEtx)
+            frame.verdict = SpeedKeyBlockFrame::Verdict::Refused;
         return frame;
     }
-    frame.verdict = SpeedKeyBlockFrame::Verdict::Refused;
     if (frame.etxIndex <= kLastFieldByte)
         return frame; // too short to hold the ten PLU fields
     qint64 block = 0;

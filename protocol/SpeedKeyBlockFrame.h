@@ -34,11 +34,13 @@ struct SpeedKeyBlockFrame {
 };
 
 // Judges the receive buffer that starts with the scale's frame (byte 0 is
-// meant to be STX). The first ETX at which the frame's length field holds
-// decides; bytes after it are not read. A frame without that ETX waits for
-// more bytes only while it is shorter than the length field makes it: a
-// scale that keeps sending without ever closing its frame would otherwise
-// hold the exchange open for as long as it sends.
+// meant to be STX). Once the length field is in, the frame is judged where
+// that field puts its ETX, and only there: an ETX before that place is data,
+// so a frame gets one verdict however its bytes are split; bytes after the
+// place are not read. It waits for more bytes only while it is shorter than
+// that: a scale that keeps sending without ever closing its frame would
+// otherwise hold the exchange open for as long as it sends. A length field
+// that is no number is refused at the first ETX.
 SpeedKeyBlockFrame ReadSpeedKeyBlockFrame(const QByteArray& bytes);
 
 // The value of a field of decimal digits with leading blanks allowed; false

@@ -58,7 +58,6 @@ bool SerialPortLink::Open()
     if (port_->isOpen())
         return false;
     lossTimer_->stop();
-    written_.clear();
     LoadSerialPortSettings();
 
     int speed = 0, dataBits = 0;
@@ -95,7 +94,6 @@ bool SerialPortLink::Write(const QByteArray& bytes, std::chrono::nanoseconds /*g
         return false;
     port_->write(bytes);
     port_->flush();
-    written_ += bytes;
     return true;
 }
 

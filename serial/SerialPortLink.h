@@ -45,15 +45,10 @@ public:
     bool Write(const QByteArray& bytes, std::chrono::nanoseconds gap) override;
     bool IsConnected() const override { return IsOpen(); }
 
-    // Everything written since the last Open(); kept for tests and
-    // diagnostics only.
-    const QByteArray& Written() const { return written_; }
-
 private:
     void OnReadyRead();
     void OnError();
 
     QSerialPort* port_;
     QTimer* lossTimer_;
-    QByteArray written_;
 };

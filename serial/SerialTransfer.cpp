@@ -64,11 +64,6 @@ bool SerialTransfer::IsPortOpen() const
     return port_->IsOpen();
 }
 
-const QByteArray& SerialTransfer::Written() const
-{
-    return port_->Written();
-}
-
 void SerialTransfer::Run(LinkRules rules, std::vector<RecordKind> kinds)
 {
     driver_->Stop();

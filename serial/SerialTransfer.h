@@ -10,8 +10,8 @@
 // The turns are the record conversation's (protocol/RecordConversation.h)
 // with SerialLinkRules: an ENQ before each record and once after the last,
 // EOT and 10 ms between two kinds of a send, 1 s before a kind is asked
-// for again, two EOTs 10 ms apart at the end, and EOTs at the time-out as
-// the window says. The time-out ("tmrErrCheck") counts from the first ENQ
+// for again, two EOTs 10 ms apart at the end, and EOTs at the time-out and
+// at a give-up as the window says. The time-out ("tmrErrCheck") counts from the first ENQ
 // and from every arrival; a failed line ends the conversation at once as a
 // time-out does, whatever the time-out is.
 #include "protocol/RecordConversation.h"
@@ -43,8 +43,6 @@ public:
     // See SerialPortLink::Open(); false when the port could not be opened.
     bool OpenPort();
     bool IsPortOpen() const;
-    // Everything written to the port since it was opened (tests, diagnostics).
-    const QByteArray& Written() const;
 
     // Arms the conversation: 1 ms from now it starts with the time-out and
     // resend limit of the settings, unless the port has been found closed

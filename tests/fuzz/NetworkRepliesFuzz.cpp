@@ -1,33 +1,53 @@
-// What a networked scale answers, fed the way the network windows read
-// their receive buffer: every ETX may end the frame that starts at byte 0,
-// and no frame may grow past where its length field puts its ETX.
-// The PLU reply "16" goes through the frame check and the reading of the
-// item up to its ItemMaster values (the database step itself is left out);
-// the version reply "99" through its frame check and the version text.
+// What a networked scale answers, read with the readers the conversations
+// run: the PLU reply "16" of the item receive, the version reply "99" and
+// the speed key block "35". For each reader, whatever the bytes:
+// - a whole frame is STX to the ETX its length field places (the bytes it
+//   keeps behind that ETX in), and the reader never waits for a frame past
+//   the longest one there is;
+// - one verdict for a frame however its bytes are split: the first piece
+//   of the bytes on which the reader is no longer pending gets the verdict
+//   (and the end) the bytes get whole;
+// - a PLU reply taken whole goes through the reading of the item up to its
+//   ItemMaster values (the database step itself is left out), a version
+//   reply through the reading of its text.
 #include "core/AppError.h"
 #include "core/ByteText.h"
 #include "network/NetworkWindow.h"
-#include "protocol/ReceivedRecords.h"
-#include "protocol/SendBuffer.h"
 #include "protocol/LinkBytes.h"
+#include "protocol/ReceivedRecords.h"
+#include "protocol/RecordConversation.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+using conversation::FrameRead;
+using conversation::FrameReader;
 
 namespace {
 
 constexpr int kItemMasterColumns = 25;
+constexpr char kStx = 0x02, kEtx = 0x03;
 
-// Each ETX found must lie in the range asked for and be an ETX.
-int NextEtx(const QByteArray& bytes, int from, int to)
-{
-    const int e = FindEtx(bytes, from, to);
-    if (e >= 0 && (e < from || e > to || e >= bytes.size() || bytes.at(e) != Link::ETX))
-        std::abort();
-    return e;
-}
+// A broken promise names itself before the abort, so a finding reads at once.
+#define Check(ok)                                                                         \
+    do {                                                                                  \
+        if (!(ok)) {                                                                      \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #ok, __LINE__);                \
+            std::abort();                                                                 \
+        }                                                                                 \
+    } while (false)
+
+struct Reader {
+    FrameReader read;
+    int bytesAfterEtx;
+    // The longest the reader may wait for: the largest length field's ETX
+    // and the bytes behind it.
+    int longest;
+};
 
 // The reading half of storing a PLU reply: true when the frame holds an
 // item that would be stored.
@@ -42,47 +62,42 @@ bool ReadPluReply(const QByteArray& frame)
     const long n = ValOf(plu.pluNumber);
     if (n < 1 || n > 99999)
         return false;
-    if (ReceivedItemValues(plu, QStringLiteral("01")).size() != kItemMasterColumns)
-        std::abort();
+    Check(ReceivedItemValues(plu, QStringLiteral("01")).size() == kItemMasterColumns);
     return true;
 }
 
-// The receive-all window: the first frame with an item to store is answered;
-// a frame without one may not have grown past its length field's ETX.
-void PluReplies(const QByteArray& bytes)
+void ReadVersion(const QByteArray& frame)
 {
-    for (int e = NextEtx(bytes, 0, int(bytes.size()) - 1); e >= 0; e = NextEtx(bytes, e + 1, int(bytes.size()) - 1))
-        if (CheckPluFrame(bytes, 0, e) && ReadPluReply(bytes.left(e + 1)))
-            return;
-    const int etx = NetworkEtxIndex(bytes, 11);
-    if (PluFrameOverrun(bytes) != (etx >= 0 && bytes.size() > etx + 1) || etx > 999 + 10)
-        std::abort();
-}
-
-// Every conversation step: the line ends at the head are dropped, and what
-// is left starts with something else.
-void LineEnds(const QByteArray& bytes)
-{
-    const int n = LeadingLineEnds(bytes);
-    if (n < 0 || n > bytes.size() || (n < bytes.size() && (bytes.at(n) == Link::CR || bytes.at(n) == Link::LF)))
-        std::abort();
-}
-
-// The version window: a frame starts with STX and ends at an ETX with at
-// least one byte behind it; the version is read from the whole buffer.
-void VersionReplies(const QByteArray& bytes)
-{
-    if (bytes.isEmpty() || bytes.at(0) != Link::STX)
-        return;
-    for (int e = NextEtx(bytes, 0, int(bytes.size()) - 2); e >= 0; e = NextEtx(bytes, e + 1, int(bytes.size()) - 2)) {
-        if (!CheckVersionFrame(bytes, 0, e))
-            continue;
-        try {
-            BytesToText(bytes, 6, 25);
-            return;
-        } catch (const AppError&) {
-        }
+    try {
+        BytesToText(frame, 6, 25);
+    } catch (const AppError&) {
     }
+}
+
+// The verdict on the bytes whole, its promises, and the same verdict on the
+// first piece of them that is not pending.
+FrameRead Judge(const Reader& reader, const QByteArray& bytes)
+{
+    const FrameRead whole = reader.read(bytes);
+    switch (whole.state) {
+    case FrameRead::State::Whole:
+        Check(whole.end >= 0 && whole.end + reader.bytesAfterEtx < bytes.size());
+        Check(bytes.at(0) == kStx && bytes.at(whole.end) == kEtx);
+        break;
+    case FrameRead::State::Pending: Check(bytes.size() <= reader.longest); break;
+    case FrameRead::State::Refused: break;
+    }
+    // Past the longest frame every piece has its verdict.
+    const int cuts = int(std::min<qsizetype>(bytes.size(), reader.longest + 1));
+    for (int cut = 1; cut <= cuts; ++cut) {
+        const FrameRead piece = reader.read(bytes.left(cut));
+        if (piece.state == FrameRead::State::Pending)
+            continue;
+        Check(piece.state == whole.state);
+        Check(piece.end == whole.end);
+        break;
+    }
+    return whole;
 }
 
 } // namespace
@@ -96,8 +111,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    LineEnds(bytes);
-    PluReplies(bytes);
-    VersionReplies(bytes);
+    // Every conversation step drops the line ends at the head first, and
+    // what is left starts with something else.
+    const int n = LeadingLineEnds(bytes);
+    Check(n >= 0 && n <= bytes.size());
+    Check(n == bytes.size() || (bytes.at(n) != '\r' && bytes.at(n) != '\n'));
+
+    static const Reader plu{PluReplyReader(), 0, 999 + 10};
+    static const Reader version{VersionReplyReader(), 1, 999 + 9 + 1};
+    static const Reader keys{conversation::ReadSpeedKeyBlock, 0, 999 + 10};
+
+    const FrameRead reply = Judge(plu, bytes);
+    if (reply.state == FrameRead::State::Whole)
+        ReadPluReply(bytes.left(reply.end + 1));
+    const FrameRead versionReply = Judge(version, bytes);
+    if (versionReply.state == FrameRead::State::Whole)
+        ReadVersion(bytes.left(versionReply.end + 1));
+    Judge(keys, bytes);
     return 0;
 }

@@ -111,6 +111,30 @@ TEST_F(LabelSendTest, TheReplyTimeOutNeverEndsEarly)
     EXPECT_LT(ending.Ms(), Settings().transferTimeout + 1000);
 }
 
+// A NAK to the ENQ is a refusal of the send as a NAK to the last block is:
+// the scale gets EOT and the send ends at once, no block and no ENQ again.
+TEST_F(LabelSendTest, ANakToTheEnqEndsTheSendWithEot)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Nak, .times = -1});
+    NetworkLabelSendWindow* w = OpenWithFile(MilkFormat(3000));
+    Send(w);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission Fail(NAK)");
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(Status(w), "Transmission Fail(NAK)");
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("cmdFileOpen")->isEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return !s.tcp->isConnected(); }));
+    // Nothing more comes after the EOT, however long the line is watched.
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(s.sim->conversation(), (simscale::Turns{{simscale::From::Program, kEnq},
+                                                      {simscale::From::Scale, kNak},
+                                                      {simscale::From::Program, kEot}}))
+        << s.sim->transcriptText().toStdString();
+}
+
 struct LabelFailure {
     const char* name;
     std::function<void(NetScale&)> arrange;

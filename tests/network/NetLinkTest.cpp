@@ -11,17 +11,19 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // Each step asks for the next frame the moment the answer is in.
 TEST(NetLinkGapTest, FramesAskedForAtOnceLeaveOneMillisecondApart)
 {
     StampingPeer peer([](const QByteArray&) { return QByteArray("\x06"); });
     NetLink link;
     int steps = 0;
-    QObject::connect(&link, &NetLink::connected, [&] { link.SendToScale("\x05"); });
-    QObject::connect(&link, &NetLink::bytesArrived, [&] {
+    link.onConnected = [&] { link.Write("\x05", 0ns); };
+    link.onArrived = [&](const QByteArray&) {
         if (++steps < 50)
-            link.SendToScale("\x05");
-    });
+            link.Write("\x05", 0ns);
+    };
     link.Open({QHostAddress::LocalHost, peer.Port()});
     ASSERT_TRUE(WaitUntil([&] { return peer.FrameCount() >= 50; }));
     EXPECT_GE(peer.ShortestGapNs(), 1000000);
@@ -34,11 +36,11 @@ TEST(NetLinkCloseTest, AFrameQueuedAtTheCloseStillReachesTheScale)
 {
     StampingPeer peer([](const QByteArray&) { return QByteArray("\x06"); });
     NetLink link;
-    QObject::connect(&link, &NetLink::connected, [&] {
-        link.SendToScale("\x05");
-        link.SendToScale("\x04");
+    link.onConnected = [&] {
+        link.Write("\x05", 0ns);
+        link.Write("\x04", 0ns);
         link.Close();
-    });
+    };
     link.Open({QHostAddress::LocalHost, peer.Port()});
     ASSERT_TRUE(WaitUntil([&] { return peer.FrameCount() == 2; }));
     EXPECT_EQ(peer.Arrivals().last().frame, QByteArray("\x04"));

@@ -169,6 +169,53 @@ TEST_F(ReceiveTest, ABrokenFrameIsRefusedAndTheOneSentAgainTaken)
     EXPECT_EQ(Stored(7, "cItmNam1"), "SEVEN");
 }
 
+// An ETX among the data of a reply is data: the reply, cut right after it
+// on the line, is taken whole and answered once.
+TEST_F(ReceiveTest, AReplyCutAfterAnEtxInItsDataIsTakenOnce)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 5, .name1 = "FIVE", .ingredients = {"ONE", "TWO"}}});
+    QByteArray data = s.sim->uploadData(Kind::PluReply, 0);
+    ASSERT_GT(data.size(), 100);
+    // The scale writes the reply in two halves; the first ends with an ETX
+    // in the first ingredient line (frame: STX, length, command, data, check,
+    // ETX, CR).
+    const int frameBytes = int(data.size()) + 12;
+    const int lastOfFirstHalf = (frameBytes + 1) / 2 - 1;
+    ASSERT_GT(lastOfFirstHalf - 6, 98);
+    data[lastOfFirstHalf - 6] = '\x03';
+    s.sim->setUploadRecords(Kind::PluReply, {data});
+    s.sim->misbehave(FrameRule{.on = Kind::PluReply, .nth = 0, .fault = Fault::Split, .ms = 50, .pieces = 2});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_EQ(ItemCount(), 1);
+    EXPECT_EQ(Stored(5, "cItmNam1"), "FIVE");
+    const QByteArray request = simscale::SimScale::networkFrame("16", "00       0   99999");
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + request + kAck + kEot)
+        << s.sim->transcriptText().toStdString();
+}
+
+// A reply refused once more than the resend limit allows ends the receive
+// as the window's other failures do: that reply is answered with EOT.
+TEST_F(ReceiveTest, AReplyRefusedOnceTooOftenIsAnsweredWithEot)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "FIRST"}});
+    QByteArray zero = s.sim->uploadData(Kind::PluReply, 0);
+    zero.replace(2, 8, "   00000");
+    s.sim->setUploadRecords(Kind::PluReply, {zero});
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_EQ(MessageCount(), 1);
+    EXPECT_EQ(ItemCount(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !s.tcp->isConnected(); }));
+    const QByteArray request = simscale::SimScale::networkFrame("16", "00       0   99999");
+    EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + request + kNak + kNak + kNak + kEot)
+        << s.sim->transcriptText().toStdString();
+}
+
 TEST_F(ReceiveTest, TheDepartmentIsTheOneOfTheScaleTheReceiveStartedWith)
 {
     NetScale& s = AddScale("  4");

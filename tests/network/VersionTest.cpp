@@ -76,7 +76,8 @@ TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
     Settings().scaleVersion = "KEPT";
     s.sim->clearMisbehaviour();
     s.sim->clearTranscript();
-    s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadLength});
+    // A length field one short: the reply runs past the place of its ETX.
+    s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::LowLength});
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     // The broken reply is refused and the one the scale sends again taken.

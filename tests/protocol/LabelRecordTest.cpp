@@ -6,8 +6,6 @@
 #include "protocol/Builders.h"
 #include "protocol/SendBuffer.h"
 
-#include <QFile>
-
 namespace {
 
 using LabelRecordTest = ProtocolTest;
@@ -27,55 +25,6 @@ TEST_F(LabelRecordTest, SerialRecordOfTwoBytes)
     built = MakeLabelData(QByteArray("AB"));
     ASSERT_EQ(built.frame.size(), 12);
     EXPECT_EQ(built.frame, ESC + "07" + "   2" + "AB" + "31" + CR);
-}
-
-TEST_F(LabelRecordTest, SerialRecordFromTheFileOnDisk)
-{
-    BuiltFrame built;
-    const QString path = env.home() + "/label.FMT";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("AB\r\n");
-    f.close();
-    Settings().labelFmtLength = 2;  // what the reader left: only these bytes are sent
-    built = MakeLabelData(path);
-    ASSERT_EQ(built.frame.size(), 12);
-    EXPECT_EQ(built.frame, ESC + "07" + "   2" + "AB" + "31" + CR);
-
-    built = MakeLabelData(env.home() + "/missing.FMT");
-    EXPECT_EQ(built.frame.size(), 0);
-    EXPECT_EQ(built.error.number(), ErrNo::FileNotFound);
-    EXPECT_TRUE(built.frame.isEmpty());
-
-    Settings().labelFmtLength = 10;  // the file got shorter since it was read
-    built = MakeLabelData(path);
-    EXPECT_EQ(built.frame.size(), 0);
-    EXPECT_TRUE(built.frame.isEmpty());
-}
-
-TEST_F(LabelRecordTest, NetworkBlockFromTheFileOnDisk)
-{
-    BuiltFrame built;
-    const QByteArray file = FileOf(3000);
-    const QString path = env.home() + "/block.FMT";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(file + "\r\n");  // bytes after labelFmtLength are not sent
-    f.close();
-    Settings().labelFmtLength = 3000;
-    const QByteArray part = file.mid(2800);
-    built = MakeLabelDataTCP(path, 3, 3);
-    ASSERT_EQ(built.frame.size(), 217);
-    EXPECT_EQ(built.frame, STX + "  0" + "15" + "33" + " 200" + part + XorText(part) + ETX + CR);
-    built = MakeLabelDataTCP(path, 3, 1);
-    ASSERT_EQ(built.frame.size(), 1417);
-    EXPECT_EQ(built.frame.mid(6, 6), "311400");
-    EXPECT_EQ(built.frame.mid(12, 1400), file.left(1400));
-
-    built = MakeLabelDataTCP(env.home() + "/missing.FMT", 3, 1);
-    EXPECT_EQ(built.frame.size(), 0);
-    EXPECT_EQ(built.error.number(), ErrNo::FileNotFound);
-    EXPECT_TRUE(built.frame.isEmpty());
 }
 
 TEST_F(LabelRecordTest, NetworkBlocksOfAFileOf3000Bytes)

@@ -318,6 +318,67 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK + NAK); },
                   "ENQ <ACK b0 b1 <<ACK><NAK> EOT end:NakToLast"},
+        // A NAK to the ENQ refuses the blocks as a NAK to the last one does.
+        TurnOrder{"StreamedSendNakToTheEnq",
+                  [] {
+                      RecordKind blocks = SendKind(2, "b");
+                      blocks.streamed = true;
+                      return Line(NetworkWindowLinkRules(), {blocks});
+                  },
+                  [](Line& l) { l.Scale(NAK); l.Scale(ACK); },
+                  "ENQ <NAK EOT end:NakToLast <ACK"},
+        // The length field is in: the ETX in the data ends nothing, wherever
+        // the read stops.
+        TurnOrder{"NetworkReceiveFrameCutAfterAnEtxInItsDataIsTakenWhole",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      l.Scale("\x02  616ab\x03");
+                      l.Scale("def0000\x03");
+                      l.Scale(EOT);
+                      l.Scale(ACK);
+                  },
+                  "ENQ <ACK REQ <<STX>  616ab<ETX> <def0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
+        // Every give-up of a link ends alike: a frame of the scale refused
+        // once too often, and a frame of ours refused once too often.
+        TurnOrder{"NetworkWindowGivesUpOnARefusedFrameWithItsEot",
+                  [] {
+                      RecordKind kind = ReceiveKind(NetworkFrameReader('1', '6', 11, 0));
+                      kind.take = [](const QByteArray&) { return Answer::Nak; };
+                      return Line(NetworkWindowLinkRules(), {kind});
+                  },
+                  [](Line& l) {
+                      l.Scale(ACK);
+                      for (int i = 0; i < 4; ++i) l.Scale(PluFrame("abc"));
+                  },
+                  "ENQ <ACK REQ <<STX>  316abc0000<ETX> taken NAK <<STX>  316abc0000<ETX> taken NAK "
+                  "<<STX>  316abc0000<ETX> taken NAK <<STX>  316abc0000<ETX> taken EOT end:GaveUp"},
+        TurnOrder{"NetworkWindowGivesUpOnARefusedRequestWithItsEot",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK REQ <NAK REQ <NAK REQ <NAK REQ <NAK EOT end:GaveUp"},
+        TurnOrder{"NetworkWindowGivesUpOnAGrownFrameWithItsEot",
+                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x02  016x0000xy"); },
+                  "ENQ <ACK REQ <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK "
+                  "<<STX>  016x0000xy EOT end:GaveUp"},
+        TurnOrder{"SerialReceiveGivesUpAtItsEnqWithTheTimeOutsEots",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [](Line& l) { for (int i = 0; i < 4; ++i) l.Scale(ENQ); },
+                  "ENQ <ENQ ENQ <ENQ ENQ <ENQ ENQ <ENQ EOT EOT end:GaveUp"},
+        TurnOrder{"SerialReceiveGivesUpOnAGrownRecordWithTheTimeOutsEots",
+                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x1b" "50000xy00x"); },
+                  "ENQ <ACK K1 <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK "
+                  "<<ESC>50000xy00x EOT EOT end:GaveUp"},
+        TurnOrder{"SerialSendGivesUpWithTheTimeOutsEots",
+                  [] { return Line(SerialLinkRules(2), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK EOT EOT end:GaveUp"},
+        TurnOrder{"SerialSendWithOneTimeOutEotGivesUpWithOne",
+                  [] { return Line(SerialLinkRules(1), {SendKind(1, "r")}); },
+                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
+                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK EOT end:GaveUp"},
         TurnOrder{"SpeedKeyReceiveIgnoresAnAckAmidBlocks",
                   [] {
                       RecordKind keys = ReceiveKind(ReadSpeedKeyBlock);
@@ -343,6 +404,49 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Line& l) { l.Scale(ACK); l.Scale("\x02  299vv000\x03\r"); l.Scale(ACK); },
                   "ENQ <ACK REQ <<STX>  299vv000<ETX><CR> taken ACK <ACK EOT end:Completed"}),
     [](const ::testing::TestParamInfo<TurnOrder>& info) { return std::string(info.param.name); });
+
+// However the scale's bytes are cut, the first read of them that is not
+// pending gives the verdict, and the end, that the whole frame gets.
+TEST(FrameReaderTest, EveryCutOfAFrameGetsTheVerdictOfTheWhole)
+{
+    using State = FrameRead::State;
+    const FrameReader plu = NetworkFrameReader('1', '6', 11, 0);
+    const FrameReader version = NetworkFrameReader('9', '9', 10, 1);
+    const QByteArray keys = "00" + QByteArray(50, '1');
+    struct Case {
+        const char* name;
+        FrameReader read;
+        QByteArray frame;
+        State whole;
+    };
+    const std::vector<Case> cases{
+        {"reply with an ETX in its data", plu, "\x02  616ab\x03" "def0000\x03", State::Whole},
+        {"reply with ETXs in its data and its check", plu, "\x02  3160\x03\x03\x03\x03\x03\x03\x03", State::Whole},
+        {"reply whose length puts the ETX too soon", plu, "\x02  216ab\x03" "def0000\x03", State::Refused},
+        {"reply grown past its length", plu, "\x02  016x0000xy", State::Refused},
+        {"reply of another command", plu, "\x02  617ab\x03" "def0000\x03", State::Refused},
+        {"reply without STX", plu, "x  616ab\x03" "def0000\x03", State::Refused},
+        {"version reply with an ETX in its data", version, "\x02  899v\x03" "vvvvvv000\x03\r", State::Whole},
+        {"version reply without its byte after the ETX", version, "\x02  299vv000\x03", State::Pending},
+        {"key block with an ETX behind its keys", ReadSpeedKeyBlock,
+         "\x02 5435" + keys + "\x03x0000\x03\r", State::Whole},
+        {"key block with an ETX in its keys", ReadSpeedKeyBlock,
+         "\x02 5235" + keys.left(20) + "\x03" + keys.mid(21) + "0000\x03", State::Refused},
+        {"key block whose length is no number", ReadSpeedKeyBlock, "\x02 x235" + keys + "0000\x03", State::Refused},
+    };
+    for (const Case& c : cases) {
+        const FrameRead whole = c.read(c.frame);
+        EXPECT_EQ(int(whole.state), int(c.whole)) << c.name;
+        for (int cut = 1; cut < c.frame.size(); ++cut) {
+            const FrameRead part = c.read(c.frame.left(cut));
+            if (part.state == State::Pending)
+                continue;
+            EXPECT_EQ(int(part.state), int(whole.state)) << c.name << ", cut after " << cut;
+            EXPECT_EQ(part.end, whole.end) << c.name << ", cut after " << cut;
+            break;
+        }
+    }
+}
 
 TEST(RecordConversationTest, KindSwitchKeepsTheTenMillisecondGap)
 {

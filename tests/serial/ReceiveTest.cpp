@@ -353,6 +353,23 @@ TEST_F(ReceiveTest, ARecordThatNeverEndsIsRefusedAndTheReceiveEnds)
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 
+// A scale that never takes the ENQ (it answers with an ENQ of its own) is
+// given up after the resend limit with the two EOTs every other failed
+// receive ends with.
+TEST_F(ReceiveTest, AnEnqNeverTakenIsGivenUpWithTwoEots)
+{
+    SaveSetting("V50", "ResendLimit", "2");
+    scale.setUploadGroups({ScaleGroup{.code = 3, .name = "MEAT"}});
+    scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Noise, .times = -1, .noise = '\x05'});
+    StartReceiving({"chkGroupName"});
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is incomplete.");
+    EXPECT_TRUE(ProgramSent(kEnq + kEnq + kEnq + kEot + kEot));
+    EXPECT_TRUE(Rows("SELECT * FROM GroupName", {"cGroupCo"}).isEmpty());
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(PortFree(pty->slavePath()));
+}
+
 TEST_F(ReceiveTest, ReceivingAgainUpdatesTheRowsAndKeepsTheKeyLook)
 {
     scale.setUploadItems({ScaleItem{.plu = 12, .price = 150, .name1 = "APPLE"}});

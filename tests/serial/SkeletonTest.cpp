@@ -109,13 +109,12 @@ TEST_F(SkeletonTest, TheNextFrameIsWrittenOnTheArrivalOfTheAnswer)
     w->findChild<QCheckBox*>("chkGroupName")->setChecked(true);
     SerialTransfer& conv = w->Transfer();
     int arrivals = 0, answeredAtArrival = 0;
-    qsizetype writtenBefore = 1; // the first ENQ
-    // Runs after the conversation's own handler of the same signal.
+    // Runs after the conversation's own handler of the same signal, before
+    // the scale can have read anything the program wrote in it.
     QObject::connect(&conv.Port(), &QSerialPort::readyRead, w, [&] {
         ++arrivals;
-        if (conv.Written().size() > writtenBefore)
+        if (pty->unread(1000) > 0)
             ++answeredAtArrival;
-        writtenBefore = conv.Written().size();
     });
     w->findChild<QPushButton*>("cmdSend")->click();
     ASSERT_TRUE(WaitForMessage());

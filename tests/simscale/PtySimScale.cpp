@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -81,6 +83,19 @@ void PtySimScale::discardPending()
     scale_.discardPendingOutput(Link::Serial);
     if (slave_ >= 0) tcflush(slave_, TCIFLUSH);   // what waits for the program
     if (master_ >= 0) tcflush(master_, TCIFLUSH);
+}
+
+qsizetype PtySimScale::unread(int waitMs) const
+{
+    if (master_ < 0)
+        return 0;
+    // The kernel hands bytes written to the slave on to the master a moment
+    // later, not in the write itself.
+    pollfd readable{master_, POLLIN, 0};
+    if (::poll(&readable, 1, waitMs) <= 0)
+        return 0;
+    int n = 0;
+    return ioctl(master_, FIONREAD, &n) == 0 ? n : 0;
 }
 
 void PtySimScale::onReadable()

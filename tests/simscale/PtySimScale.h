@@ -46,6 +46,9 @@ public:
     void discardPending();
     // Bytes written to the master that the line has not taken yet.
     qsizetype unwritten() const { return outBuffer_.size(); }
+    // Bytes the program wrote that the scale has not read yet, waiting up to
+    // waitMs for the line to hand on what the program has just written.
+    qsizetype unread(int waitMs) const;
 
 private:
     void onReadable();
