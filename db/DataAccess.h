@@ -4,8 +4,10 @@
 // KeyDatabase.h).
 // Values always reach SQL as bound parameters (positional "?").
 // Every connection knows Val(x) and Str(x): the number at the start of a text
-// (leading blanks skipped), so "WHERE Val(cPluNumb) = ?" compares numbers;
-// bind the number as a number (int, qlonglong), not as text.
+// (leading blanks skipped), so "WHERE Val(cPluNumb) >= ?" compares numbers;
+// bind the number as a number (int, qlonglong), not as text. A look-up of one
+// row by its number goes through sqldb::NumberIs (NumberIndex.h), which finds
+// the same rows through an index.
 #include "core/ProgramSettings.h"
 #include "db/Recordset.h"
 #include "db/SqlWrite.h"

@@ -78,6 +78,15 @@ const DbTable* FindDbTable(const QString& name)
     return nullptr;
 }
 
+QStringList NumberColumns(const DbTable& table)
+{
+    QStringList columns;
+    for (const DbColumn& c : table.columns)
+        if ((c.primaryKey && c.name != QLatin1String("cIPAddre")) || c.name == QLatin1String("cItmCode"))
+            columns << c.name;
+    return columns;
+}
+
 QString CreateTableSql(const DbTable& table)
 {
     QStringList defs;

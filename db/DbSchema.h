@@ -3,6 +3,7 @@
 // columns in their order, widths and keys. Every column is text; a width is
 // counted in bytes of the code page and enforced on every write.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct DbColumn {
@@ -29,6 +30,11 @@ const std::vector<DbTable>& MainDbTables();
 const DbTable& KeyDbTable();
 // The table of either kind by name (case-insensitive); nullptr when unknown.
 const DbTable* FindDbTable(const QString& name);
+
+// The columns of the table that hold a number by which one row is looked up
+// (Val(column) = n): every key but a scale's address, and the item code.
+// Each has an index (db/NumberIndex.h).
+QStringList NumberColumns(const DbTable& table);
 
 // "CREATE TABLE GroupName(cGroupCo TEXT(2) NOT Null PRIMARY KEY, cGroupNa TEXT(20))"
 QString CreateTableSql(const DbTable& table);

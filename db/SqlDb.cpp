@@ -3,6 +3,7 @@
 #include "core/CodePage.h"
 #include "core/Settings.h"
 #include "db/DbSchema.h"
+#include "db/NumberIndex.h"
 #include "db/SqlTargets.h"
 
 #include <QDir>
@@ -232,6 +233,8 @@ void Connection::open(OpenMode mode)
     execute("PRAGMA journal_mode=DELETE");
     execute("PRAGMA synchronous=FULL");
     registerFunctions();
+    if (mode == OpenMode::Existing)
+        AddMissingNumberIndexes(*this);
 }
 
 int Connection::openKeyed(OpenMode mode, int pageSize)
@@ -549,8 +552,11 @@ void CreateDatabaseFile(const QString& path, const std::vector<DbTable>& tables)
     try {
         Connection db(path, Connection::OpenMode::CreateNew);
         Transaction transaction(db);
-        for (const DbTable& table : tables)
+        for (const DbTable& table : tables) {
             db.execute(CreateTableSql(table));
+            for (const QString& index : NumberIndexSql(table))
+                db.execute(index);
+        }
         transaction.commit();
     } catch (...) {
         if (!IsInUse(path)) {

@@ -6,7 +6,8 @@
 //
 // Every connection is keyed with the database password, proves the key with a
 // read, keeps a rollback journal (journal_mode=DELETE, synchronous=FULL: one
-// file the shop can copy) and carries the SQL functions Val and Str. Pages
+// file the shop can copy) and carries the SQL functions Val and Str; a file
+// that lacks the indexes of its number columns gets them (NumberIndex.h). Pages
 // are 4096 bytes (cipher_page_size), set on every open; a file with the
 // engine's default pages (made by the sqlcipher tool) opens as well.
 //

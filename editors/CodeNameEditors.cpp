@@ -2,6 +2,7 @@
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
+#include "db/NumberIndex.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
 #include "editors/EditorValues.h"
@@ -162,8 +163,9 @@ bool CodeNameEditor::SaveRecord()
     if (!EntryIsStored())
         return ExecuteSql(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(t_.table, t_.codeColumn, t_.nameColumn),
                           {key, name});
-    return ExecuteSql(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Val(%3) = ?").arg(t_.table, t_.nameColumn, t_.codeColumn),
-                      {name, code});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(t_.codeColumn, code);
+    return ExecuteSql(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ").arg(t_.table, t_.nameColumn) + stored.sql,
+                      QVariantList{name} + stored.params);
 }
 
 bool CodeNameEditor::EntryIsStored()
@@ -173,7 +175,8 @@ bool CodeNameEditor::EntryIsStored()
 
 bool CodeNameEditor::DeleteStoredEntry()
 {
-    return ExecuteSql(QStringLiteral("DELETE FROM %1 WHERE Val(%2) = ?").arg(t_.table, t_.codeColumn), {code_->Value()});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(t_.codeColumn, code_->Value());
+    return ExecuteSql(QStringLiteral("DELETE FROM %1 WHERE ").arg(t_.table) + stored.sql, stored.params);
 }
 
 bool CodeNameEditor::EntryToDelete()

@@ -3,6 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "db/NumberIndex.h"
 #include "db/Recordset.h"
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
@@ -124,9 +125,9 @@ bool DepartmentEditor::SaveRecord()
     if (!EntryIsStored())
         return ExecuteSql(QStringLiteral("INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, ?)"),
                           {code, name_->text(), description_->text()});
-    return ExecuteSql(
-        QStringLiteral("UPDATE DepartName SET cDepartC = ?, cDepName = ?, cDepDesc = ? WHERE Val(cDepartC) = ?"),
-        {code, name_->text(), description_->text(), number});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(QStringLiteral("cDepartC"), number);
+    return ExecuteSql(QStringLiteral("UPDATE DepartName SET cDepartC = ?, cDepName = ?, cDepDesc = ? WHERE ") + stored.sql,
+                      QVariantList{code, name_->text(), description_->text()} + stored.params);
 }
 
 bool DepartmentEditor::EntryIsStored()
@@ -136,7 +137,8 @@ bool DepartmentEditor::EntryIsStored()
 
 bool DepartmentEditor::DeleteStoredEntry()
 {
-    return ExecuteSql(QStringLiteral("DELETE FROM DepartName WHERE Val(cDepartC) = ?"), {number_->Value()});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(QStringLiteral("cDepartC"), number_->Value());
+    return ExecuteSql(QStringLiteral("DELETE FROM DepartName WHERE ") + stored.sql, stored.params);
 }
 
 bool DepartmentEditor::EntryToDelete()

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
+#include "db/NumberIndex.h"
 #include "db/Recordset.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
@@ -293,10 +294,10 @@ bool ItemEditor::SaveRecord()
                               QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),
                           values);
     }
-    values << plu;
+    const sqldb::NumberCondition stored = sqldb::NumberIs(QStringLiteral("cPluNumb"), plu);
     return ExecuteSql(QStringLiteral("UPDATE ItemMaster SET ") + columns.join(QStringLiteral(" = ?, ")) +
-                          QStringLiteral(" = ? WHERE Val(cPluNumb) = ?"),
-                      values);
+                          QStringLiteral(" = ? WHERE ") + stored.sql,
+                      values + stored.params);
 }
 
 std::optional<QString> ItemEditor::storedAmount(const QString& typed, const AmountRule& rule)
@@ -325,7 +326,8 @@ bool ItemEditor::EntryIsStored()
 
 bool ItemEditor::DeleteStoredEntry()
 {
-    return ExecuteSql(QStringLiteral("DELETE FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu_->Value()});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(QStringLiteral("cPluNumb"), plu_->Value());
+    return ExecuteSql(QStringLiteral("DELETE FROM ItemMaster WHERE ") + stored.sql, stored.params);
 }
 
 bool ItemEditor::EntryToDelete()

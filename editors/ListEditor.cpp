@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
+#include "db/NumberIndex.h"
 #include "db/Recordset.h"
 #include "desktop/Desktop.h"
 #include "desktop/ErrorMessage.h"
@@ -210,7 +211,8 @@ std::unique_ptr<Recordset> ListEditor::QueryKey(const QString& select, const QSt
         Query(select + QStringLiteral("WHERE ") + column + QStringLiteral(" = ?"), {RightAligned(QString::number(number), width)});
     if (rs->RecordCount() > 0)
         return rs;
-    return Query(select + QStringLiteral("WHERE Val(") + column + QStringLiteral(") = ?"), {number});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(column, number);
+    return Query(select + QStringLiteral("WHERE ") + stored.sql, stored.params);
 }
 
 std::unique_ptr<Recordset> ListEditor::QueryCellKey(const QString& select, const QString& column,

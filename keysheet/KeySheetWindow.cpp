@@ -5,6 +5,7 @@
 #include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
+#include "db/NumberIndex.h"
 #include "db/Recordset.h"
 #include "desktop/Desktop.h"
 #include "desktop/ErrorMessage.h"
@@ -252,16 +253,19 @@ void KeySheetWindow::writeBack()
 
     const QString update = QStringLiteral("UPDATE ") + table_ + QStringLiteral(
         " SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ?, cPreback = ?, cPrefont = ?, cPrebold = ?, "
-        "cPreitalic = ?, cPresize = ?, cPrestrike = ?, cPrecolor = ?, cPreline = ? WHERE Val(cPreKeyN) = ?");
+        "cPreitalic = ?, cPresize = ?, cPrestrike = ?, cPrecolor = ?, cPreline = ? WHERE ");
     const QString insert = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + kSheetColumns
                            + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     SqlWrites writes;
     for (int i = 0; i < kind_.keyCount; ++i) {
         QVariantList values = KeyRowValues(i, keys_[std::size_t(i)]);
         const bool hasRow = stored.count(i + 1) != 0;
-        if (hasRow)
-            values << (i + 1);
-        writes.push_back({hasRow ? update : insert, values});
+        if (!hasRow) {
+            writes.push_back({insert, values});
+            continue;
+        }
+        const sqldb::NumberCondition key = sqldb::NumberIs(QStringLiteral("cPreKeyN"), i + 1);
+        writes.push_back({update + key.sql, values + key.params});
     }
     // The sheet in one transaction: its keys stay together, and a refusal
     // is reported once (by the data layer) instead of once a key.

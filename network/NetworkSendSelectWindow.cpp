@@ -3,6 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
+#include "db/NumberIndex.h"
 #include "desktop/ReportedDataAccess.h"
 #include "grid/ItemListColumns.h"
 #include "grid/SpreadGrid.h"
@@ -74,8 +75,9 @@ void NetworkSendSelectWindow::Fill()
 void NetworkSendSelectWindow::SetMark(const QString& key, bool on)
 {
     marks_->Flush();
-    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
-               {on ? QStringLiteral("O") : QStringLiteral(" "), qlonglong(ValOf(key))});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), ValOf(key));
+    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE ") + item.sql,
+               QVariantList{on ? QStringLiteral("O") : QStringLiteral(" ")} + item.params);
 }
 
 // The list already holds every item: only its mark column changes, and the
@@ -94,8 +96,8 @@ void NetworkSendSelectWindow::SetAllMarks(bool on)
 void NetworkSendSelectWindow::ToggleMark(const QString& key)
 {
     marks_->Flush();
-    const qlonglong plu = ValOf(key);
-    auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), ValOf(key));
+    auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE ") + item.sql, item.params);
     if (!rs || rs->RecordCount() < 1)
         return;
     rs->MoveFirst();

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
+#include "db/NumberIndex.h"
 #include "desktop/ReportedDataAccess.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
@@ -30,15 +31,13 @@ PluStoreResult SavePluReply(const QByteArray& frame, const QString& department, 
 
     const QVariantList values = ReceivedItemValues(plu, department);
 
-    auto found = OpenRecordset(QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"),
-                               {qlonglong(n)});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), n);
+    auto found = OpenRecordset(QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE ") + item.sql, item.params);
     if (!found)
         return PluStoreResult::NotStored;
     bool ok;
     if (found->RecordCount() > 0) {
-        QVariantList update = values.mid(1);
-        update << qlonglong(n);
-        ok = ExecuteSql(kReceivedItemUpdateSql, update);
+        ok = ExecuteSql(kReceivedItemUpdateSql + item.sql, values.mid(1) + item.params);
     } else {
         ok = ExecuteSql(kReceivedItemInsertSql, values);
     }

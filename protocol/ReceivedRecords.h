@@ -61,8 +61,9 @@ ReceivedPlu ParsePluReplyRecord(const QByteArray& frame);
 // given and the send mark "O".
 QVariantList ReceivedItemValues(const ReceivedPlu& plu, const QString& department);
 
-// The statements that store those values: the insert binds all 25, the
-// update every column but the number and then the number, which finds the row.
+// The statements that store those values: the insert binds all 25; the
+// update every column but the number, and its text ends in WHERE: the
+// condition that finds the item by its number (sqldb::NumberIs) follows.
 inline const QString kReceivedItemInsertSql =
     QStringLiteral("INSERT INTO ItemMaster (cPluNumb, cItmNam1, cItmNam2, cGroupCo, cItmCode, "
                    "cUnitPri, cShelfDt, cNativeC, cTareWei, cTitleNo, cShelfTm, cDatePrn, "
@@ -75,4 +76,4 @@ inline const QString kReceivedItemUpdateSql =
                    "cTitleNo = ?, cShelfTm = ?, cDatePrn = ?, cImageNo = ?, cIngre01 = ?, "
                    "cIngre02 = ?, cIngre03 = ?, cIngre04 = ?, cIngre05 = ?, cIngre06 = ?, "
                    "cIngre07 = ?, cIngre08 = ?, cIngre09 = ?, cIngre10 = ?, cDepartC = ?, "
-                   "cSelectF = ? WHERE Val(cPluNumb) = ?");
+                   "cSelectF = ? WHERE ");

@@ -4,6 +4,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
+#include "db/NumberIndex.h"
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
@@ -319,15 +320,13 @@ bool ReceiveAllWindow::SavePluRecord(const QByteArray& record)
     // The serial PLU record carries no department.
     const QVariantList values = ReceivedItemValues(plu, QStringLiteral("  0"));
     // The update sets every column but the number, which finds the row.
-    QVariantList updateValues = values.mid(1);
-    updateValues << n;
-
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), n);
     if (!InsertOrUpdate(
-            QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {n},
+            QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE ") + item.sql, item.params,
             kReceivedItemInsertSql,
             values,
-            kReceivedItemUpdateSql,
-            updateValues))
+            kReceivedItemUpdateSql + item.sql,
+            values.mid(1) + item.params))
         return false;
     ShowStoredProgress(plu.pluNumber);
     return true;
@@ -346,15 +345,16 @@ bool ReceiveAllWindow::SaveSpeedKeyRecord(const QByteArray& record)
         format = 0;
     const QString table = QStringLiteral("SpeedKey%1").arg(format + 1, 2, 10, QLatin1Char('0'));
 
+    const sqldb::NumberCondition key = sqldb::NumberIs(QStringLiteral("cPreKeyN"), n);
     if (!InsertOrUpdate(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table +
-                            QStringLiteral(" WHERE Val(cPreKeyN) = ? ORDER BY cPreKeyN"),
-                        {n},
+                            QStringLiteral(" WHERE ") + key.sql + QStringLiteral(" ORDER BY cPreKeyN"),
+                        key.params,
                         QStringLiteral("INSERT INTO ") + table +
                             QStringLiteral(" (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
                         {keyNumber, pluNumber, itemName},
                         QStringLiteral("UPDATE ") + table +
-                            QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE Val(cPreKeyN) = ?"),
-                        {keyNumber, pluNumber, itemName, n}))
+                            QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE ") + key.sql,
+                        QVariantList{keyNumber, pluNumber, itemName} + key.params))
         return false;
     ShowStoredProgress(keyChars);
     return true;
@@ -363,9 +363,8 @@ bool ReceiveAllWindow::SaveSpeedKeyRecord(const QByteArray& record)
 // The name line 1 of the item, "" for a NULL name, " " when there is none.
 QString ReceiveAllWindow::GetItemName(const QString& pluCharacters)
 {
-    auto found = OpenRecordset(
-        QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE Val(cPluNumb) = ?"),
-        {KeyNumber(pluCharacters)});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), KeyNumber(pluCharacters));
+    auto found = OpenRecordset(QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE ") + item.sql, item.params);
     if (!found)
         return QString();
     if (found->RecordCount() < 1)
@@ -392,15 +391,16 @@ bool ReceiveAllWindow::SaveCodeNameRecord(const QByteArray& record, const CodeNa
     const QString code = BytesToString(record, 6, 2);
     const QString name = FitColumn(WithoutTrailingSpaces(BytesToText(record, 8, t.nameEnd)), t.nameWidth);
     const qlonglong n = KeyNumber(code);
+    const sqldb::NumberCondition entry = sqldb::NumberIs(t.codeColumn, n);
     if (!InsertOrUpdate(QStringLiteral("SELECT ") + t.codeColumn + QStringLiteral(" FROM ") + t.table +
-                            QStringLiteral(" WHERE Val(") + t.codeColumn + QStringLiteral(") = ?"),
-                        {n},
+                            QStringLiteral(" WHERE ") + entry.sql,
+                        entry.params,
                         QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.codeColumn +
                             QStringLiteral(", ") + t.nameColumn + QStringLiteral(") VALUES (?, ?)"),
                         {code, name},
                         QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") + t.nameColumn +
-                            QStringLiteral(" = ? WHERE Val(") + t.codeColumn + QStringLiteral(") = ?"),
-                        {name, n}))
+                            QStringLiteral(" = ? WHERE ") + entry.sql,
+                        QVariantList{name} + entry.params))
         return false;
     ShowStoredProgress(code);
     return true;

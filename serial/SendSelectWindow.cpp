@@ -3,6 +3,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
+#include "db/NumberIndex.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
@@ -158,8 +159,8 @@ long SendSelectWindow::PluOfRow(int row) const
 void SendSelectWindow::MarkCurrentRow(const QString& mark)
 {
     marks_->Flush();
-    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
-               {mark, QVariant::fromValue<qlonglong>(PluOfRow(currentRow_))});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), PluOfRow(currentRow_));
+    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE ") + item.sql, QVariantList{mark} + item.params);
     currentRow_ = qMin(currentRow_ + 1, qMax(rowCount_, 1));
     itemGrid->SetActiveCell(2, currentRow_);
     LoadItemList();
@@ -212,16 +213,16 @@ void SendSelectWindow::onItemGridDoubleClicked(int /*col*/, int row)
     if (row < 1 || row > rowCount_)
         return;
     marks_->Flush();
-    const qlonglong plu = PluOfRow(row);
-    auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE Val(cPluNumb) = ?"), {plu});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), PluOfRow(row));
+    auto rs = OpenRecordset(QStringLiteral("SELECT cSelectF FROM ItemMaster WHERE ") + item.sql, item.params);
     if (!rs || rs->RecordCount() < 1)
         return;
     rs->MoveFirst();
     if (rs->IsNull(QStringLiteral("cSelectF")))
         return;
     const bool marked = rs->Text(QStringLiteral("cSelectF")) == QLatin1String("O");
-    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE Val(cPluNumb) = ?"),
-               {marked ? QStringLiteral(" ") : QStringLiteral("O"), plu});
+    ExecuteSql(QStringLiteral("UPDATE ItemMaster SET cSelectF = ? WHERE ") + item.sql,
+               QVariantList{marked ? QStringLiteral(" ") : QStringLiteral("O")} + item.params);
     LoadItemList();
 }
 

@@ -4,6 +4,7 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/ItemColumns.h"
+#include "db/NumberIndex.h"
 #include "db/Recordset.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
@@ -49,11 +50,6 @@ const QString kItemListQuery = ItemRecordSelect();
 QString RightAligned(const QString& text, int n)
 {
     return (QString(n, QLatin1Char(' ')) + text).right(n);
-}
-
-QVariant AsNumber(long value)
-{
-    return QVariant::fromValue<qlonglong>(value);
 }
 
 std::vector<GridColumnSource> ItemListColumns()
@@ -385,7 +381,7 @@ bool SpeedKeyEditor::SaveSpeedKeys()
 
     const QString insert = QStringLiteral("INSERT INTO %1 (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)").arg(table);
     const QString update =
-        QStringLiteral("UPDATE %1 SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE Val(cPreKeyN) = ?").arg(table);
+        QStringLiteral("UPDATE %1 SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE ").arg(table);
     SqlWrites writes;
     for (int key = 1; key <= kLayoutKeys; ++key) {
         const bool fromCell = key <= CellCount();
@@ -402,7 +398,8 @@ bool SpeedKeyEditor::SaveSpeedKeys()
         }
         const QVariantList values{RightAligned(QString::number(key), 3), RightAligned(QString::number(plu), 6),
                                   caption};
-        writes.push_back(stored.contains(key) ? SqlWrite{update, values + QVariantList{AsNumber(key)}}
+        const sqldb::NumberCondition keyRow = sqldb::NumberIs(QStringLiteral("cPreKeyN"), key);
+        writes.push_back(stored.contains(key) ? SqlWrite{update + keyRow.sql, values + keyRow.params}
                                               : SqlWrite{insert, values});
     }
     // One transaction: a layout is stored whole or not at all, and one
@@ -445,8 +442,8 @@ void SpeedKeyEditor::LoadItemList()
 
 QString SpeedKeyEditor::GetItemName(const QString& plu)
 {
-    auto item = OpenRecordset(QStringLiteral("SELECT cItmNam1 FROM ItemMaster WHERE Val(cPluNumb) = ?"),
-                              {AsNumber(ValOf(plu))});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(QStringLiteral("cPluNumb"), ValOf(plu));
+    auto item = OpenRecordset(QStringLiteral("SELECT cItmNam1 FROM ItemMaster WHERE ") + stored.sql, stored.params);
     if (!item || item->RecordCount() < 1)
         return QString();
     item->MoveFirst();
@@ -455,8 +452,8 @@ QString SpeedKeyEditor::GetItemName(const QString& plu)
 
 QString SpeedKeyEditor::GetItemCode(const QString& plu)
 {
-    auto item = OpenRecordset(QStringLiteral("SELECT cItmCode FROM ItemMaster WHERE Val(cPluNumb) = ?"),
-                              {AsNumber(ValOf(plu))});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(QStringLiteral("cPluNumb"), ValOf(plu));
+    auto item = OpenRecordset(QStringLiteral("SELECT cItmCode FROM ItemMaster WHERE ") + stored.sql, stored.params);
     if (!item || item->RecordCount() < 1)
         return kEmptyItemCode;
     item->MoveFirst();
@@ -581,9 +578,9 @@ void SpeedKeyEditor::LookUp(QLineEdit* box, int length, const QString& column, c
     if (ValOf(box->text()) <= 0)
         return;
     box->setText(RightAligned(SqueezeRightAlign(box->text()), length));
-    auto item = OpenRecordset(
-        QStringLiteral("SELECT cPluNumb, cItmNam1, cItmCode FROM ItemMaster WHERE Val(%1) = ?").arg(column),
-        {AsNumber(ValOf(box->text()))});
+    const sqldb::NumberCondition stored = sqldb::NumberIs(column, ValOf(box->text()));
+    auto item = OpenRecordset(QStringLiteral("SELECT cPluNumb, cItmNam1, cItmCode FROM ItemMaster WHERE ") + stored.sql,
+                              stored.params);
     if (!item)
         return;
     if (item->RecordCount() < 1) {

@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
+#include "db/NumberIndex.h"
 #include "db/SqlDb.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
@@ -25,8 +26,9 @@ QString LookupItemName(qint64 plu)
 {
     if (plu <= 0)
         return QString();
-    auto rows = OpenRecordset(QStringLiteral("SELECT   cPluNumb, cItmNam1  FROM ItemMaster  WHERE Val(cPluNumb) = ?"),
-                              {QVariant::fromValue<qlonglong>(plu)});
+    const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), plu);
+    auto rows = OpenRecordset(QStringLiteral("SELECT   cPluNumb, cItmNam1  FROM ItemMaster  WHERE ") + item.sql,
+                              item.params);
     if (!rows || rows->RecordCount() == 0)
         return QString();
     rows->MoveFirst();

@@ -6,6 +6,7 @@
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/DbSchema.h"
+#include "db/NumberIndex.h"
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ReportedDataAccess.h"
 
@@ -65,6 +66,19 @@ int ToolPageSize(const QString& path, const QByteArray& key, const QByteArray& s
         return -1;
     ToolRun(path, key, settings, "PRAGMA cipher_page_size", row, &size);
     return size;
+}
+
+// The first column of every row the tool's query returns.
+QStringList ToolColumn(const QString& path, const QByteArray& key, const QByteArray& settings, const char* sql)
+{
+    QStringList values;
+    auto row = [](void* out, int, char** columns, char**) {
+        *static_cast<QStringList*>(out) << QString::fromUtf8(columns[0] ? columns[0] : "<null>");
+        return 0;
+    };
+    if (ToolRun(path, key, settings, sql, row, &values) != SQLITE_OK)
+        values << "<failed>";
+    return values;
 }
 
 const QString kStructureMessage =
@@ -455,17 +469,84 @@ TEST_F(DbTest, FilesOfTheSqlcipherToolOpenBothWays)
     EXPECT_EQ(rawQuery(toolFile, "SELECT cGroupNa FROM GroupName")->Text("cGroupNa"), "Meat");
     rawExec(toolFile, "UPDATE GroupName SET cGroupNa = 'Fish'");
     EXPECT_EQ(ToolPageSize(toolFile, pw, {}), kToolsDefaultPageSize) << "still the tool's file";
+    EXPECT_EQ(ToolColumn(toolFile, pw, {}, "PRAGMA integrity_check"), QStringList{"ok"});
 
     const QString path = openDb("shop");
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 2", "Milk"}));
     CloseDatabase();
     EXPECT_EQ(ToolPageSize(path, pw, {}), -1) << "the tool's defaults alone";
     EXPECT_EQ(ToolPageSize(path, pw, "PRAGMA cipher_page_size = 4096;"), sqldb::kPageSize);
+    EXPECT_EQ(ToolColumn(path, pw, "PRAGMA cipher_page_size = 4096;", "PRAGMA integrity_check"), QStringList{"ok"});
 
     // A wrong password is still refused, after both tries.
     SaveSetting("V50", "DbPassword", "wrong");
     EXPECT_THROW(rawQuery(toolFile, "SELECT * FROM GroupName"), AppError);
     EXPECT_THROW(rawQuery(path, "SELECT * FROM GroupName"), AppError);
+}
+
+// A file made before the look-ups had indexes (here by the tool) gets them
+// when the program opens it; the tool, which knows none of the program's
+// functions, still checks the file sound and writes to it, and the program
+// finds what the tool wrote.
+TEST_F(DbTest, AFileMadeBeforeGetsTheNumberIndexesTheToolStillChecksAndWrites)
+{
+    QDir().mkpath(dataDir());
+    const QString path = dataDir() + "/old.mdb";
+    const QByteArray pw = sqldb::Password();
+    QByteArray schema;
+    for (const DbTable& table : MainDbTables())
+        schema += CreateTableSql(table).toUtf8() + ";";
+    ToolExec(path, pw, {}, schema + "INSERT INTO ItemMaster (cPluNumb, cItmNam1) VALUES ('  123', 'OLD');"
+                                    "INSERT INTO DepartName VALUES ('  0', 'All Depart', 'All Depart ...')");
+    const char* numberIndexes = "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%CAST(%' ORDER BY name";
+    EXPECT_TRUE(ToolColumn(path, pw, {}, numberIndexes).isEmpty());
+
+    ASSERT_EQ(openDb(path), path);
+    ASSERT_TRUE(Settings().dbOpen);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    CloseDatabase();
+
+    const QStringList indexes = ToolColumn(path, pw, {}, numberIndexes);
+    EXPECT_EQ(indexes.size(), 20) << indexes.join(",").toStdString();
+    EXPECT_TRUE(indexes.contains("ItemMaster_cPluNumb_Number"));
+    EXPECT_TRUE(indexes.contains("DepartName_cDepartC_Number"));
+    EXPECT_EQ(ToolColumn(path, pw, {}, "PRAGMA integrity_check"), QStringList{"ok"});
+    ToolExec(path, pw, {}, "INSERT INTO ItemMaster (cPluNumb, cItmNam1) VALUES ('00124', 'TOOL');"
+                           "UPDATE ItemMaster SET cItmNam1 = 'OLDER' WHERE cPluNumb = '  123'");
+    EXPECT_EQ(ToolColumn(path, pw, {}, "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(ToolColumn(path, pw, {}, "SELECT cItmNam1 FROM ItemMaster WHERE CAST(cPluNumb AS INTEGER) = 124"),
+              QStringList{"TOOL"});
+
+    openDb(path);
+    for (const auto& [n, name] : std::vector<std::pair<int, QString>>{{123, "OLDER"}, {124, "TOOL"}}) {
+        const sqldb::NumberCondition item = sqldb::NumberIs("cPluNumb", n);
+        auto rs = OpenRecordset("SELECT cItmNam1 FROM ItemMaster WHERE " + item.sql, item.params);
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->RecordCount(), 1) << n;
+        EXPECT_EQ(rs->Text("cItmNam1"), name);
+    }
+}
+
+// A new file has the indexes from the start, and a compacted copy keeps them.
+TEST_F(DbTest, NewAndCompactedFilesHaveTheNumberIndexes)
+{
+    const QString path = openDb("shop");
+    const QString keyFile = dataDir() + "/P_shop_10.0.0.9.mdb";
+    CreateKeyDatabaseFile(keyFile);
+    CloseDatabase();
+    const QByteArray pw = sqldb::Password();
+    const QByteArray page = "PRAGMA cipher_page_size = 4096;";
+    const char* numberIndexes = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%CAST(%'";
+    EXPECT_EQ(ToolColumn(path, pw, page, numberIndexes), QStringList{"20"});
+    EXPECT_EQ(ToolColumn(keyFile, pw, page, numberIndexes), QStringList{"1"});
+    EXPECT_EQ(ToolColumn(keyFile, pw, page, "PRAGMA integrity_check"), QStringList{"ok"});
+
+    env.seam().clear();
+    CompactDatabase();
+    EXPECT_EQ(messages(), QStringList{"Database Compacted."});
+    CloseDatabase();
+    EXPECT_EQ(ToolColumn(path, pw, page, numberIndexes), QStringList{"20"});
+    EXPECT_EQ(ToolColumn(path, pw, page, "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 TEST_F(DbTest, HalfCreatedDatabaseIsRemoved)

@@ -4,6 +4,8 @@
 
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "db/SqlDb.h"
+#include "tests/support/FullScans.h"
 #include "editors/ListEditor.h"
 #include "editors/ItemPrintColumnsDialog.h"
 
@@ -321,6 +323,45 @@ TEST_F(ItemEditorTest, DeletingTheLastRowMakesTheNewLastRowCurrent)
     Click("cmdDelete");
     EXPECT_EQ(Messages(), (QStringList{" Do you really want to delete the data?", "Delete is cancelled."}));
     EXPECT_EQ(Column("SELECT count(*) FROM ItemMaster"), QStringList{"2"});
+}
+
+// With a full item list the save and the delete find the item by its
+// number through an index, not by reading every item.
+TEST_F(ItemEditorTest, SaveAndDeleteFindTheItemInAFullListWithoutReadingEveryItem)
+{
+    {
+        auto db = MainDbConnection();
+        sqldb::Transaction transaction(*db);
+        sqldb::Statement insert(*db, "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cSelectF) VALUES (?, ?, ' ')");
+        for (int plu = 1; plu <= 3000; ++plu) {
+            insert.bind({QString::number(plu).rightJustified(5), "ITEM " + QString::number(plu)});
+            while (insert.step()) {
+            }
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    OpenEditor("mnu_Input_Item");
+    emit Editor()->Grid()->Click(1, 2);
+    ASSERT_EQ(Box("txtcItmNam1")->text(), "ITEM 2");
+    {
+        FullScans scans(*MainDbConnection(), "Val(cPluNumb)");
+        Click("cmdInsert");
+        Type("txtcItmNam2", "Red");
+        Click("cmdSave");
+        EXPECT_EQ(scans.Steps(), 0) << scans.Statements().join("\n").toStdString();
+    }
+    EXPECT_EQ(Stored(2, "cItmNam2"), "Red");
+    EXPECT_EQ(Stored(2, "cSelectF"), "O");
+    emit Editor()->Grid()->Click(1, 2);
+    {
+        FullScans scans(*MainDbConnection(), "Val(cPluNumb)");
+        Click("cmdDelete");
+        EXPECT_EQ(scans.Steps(), 0) << scans.Statements().join("\n").toStdString();
+    }
+    EXPECT_EQ(Messages().back(), "The data has been deleted.");
+    EXPECT_EQ(Column("SELECT count(*) FROM ItemMaster"), QStringList{"2999"});
+    EXPECT_EQ(Stored(2, "cItmNam1"), "<none>");
 }
 
 TEST_F(ItemEditorTest, NullColumnsShowEmpty)

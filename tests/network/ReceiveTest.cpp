@@ -6,8 +6,10 @@
 #include "StampingPeer.h"
 
 #include "db/DataAccess.h"
+#include "db/SqlDb.h"
 #include "desktop/ReportedDataAccess.h"
 #include "network/NetworkReceiveAllWindow.h"
+#include "tests/support/FullScans.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +101,35 @@ TEST_F(ReceiveTest, EveryItemIsStoredWithTheScalesDepartmentAndMarked)
     // EOT answered with EOT, the scale's ACK.
     const QByteArray request = simscale::SimScale::networkFrame("16", "00       0   99999");
     EXPECT_EQ(s.sim->bytesFrom(simscale::From::Program), kEnq + request + kAck + kAck + kEot);
+}
+
+// A full item list: each received item is found by its number through an
+// index, not by reading every stored item.
+TEST_F(ReceiveTest, EachItemIsFoundInAFullListWithoutReadingEveryItem)
+{
+    {
+        auto db = MainDbConnection();
+        sqldb::Transaction transaction(*db);
+        sqldb::Statement insert(*db, "INSERT INTO ItemMaster (cPluNumb, cItmNam1, cDepartC, cSelectF) VALUES (?, ?, '  0', ' ')");
+        for (int plu = 100; plu < 5100; ++plu) {
+            insert.bind({QString::number(plu).rightJustified(5, ' '), QStringLiteral("ITEM")});
+            while (insert.step()) {
+            }
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    NetScale& s = AddScale("  2");
+    s.sim->setUploadItems({ScaleItem{.plu = 150, .name1 = "KNOWN"}, ScaleItem{.plu = 7, .name1 = "NEW"}});
+    FullScans scans(*MainDbConnection(), "Val(cPluNumb)");
+    Receive(Open(), s.ip);
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed. ");
+    EXPECT_EQ(scans.Steps(), 0) << scans.Statements().join("\n").toStdString();
+    EXPECT_EQ(Stored(150, "cItmNam1"), "KNOWN");
+    EXPECT_EQ(Stored(150, "cPluNumb"), "  150");
+    EXPECT_EQ(Stored(7, "cItmNam1"), "NEW");
+    EXPECT_EQ(ItemCount(), 5001);
 }
 
 struct HostileCase {

@@ -14,6 +14,7 @@
 #include "simscale/SimScale.h"
 #include "simscale/TcpSimScale.h"
 #include "speedkeys/ScaleSpeedKeyEditor.h"
+#include "tests/support/FullScans.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -313,6 +314,37 @@ TEST_F(KeyExchangeTest, ReceiveReplacesTheStoredLayoutWithTheScaleLayout)
     EXPECT_EQ(Caption(2), "PEAR");
     EXPECT_EQ(Caption(61), "");
     ExpectWindowGivenBack();
+}
+
+// With a full item list the item of each received key is found by its
+// number through an index, not by reading every item.
+TEST_F(KeyExchangeTest, ReceiveFindsTheItemOfEachKeyInAFullListWithoutReadingEveryItem)
+{
+    {
+        auto db = MainDbConnection();
+        sqldb::Transaction transaction(*db);
+        sqldb::Statement insert(*db, "INSERT INTO ItemMaster (cPluNumb, cItmNam1) VALUES (?, ?)");
+        for (int plu = 1000; plu < 4000; ++plu) {
+            insert.bind({QString::number(plu).rightJustified(5), "ITEM " + QString::number(plu)});
+            while (insert.step()) {
+            }
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    QList<ScaleKey> keys;
+    for (int key = 1; key <= 60; ++key)
+        keys << ScaleKey{key, 1000 + 40 * key};
+    sim->setUploadSpeedKeys(keys);
+    Open();
+    FullScans scans(*MainDbConnection(), "Val(cPluNumb)");
+    RunExchange("cmdBackup");
+    EXPECT_EQ(Messages(), QStringList{"Transmission is completed."});
+    EXPECT_EQ(scans.Steps(), 0) << scans.Statements().join("\n").toStdString();
+    const Layout stored = StoredLayout();
+    ASSERT_EQ(stored.size(), 60);
+    EXPECT_EQ(stored[0], (QStringList{"  1", "  1040", "ITEM 1040", "16777215"}));
+    EXPECT_EQ(stored[59], (QStringList{" 60", "  3400", "ITEM 3400", "16777215"}));
 }
 
 // The scale's frames as they may come: each case gives the scale's blocks
