@@ -1,6 +1,11 @@
 #include "desktop/Desktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -8,6 +13,8 @@
 #include <QStyle>
 #include <QThread>
 #include <QWidget>
+
+#include <algorithm>
 
 void Delay(double seconds)
 {
@@ -112,13 +119,70 @@ void SetDesktopStandIn(const std::optional<DesktopStandIn>& desktop)
     standIn() = desktop;
 }
 
+int TitleBarWidth(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    if (title.isEmpty())
+        return 0;
+    // Managers draw the title in a bold font of about the program's size,
+    // with the window menu icon on its left and minimise, maximise and close
+    // on its right, each about as wide as the bar is high, and padding
+    // around each of them and the title: room for five such buttons (a
+    // common manager's default look takes four and a half).
+    QFont font = window.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                                metrics.height() + 6);
+    return metrics.horizontalAdvance(title) + 5 * button;
+}
+
 void WidenForTitle(QWidget* window)
 {
-    QFont font = window->font();
-    font.setBold(true);
-    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button;
-    const QSize hint = window->sizeHint();
-    if (needed > hint.width())
-        window->resize(needed, hint.height());
+    const int needed = TitleBarWidth(*window);
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+        // A message box sizes itself as it is shown, to its layout's least
+        // width: the row of its buttons, which spans the box, asks for the
+        // title's room.
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        if (buttons && box->layout()) {
+            const QMargins margins = box->layout()->contentsMargins();
+            buttons->setMinimumWidth(std::max(buttons->minimumWidth(), needed - margins.left() - margins.right()));
+        }
+        return;
+    }
+    if (window->minimumWidth() < needed && window->maximumWidth() >= needed)
+        window->setMinimumWidth(needed);
+    if (window->width() < needed)
+        window->resize(needed, window->isVisible() ? window->height() : window->sizeHint().height());
 }
+
+namespace {
+
+// Sees every top-level dialog as it is about to show.
+class TitleWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow() && !(dialog->windowFlags() & Qt::FramelessWindowHint))
+                WidenForTitle(dialog);
+        }
+        return false;
+    }
+};
+
+void WatchDialogTitles()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        qApp->installEventFilter(new TitleWatch(qApp));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WatchDialogTitles)

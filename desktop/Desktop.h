@@ -43,7 +43,12 @@ struct DesktopStandIn {
 };
 void SetDesktopStandIn(const std::optional<DesktopStandIn>& desktop);
 
-// Widens a top-level window whose title the desktop's title bar would cut:
-// the bold title beside the window's icon and its buttons. Called once the
-// window's layout is built, so its height stays what the layout asks.
+// The width a top-level window needs for the desktop's title bar to show
+// its title whole: the title in the bar's bold font beside the window's
+// icon and the manager's buttons.
+int TitleBarWidth(const QWidget& window);
+// Widens a top-level window whose title the desktop's title bar would cut;
+// its height stays what its layout asks. Every dialog of the program gets
+// this as it is shown (message boxes and the desktop's file dialogs too):
+// the desktop watches the showing of each one, so no dialog calls it.
 void WidenForTitle(QWidget* window);

@@ -86,18 +86,9 @@ class InteractiveSeam : public DialogSeam {
 public:
     int messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
     {
-        // Texts written for the desktop's boxes break lines with CR LF.
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QMessageBox box(boxIcon(icon), title, shown, QMessageBox::NoButton, dialogParent());
-        box.setTextFormat(Qt::PlainText);
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, buttons, icon, title, dialogParent());
         const std::vector<BoxButton> list = boxButtons(buttons);
-        QMessageBox::StandardButtons all;
-        for (const BoxButton& b : list)
-            all |= b.button;
-        box.setStandardButtons(all);
-        box.setDefaultButton(list.front().button);
-        const int chosen = box.exec();
+        const int chosen = box->exec();
         for (const BoxButton& b : list) {
             if (chosen == b.button)
                 return b.result;
@@ -164,6 +155,23 @@ InteractiveSeam& interactiveSeam()
 DialogSeam* currentSeam = nullptr;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                            const QString& title, QWidget* parent)
+{
+    // Texts written for the desktop's boxes break lines with CR LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), title, shown, QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    const std::vector<BoxButton> list = boxButtons(buttons);
+    QMessageBox::StandardButtons all;
+    for (const BoxButton& b : list)
+        all |= b.button;
+    box->setStandardButtons(all);
+    box->setDefaultButton(list.front().button);
+    return box;
+}
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& req, bool save, QWidget* parent)
 {

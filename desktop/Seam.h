@@ -11,6 +11,7 @@
 
 class QDialog;
 class QFileDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -53,6 +54,11 @@ public:
 // The file dialog the desktop seam shows for a request (an open dialog, or
 // a save dialog when save is true), made but not yet shown.
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& req, bool save, QWidget* parent);
+
+// The message box the desktop seam shows for MsgBox, made but not yet
+// shown: texts break lines at CR LF, the first button is the default.
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                            const QString& title, QWidget* parent);
 
 // The current seam; never null (an interactive one until another is set).
 DialogSeam& Seam();

@@ -114,6 +114,7 @@ void ListEditor::buildWindow(const Design& design)
     if (design.withGrid) {
         grid_ = new SpreadGrid(body_);
         grid_->setObjectName(QStringLiteral("vaItemList"));
+        grid_->SetLastColFills(true);
         grid_->viewport()->setCursor(Qt::ArrowCursor);
         body->addWidget(grid_, 1);
         connect(grid_, &SpreadGrid::Click, this, [this](int col, int row) { Guarded([&] { RowDisplay(col, row); }); });

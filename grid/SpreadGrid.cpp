@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -69,24 +70,19 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SpreadGrid::onSectionResized);
     auto syncWidths = [this] {
-        lastColTextPx_ = -1;
         const int cols = model_->MaxCols();
         colWidths_.resize(std::size_t(cols), defaultColWidth_);
-        for (int c = 1; c <= cols; ++c)
-            applyColumnWidth(c);
+        roomTexts_.resize(std::size_t(cols));
+        measureHeldTexts();
     };
     connect(model_, &QAbstractItemModel::columnsInserted, this, syncWidths);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, syncWidths);
     connect(model_, &QAbstractItemModel::modelReset, this, syncWidths);
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        if (lastColTextGrew(from, to))
-            fitLastCol();
-    });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
-        lastColTextPx_ = -1;
-        fitLastCol();
-    });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { lastColTextPx_ = -1; });
+    connect(model_, &QAbstractItemModel::dataChanged, this, &SpreadGrid::growToTexts);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { fitLastCol(); });
+    // Rows that go leave their columns as wide as they were; the next
+    // measure of a column is of the rows that stay.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { std::fill(heldPx_.begin(), heldPx_.end(), -1); });
     // A new title may need a wider column.
     connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
         if (orientation != Qt::Horizontal)
@@ -123,44 +119,125 @@ void SpreadGrid::fitRowsToFont()
 void SpreadGrid::SetLastColFills(bool fills)
 {
     lastColFills_ = fills;
-    lastColTextPx_ = -1;
     fitLastCol();
 }
 
-// A transfer window writes its rows many times a second: the widest text of
-// the last column is kept and grown by the cells that change, not measured
-// over every row at every write. It is measured whole again when rows or
-// columns come or go, or the font changes; a text that gets shorter leaves
-// the column as wide as it was.
-bool SpreadGrid::lastColTextGrew(const QModelIndex& from, const QModelIndex& to)
+void SpreadGrid::SetColTextRoom(int col, const QString& widest)
 {
-    const int last = MaxCols();
-    if (!lastColFills_ || last < 1 || from.column() > last - 1 || to.column() < last - 1)
-        return false;
-    if (lastColTextPx_ < 0)
-        return true;
+    if (col < 1 || col > MaxCols())
+        return;
+    roomTexts_[std::size_t(col - 1)] = widest;
+    applyColumnWidth(col);
+}
+
+int SpreadGrid::CellTextPixels(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // The view's own measure of a cell, as its delegate sizes and paints
+    // one: the style's text margins on both sides, and the grid line that
+    // the cell gives up on its right.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    return cell + (showGrid() ? 1 : 0);
+}
+
+QString SpreadGrid::widestText(int col, int from, int to) const
+{
+    // A long list is not shaped text by text: each text is first sized by
+    // the advances of its characters, and only the widest few are measured
+    // exactly. Kerning moves a width by far less than the few keep apart.
+    constexpr std::size_t kMeasured = 32;
     const QFontMetricsF metrics(font());
-    double widest = lastColTextPx_;
-    for (int row = from.row(); row <= to.row(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(model_->CellText(row + 1, last)) + kCellPaddingPx);
-    if (widest <= lastColTextPx_)
-        return false;
-    lastColTextPx_ = widest;
-    return true;
+    QHash<QChar, double> advance;
+    auto roughWidth = [&](const QString& text) {
+        double width = 0;
+        for (QChar c : text) {
+            auto at = advance.constFind(c);
+            if (at == advance.constEnd())
+                at = advance.insert(c, metrics.horizontalAdvance(c));
+            width += at.value();
+        }
+        return width;
+    };
+    // The widest texts so far, narrowest first (a min-heap).
+    std::vector<std::pair<double, int>> widest;
+    auto narrower = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; };
+    for (int row = std::max(1, from); row <= std::min(to, MaxRows()); ++row) {
+        const double width = roughWidth(model_->CellText(row, col));
+        if (widest.size() < kMeasured) {
+            widest.emplace_back(width, row);
+            std::push_heap(widest.begin(), widest.end(), narrower);
+        } else if (width > widest.front().first) {
+            std::pop_heap(widest.begin(), widest.end(), narrower);
+            widest.back() = {width, row};
+            std::push_heap(widest.begin(), widest.end(), narrower);
+        }
+    }
+    QString result;
+    double resultWidth = -1;
+    for (const auto& [rough, row] : widest) {
+        const QString text = model_->CellText(row, col);
+        const double width = metrics.horizontalAdvance(text);
+        if (width > resultWidth) {
+            result = text;
+            resultWidth = width;
+        }
+    }
+    return result;
+}
+
+int SpreadGrid::textPixels(int col)
+{
+    int& held = heldPx_[std::size_t(col - 1)];
+    // A whole load of a long list is not measured (it opens at once); its
+    // columns grow where cells are written.
+    if (held < 0)
+        held = MaxRows() <= kFitRows ? CellTextPixels(widestText(col, 1, MaxRows())) : 0;
+    return std::max(held, CellTextPixels(roomTexts_[std::size_t(col - 1)]));
+}
+
+void SpreadGrid::measureHeldTexts()
+{
+    heldPx_.assign(std::size_t(MaxCols()), -1);
+    for (int c = 1; c <= MaxCols(); ++c)
+        applyColumnWidth(c);
+}
+
+// A transfer window writes its rows many times a second: a column's widest
+// text is kept and grown by the cells that change, not measured over every
+// row at every write. A text that gets shorter leaves the column as wide as
+// it was.
+void SpreadGrid::growToTexts(const QModelIndex& from, const QModelIndex& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return;
+    const int first = from.row() + 1;
+    const int last = std::min(to.row() + 1, first + kFitRows - 1);
+    for (int c = from.column() + 1; c <= std::min(to.column() + 1, int(heldPx_.size())); ++c) {
+        int& held = heldPx_[std::size_t(c - 1)];
+        if (held >= 0) {
+            const int px = CellTextPixels(widestText(c, first, last));
+            if (px <= held)
+                continue;
+            held = px;
+        }
+        applyColumnWidth(c);
+    }
 }
 
 void SpreadGrid::fitLastCol()
 {
     const int last = MaxCols();
-    if (!lastColFills_ || last < 1 || isColumnHidden(last - 1))
+    if (!lastColFills_ || last < 1 || isColumnHidden(last - 1) || std::size_t(last) > heldPx_.size())
         return;
     int others = 0;
     for (int c = 1; c < last; ++c)
         others += horizontalHeader()->sectionSize(c - 1);
-    if (lastColTextPx_ < 0)
-        lastColTextPx_ = MaxTextColWidth(last) * unitPx_;
-    const int text = int(std::ceil(lastColTextPx_));
-    const int px = std::max({text, titleWidth(last), viewport()->width() - others});
+    const int px = std::max({textPixels(last), titleWidth(last), viewport()->width() - others});
     if (horizontalHeader()->sectionSize(last - 1) == px)
         return;
     applyingWidth_ = true;
@@ -178,8 +255,8 @@ void SpreadGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        lastColTextPx_ = -1;
         fitRowsToFont();
+        measureHeldTexts();
     }
 }
 
@@ -344,8 +421,8 @@ void SpreadGrid::applyColumnWidth(int col)
     // A width of 0 hides the column as on a sheet; any other width is at
     // least what the title needs, so no title is ever cut.
     int px = int(std::lround(ColWidth(col) * unitPx_));
-    if (px > 0)
-        px = std::max(px, titleWidth(col));
+    if (px > 0 && std::size_t(col) <= heldPx_.size())
+        px = std::max({px, titleWidth(col), textPixels(col)});
     applyingWidth_ = true;
     horizontalHeader()->resizeSection(col - 1, px);
     applyingWidth_ = false;
@@ -370,39 +447,9 @@ double SpreadGrid::MaxTextColWidth(int col) const
 {
     if (col < 1 || col > MaxCols())
         return 0.0;
-    // A long list is not shaped text by text: each text is first sized by
-    // the advances of its characters, and only the widest few are measured
-    // exactly. Kerning moves a width by far less than the few keep apart.
-    constexpr std::size_t kMeasured = 32;
     const QFontMetricsF metrics(font());
-    QHash<QChar, double> advance;
-    auto roughWidth = [&](const QString& text) {
-        double width = 0;
-        for (QChar c : text) {
-            auto at = advance.constFind(c);
-            if (at == advance.constEnd())
-                at = advance.insert(c, metrics.horizontalAdvance(c));
-            width += at.value();
-        }
-        return width;
-    };
-    // The widest texts so far, narrowest first (a min-heap).
-    std::vector<std::pair<double, int>> widest;
-    auto narrower = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; };
-    for (int row = 1; row <= MaxRows(); ++row) {
-        const double width = roughWidth(model_->CellText(row, col));
-        if (widest.size() < kMeasured) {
-            widest.emplace_back(width, row);
-            std::push_heap(widest.begin(), widest.end(), narrower);
-        } else if (width > widest.front().first) {
-            std::pop_heap(widest.begin(), widest.end(), narrower);
-            widest.back() = {width, row};
-            std::push_heap(widest.begin(), widest.end(), narrower);
-        }
-    }
-    double result = metrics.horizontalAdvance(model_->ColumnTitle(col));
-    for (const auto& [rough, row] : widest)
-        result = std::max(result, metrics.horizontalAdvance(model_->CellText(row, col)));
+    const double result = std::max(metrics.horizontalAdvance(model_->ColumnTitle(col)),
+                                   metrics.horizontalAdvance(widestText(col, 1, MaxRows())));
     return (result + kCellPaddingPx) / unitPx_;
 }
 

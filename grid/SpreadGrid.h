@@ -101,6 +101,20 @@ public:
     // its widest text needs: a status grid's last texts always show whole.
     void SetLastColFills(bool fills);
 
+    // Every shown column is as wide as the widest text it holds (its width
+    // as set above being the least), measured as the grid paints its cells,
+    // and grows as wider texts are written into it. A list of more rows
+    // than kFitRows is not measured when it is loaded whole, only where its
+    // cells are written; its columns keep their set widths.
+    static constexpr int kFitRows = 2000;
+    // The widest text the column will hold before it holds it (the longest
+    // name of a run, a field's widest value): the column is that wide from
+    // the start and does not jump while a transfer writes into it.
+    void SetColTextRoom(int col, const QString& widest);
+    // The pixels a cell needs to show text whole in this grid: the text in
+    // the grid's font, the cell's margins and its grid line.
+    int CellTextPixels(const QString& text) const;
+
     // Row height in pixels; row -1 means every row.
     double RowHeight(int row) const;
     void SetRowHeight(int row, double height);
@@ -167,7 +181,12 @@ private:
     void fitRowsToFont();
     void applyColumnWidth(int col);
     void fitLastCol();
-    bool lastColTextGrew(const QModelIndex& from, const QModelIndex& to);
+    // The widest text of rows from to to (counted from 1) of a column, and
+    // the pixels the column's texts need (rows held and room set).
+    QString widestText(int col, int from, int to) const;
+    int textPixels(int col);
+    void measureHeldTexts();
+    void growToTexts(const QModelIndex& from, const QModelIndex& to);
     int titleWidth(int col) const;
     void onSectionResized(int section, int oldSize, int newSize);
     void renderPages(QPrinter& printer);
@@ -181,7 +200,10 @@ private:
     std::vector<double> colWidths_;
     bool applyingWidth_ = false;
     bool lastColFills_ = false;
-    double lastColTextPx_ = -1; // the last column's widest text in pixels; -1: not measured
+    // Per column: the pixels its widest text held needs (-1: not measured
+    // yet), and the widest text it will hold.
+    std::vector<int> heldPx_;
+    std::vector<QString> roomTexts_;
     bool redraw_ = true;
     GridPrintSettings print_;
     QString printFileName_;

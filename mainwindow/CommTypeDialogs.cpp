@@ -5,7 +5,6 @@
 #include "core/ProgramSettings.h"
 #include "core/SerialPortSettings.h"
 #include "core/Settings.h"
-#include "desktop/Desktop.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,7 +49,6 @@ CommTypeDialog::CommTypeDialog(const QString& objectName, bool withCancel, QWidg
     layout->addLayout(buttons);
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { onSave(); });
-    WidenForTitle(this);
 }
 
 void CommTypeDialog::storeChoice()

@@ -95,7 +95,6 @@ PortSettingsDialog::PortSettingsDialog(QWidget* owner) : QDialog(owner)
     connect(saveButton_, &QPushButton::clicked, this, &PortSettingsDialog::save);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     fillLists();
-    WidenForTitle(this);
 }
 
 void PortSettingsDialog::fillLists()

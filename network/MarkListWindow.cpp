@@ -23,6 +23,7 @@ MarkListWindow::MarkListWindow(QWidget* parent, const QString& name, const QStri
     QFrame* body = MakeMainPanel();
     itemGrid = new SpreadGrid(body);
     itemGrid->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid->SetLastColFills(true);
     itemGrid->SetMaxRows(500);
     QFrame* orderPanel = MakePanel(body, QStringLiteral("panOrder"));
     auto* order = new QHBoxLayout(orderPanel);

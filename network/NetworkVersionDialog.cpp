@@ -2,7 +2,6 @@
 
 #include "core/AppError.h"
 #include "core/ProgramSettings.h"
-#include "desktop/Desktop.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/Seam.h"
 #include "network/NetworkWindow.h"
@@ -64,7 +63,6 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     connect(addressBox, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
     connect(saveButton, &QPushButton::clicked, this, &NetworkVersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &NetworkVersionDialog::onExitClicked);
-    WidenForTitle(this);
 }
 
 NetworkVersionDialog::~NetworkVersionDialog()

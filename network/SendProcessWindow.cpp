@@ -26,6 +26,7 @@ SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const
                                      SendEngine::Texts texts)
     : QWidget(parent)
     , engine_(std::make_unique<SendEngine>(std::move(texts)))
+    , kindCol_(kindCol)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -38,7 +39,8 @@ SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const
     itemGrid->SetMaxRows(0);
     itemGrid->Model()->SetColumnTitles(titles);
     // Whatever a scale's row says is read at a glance: the progress column
-    // takes the rest of the width and the others are as wide as their texts.
+    // takes the rest of the width and the others are as wide as their texts
+    // (the grid's own sizing).
     itemGrid->SetLastColFills(true);
     (new QVBoxLayout(panel))->addWidget(itemGrid);
     (new QVBoxLayout(this))->addWidget(panel);
@@ -134,7 +136,16 @@ void SendProcessWindow::StartRun()
         WriteCell(pos + 1, 2, GetDepartName(scales_[pos].department));
         WriteCell(pos + 1, 3, scales_[pos].ip);
     }
-    if (!engine_->Run(scales_, Kinds())) {
+    std::vector<SendEngine::RecordKind> kinds = Kinds();
+    if (kindCol_ > 0) {
+        // The kind column is as wide as its longest name from the start.
+        QString widest;
+        for (const SendEngine::RecordKind& kind : kinds)
+            if (itemGrid->CellTextPixels(kind.name) > itemGrid->CellTextPixels(widest))
+                widest = kind.name;
+        itemGrid->SetColTextRoom(kindCol_, widest);
+    }
+    if (!engine_->Run(scales_, std::move(kinds))) {
         menuLock_.Release();
         OnRunEnded(true);
         MsgBox(QStringLiteral("Transmission is completed."));
@@ -144,8 +155,6 @@ void SendProcessWindow::StartRun()
 void SendProcessWindow::WriteCell(int row, int col, const QString& text)
 {
     SetGridCell(*itemGrid, text, QString(), row, col);
-    if (col < itemGrid->MaxCols() && itemGrid->ColWidth(col) < itemGrid->MaxTextColWidth(col))
-        itemGrid->SetColWidth(col, itemGrid->MaxTextColWidth(col));
 }
 
 void SendProcessWindow::ShowFinal(bool allCompleted)

@@ -53,7 +53,6 @@ protected:
 private:
     void StartRun();
     void ShowFinal(bool allCompleted);
-    // A cell of the grid; a column but the last widens to its text.
     void WriteCell(int row, int col, const QString& text);
 
     SpreadGrid* itemGrid;
@@ -61,6 +60,7 @@ private:
     MainMenuLock menuLock_;  // held while the run goes
     std::vector<std::unique_ptr<Recordset>> departItems_;  // by department list index
     std::vector<int> scaleDepartIndex_;                    // by scale position, -1 none
+    int kindCol_ = 0;
     bool loadOk_ = false;
     bool started_ = false;
 };

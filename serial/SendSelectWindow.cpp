@@ -63,6 +63,7 @@ SendSelectWindow::SendSelectWindow(QWidget* parent)
     QFrame* body = MakeMainPanel();
     itemGrid = new SpreadGrid(body);
     itemGrid->setObjectName(QStringLiteral("vaItemList"));
+    itemGrid->SetLastColFills(true);
     itemGrid->SetMaxCols(19);
     itemGrid->SetMaxRows(500);
     GridModel* model = itemGrid->Model();

@@ -2,7 +2,6 @@
 
 #include "core/ByteText.h"
 #include "core/ProgramSettings.h"
-#include "desktop/Desktop.h"
 #include "desktop/Seam.h"
 #include "protocol/LinkBytes.h"
 #include "protocol/ReceivedRecords.h"
@@ -44,7 +43,6 @@ VersionDialog::VersionDialog(QWidget* owner)
     transfer_->onStartFailed = [this] { OnStartFailed(); };
     connect(saveButton, &QPushButton::clicked, this, &VersionDialog::onSaveClicked);
     connect(exitButton, &QPushButton::clicked, this, &VersionDialog::onExitClicked);
-    WidenForTitle(this);
 }
 
 VersionDialog::~VersionDialog()

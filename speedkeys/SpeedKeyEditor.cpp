@@ -115,6 +115,7 @@ SpeedKeyEditor::SpeedKeyEditor(QWidget* parent, const QString& name, int cellCou
     toolBar_ = new QHBoxLayout(commandBar_);
     saveButton = MakeButton(commandBar_, QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save"));
     printButton = MakeButton(commandBar_, QStringLiteral("cmdPrint"), QStringLiteral("Print"), texts_.printToolTip);
+    SaveOnCtrlS(this, saveButton);
 
     QFrame* body = MakePanel(this, QStringLiteral("SSPanel1"));
     BuildItemList(body);

@@ -223,7 +223,10 @@ public:
     }
 
     // The desktop draws the title in its bold title font beside the
-    // window's icon and its buttons (minimise, maximise, close).
+    // window's icon and its buttons (minimise, maximise, close). Openbox's
+    // default theme at 1366 x 768 cuts a title in the middle unless the
+    // window gives it 103 to 107 px more than the title takes in the
+    // program's bold font: four and a half bars' height of the style.
     void windowTitle(const QWidget* window)
     {
         QString title = window->windowTitle();
@@ -233,7 +236,8 @@ public:
         QFont font = window->font();
         font.setBold(true);
         const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-        need(window, title, QFontMetrics(font).horizontalAdvance(title) + 4 * button, window->frameGeometry().width());
+        need(window, title, QFontMetrics(font).horizontalAdvance(title) + 9 * button / 2,
+             window->frameGeometry().width());
     }
 };
 

@@ -19,6 +19,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartUp.h"
 #include "network/NetworkForms.h"
+#include "grid/SpreadGrid.h"
+#include "network/SendProcessWindow.h"
 #include "serial/SerialForms.h"
 #include "speedkeys/SpeedKeyForms.h"
 #include "tests/support/MainWindowSupport.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -194,14 +197,55 @@ protected:
         ASSERT_EQ(Settings().communicationType, "TCP/IP");
     }
 
+    // A shop whose lists hold the longest texts their columns take: names
+    // of the full field width, Turkish capitals, addresses of every length.
+    void fillShop()
+    {
+        const std::vector<std::pair<QString, QVariantList>> rows = {
+            {"INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES (?, ?, ?)",
+             {"1", "ŞARKÜTERİ BÖLÜMÜ 01", "Peynir, zeytin ve şarküteri reyonu, giriş katı"}},
+            {"INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {"1", "MANDIRA ÜRÜNLERİ ŞŞ"}},
+            {"INSERT INTO OperatorName (cOperaCo, cOperaNa) VALUES (?, ?)", {"1", "MEHMET ALİ"}},
+        };
+        for (const auto& [sql, values] : rows)
+            ASSERT_TRUE(ExecuteSql(sql, values)) << sql.toStdString();
+        for (const QStringList& scale : {QStringList{"TERAZİ 2 ŞARKÜTERİ", "192.168.1.21"},
+                                         QStringList{"TERAZİ 3 ŞARKÜTERİ", "192.168.1.22"},
+                                         QStringList{"TERAZİ 10 KASAP", "10.255.255.1"}})
+            ASSERT_TRUE(ExecuteSql("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) "
+                                   "VALUES (?, ?, 'Şarküteri reyonu, kasanın sağındaki terazi', '5001', '1', '1')",
+                                   {scale[0], scale[1]}));
+        LoadDepartmentList();
+        LoadScaleList();
+    }
+
+    // A send run's window with every scale failing, as the run writes its
+    // rows: the kinds of data it goes through, then why each scale failed.
+    void walkSendRun(ChildForm form, const QString& failure)
+    {
+        OpenChildForm(form);
+        auto* window = qobject_cast<SendProcessWindow*>(ShownMainWindow()->ChildWindow());
+        ASSERT_NE(window, nullptr) << int(form);
+        ASSERT_TRUE(WaitUntil([window] { return window->Grid().MaxRows() == 3; })) << int(form);
+        for (int pos = 0; pos < 3; ++pos) {
+            for (const char* kind : {"PLU Data", "Store Name", "Group Name", "Operator Name"})
+                emit window->Engine().kindText(pos, kind);
+            emit window->Engine().progressText(pos, " Send.... (120/120)");
+            emit window->Engine().progressText(pos, failure);
+        }
+        seam.expectWhole(window);
+    }
+
     void walkNetworkWindows()
     {
+        fillShop();
         for (const char* action : {"mnu_File_Scale", "mnu_File_DePart", "mnu_File_Select", "mnu_Input_Speedkey",
                                    "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label",
                                    "mnu_Receive_Data"})
             openChild(action);
-        openChildByCode(ChildForm::NetworkSendSelectProcess);
-        openChildByCode(ChildForm::NetworkSendAllProcess);
+        walkSendRun(ChildForm::NetworkSendSelectProcess,
+                    "Transmission is incompleted. - no answer within 30 s");
+        walkSendRun(ChildForm::NetworkSendAllProcess, "Transmission is incomplete - refused by the scale");
         OpenChildForm(ChildForm::None);
         openDialog("mnu_File_Version", "frmVersionTCP");
 
@@ -234,6 +278,17 @@ protected:
         }
     }
 
+    // The desktop seam's own message box, as MsgBox shows it: its title
+    // (the program's name) is the longest text of a short message.
+    void walkMessageBox()
+    {
+        std::unique_ptr<QMessageBox> box =
+            MakeMessageBox("Transmission is completed.", MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle, ShownMainWindow());
+        box->setObjectName("messageBox");
+        box->show();
+        seam.expectWhole(box.get());
+    }
+
     TestEnv env;
     MeasuringSeam seam;
 };
@@ -247,6 +302,7 @@ TEST_F(WindowTexts, EveryWindowShowsEveryTextWholeOnALaptopScreen)
     switchToNetwork();
     walkNetworkWindows();
     walkFileDialogs();
+    walkMessageBox();
 
     const std::set<QString> every = {
         "frmMAIN",          "frmStartOption",   "frmOption",         "frmChangePort",     "frmAbout",
@@ -257,7 +313,7 @@ TEST_F(WindowTexts, EveryWindowShowsEveryTextWholeOnALaptopScreen)
         "frmInGroupName",   "frmInOperatorName",    "frmInSacle",        "frmInDepart",       "frmSendSelect",
         "frmSendAll",       "frmLabelSend",     "frmReceiveAll",     "frmSelScale",       "frmSendSelectTCP",
         "frmSendAllTCP",    "frmLabelSendTCP",  "frmReceiveAllTCP",  "frmSendProcess",    "frmSendSelProcess",
-        "openFileDialog",   "saveFileDialog",
+        "openFileDialog",   "saveFileDialog",   "messageBox",
     };
     for (const QString& name : every)
         EXPECT_TRUE(seam.walked.count(name)) << name.toStdString() << " was not walked";

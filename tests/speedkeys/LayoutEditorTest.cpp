@@ -58,6 +58,20 @@ TEST_F(LayoutEditorTest, EmptyLayoutSavesEveryKeyWithTheDefaultLook)
     EXPECT_FALSE(w->KeysChanged());
 }
 
+TEST_F(LayoutEditorTest, CtrlSSavesAsSaveDoes)
+{
+    AddItem(1, "CHEESE", 11);
+    ASSERT_TRUE(Open());
+    Click("optOrder_0");
+    PutItemOnKeys(1, {5});
+    PressCtrlS("mskcPluNumb"); // typing in a pick box
+    EXPECT_EQ(Messages(), QStringList{kSaved});
+    auto rows = Layout();
+    ASSERT_EQ(rows->RecordCount(), 120);
+    rows->SetAbsolutePosition(5);
+    EXPECT_EQ(rows->Text("cPreItmN"), "CHEESE");
+}
+
 TEST_F(LayoutEditorTest, FillsSavesAndReloadsLayoutsOf60And120Keys)
 {
     struct Case {

@@ -132,6 +132,19 @@ TEST_F(NetworkEditorTest, SavesAndReloadsTheScaleLayout)
     }
 }
 
+TEST_F(NetworkEditorTest, CtrlSSavesAsSaveDoes)
+{
+    AddShop();
+    Open();
+    PutItemOnKeys(1, {7}); // PLU 1 CHEESE
+    PressCtrlS("vaItemList");
+    EXPECT_EQ(LastMessage(), "The data has been saved.");
+    auto rows = Rows(GetKeyDatabasePath("10.0.0.2"), "SpeedKey");
+    ASSERT_EQ(rows->RecordCount(), 120);
+    rows->SetAbsolutePosition(7);
+    EXPECT_EQ(rows->Text("cPreItmN"), "CHEESE");
+}
+
 TEST_F(NetworkEditorTest, ARefusedKeyMidLayoutLeavesTheScalesOldLayoutWhole)
 {
     AddShop();

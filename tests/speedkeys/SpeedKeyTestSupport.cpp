@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 void SpeedKeyTest::SetUp()
 {
@@ -122,6 +123,17 @@ void SpeedKeyTest::PutItemOnKeys(int row, std::initializer_list<int> keys)
         emit list->Click(1, row);
     for (int key : keys)
         ClickKey(key);
+}
+
+void SpeedKeyTest::PressCtrlS(const QString& into)
+{
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto* control = Control<QWidget>(into);
+    ASSERT_NE(control, nullptr) << into.toStdString();
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
 }
 
 void SpeedKeyTest::TypeAndLeave(const QString& box, const QString& text)

@@ -49,6 +49,8 @@ protected:
     void ClickKey(int key) const;
     // Insert mode with the item of list row, then a click on each key.
     void PutItemOnKeys(int row, std::initializer_list<int> keys);
+    // Ctrl+S typed into the named control of the editor shown on the desktop.
+    void PressCtrlS(const QString& into);
     // Types into a pick box and leaves it.
     void TypeAndLeave(const QString& box, const QString& text);
 
