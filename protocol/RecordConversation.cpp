@@ -121,8 +121,9 @@ LinkRules SerialLinkRules(int timeoutEots)
     rules.enqBeforeEachRecord = true;
     rules.closingEots = 2;
     rules.timeoutEots = timeoutEots;
-    // A scale that never takes a frame is ended as its silence would be.
-    rules.giveUpEots = timeoutEots;
+    // A receive that gives up ends as its other failures do, with the two
+    // EOTs that close it (a send says otherwise: SerialSendRules).
+    rules.giveUpEots = rules.closingEots;
     rules.eotRefuses = true;
     rules.refusalEots = 1;
     rules.ackScaleEnq = true;

@@ -18,6 +18,8 @@ LinkRules SerialSendRules(int timeoutEots)
 {
     LinkRules rules = SerialLinkRules(timeoutEots);
     rules.skipNoise = false;
+    // A send that gives up ends as a refused one, which its window tells.
+    rules.giveUpEots = rules.refusalEots;
     return rules;
 }
 

@@ -362,23 +362,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x02  016x0000xy"); },
                   "ENQ <ACK REQ <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK "
                   "<<STX>  016x0000xy EOT end:GaveUp"},
-        TurnOrder{"SerialReceiveGivesUpAtItsEnqWithTheTimeOutsEots",
+        TurnOrder{"SerialReceiveGivesUpAtItsEnqWithItsTwoEots",
                   [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { for (int i = 0; i < 4; ++i) l.Scale(ENQ); },
                   "ENQ <ENQ ENQ <ENQ ENQ <ENQ ENQ <ENQ EOT EOT end:GaveUp"},
-        TurnOrder{"SerialReceiveGivesUpOnAGrownRecordWithTheTimeOutsEots",
+        TurnOrder{"SerialReceiveGivesUpOnAGrownRecordWithItsTwoEots",
                   [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x1b" "50000xy00x"); },
                   "ENQ <ACK K1 <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK "
                   "<<ESC>50000xy00x EOT EOT end:GaveUp"},
-        TurnOrder{"SerialSendGivesUpWithTheTimeOutsEots",
-                  [] { return Line(SerialLinkRules(2), {SendKind(1, "r")}); },
-                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
-                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK EOT EOT end:GaveUp"},
-        TurnOrder{"SerialSendWithOneTimeOutEotGivesUpWithOne",
-                  [] { return Line(SerialLinkRules(1), {SendKind(1, "r")}); },
-                  [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
-                  "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK EOT end:GaveUp"},
         TurnOrder{"SpeedKeyReceiveIgnoresAnAckAmidBlocks",
                   [] {
                       RecordKind keys = ReceiveKind(ReadSpeedKeyBlock);

@@ -128,6 +128,21 @@ TEST_F(LabelSendTest, ARefusalEndsWithItsMessage)
     EXPECT_TRUE(PortFree(pty->slavePath()));
 }
 
+// On the serial line a NAK asks for the same frame again, the ENQ as the
+// record: there it is no refusal of the send.
+TEST_F(LabelSendTest, ANakAsksForTheSameFrameAgain)
+{
+    scale.misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Nak});
+    scale.misbehave(FrameRule{.on = Kind::LabelFormat, .nth = 0, .fault = Fault::Nak});
+    LabelSendWindow* w = OpenWithFile(MilkFormat());
+    w->findChild<QPushButton*>("cmdSend")->click();
+    ASSERT_TRUE(WaitForMessage());
+    EXPECT_EQ(LastMessage(), "Transmission is completed.");
+    EXPECT_EQ(Status(w), "Transmission is completed");
+    EXPECT_TRUE(ProgramSent(kEnq + kEnq + Record(MilkFormat()) + Record(MilkFormat()) + kEot + kEot));
+    EXPECT_EQ(scale.count(Kind::LabelFormat), 1);
+}
+
 // A CR or LF behind the scale's answer that comes apart from it completes
 // nothing and is not answered: every frame goes out once.
 class LabelSendLateTailTest : public LabelSendTest, public ::testing::WithParamInterface<char> {};

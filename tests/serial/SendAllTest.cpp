@@ -242,6 +242,9 @@ TEST_F(SendAllTest, AScaleThatNeverAcceptsEndsAfterTheResendLimit)
     Line line;
     line.p(kEnq).s(kAck).p(record).s(kNak).p(record).s(kNak).p(record).s(kNak).p(kEot);
     EXPECT_TRUE(ConversationIs(line));
+    // One EOT, as a refused send ends: no second one follows.
+    WaitUntil([] { return false; }, 200);
+    EXPECT_TRUE(ConversationIs(line, 0));
     EXPECT_EQ(Marks(), QStringList({"O"}));
     EXPECT_TRUE(MenusEnabled());
 }
