@@ -140,6 +140,7 @@ int SpreadGrid::CellTextPixels(const QString& text) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.features |= QStyleOptionViewItem::HasDisplay;
+    option.features &= ~QStyleOptionViewItem::WrapText; // a cell shows its text on one line
     option.text = text;
     const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
     return cell + (showGrid() ? 1 : 0);
@@ -190,13 +191,19 @@ QString SpreadGrid::widestText(int col, int from, int to) const
     return result;
 }
 
+int SpreadGrid::measureHeld(int col) const
+{
+    return MaxRows() <= kFitRows ? CellTextPixels(widestText(col, 1, MaxRows())) : 0;
+}
+
 int SpreadGrid::textPixels(int col)
 {
     int& held = heldPx_[std::size_t(col - 1)];
     // A whole load of a long list is not measured (it opens at once); its
-    // columns grow where cells are written.
-    if (held < 0)
-        held = MaxRows() <= kFitRows ? CellTextPixels(widestText(col, 1, MaxRows())) : 0;
+    // columns grow where cells are written. A grid not shown yet makes no
+    // cell texts: it measures them when it is shown.
+    if (held < 0 && isVisible())
+        held = measureHeld(col);
     return std::max(held, CellTextPixels(roomTexts_[std::size_t(col - 1)]));
 }
 
@@ -219,7 +226,9 @@ void SpreadGrid::growToTexts(const QModelIndex& from, const QModelIndex& to)
     const int last = std::min(to.row() + 1, first + kFitRows - 1);
     for (int c = from.column() + 1; c <= std::min(to.column() + 1, int(heldPx_.size())); ++c) {
         int& held = heldPx_[std::size_t(c - 1)];
-        if (held >= 0) {
+        if (held < 0) {
+            held = measureHeld(c);
+        } else {
             const int px = CellTextPixels(widestText(c, first, last));
             if (px <= held)
                 continue;
@@ -243,6 +252,14 @@ void SpreadGrid::fitLastCol()
     applyingWidth_ = true;
     horizontalHeader()->resizeSection(last - 1, px);
     applyingWidth_ = false;
+}
+
+void SpreadGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    for (int c = 1; c <= std::min(MaxCols(), int(heldPx_.size())); ++c)
+        if (heldPx_[std::size_t(c - 1)] < 0)
+            applyColumnWidth(c);
 }
 
 void SpreadGrid::resizeEvent(QResizeEvent* event)

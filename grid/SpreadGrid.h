@@ -173,6 +173,7 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -184,6 +185,7 @@ private:
     // The widest text of rows from to to (counted from 1) of a column, and
     // the pixels the column's texts need (rows held and room set).
     QString widestText(int col, int from, int to) const;
+    int measureHeld(int col) const;
     int textPixels(int col);
     void measureHeldTexts();
     void growToTexts(const QModelIndex& from, const QModelIndex& to);

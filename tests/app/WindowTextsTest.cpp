@@ -283,7 +283,7 @@ protected:
     void walkMessageBox()
     {
         std::unique_ptr<QMessageBox> box =
-            MakeMessageBox("Transmission is completed.", MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle, ShownMainWindow());
+            MakeMessageBox("Select the Scale.", MsgButtons::OkOnly, MsgIcon::None, kAppBoxTitle, ShownMainWindow());
         box->setObjectName("messageBox");
         box->show();
         seam.expectWhole(box.get());
