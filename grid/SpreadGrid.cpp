@@ -35,6 +35,9 @@
 namespace {
 
 constexpr double kCellPaddingPx = 6.0;
+// Measured texts of the last column kept at most; a few thousand progress
+// texts of a send, not every text a long run ever showed.
+constexpr qsizetype kMeasuredTextsKept = 4096;
 constexpr int kRowPaddingPx = 4; // above and below a row's text together
 
 // A name safe as one file name component.
@@ -139,10 +142,20 @@ bool SpreadGrid::lastColTextGrew(const QModelIndex& from, const QModelIndex& to)
         return false;
     if (lastColTextPx_ < 0)
         return true;
-    const QFontMetricsF metrics(font());
+    std::optional<QFontMetricsF> metrics;
     double widest = lastColTextPx_;
-    for (int row = from.row(); row <= to.row(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(model_->CellText(row + 1, last)) + kCellPaddingPx);
+    for (int row = from.row(); row <= to.row(); ++row) {
+        const QString text = model_->CellText(row + 1, last);
+        auto known = lastColTextWidths_.constFind(text);
+        if (known == lastColTextWidths_.cend()) {
+            if (!metrics)
+                metrics.emplace(font());
+            if (lastColTextWidths_.size() >= kMeasuredTextsKept)
+                lastColTextWidths_.clear();
+            known = lastColTextWidths_.insert(text, metrics->horizontalAdvance(text));
+        }
+        widest = std::max(widest, *known + kCellPaddingPx);
+    }
     if (widest <= lastColTextPx_)
         return false;
     lastColTextPx_ = widest;
@@ -179,6 +192,7 @@ void SpreadGrid::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         lastColTextPx_ = -1;
+        lastColTextWidths_.clear();
         fitRowsToFont();
     }
 }

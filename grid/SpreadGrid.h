@@ -20,6 +20,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
@@ -182,6 +183,10 @@ private:
     bool applyingWidth_ = false;
     bool lastColFills_ = false;
     double lastColTextPx_ = -1; // the last column's widest text in pixels; -1: not measured
+    // Widths of texts the last column was given, in pixels: the rows of a
+    // send write the same progress texts, scale after scale, record after
+    // record, and measuring a text means shaping it.
+    QHash<QString, double> lastColTextWidths_;
     bool redraw_ = true;
     GridPrintSettings print_;
     QString printFileName_;
