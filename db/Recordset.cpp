@@ -482,9 +482,15 @@ QString Recordset::FieldName(int index) const
 
 int Recordset::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+    const auto known = columnOfName_.constFind(name);
+    if (known != columnOfName_.cend())
+        return *known;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) {
+            columnOfName_.insert(name, i);
             return i;
+        }
+    }
     ThrowItemNotFound();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Static record sets: what a query read, held in memory, and the columns a
 // list reads only when one of their values is asked for.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -115,6 +116,11 @@ private:
     QVariant value(int row, int column) const;
 
     QStringList columns_;
+    // The column of each name looked up so far, as columnIndex found it: a
+    // send reads every field of every record by name, and a search that
+    // folds case over all columns for each of them costs more than the
+    // record itself.
+    mutable QHash<QString, int> columnOfName_;
     std::shared_ptr<const RecordsetStore> store_; // set: values live here
     // Otherwise here; with a store, the values as QVariants once Rows() asked.
     mutable std::shared_ptr<std::vector<std::vector<QVariant>>> rows_;

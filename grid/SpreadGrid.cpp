@@ -37,6 +37,9 @@ namespace {
 
 constexpr double kCellPaddingPx = 6.0;
 constexpr int kRowPaddingPx = 4; // above and below a row's text together
+// Measured cell texts kept at most: a few thousand progress texts of a
+// send, not every text a long run ever showed.
+constexpr qsizetype kMeasuredTextsKept = 4096;
 
 // A name safe as one file name component.
 QString SafeFileName(const QString& name)
@@ -134,6 +137,11 @@ int SpreadGrid::CellTextPixels(const QString& text) const
 {
     if (text.isEmpty())
         return 0;
+    const auto known = cellPixels_.constFind(text);
+    if (known != cellPixels_.cend())
+        return known.value();
+    if (cellPixels_.size() >= kMeasuredTextsKept)
+        cellPixels_.clear();
     // The view's own measure of a cell, as its delegate sizes and paints
     // one: the style's text margins on both sides, and the grid line that
     // the cell gives up on its right.
@@ -143,7 +151,7 @@ int SpreadGrid::CellTextPixels(const QString& text) const
     option.features &= ~QStyleOptionViewItem::WrapText; // a cell shows its text on one line
     option.text = text;
     const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
-    return cell + (showGrid() ? 1 : 0);
+    return cellPixels_[text] = cell + (showGrid() ? 1 : 0);
 }
 
 QString SpreadGrid::widestText(int col, int from, int to) const
@@ -229,7 +237,8 @@ void SpreadGrid::growToTexts(const QModelIndex& from, const QModelIndex& to)
         if (held < 0) {
             held = measureHeld(c);
         } else {
-            const int px = CellTextPixels(widestText(c, first, last));
+            // One cell written (a transfer's progress) needs no search.
+            const int px = CellTextPixels(first == last ? model_->CellText(first, c) : widestText(c, first, last));
             if (px <= held)
                 continue;
             held = px;
@@ -271,6 +280,8 @@ void SpreadGrid::resizeEvent(QResizeEvent* event)
 void SpreadGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        cellPixels_.clear();
     if (event->type() == QEvent::FontChange) {
         fitRowsToFont();
         measureHeldTexts();

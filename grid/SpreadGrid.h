@@ -20,6 +20,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
@@ -206,6 +207,10 @@ private:
     // yet), and the widest text it will hold.
     std::vector<int> heldPx_;
     std::vector<QString> roomTexts_;
+    // Pixels of the texts measured so far: the rows of a send write the
+    // same progress texts, scale after scale, record after record, and
+    // measuring a text means shaping it.
+    mutable QHash<QString, int> cellPixels_;
     bool redraw_ = true;
     GridPrintSettings print_;
     QString printFileName_;

@@ -188,9 +188,15 @@ void NetLink::OnBytesWritten()
 
 void NetLink::OnReadyRead()
 {
-    // Exactly what is there: readAll() would set aside a 16 KB block for
-    // every answer of one byte.
-    const QByteArray bytes = socket_->read(socket_->bytesAvailable());
+    // Exactly what is there, copied out of the socket's buffer: readAll(), or
+    // read(n) of all that is buffered, hands over the buffer's own 16 KB
+    // block, and the socket then allocates a fresh one for every answer of
+    // one byte (16 scales stepping at once pay it 16 times a frame).
+    const qint64 available = socket_->bytesAvailable();
+    if (available <= 0)
+        return;
+    QByteArray bytes(available, Qt::Uninitialized);
+    bytes.resize(qMax<qint64>(socket_->read(bytes.data(), available), 0));
     if (bytes.isEmpty() || !active_)
         return;
     if (onArrived)

@@ -7,7 +7,26 @@
 
 #include <QElapsedTimer>
 
+#include <cstdio>
+
 namespace {
+
+// " Send.... (k/n)", built once a record for every scale: in one buffer of
+// its size, not a template searched and filled in twice.
+QString SendingText(int record, int total)
+{
+    char digits[2][12];
+    const int recordDigits = std::snprintf(digits[0], sizeof digits[0], "%d", record);
+    const int totalDigits = std::snprintf(digits[1], sizeof digits[1], "%d", total);
+    QString text;
+    text.reserve(13 + recordDigits + totalDigits);
+    text.append(QLatin1String(" Send.... ("));
+    text.append(QLatin1String(digits[0], recordDigits));
+    text.append(QLatin1Char('/'));
+    text.append(QLatin1String(digits[1], totalDigits));
+    text.append(QLatin1Char(')'));
+    return text;
+}
 
 qint64 NowMs()
 {
@@ -151,7 +170,7 @@ void SendEngine::OnEvent(int pos, const conversation::Output& event)
         emit progressText(pos, QStringLiteral(" Start "));
         break;
     case Type::RecordSent:
-        emit progressText(pos, QStringLiteral(" Send.... (%1/%2)").arg(event.record).arg(event.total));
+        emit progressText(pos, SendingText(event.record, event.total));
         break;
     case Type::RecordDelivered:
         emit recordDelivered(pos, event.kind, event.record);

@@ -179,7 +179,7 @@ void BM_SendAllToScales(benchmark::State& state)
     if (count == 16) {
         std::printf("; 16 scales in %.0f ms (goal <= 3300)", wallMs);
         if (g_wallMs.count(1))
-            std::printf(", %.2fx one scale (goal <= 1.5x)", wallMs / g_wallMs[1]);
+            std::printf(", %.2fx one scale (goal <= 1.3x)", wallMs / g_wallMs[1]);
     }
     std::printf("\n");
     for (auto& s : scales)

@@ -46,4 +46,27 @@ TEST(NetLinkCloseTest, AFrameQueuedAtTheCloseStillReachesTheScale)
     EXPECT_EQ(peer.Arrivals().last().frame, QByteArray("\x04"));
 }
 
+// Each answer of the scale reaches the conversation in a buffer of its own
+// size; the socket keeps its read block for the next answer instead of
+// handing it over and making a new 16 KB one for every answer of one byte.
+TEST(NetLinkReadTest, EachAnswerArrivesInABufferOfItsOwnSize)
+{
+    StampingPeer peer([](const QByteArray&) { return QByteArray("\x06"); });
+    NetLink link;
+    QList<QByteArray> answers;
+    link.onConnected = [&] { link.Write("\x05", std::chrono::nanoseconds{0}); };
+    link.onArrived = [&](const QByteArray& bytes) {
+        answers << bytes;
+        if (answers.size() < 5)
+            link.Write("\x05", std::chrono::nanoseconds{0});
+    };
+    link.Open({QHostAddress::LocalHost, peer.Port()});
+    ASSERT_TRUE(WaitUntil([&] { return answers.size() >= 5; }));
+    for (const QByteArray& answer : answers) {
+        EXPECT_EQ(answer, QByteArray("\x06"));
+        EXPECT_LT(answer.capacity(), 64) << "the socket's read block went with the answer";
+    }
+    link.Close();
+}
+
 } // namespace

@@ -5,8 +5,10 @@
 
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "db/SqlDb.h"
 #include "desktop/ReportedDataAccess.h"
 #include "serial/ReceiveAllWindow.h"
+#include "tests/support/FullScans.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -389,6 +391,38 @@ TEST_F(ReceiveTest, ReceivingAgainUpdatesTheRowsAndKeepsTheKeyLook)
               (QList<QStringList>{{"00012", "000175", "GREEN APPLE", "  0", "O"}}));
     EXPECT_EQ(Rows("SELECT * FROM SpeedKey01", {"cPreKeyN", "cPreItmN", "cPreback"}),
               (QList<QStringList>{{"  5", "GREEN APPLE", "255"}}));
+}
+
+// With a full item list each received item, and the item of each received
+// key, is found by its number through an index, not by reading every item.
+TEST_F(ReceiveTest, EachItemIsFoundInAFullListWithoutReadingEveryItem)
+{
+    ReceiveAllWindow* w = OpenWithNewDatabase();
+    {
+        auto db = MainDbConnection();
+        sqldb::Transaction transaction(*db);
+        sqldb::Statement insert(*db, "INSERT INTO ItemMaster (cPluNumb, cItmNam1) VALUES (?, ?)");
+        for (int plu = 100; plu < 3100; ++plu) {
+            insert.bind({QString::number(plu).rightJustified(5), "ITEM " + QString::number(plu)});
+            while (insert.step()) {
+            }
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    scale.setUploadItems({ScaleItem{.plu = 150, .price = 175, .name1 = "KNOWN"},
+                          ScaleItem{.plu = 7, .price = 99, .name1 = "NEW"}});
+    scale.setUploadSpeedKeys({ScaleKey{.key = 5, .plu = 2000}});
+    Check(w, {"chkItemMaster", "chkSpeedKey"});
+    FullScans scans(*MainDbConnection(), "Val(cPluNumb)");
+    Receive(w);
+    ASSERT_TRUE(WaitForMessage(15000));
+    EXPECT_EQ(LastMessage(), "Transmission is completed");
+    EXPECT_EQ(scans.Steps(), 0) << scans.Statements().join("\n").toStdString();
+    EXPECT_EQ(Rows("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE cItmNam1 IN ('KNOWN', 'NEW') ORDER BY cPluNumb",
+                   {"cPluNumb", "cItmNam1"}),
+              (QList<QStringList>{{"  150", "KNOWN"}, {"00007", "NEW"}}));
+    EXPECT_EQ(Rows("SELECT * FROM SpeedKey01", {"cPreKeyN", "cPreItmN"}), (QList<QStringList>{{"  5", "ITEM 2000"}}));
 }
 
 TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
