@@ -619,6 +619,16 @@ void RecordConversation::TimerDue(Time now)
 
 void RecordConversation::LinkLost(Time now, const QString& reason)
 {
+    LinkGone(Ending::LinkLost, now, reason);
+}
+
+void RecordConversation::PeerClosed(Time now)
+{
+    LinkGone(Ending::Closed, now);
+}
+
+void RecordConversation::LinkGone(Ending ending, Time now, const QString& reason)
+{
     if (!Running())
         return;
     // The EOTs of an ending already under way cannot go any more: it ends
@@ -627,18 +637,7 @@ void RecordConversation::LinkLost(Time now, const QString& reason)
     if (phase_ == Phase::Closing)
         Finish();
     else
-        EndWith(Ending::LinkLost, 0, now, reason);
-}
-
-void RecordConversation::PeerClosed(Time now)
-{
-    if (!Running())
-        return;
-    held_.clear();
-    if (phase_ == Phase::Closing)
-        Finish();
-    else
-        EndWith(Ending::Closed, 0, now);
+        EndWith(ending, 0, now, reason);
 }
 
 void RecordConversation::Stop()

@@ -329,6 +329,8 @@ private:
     void NewFrame(const QByteArray& frame, Time now);
     void Write(const QByteArray& bytes, Time now, Span gap = Span{0}, std::optional<Output> then = std::nullopt);
     void Release(Time now);
+    // Nothing can come or go any more: the ending, without EOTs.
+    void LinkGone(Ending ending, Time now, const QString& reason = QString());
     void EndWith(Ending ending, int eots, Time now, const QString& reason = QString());
     void EndNotBuilt(const BuiltRecord& built, int eots, Time now);
     void Finish();

@@ -32,15 +32,6 @@ namespace {
 constexpr int kItemMasterColumns = 25;
 constexpr char kStx = 0x02, kEtx = 0x03;
 
-// A broken promise names itself before the abort, so a finding reads at once.
-#define Check(ok)                                                                         \
-    do {                                                                                  \
-        if (!(ok)) {                                                                      \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #ok, __LINE__);                \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (false)
-
 struct Reader {
     FrameReader read;
     int bytesAfterEtx;

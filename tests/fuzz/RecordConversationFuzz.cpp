@@ -29,15 +29,6 @@ namespace {
 
 constexpr char kEot = 0x04, kEnq = 0x05, kAck = 0x06, kNak = 0x15;
 
-// A broken promise names itself before the abort, so a finding reads at once.
-#define Check(ok)                                                                         \
-    do {                                                                                  \
-        if (!(ok)) {                                                                      \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #ok, __LINE__);                \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (false)
-
 class Script {
 public:
     Script(const uint8_t* data, size_t size) : data_(data), size_(size) {}
