@@ -71,10 +71,7 @@ std::vector<SendEngine::RecordKind> SendAllProcessWindow::Kinds()
 
     std::vector<SendEngine::RecordKind> kinds;
     kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
-                     [this](int pos, int k) {
-                         RecordsetRows rows(*DepartmentItems(pos));
-                         return MakePluDataTCP(rows, k);
-                     }});
+                     [this](int pos, int k) { return DepartmentItemFrame(pos, k); }});
     kinds.push_back({QStringLiteral("Store Name"), [storeCount](int) { return storeCount; },
                      [this](int, int k) { RecordsetRows rows(*store_); return MakeShopNameDataTCP(rows, k); }});
     kinds.push_back({QStringLiteral("Group Name"), [groupCount](int) { return groupCount; },

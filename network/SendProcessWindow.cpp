@@ -9,6 +9,8 @@
 #include "desktop/Seam.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
+#include "protocol/Builders.h"
+#include "protocol/RowSource.h"
 #include "network/NetworkWindow.h"
 #include "widgets/WindowParts.h"
 
@@ -93,6 +95,7 @@ bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& n
                            rs->Text(QStringLiteral("cDepartC"))});
 
     departItems_.clear();
+    departFrames_.clear();
     for (const QString& code : Settings().departmentList.codes) {
         const QString sql = ItemQuery(ValOf(code));
         departItems_.push_back(sql.isEmpty() ? nullptr : OpenRecordset(kItemColumns + sql));
@@ -111,6 +114,21 @@ Recordset* SendProcessWindow::DepartmentItems(int pos) const
 {
     const int d = scaleDepartIndex_.at(pos);
     return d < 0 ? nullptr : departItems_.at(d).get();
+}
+
+BuiltFrame SendProcessWindow::DepartmentItemFrame(int pos, int k)
+{
+    // Scales that fall further apart than this build their frames again.
+    constexpr int kFramesKept = 64;
+    const int d = scaleDepartIndex_.at(pos);
+    if (departFrames_.size() != departItems_.size())
+        departFrames_.assign(departItems_.size(), std::vector<BuiltItem>(kFramesKept));
+    BuiltItem& slot = departFrames_.at(std::size_t(d))[std::size_t(k % kFramesKept)];
+    if (slot.k != k) {
+        RecordsetRows rows(*DepartmentItems(pos));
+        slot = {k, MakePluDataTCP(rows, k)};
+    }
+    return slot.frame;
 }
 
 int SendProcessWindow::DepartmentItemCount(int pos) const

@@ -37,6 +37,10 @@ protected:
     // The item set and count of a scale's department (0 when none matches).
     Recordset* DepartmentItems(int pos) const;
     int DepartmentItemCount(int pos) const;
+    // The frame of item k of the scale's department set. The scales of one
+    // department get the same frames at about the same pace: each frame is
+    // built once for all of them while they are near each other.
+    BuiltFrame DepartmentItemFrame(int pos, int k);
     // The items of department code value d for the window's choice.
     virtual QString ItemQuery(long department) const = 0;
     // The kinds to send, in order; the first always opens the conversation.
@@ -60,6 +64,13 @@ private:
     MainMenuLock menuLock_;  // held while the run goes
     std::vector<std::unique_ptr<Recordset>> departItems_;  // by department list index
     std::vector<int> scaleDepartIndex_;                    // by scale position, -1 none
+    // The item frames built last, by department list index, at k modulo
+    // their number.
+    struct BuiltItem {
+        int k = -1;
+        BuiltFrame frame;
+    };
+    std::vector<std::vector<BuiltItem>> departFrames_;
     int kindCol_ = 0;
     bool loadOk_ = false;
     bool started_ = false;

@@ -55,10 +55,7 @@ std::vector<SendEngine::RecordKind> SendSelectProcessWindow::Kinds()
     }
     std::vector<SendEngine::RecordKind> kinds;
     kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
-                     [this](int pos, int k) {
-                         RecordsetRows rows(*DepartmentItems(pos));
-                         return MakePluDataTCP(rows, k);
-                     }});
+                     [this](int pos, int k) { return DepartmentItemFrame(pos, k); }});
     return kinds;
 }
 
