@@ -105,6 +105,15 @@ protected:
                         "KEY " + QString::number(key), "255"});
     }
 
+    // The scale holds 60 keys, each on the item of PLU plu.
+    void ScaleHoldsSixtyKeysOf(qint64 plu)
+    {
+        QList<ScaleKey> keys;
+        for (int key = 1; key <= 60; ++key)
+            keys << ScaleKey{key, plu};
+        sim->setUploadSpeedKeys(keys);
+    }
+
     Layout StoredLayout() const
     {
         sqldb::Connection db(keyDb, sqldb::Connection::OpenMode::Existing);
@@ -540,10 +549,7 @@ TEST_F(KeyExchangeTest, AFailedReceiveKeepsTheStoredLayout)
         Settings().transferTimeout = kShortTimeoutMs;
         SeedStoredLayout();
         const Layout before = StoredLayout();
-        QList<ScaleKey> keys;
-        for (int key = 1; key <= 60; ++key)
-            keys << ScaleKey{key, 12};
-        sim->setUploadSpeedKeys(keys);
+        ScaleHoldsSixtyKeysOf(12);
         QObject context;
         c.arrange(*sim, *tcp, context);
         Open();
@@ -658,10 +664,7 @@ TEST_P(KeyHangUpTest, EndsTheExchangeAtOnce)
     Settings().transferTimeout = std::get<1>(GetParam());
     SeedStoredLayout();
     const Layout before = StoredLayout();
-    QList<ScaleKey> keys;
-    for (int key = 1; key <= 60; ++key)
-        keys << ScaleKey{key, 12};
-    sim->setUploadSpeedKeys(keys);
+    ScaleHoldsSixtyKeysOf(12);
     sim->misbehave(c.rule);
     Open();
     Click("optCnt_0");
