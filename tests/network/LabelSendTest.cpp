@@ -135,14 +135,7 @@ TEST_F(LabelSendTest, ANakToTheEnqEndsTheSendWithEot)
         << s.sim->transcriptText().toStdString();
 }
 
-struct LabelFailure {
-    const char* name;
-    std::function<void(NetScale&)> arrange;
-    const char* message;
-    const char* status;
-};
-
-class LabelFailureTest : public LabelSendTest, public ::testing::WithParamInterface<LabelFailure> {};
+class LabelFailureTest : public LabelSendTest, public ::testing::WithParamInterface<ScaleFailure> {};
 
 TEST_P(LabelFailureTest, EndsWithItsTextsAndTheMenusBack)
 {
@@ -153,7 +146,7 @@ TEST_P(LabelFailureTest, EndsWithItsTextsAndTheMenusBack)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
     EXPECT_EQ(MessageCount(), 1);
-    EXPECT_EQ(Status(w), GetParam().status);
+    EXPECT_EQ(Status(w), GetParam().shown);
     EXPECT_TRUE(MenusEnabled());
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdSend")->isEnabled());
 }
@@ -161,34 +154,34 @@ TEST_P(LabelFailureTest, EndsWithItsTextsAndTheMenusBack)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelFailureTest,
     ::testing::Values(
-        LabelFailure{"NakForTheLastBlock",
+        ScaleFailure{"NakForTheLastBlock",
                      [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 2, .fault = Fault::Nak}); },
                      "Transmission Fail(NAK)", "Transmission Fail(NAK)"},
         // Answers to the first blocks still on their way when the last one
         // is out: the last block's own answer decides.
-        LabelFailure{"NakForTheLastBlockOfASlowScale",
+        ScaleFailure{"NakForTheLastBlockOfASlowScale",
                      [](NetScale& s) {
                          s.sim->setAnswerDelay(30);
                          s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 2, .fault = Fault::Nak});
                      },
                      "Transmission Fail(NAK)", "Transmission Fail(NAK)"},
-        LabelFailure{"SilentAfterTheBlocks",
+        ScaleFailure{"SilentAfterTheBlocks",
                      [](NetScale& s) {
                          s.sim->misbehave(FrameRule{.on = Kind::LabelBlock, .nth = 0, .fault = Fault::Silent, .times = -1});
                      },
                      "Transmission fail\r\nTime over", " Transmission start "},
-        LabelFailure{"EotForEveryEnq",
+        ScaleFailure{"EotForEveryEnq",
                      [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Refuse, .times = -1}); },
                      "Transmission is incomplete", " Transmission start "},
-        LabelFailure{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
+        ScaleFailure{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
                      " Transmission Fail(Socket) ", "Transmission Fail(Socket)"},
-        LabelFailure{"NeverConnects",
+        ScaleFailure{"NeverConnects",
                      [](NetScale& s) {
                          s.tcp->ignoreConnections();
                          ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
                      },
                      "Connection Fail", "Connection Fail"}),
-    [](const ::testing::TestParamInfo<LabelFailure>& info) { return std::string(info.param.name); });
+    ScaleFailureName);
 
 TEST_F(LabelSendTest, ACorruptedFileIsRefusedWhenChosen)
 {

@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class MainWindow;
@@ -31,6 +33,20 @@ struct NetScale {
     // PLU numbers of the items the scale accepted, in order.
     QList<qint64> Plus() const;
 };
+
+// A way a scale fails one window, and what the window shows for it: its
+// box's text and one more text of its own (the status line, the version it
+// records).
+struct ScaleFailure {
+    const char* name;
+    std::function<void(NetScale&)> arrange;
+    const char* message;
+    const char* shown;
+};
+inline std::string ScaleFailureName(const ::testing::TestParamInfo<ScaleFailure>& info)
+{
+    return info.param.name;
+}
 
 class NetworkWindowTest : public ::testing::Test {
 protected:

@@ -416,14 +416,7 @@ TEST_F(ReceiveTest, CancelMidRunKeepsWhatWasStored)
 
 // The box keeps the window's few words; the status line says why the
 // receive failed.
-struct FailedReceive {
-    const char* name;
-    std::function<void(NetScale&)> arrange;
-    const char* message;
-    const char* status;
-};
-
-class FailedReceiveTest : public ReceiveTest, public ::testing::WithParamInterface<FailedReceive> {};
+class FailedReceiveTest : public ReceiveTest, public ::testing::WithParamInterface<ScaleFailure> {};
 
 TEST_P(FailedReceiveTest, TheStatusLineSaysWhy)
 {
@@ -435,31 +428,31 @@ TEST_P(FailedReceiveTest, TheStatusLineSaysWhy)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
     EXPECT_EQ(MessageCount(), 1);
-    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), GetParam().status);
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), GetParam().shown);
     EXPECT_TRUE(MenusEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedReceiveTest,
     ::testing::Values(
-        FailedReceive{"Silent",
+        ScaleFailure{"Silent",
                       [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::PluRequest, .fault = Fault::Silent}); },
                       "Transmission is incomplete.", "Transmission is incomplete. - no answer within 2 s"},
-        FailedReceive{"RefusedAtTheEnq",
+        ScaleFailure{"RefusedAtTheEnq",
                       [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::Enq, .fault = Fault::Refuse}); },
                       "Transmission is incomplete.", "Transmission is incomplete. - refused by the scale"},
-        FailedReceive{"HangsUp",
+        ScaleFailure{"HangsUp",
                       [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::PluRequest, .fault = Fault::HangUp}); },
                       "Transmission is incomplete.", "Transmission is incomplete. - the scale closed the connection"},
-        FailedReceive{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
+        ScaleFailure{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
                       "Transmission is incomplete(Socket)", "Transmission is incomplete(Socket) - Connection refused"},
-        FailedReceive{"NeverConnects",
+        ScaleFailure{"NeverConnects",
                       [](NetScale& s) {
                           s.tcp->ignoreConnections();
                           ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
                       },
                       "Connect Error", "Connect Error - no connection within 2 s"}),
-    [](const ::testing::TestParamInfo<FailedReceive>& info) { return std::string(info.param.name); });
+    ScaleFailureName);
 
 TEST_F(ReceiveTest, NoAddressChosenAsksForOne)
 {

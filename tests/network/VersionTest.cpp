@@ -119,14 +119,7 @@ TEST_F(VersionTest, TheReplyTimeOutNeverEndsEarly)
     EXPECT_LT(ending.Ms(), Settings().transferTimeout + 1000);
 }
 
-struct FailureCase {
-    const char* name;
-    std::function<void(NetScale&)> arrange;
-    const char* message;
-    const char* version;  // recorded afterwards
-};
-
-class VersionFailureTest : public VersionTest, public ::testing::WithParamInterface<FailureCase> {};
+class VersionFailureTest : public VersionTest, public ::testing::WithParamInterface<ScaleFailure> {};
 
 TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
 {
@@ -140,8 +133,8 @@ TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
     EXPECT_EQ(MessageCount(), 1);  // no completed box after a give-up
-    EXPECT_EQ(Settings().scaleVersion, GetParam().version);
-    EXPECT_EQ(main->PanelText(3), GetParam().version);
+    EXPECT_EQ(Settings().scaleVersion, GetParam().shown);
+    EXPECT_EQ(main->PanelText(3), GetParam().shown);
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdSave")->isEnabled());
 }
@@ -149,26 +142,26 @@ TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionFailureTest,
     ::testing::Values(
-        FailureCase{"RefusedWithEot",
+        ScaleFailure{"RefusedWithEot",
                     [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Refuse}); },
                     "Transmission is incomplete", "V1"},
-        FailureCase{"Silent",
+        ScaleFailure{"Silent",
                     [](NetScale& s) { s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent}); },
                     "Transmission is incomplete", "OLD"},
-        FailureCase{"NakWithoutEnd",
+        ScaleFailure{"NakWithoutEnd",
                     [](NetScale& s) {
                         s.sim->misbehave(FrameRule{.on = Kind::Enq, .nth = 0, .fault = Fault::Nak, .times = -1});
                     },
                     "Transmission is incomplete", "OLD"},
-        FailureCase{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
+        ScaleFailure{"ConnectionRefused", [](NetScale& s) { s.tcp->stopListening(); },
                     "Transmission is incomplete(Socket)", "OLD"},
-        FailureCase{"NeverConnects",
+        ScaleFailure{"NeverConnects",
                     [](NetScale& s) {
                         s.tcp->ignoreConnections();
                         ASSERT_TRUE(WaitUntil([&] { return s.tcp->isIgnoringConnections(); }));
                     },
                     "Connect Error", "OLD"},
-        FailureCase{"HangsUpAfterTheRequest",
+        ScaleFailure{"HangsUpAfterTheRequest",
                     [](NetScale& s) {
                         s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
                         QObject::connect(s.sim.get(), &SimScale::heard, s.tcp.get(), [&s](const simscale::ScaleRecord& r) {
@@ -177,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                     },
                     "Transmission is incomplete", "OLD"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    ScaleFailureName);
 
 TEST_F(VersionTest, NoAddressChosenAsksForOne)
 {
