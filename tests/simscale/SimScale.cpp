@@ -218,9 +218,22 @@ QString kindName(Kind kind)
     return i >= 0 && i < int(std::size(names)) ? QString::fromLatin1(names[i]) : QString();
 }
 
+const ScaleRecord::FieldPlace* ScaleRecord::place(const QByteArray& name) const
+{
+    for (const FieldPlace& p : fields)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+QByteArray ScaleRecord::raw(const QByteArray& name) const
+{
+    const FieldPlace* p = place(name);
+    return p ? (p->inFrame ? frame : data).mid(p->at, p->width) : QByteArray();
+}
+
 QString ScaleRecord::text(const QByteArray& name) const
 {
-    QByteArray bytes = fields.value(name);
+    QByteArray bytes = raw(name);
     bytes.replace('\0', QByteArray());
     const QByteArray utf8 = convert(bytes, "UTF-8", codePage.isEmpty() ? "WINDOWS-1254" : codePage);
     QString s = QString::fromUtf8(utf8);
@@ -230,7 +243,7 @@ QString ScaleRecord::text(const QByteArray& name) const
 
 qint64 ScaleRecord::number(const QByteArray& name) const
 {
-    return valOf(fields.value(name));
+    return valOf(raw(name));
 }
 
 // ---------------------------------------------------------------------------
@@ -744,7 +757,7 @@ bool SimScale::parseSerial(Session& s, qint64 t)
         ScaleRecord rec = makeRecord(cmd == "99" ? Kind::VersionRequest : Kind::UploadRequest,
                                      s.link, t, b.left(used), codePage_);
         rec.command = cmd;
-        if (rec.kind == Kind::UploadRequest) rec.fields["digit"] = cmd.mid(1, 1);
+        if (rec.kind == Kind::UploadRequest) rec.fields.push_back({"digit", 2, 1, true});
         b.remove(0, used);
         onFrame(s, rec);
         return true;
@@ -821,9 +834,9 @@ bool SimScale::parseNetwork(Session& s, qint64 t)
         rec.problem = QStringLiteral("XOR check differs");
     }
     if (cmd == "15") {
-        rec.fields["blockCount"] = frame.mid(6, 1);
-        rec.fields["blockNumber"] = frame.mid(7, 1);
-        rec.fields["blockLength"] = frame.mid(8, 4);
+        rec.fields.push_back({"blockCount", 6, 1, true});
+        rec.fields.push_back({"blockNumber", 7, 1, true});
+        rec.fields.push_back({"blockLength", 8, 4, true});
     }
     b.remove(0, used);
     fillFields(rec);
@@ -833,9 +846,15 @@ bool SimScale::parseNetwork(Session& s, qint64 t)
 
 void SimScale::fillFields(ScaleRecord& rec) const
 {
+    static const char* const ingredients[] = {"ingredient1", "ingredient2", "ingredient3", "ingredient4",
+                                              "ingredient5", "ingredient6", "ingredient7", "ingredient8",
+                                              "ingredient9", "ingredient10"};
+    static const char* const plus[] = {"plu1", "plu2", "plu3", "plu4", "plu5",
+                                       "plu6", "plu7", "plu8", "plu9", "plu10"};
     const QByteArray& d = rec.data;
+    rec.fields.reserve(rec.fields.size() + 20);
     auto put = [&](const char* name, int at, int width) {
-        if (at < d.size()) rec.fields[name] = d.mid(at, width);
+        if (at < d.size()) rec.fields.push_back({name, at, width, false});
     };
     switch (rec.kind) {
     case Kind::Plu: {
@@ -853,7 +872,7 @@ void SimScale::fillFields(ScaleRecord& rec) const
         put("name1", base + 40, 28);
         put("name2", base + 68, 28);
         for (int n = 1; n <= 10; ++n)
-            put(QByteArray("ingredient" + QByteArray::number(n)).constData(), base + 96 + 56 * (n - 1), 56);
+            put(ingredients[n - 1], base + 96 + 56 * (n - 1), 56);
         break;
     }
     case Kind::SpeedKey:
@@ -863,7 +882,7 @@ void SimScale::fillFields(ScaleRecord& rec) const
     case Kind::SpeedKeyBlock:
         put("block", 0, 2);
         for (int k = 1; k <= 10; ++k)
-            put(QByteArray("plu" + QByteArray::number(k)).constData(), 2 + 5 * (k - 1), 5);
+            put(plus[k - 1], 2 + 5 * (k - 1), 5);
         break;
     case Kind::StoreName:
         put("line1", 0, 56);
@@ -879,7 +898,7 @@ void SimScale::fillFields(ScaleRecord& rec) const
         break;
     case Kind::LabelFormat:
     case Kind::LabelBlock:
-        rec.fields["file"] = d;
+        rec.fields.push_back({"file", 0, d.size(), false});
         break;
     case Kind::PluRequest:
         put("prefix", 0, 2);
@@ -888,7 +907,7 @@ void SimScale::fillFields(ScaleRecord& rec) const
         break;
     case Kind::VersionRequest:
     case Kind::SpeedKeyRequest:
-        rec.fields["data"] = d;
+        rec.fields.push_back({"data", 0, d.size(), false});
         break;
     default:
         break;
@@ -955,7 +974,7 @@ void SimScale::onFrame(Session& s, ScaleRecord rec)
         if (takes) outs.append(control(Kind::Ack, ACK));
         break;
     case Kind::UploadRequest: {
-        const QByteArray digit = rec.fields.value("digit");
+        const QByteArray digit = rec.raw("digit");
         const Kind kind = uploadKindOfDigit(digit.isEmpty() ? '\0' : digit[0]);
         if (!takes) break;
         if (kind == Kind::Unknown) {

@@ -74,6 +74,7 @@
 #include <QTimer>
 #include <array>
 #include <deque>
+#include <vector>
 #include <iosfwd>
 
 namespace simscale {
@@ -148,7 +149,15 @@ struct ScaleRecord {
     QByteArray data;         // the data bytes (label block: the file bytes)
     bool accepted = false;   // the scale took it (answered it as meant)
     QString problem;         // why a Garbled frame failed
-    QMap<QByteArray, QByteArray> fields;   // raw bytes of each named field
+    // Where each named field lies; its bytes are cut out when asked for, not
+    // when the frame is heard: a fleet of scales hears thousands of frames.
+    struct FieldPlace {
+        const char* name;
+        qsizetype at;
+        qsizetype width;
+        bool inFrame;        // counted in the whole frame, else in the data
+    };
+    std::vector<FieldPlace> fields;
     QByteArray codePage;     // the scale's page, for text()
 
     // Field names by kind:
@@ -160,13 +169,16 @@ struct ScaleRecord {
     //                                          blockLength, file
     //  UploadRequest: digit        PluRequest: prefix, from, to
     //  VersionRequest / SpeedKeyRequest (network): data
-    QByteArray raw(const QByteArray& name) const { return fields.value(name); }
-    bool has(const QByteArray& name) const { return fields.contains(name); }
+    QByteArray raw(const QByteArray& name) const;
+    bool has(const QByteArray& name) const { return place(name) != nullptr; }
     // Decoded from the scale's code page, NUL bytes dropped, trailing blanks
     // removed.
     QString text(const QByteArray& name) const;
     // Leading blanks skipped, then an optional minus and digits; 0 otherwise.
     qint64 number(const QByteArray& name) const;
+
+private:
+    const FieldPlace* place(const QByteArray& name) const;
 };
 
 // "Group accepted <ESC>04 22 3MEAT..." in GoogleTest failure messages.

@@ -164,9 +164,14 @@ void TcpSimScale::onNewConnection()
 void TcpSimScale::onReadyRead()
 {
     if (!socket_) return;
-    // Exactly what is there: readAll() sets aside a 16 KB block per read,
-    // which costs more than the scale's own work when many scales run.
-    const QByteArray bytes = socket_->read(socket_->bytesAvailable());
+    // Exactly what is there, copied out: readAll(), or read(n) of all that
+    // is buffered, hands over the socket's own 16 KB block, and the socket
+    // then allocates a fresh one per frame, which costs more than the
+    // scale's own work when many scales run.
+    const qint64 available = socket_->bytesAvailable();
+    if (available <= 0) return;
+    QByteArray bytes(available, Qt::Uninitialized);
+    bytes.resize(qMax<qint64>(socket_->read(bytes.data(), available), 0));
     if (!bytes.isEmpty()) scale_.feed(Link::Network, bytes);
 }
 
