@@ -1,5 +1,7 @@
 #include "db/DbSchema.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 namespace {
@@ -76,6 +78,16 @@ const DbTable* FindDbTable(const QString& name)
     if (KeyDbTable().name.compare(name, Qt::CaseInsensitive) == 0)
         return &KeyDbTable();
     return nullptr;
+}
+
+int MainDbColumnWidth(const QString& column)
+{
+    int width = 0;
+    for (const DbTable& t : MainDbTables())
+        for (const DbColumn& c : t.columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                width = std::max(width, c.width);
+    return width;
 }
 
 QStringList NumberColumns(const DbTable& table)

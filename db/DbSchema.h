@@ -31,6 +31,10 @@ const DbTable& KeyDbTable();
 // The table of either kind by name (case-insensitive); nullptr when unknown.
 const DbTable* FindDbTable(const QString& name);
 
+// The width of a column of this name in the main database (the widest, where
+// tables share the name); 0 for a name no table has.
+int MainDbColumnWidth(const QString& column);
+
 // The columns of the table that hold a number by which one row is looked up
 // (Val(column) = n): every key but a scale's address, and the item code.
 // Each has an index (db/NumberIndex.h).

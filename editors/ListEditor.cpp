@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
+#include "db/DbSchema.h"
 #include "db/NumberIndex.h"
 #include "db/Recordset.h"
 #include "desktop/Desktop.h"
@@ -183,13 +184,31 @@ void ListEditor::Load()
 
     rowCount_ = 0;
     currentRow_ = 1;
-    if (grid_)
+    if (grid_) {
         DesignGrid(*grid_);
+        makeRoomForFieldWidths();
+    }
     SetBrowseButtons();
     if (!orderButtons_.isEmpty())
         orderButtons_.first()->setChecked(true);
     Guarded([this] { LoadList(); });
     SetEditMode(false);
+}
+
+// A column is as wide as the longest value its field holds, not only the
+// longest stored so far: a name typed later is not cut. The last column
+// takes what is left of the grid.
+void ListEditor::makeRoomForFieldWidths()
+{
+    const std::vector<GridColumnSource> columns = ListColumns();
+    const int last = std::min(int(columns.size()), grid_->MaxCols() - 1);
+    for (int c = 1; c <= last; ++c) {
+        const int width = MainDbColumnWidth(columns[std::size_t(c - 1)].field);
+        if (width <= 0)
+            continue;
+        const bool number = grid_->Model()->ColumnFormat(c).kind == GridColumnFormat::Kind::Number;
+        grid_->SetColTextRoom(c, QString(width, QLatin1Char(number ? '0' : 'X')));
+    }
 }
 
 int ListEditor::ChosenOrder() const

@@ -159,6 +159,7 @@ private:
     void listIntoGrid(Recordset& rs);
     void orderChosen();
     void showCurrentRow();
+    void makeRoomForFieldWidths();
 
     Design design_;
     QWidget* commandBar_ = nullptr;

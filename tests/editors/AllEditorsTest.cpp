@@ -184,8 +184,50 @@ TEST_P(ListEditorsTest, PrintWithoutAPrinterSaysWhereThePdfIs)
     EXPECT_TRUE(InBrowseState());
 }
 
+// A column has room for the longest value its field holds while the list
+// holds only short ones: a name typed later is not cut. The last column
+// takes what is left, so none of these is last.
+struct FieldRoomCase {
+    const char* menu;
+    const char* title;
+    const char* longest; // as long as its field
+};
+
+const FieldRoomCase kFieldRooms[] = {
+    {"mnu_File_Scale", "Scale Name", "ŞARKÜTERİ TERAZİSİ 2"},
+    {"mnu_File_Scale", "IP Address", "192.168.100.200"},
+    {"mnu_File_Scale", "Port Number", "5001"},
+    {"mnu_File_DePart", "Depart Name", "ŞARKÜTERİ BÖLÜMÜ 01"},
+    {"mnu_Input_Item", "Commodity-1", "BEYAZ PEYNİR TAM YAĞLI 500 G"},
+    {"mnu_Input_Item", "Commodity-2", "MANDIRA ÜRÜNLERİ ŞUBE 2 KASA"},
+};
+
+void PrintTo(const FieldRoomCase& c, std::ostream* os)
+{
+    *os << c.menu << " " << c.title;
+}
+
+class FieldRoomTest : public EditorTest, public ::testing::WithParamInterface<FieldRoomCase> {};
+
+TEST_P(FieldRoomTest, AColumnHasRoomForTheLongestValueItsFieldHolds)
+{
+    const LaptopDesktopFont font;
+    ListEditor* e = OpenEditor(GetParam().menu);
+    ASSERT_TRUE(e);
+    SizeAsOnScreen(*main, {1024, 768}, 0);
+    SpreadGrid& grid = *e->Grid();
+    int col = 1;
+    while (col <= grid.MaxCols() && grid.Model()->ColumnTitle(col) != QString::fromUtf8(GetParam().title))
+        ++col;
+    ASSERT_LT(col, grid.MaxCols()) << GetParam().title;
+    EXPECT_GE(grid.columnWidth(col - 1), grid.CellTextPixels(QString::fromUtf8(GetParam().longest)));
+}
+
 auto EditorName = [](const auto& info) { return std::string(info.param.window); };
 INSTANTIATE_TEST_SUITE_P(Editors, AllEditorsTest, ::testing::ValuesIn(kEditors), EditorName);
 INSTANTIATE_TEST_SUITE_P(Editors, ListEditorsTest, ::testing::ValuesIn(ListEditors()), EditorName);
+INSTANTIATE_TEST_SUITE_P(Editors, FieldRoomTest, ::testing::ValuesIn(kFieldRooms), [](const auto& info) {
+    return std::string(info.param.menu).substr(4) + "_" + std::to_string(info.index);
+});
 
 } // namespace
