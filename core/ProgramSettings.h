@@ -30,7 +30,6 @@ struct ProgramSettings {
 
     QString dbPath;       // database file chosen last
     bool dbOpen = false;  // the main connection is connected to dbPath
-    QString keyDbPath;    // the per-scale key database in use
     DepartmentListT departmentList;
     ScaleListT scaleList;
 };

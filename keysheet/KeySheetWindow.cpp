@@ -185,7 +185,7 @@ void KeySheetWindow::load()
     }
     const QString sql = QStringLiteral("SELECT ") + kSheetColumns + QStringLiteral(" FROM ") + table_
                         + QStringLiteral(" ORDER BY cPreKeyN");
-    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(sql) : OpenRecordset(sql);
+    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(source_.keyDbPath, sql) : OpenRecordset(sql);
     if (!rs)
         return;
     keys_ = KeysFromRows(*rs, kind_.keyCount);
@@ -243,7 +243,7 @@ void KeySheetWindow::writeBack()
     // this read makes, and the rows present decide update or insert.
     const QString select = QStringLiteral("SELECT ") + kSheetColumns + QStringLiteral(" FROM ") + table_
                            + QStringLiteral(" ORDER BY cPreKeyN");
-    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(select) : OpenRecordset(select);
+    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(source_.keyDbPath, select) : OpenRecordset(select);
     if (!rs)
         return;
     std::set<int> stored;

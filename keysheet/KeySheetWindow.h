@@ -2,8 +2,8 @@
 // The key sheet: the printable picture of a speed-key keyboard of 60 or 120
 // keys, on a layout table of the main database (SpeedKey01..SpeedKey10,
 // chosen by the source's layout) or on the SpeedKey table of the scale key
-// database in use (keyDbPath; the source's scale address shows at the
-// bottom right).
+// database the source names (its keyDbPath; the source's scale address
+// shows at the bottom right).
 //
 // The four windows share this skeleton and differ by a KeySheetKind. The
 // sheet reads its rows once when it is made, matching rows to keys by key

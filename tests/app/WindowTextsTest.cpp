@@ -250,9 +250,9 @@ protected:
         openDialog("mnu_File_Version", "frmVersionTCP");
 
         // A scale's own key sheets, as its speed key editor shows them.
-        const SheetSource scale{0, QStringLiteral("192.168.0.20")};
-        Settings().keyDbPath = GetKeyDatabasePath(scale.scaleAddress);
-        CreateKeyDatabase(Settings().keyDbPath);
+        const QString address = QStringLiteral("192.168.0.20");
+        const SheetSource scale{0, address, GetKeyDatabasePath(address)};
+        CreateKeyDatabase(scale.keyDbPath);
         for (int keys : {60, 120}) {
             const QString name = QStringLiteral("frmKeySheet%1TCP").arg(keys);
             std::unique_ptr<QDialog> sheet(CreateKeySheet(name, scale, nullptr));
