@@ -16,7 +16,8 @@
 // Drawing is one QPainter routine (KeySheetPainter) for the screen, a
 // rendered image and the printer. A mouse press on a key (the transparent
 // "lblPset_<i>" over it) selects the key; the right button pops up
-// the main window's mnuPopup60 or mnuPopup120 without waiting for it.
+// the main window's mnuPopup60 or mnuPopup120 without waiting for it, its
+// style dialogs made for this sheet.
 #include "keysheet/KeyLook.h"
 #include "keysheet/SheetSelection.h"
 
@@ -75,10 +76,6 @@ public:
     // and a user without one). Empty: a file in the program's "Print" folder.
     void SetPrintFileName(const QString& path) { printFileName_ = path; }
     QString LastPrintFile() const { return lastPrintFile_; }
-
-    // The open sheet of this size last opened or pressed, or nullptr: the
-    // one the popup menu's style dialogs act on.
-    static KeySheetWindow* OpenSheet(int keyCount);
 
     // Mouse press on a key (also what the key areas call).
     void PressKey(int index, Qt::MouseButton button, const QPoint& globalPos);
