@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -82,28 +83,24 @@ QString DescriptionChar(const QString& token)
 
 } // namespace
 
-bool LoadLabelFormatFile(const QString& path)
+LabelFormatFile LoadLabelFormatFile(const QString& path, const LabelFormatFile& former)
 {
+    LabelFormatFile read;
+    read.fields = former.fields;
+    read.count = former.count;
     QFile file(path);
-    if (!file.exists()) {
-        // A file that is not there has no values: nothing to check.
-        Settings().labelFmtLength = 0;
-        Settings().labelFmtBytes.clear();
-        return false;
-    }
+    if (!file.exists())
+        return read; // a file that is not there has no values: nothing to check
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(file.error() == QFileDevice::PermissionsError ? EACCES : EIO, path);
-    const QByteArray bytes = file.readAll();
+    read.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(EIO, path);
     file.close();
 
-    Settings().labelFmtLength = int(bytes.size());
-    Settings().labelFmtBytes = bytes;
-
     QStringList fields;
     QByteArray token;
-    for (char byte : bytes) {
+    for (char byte : std::as_const(read.bytes)) {
         if (byte == ',') {
             fields.append(FromAnsi(token));
             token.clear();
@@ -113,33 +110,34 @@ bool LoadLabelFormatFile(const QString& path)
     }
     const int count = int(fields.size());
     if (count > 0)
-        Settings().labelFmtFields = fields; // a file without a comma leaves the former values
+        read.fields = fields; // a file without a comma leaves the former values
 
     if (count < kMinValues)
-        return false;
+        return read;
     if (ValueNumber(fields.at(0)) + 256 * ValueNumber(fields.at(1)) != count)
-        return false;
-    Settings().labelFmtCount = count;
-    return true;
+        return read;
+    read.count = count;
+    read.valid = true;
+    return read;
 }
 
-QString LabelFmtSizeMessage(int maxBytes)
+QString LabelFmtSizeMessage(const LabelFormatFile& file, int maxBytes)
 {
-    if (Settings().labelFmtLength <= maxBytes)
+    if (file.length() <= maxBytes)
         return QString();
     return QStringLiteral("The label format file is too large (%1 bytes).\r\n"
                           "The scale takes a file of at most %2 bytes.")
-        .arg(Settings().labelFmtLength)
+        .arg(file.length())
         .arg(maxBytes);
 }
 
-QString LabelFmtDescription()
+QString LabelFmtDescription(const LabelFormatFile& file)
 {
-    if (Settings().labelFmtFields.size() <= kDescriptionLast)
+    if (file.fields.size() <= kDescriptionLast)
         throw AppError(ErrNo::SubscriptOutOfRange);
     QString description;
     for (int i = kDescriptionFirst; i <= kDescriptionLast; ++i)
-        description += DescriptionChar(Settings().labelFmtFields.at(i));
+        description += DescriptionChar(file.fields.at(i));
     // Blanks only, as the label windows show it.
     return TrimBlanks(description);
 }

@@ -50,7 +50,7 @@ void ShowInStatusBar(int panel, const QString& text)
         installed->SetPanelText(panel, text);
 }
 
-QMenu* KeySheetPopupMenu(int keyCount)
+QMenu* KeySheetPopupMenu(QWidget* sheet, int keyCount)
 {
-    return installed ? installed->KeySheetPopupMenu(keyCount) : nullptr;
+    return installed ? installed->KeySheetPopupMenu(sheet, keyCount) : nullptr;
 }

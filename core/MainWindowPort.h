@@ -19,8 +19,9 @@ public:
     virtual void SetMenuVisible(int code, bool visible) = 0;
     // Status bar panels 1..5 (path, communication, version, date, time).
     virtual void SetPanelText(int panel, const QString& text) = 0;
-    // The popup menu of the key sheets of 60 or 120 keys.
-    virtual QMenu* KeySheetPopupMenu(int keyCount) const = 0;
+    // The popup menu of the key sheets of 60 or 120 keys, its style
+    // dialogs made for sheet.
+    virtual QMenu* KeySheetPopupMenu(QWidget* sheet, int keyCount) = 0;
     // Menus and status bar panel 2 after the communication type.
     virtual void ApplyCommunicationType() = 0;
     virtual void CloseChildWindow() = 0;
@@ -60,4 +61,4 @@ private:
 void SetMenuVisible(int code, bool visible);
 void ShowInStatusBar(int panel, const QString& text);
 // nullptr without a main window.
-QMenu* KeySheetPopupMenu(int keyCount);
+QMenu* KeySheetPopupMenu(QWidget* sheet, int keyCount);

@@ -30,18 +30,8 @@ struct ProgramSettings {
 
     QString dbPath;       // database file chosen last
     bool dbOpen = false;  // the main connection is connected to dbPath
-    QString keyDbPath;    // the per-scale key database in use
     DepartmentListT departmentList;
     ScaleListT scaleList;
-
-    // The label format file last read (core/LabelFormat.h): its values, its
-    // byte length, the number of values of the last file that passed the
-    // reader's check (kept when a file fails) and its bytes as they stand on
-    // disk (labelFmtLength of them; the send windows send from this copy).
-    QStringList labelFmtFields;
-    int labelFmtLength = 0;
-    int labelFmtCount = 0;
-    QByteArray labelFmtBytes;
 };
 
 // The one settings object of the program.

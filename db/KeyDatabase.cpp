@@ -46,16 +46,16 @@ void CreateKeyDatabaseFile(const QString& path)
     sqldb::CreateDatabaseFile(path, {KeyDbTable()});
 }
 
-void ConnectKeyDb()
+void ConnectKeyDb(const QString& path)
 {
-    if (KeyDbConnection.connected && KeyDbConnection.path == Settings().keyDbPath && sqldb::Cached(Settings().keyDbPath))
+    if (KeyDbConnection.connected && KeyDbConnection.path == path && sqldb::Cached(path))
         return; // the cached connection of this file: no new key derivation
-    Connect(KeyDbConnection, Settings().keyDbPath);
+    Connect(KeyDbConnection, path);
 }
 
-void CloseKeyDb()
+void CloseKeyDb(const QString& path)
 {
-    OpenAndClose(KeyDbConnection, Settings().keyDbPath);
+    OpenAndClose(KeyDbConnection, path);
 }
 
 std::unique_ptr<Recordset> SelectKeyRows(const QString& sql, const QVariantList& params)

@@ -14,11 +14,12 @@
 QString GetKeyDatabasePath(const QString& ip);  // "" for anything but a dotted IPv4 address
 // Creates the file unless it exists.
 void CreateKeyDatabaseFile(const QString& path);
-// Connects the key database (keyDbPath) (at once when it is connected already).
-void ConnectKeyDb();
-void CloseKeyDb();
-// Reads through the connection object of keyDbPath; never nullptr.
+// Connects the key database of path (at once when it is connected already).
+void ConnectKeyDb(const QString& path);
+// Leaves the key connection closed, carrying the file of path.
+void CloseKeyDb(const QString& path);
+// Reads through the key connection, on the file it carries; never nullptr.
 std::unique_ptr<Recordset> SelectKeyRows(const QString& sql, const QVariantList& params = {});
-// The statements in one transaction of the key database: every one stored
-// or none.
+// The statements in one transaction of the key database connected last:
+// every one stored or none.
 void RunKeySqlAll(const SqlWrites& writes);

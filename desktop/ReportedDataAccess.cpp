@@ -67,10 +67,10 @@ void CreateKeyDatabase(const QString& path)
     Reported([&] { CreateKeyDatabaseFile(path); });
 }
 
-QString ConnectKeyDatabase()
+QString ConnectKeyDatabase(const QString& path)
 {
     try {
-        ConnectKeyDb();
+        ConnectKeyDb(path);
         return QStringLiteral("T");
     } catch (const std::exception& e) {
         ShowKeyDbBox("DB Connect Error" + AsAppError(e).description());
@@ -79,19 +79,19 @@ QString ConnectKeyDatabase()
     }
 }
 
-QString CloseKeyDatabase()
+QString CloseKeyDatabase(const QString& path)
 {
     try {
-        CloseKeyDb();
+        CloseKeyDb(path);
     } catch (const std::exception& e) {
         ShowKeyDbBox("DB Connect Error" + AsAppError(e).description());
     }
     return QString();
 }
 
-std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params)
+std::unique_ptr<Recordset> OpenKeyRecordset(const QString& path, const QString& sql, const QVariantList& params)
 {
-    if (ConnectKeyDatabase() == QLatin1String("F"))
+    if (ConnectKeyDatabase(path) == QLatin1String("F"))
         return nullptr;
     std::unique_ptr<Recordset> rows;
     KeyDbReported([&] { rows = SelectKeyRows(sql, params); });

@@ -16,10 +16,11 @@ bool ExecuteSqlAll(const SqlWrites& writes);
 
 void CreateKeyDatabase(const QString& path);
 // A failure to connect tells the user to check the scale's address.
-QString ConnectKeyDatabase(); // "T" or "F"
-QString CloseKeyDatabase();   // always ""
-// Connects the key database (keyDbPath) first.
-std::unique_ptr<Recordset> OpenKeyRecordset(const QString& sql, const QVariantList& params = {});
+QString ConnectKeyDatabase(const QString& path); // "T" or "F"
+QString CloseKeyDatabase(const QString& path);   // always ""
+// Connects the key database of path first.
+std::unique_ptr<Recordset> OpenKeyRecordset(const QString& path, const QString& sql, const QVariantList& params = {});
+// On the key database connected last (by OpenKeyRecordset).
 bool ExecuteKeySql(const QString& sql, const QVariantList& params = {});
 // Every statement stored or none.
 bool ExecuteKeySqlAll(const SqlWrites& writes);

@@ -45,8 +45,14 @@ void RegisterKeySheetForms()
     RegisterKeySheet(QStringLiteral("frmKeySheet120"), MakeSheet<KeySheet120Window>);
     RegisterKeySheet(QStringLiteral("frmKeySheet60TCP"), MakeSheet<ScaleKeySheet60Window>);
     RegisterKeySheet(QStringLiteral("frmKeySheet120TCP"), MakeSheet<ScaleKeySheet120Window>);
-    RegisterModalForm(QStringLiteral("frmFont60"), [](QWidget*) { return MakeKeyStyleDialog<KeyFontDialog60>(60); });
-    RegisterModalForm(QStringLiteral("frmFont120"), [](QWidget*) { return MakeKeyStyleDialog<KeyFontDialog120>(120); });
-    RegisterModalForm(QStringLiteral("frmSelect60"), [](QWidget*) { return MakeKeyStyleDialog<KeyColourDialog60>(60); });
-    RegisterModalForm(QStringLiteral("frmSelect120"), [](QWidget*) { return MakeKeyStyleDialog<KeyColourDialog120>(120); });
+    // The popup hands the sheet it was opened on; the dialogs open without
+    // a parent.
+    RegisterModalForm(QStringLiteral("frmFont60"),
+                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyFontDialog60>(sheet, 60); });
+    RegisterModalForm(QStringLiteral("frmFont120"),
+                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyFontDialog120>(sheet, 120); });
+    RegisterModalForm(QStringLiteral("frmSelect60"),
+                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyColourDialog60>(sheet, 60); });
+    RegisterModalForm(QStringLiteral("frmSelect120"),
+                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyColourDialog120>(sheet, 120); });
 }

@@ -4,9 +4,10 @@
 // (the scale key database in use), each made with the source the editor
 // hands it; and the sheets' style dialogs as modal windows by name:
 // "frmFont60", "frmFont120", "frmSelect60", "frmSelect120", which the main
-// window's popup menus of the sheets open. A sheet whose rows cannot be
-// read, or a dialog with no open sheet to act on, is not made (nullptr),
-// after the data layer's own message.
+// window's popup menus of the sheets open, handing as their owner the sheet
+// the popup was opened on. A sheet whose rows cannot be read, or a dialog
+// with no open sheet to act on, is not made (nullptr), after the data
+// layer's own message.
 #include "keysheet/SheetSelection.h"
 
 #include <QString>

@@ -38,12 +38,6 @@ const QString kSheetColumns = QStringLiteral(
     "cPreKeyN, cPrePluN, cPreItmN, cPreback, cPrefont, cPrebold, cPreitalic, "
     "cPresize, cPrestrike, cPrecolor, cPreline");
 
-std::vector<KeySheetWindow*>& openSheets()
-{
-    static std::vector<KeySheetWindow*> sheets;
-    return sheets;
-}
-
 // The layout table of the main database that the editor chose; empty for an
 // index outside the ten layouts.
 QString LayoutTable(int formatIndex)
@@ -110,7 +104,6 @@ private:
 KeySheetWindow::KeySheetWindow(const KeySheetKind& kind, const SheetSource& source, QWidget* owner)
     : QDialog(owner), kind_(kind), source_(source), keys_(std::size_t(kind.keyCount))
 {
-    openSheets().push_back(this);
     table_ = kind_.network ? QStringLiteral("SpeedKey") : LayoutTable(source_.layout);
     buildWindow();
     load();
@@ -118,18 +111,6 @@ KeySheetWindow::KeySheetWindow(const KeySheetKind& kind, const SheetSource& sour
 
 KeySheetWindow::~KeySheetWindow()
 {
-    auto& sheets = openSheets();
-    sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
-}
-
-KeySheetWindow* KeySheetWindow::OpenSheet(int keyCount)
-{
-    const auto& sheets = openSheets();
-    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
-        if ((*it)->KeyCount() == keyCount && (*it)->Loaded())
-            return *it;
-    }
-    return nullptr;
 }
 
 void KeySheetWindow::buildWindow()
@@ -185,7 +166,7 @@ void KeySheetWindow::load()
     }
     const QString sql = QStringLiteral("SELECT ") + kSheetColumns + QStringLiteral(" FROM ") + table_
                         + QStringLiteral(" ORDER BY cPreKeyN");
-    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(sql) : OpenRecordset(sql);
+    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(source_.keyDbPath, sql) : OpenRecordset(sql);
     if (!rs)
         return;
     keys_ = KeysFromRows(*rs, kind_.keyCount);
@@ -208,13 +189,10 @@ QRect KeySheetWindow::KeyGeometry(int index) const
 void KeySheetWindow::PressKey(int index, Qt::MouseButton button, const QPoint& globalPos)
 {
     selectedKey_ = index;
-    // The popup's dialogs act on the sheet pressed last.
-    auto& sheets = openSheets();
-    sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
-    sheets.push_back(this);
     if (button != Qt::RightButton)
         return;
-    QMenu* menu = KeySheetPopupMenu(kind_.keyCount);
+    // The popup's dialogs act on this sheet.
+    QMenu* menu = KeySheetPopupMenu(this, kind_.keyCount);
     // Not exec(): the menu's items open their dialogs from the event loop,
     // so a press never waits inside itself.
     if (menu)
@@ -243,7 +221,7 @@ void KeySheetWindow::writeBack()
     // this read makes, and the rows present decide update or insert.
     const QString select = QStringLiteral("SELECT ") + kSheetColumns + QStringLiteral(" FROM ") + table_
                            + QStringLiteral(" ORDER BY cPreKeyN");
-    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(select) : OpenRecordset(select);
+    std::unique_ptr<Recordset> rs = kind_.network ? OpenKeyRecordset(source_.keyDbPath, select) : OpenRecordset(select);
     if (!rs)
         return;
     std::set<int> stored;

@@ -2,8 +2,8 @@
 // The key sheet: the printable picture of a speed-key keyboard of 60 or 120
 // keys, on a layout table of the main database (SpeedKey01..SpeedKey10,
 // chosen by the source's layout) or on the SpeedKey table of the scale key
-// database in use (keyDbPath; the source's scale address shows at the
-// bottom right).
+// database the source names (its keyDbPath; the source's scale address
+// shows at the bottom right).
 //
 // The four windows share this skeleton and differ by a KeySheetKind. The
 // sheet reads its rows once when it is made, matching rows to keys by key
@@ -16,7 +16,8 @@
 // Drawing is one QPainter routine (KeySheetPainter) for the screen, a
 // rendered image and the printer. A mouse press on a key (the transparent
 // "lblPset_<i>" over it) selects the key; the right button pops up
-// the main window's mnuPopup60 or mnuPopup120 without waiting for it.
+// the main window's mnuPopup60 or mnuPopup120 without waiting for it, its
+// style dialogs made for this sheet.
 #include "keysheet/KeyLook.h"
 #include "keysheet/SheetSelection.h"
 
@@ -75,10 +76,6 @@ public:
     // and a user without one). Empty: a file in the program's "Print" folder.
     void SetPrintFileName(const QString& path) { printFileName_ = path; }
     QString LastPrintFile() const { return lastPrintFile_; }
-
-    // The open sheet of this size last opened or pressed, or nullptr: the
-    // one the popup menu's style dialogs act on.
-    static KeySheetWindow* OpenSheet(int keyCount);
 
     // Mouse press on a key (also what the key areas call).
     void PressKey(int index, Qt::MouseButton button, const QPoint& globalPos);

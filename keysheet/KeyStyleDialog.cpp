@@ -18,12 +18,13 @@ constexpr int kRightOfKey = 70;
 constexpr int kBelowKeyTop = 320;
 } // namespace
 
-KeySheetWindow* KeyStyleDialog::TargetSheet(int keyCount)
+KeySheetWindow* KeyStyleDialog::TargetSheet(QWidget* sheet, int keyCount)
 {
-    KeySheetWindow* sheet = KeySheetWindow::OpenSheet(keyCount);
-    if (!sheet || sheet->SelectedKey() < 0 || sheet->SelectedKey() >= keyCount)
+    auto* target = qobject_cast<KeySheetWindow*>(sheet);
+    if (!target || !target->Loaded() || target->KeyCount() != keyCount || target->SelectedKey() < 0
+        || target->SelectedKey() >= keyCount)
         return nullptr;
-    return sheet;
+    return target;
 }
 
 KeyStyleDialog::KeyStyleDialog(KeySheetWindow& sheet, const QString& caption)

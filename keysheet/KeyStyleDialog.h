@@ -1,6 +1,7 @@
 #pragma once
 // What the font and the colour dialog of a key sheet share: they act on the
-// open sheet of their size last opened or pressed, on its selected key
+// sheet they are made for (the one whose popup menu opened them), on its
+// selected key
 // or, with "All" chosen, on every key; they open just right
 // of that key; they carry a bar of picture buttons along the top and the
 // frame "Change" with the options "All" and "[ n ] Cell". They change the
@@ -20,9 +21,10 @@ class QToolButton;
 class KeyStyleDialog : public QDialog {
     Q_OBJECT
 public:
-    // The sheet a dialog for sheets of keyCount keys acts on now; nullptr
-    // when no such sheet is open or no key of it is selected.
-    static KeySheetWindow* TargetSheet(int keyCount);
+    // sheet, when a dialog for sheets of keyCount keys can act on it;
+    // nullptr when it is no open sheet of that size or no key of it is
+    // selected.
+    static KeySheetWindow* TargetSheet(QWidget* sheet, int keyCount);
 
 protected:
     KeyStyleDialog(KeySheetWindow& sheet, const QString& caption);
@@ -58,11 +60,11 @@ private:
     QHBoxLayout* frames_ = nullptr;
 };
 
-// A dialog for sheets of keyCount keys, or nullptr when there is nothing
-// to act on.
+// A dialog for sheets of keyCount keys acting on sheet, or nullptr when
+// there is nothing to act on.
 template <class Dialog>
-QDialog* MakeKeyStyleDialog(int keyCount)
+QDialog* MakeKeyStyleDialog(QWidget* sheet, int keyCount)
 {
-    KeySheetWindow* sheet = KeyStyleDialog::TargetSheet(keyCount);
-    return sheet ? new Dialog(*sheet) : nullptr;
+    KeySheetWindow* target = KeyStyleDialog::TargetSheet(sheet, keyCount);
+    return target ? new Dialog(*target) : nullptr;
 }

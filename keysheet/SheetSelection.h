@@ -9,4 +9,6 @@ struct SheetSource {
     // "" for the main-database sheets; the scale's IP address for the sheets
     // of a scale's key database.
     QString scaleAddress;
+    // The scale's key database the sheets of a scale read and write.
+    QString keyDbPath;
 };

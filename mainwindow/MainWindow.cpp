@@ -268,12 +268,18 @@ void MainWindow::buildMenus()
     // Popup menus of the key sheets: never on the menu bar.
     popup120_ = new QMenu(QStringLiteral("PopupMenu120"), this);
     popup120_->setObjectName(QStringLiteral("mnuPopup120"));
-    addEntry(popup120_, "mnuPopup120_Font", "Font", "", [this] { showModalForm("frmFont120", nullptr); });
-    addEntry(popup120_, "mnuPopup120_Color", "Color", "", [this] { showModalForm("frmSelect120", nullptr); });
+    addEntry(popup120_, "mnuPopup120_Font", "Font", "", [this] { showModalForm("frmFont120", popupSheet_); });
+    addEntry(popup120_, "mnuPopup120_Color", "Color", "", [this] { showModalForm("frmSelect120", popupSheet_); });
     popup60_ = new QMenu(QStringLiteral("PopupMenu60"), this);
     popup60_->setObjectName(QStringLiteral("mnuPopup60"));
-    addEntry(popup60_, "mnuPopup60_Font", "Font", "", [this] { showModalForm("frmFont60", nullptr); });
-    addEntry(popup60_, "mnuPopup60_Color", "Color", "", [this] { showModalForm("frmSelect60", nullptr); });
+    addEntry(popup60_, "mnuPopup60_Font", "Font", "", [this] { showModalForm("frmFont60", popupSheet_); });
+    addEntry(popup60_, "mnuPopup60_Color", "Color", "", [this] { showModalForm("frmSelect60", popupSheet_); });
+}
+
+QMenu* MainWindow::KeySheetPopupMenu(QWidget* sheet, int keyCount)
+{
+    popupSheet_ = sheet;
+    return keyCount == 60 ? popup60_ : popup120_;
 }
 
 void MainWindow::buildStatusBar()

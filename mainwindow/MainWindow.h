@@ -46,7 +46,7 @@ public:
     QMdiArea* MdiArea() const { return mdiArea_; }
     QMenu* PopupMenu60() const { return popup60_; }
     QMenu* PopupMenu120() const { return popup120_; }
-    QMenu* KeySheetPopupMenu(int keyCount) const override { return keyCount == 60 ? popup60_ : popup120_; }
+    QMenu* KeySheetPopupMenu(QWidget* sheet, int keyCount) override;
     // A menu entry or top-level menu by its name, e.g. "mnu_File_Open".
     QAction* MenuAction(const QString& name) const;
 
@@ -111,6 +111,7 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QMenu* popup60_ = nullptr;
     QMenu* popup120_ = nullptr;
+    QPointer<QWidget> popupSheet_; // the key sheet the popup menus were opened on last
     QLabel* panels_[5] = {};
     QTimer* clock_ = nullptr;
     QPointer<QMdiSubWindow> child_;

@@ -145,30 +145,30 @@ void ScaleSpeedKeyEditor::ScaleChosen()
 
 bool ScaleSpeedKeyEditor::ExistKeyDatabase()
 {
-    Settings().keyDbPath = GetKeyDatabasePath(ChosenAddress());
-    return !Settings().keyDbPath.isEmpty() && QFileInfo::exists(Settings().keyDbPath);
+    keyDbPath_ = GetKeyDatabasePath(ChosenAddress());
+    return !keyDbPath_.isEmpty() && QFileInfo::exists(keyDbPath_);
 }
 
 void ScaleSpeedKeyEditor::OpenKeyDatabase(bool recreate)
 {
-    Settings().keyDbPath = GetKeyDatabasePath(ChosenAddress());
-    if (Settings().keyDbPath.isEmpty()) {
+    keyDbPath_ = GetKeyDatabasePath(ChosenAddress());
+    if (keyDbPath_.isEmpty()) {
         keyRecords_.reset(); // an address that names no key database
         return;
     }
-    if (recreate && QFileInfo::exists(Settings().keyDbPath)) {
-        CloseKeyDatabase();
+    if (recreate && QFileInfo::exists(keyDbPath_)) {
+        CloseKeyDatabase(keyDbPath_);
         keyRecords_.reset();
-        if (!IsDatabaseInUse(Settings().keyDbPath)) {
+        if (!IsDatabaseInUse(keyDbPath_)) {
             try {
-                DeleteDatabaseFile(Settings().keyDbPath);
+                DeleteDatabaseFile(keyDbPath_);
             } catch (const std::exception& e) {
                 ShowErrorMessage(e);
             }
         }
     }
-    CreateKeyDatabase(Settings().keyDbPath);
-    keyRecords_ = OpenKeyRecordset(kKeyRowsQuery);
+    CreateKeyDatabase(keyDbPath_);
+    keyRecords_ = OpenKeyRecordset(keyDbPath_, kKeyRowsQuery);
 }
 
 void ScaleSpeedKeyEditor::EnableButtons(bool enable)
@@ -211,8 +211,8 @@ std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
 {
     if (GetKeyDatabasePath(ChosenAddress()).isEmpty())
         return nullptr; // no scale chosen: there is no key database to read
-    Settings().keyDbPath = GetKeyDatabasePath(ChosenAddress());
-    keyRecords_ = OpenKeyRecordset(kKeyRowsQuery);
+    keyDbPath_ = GetKeyDatabasePath(ChosenAddress());
+    keyRecords_ = OpenKeyRecordset(keyDbPath_, kKeyRowsQuery);
     return keyRecords_;
 }
 
@@ -237,7 +237,7 @@ QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const
 SpeedKeyExchangeRequest ScaleSpeedKeyEditor::Request() const
 {
     const QString address = ChosenAddress();
-    return {address, GetScalePort(address), GetScaleDepart(address), Settings().keyDbPath, KeyCount()};
+    return {address, GetScalePort(address), GetScaleDepart(address), keyDbPath_, KeyCount()};
 }
 
 void ScaleSpeedKeyEditor::onSaveClicked()
@@ -255,9 +255,9 @@ void ScaleSpeedKeyEditor::onPrintClicked()
         MsgBox(QStringLiteral("Select the Scale."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    Settings().keyDbPath = GetKeyDatabasePath(address);
+    keyDbPath_ = GetKeyDatabasePath(address);
     ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120TCP") : QStringLiteral("frmKeySheet60TCP"),
-                 SheetSource{0, address});
+                 SheetSource{0, address, keyDbPath_});
 }
 
 void ScaleSpeedKeyEditor::onSendClicked()
@@ -327,7 +327,7 @@ void ScaleSpeedKeyEditor::closeEvent(QCloseEvent* event)
         SetExchangeRunning(false);
     }
     SpeedKeyEditor::closeEvent(event);
-    if (!Settings().keyDbPath.isEmpty() && QFileInfo::exists(Settings().keyDbPath))
-        CloseKeyDatabase();
+    if (!keyDbPath_.isEmpty() && QFileInfo::exists(keyDbPath_))
+        CloseKeyDatabase(keyDbPath_);
     keyRecords_.reset();
 }

@@ -27,6 +27,8 @@ public:
     bool HasScales() const { return hasScales_; }
     QString ChosenAddress() const;
     QString ScaleDepartCode() const { return scaleDepartCode_; }
+    // The key database of the scale chosen last; "" before any.
+    QString KeyDbPath() const { return keyDbPath_; }
 
     // The scale's name, TCP port and department code from the scale list;
     // "", "5000" and "" when the address is not listed.
@@ -34,7 +36,7 @@ public:
     static QString GetScalePort(const QString& address);
     static QString GetScaleDepart(const QString& address);
 
-    // Points keyDbPath at the chosen scale's key database; true when the
+    // Points KeyDbPath at the chosen scale's key database; true when the
     // file exists.
     bool ExistKeyDatabase();
     // Prepares the chosen scale's key database and reads its rows into
@@ -93,5 +95,6 @@ private:
     bool exchangeRunning_ = false;
     MainMenuLock menuLock_; // held while an exchange runs
     QString scaleDepartCode_;
+    QString keyDbPath_;
     std::shared_ptr<Recordset> keyRecords_;
 };

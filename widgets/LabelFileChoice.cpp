@@ -43,20 +43,21 @@ LabelFileChoice ReadLabelFile(const QString& dialogTitle, int maxBytes, const La
         name += QStringLiteral(".FMT");
     if (name == QLatin1String("*.FMT") || name.size() <= 4)
         return Ended(Outcome::Refused);
-    if (!LoadLabelFormatFile(name)) {
+    const LabelFormatFile file = LoadLabelFormatFile(name);
+    if (!file.valid) {
         MsgBox(QStringLiteral("It isn't the label format or a corrupted file."), MsgButtons::OkOnly,
                MsgIcon::Information);
         return Ended(Outcome::Refused);
     }
     // The bytes that go to the scale are the ones the reader just read.
     LabelFileChoice choice;
-    choice.bytes = Settings().labelFmtBytes;
-    const QString tooLarge = LabelFmtSizeMessage(maxBytes);
+    choice.bytes = file.bytes;
+    const QString tooLarge = LabelFmtSizeMessage(file, maxBytes);
     if (!tooLarge.isEmpty()) {
         MsgBox(tooLarge, MsgButtons::OkOnly, MsgIcon::Information);
         return Ended(Outcome::Refused);
     }
-    const QString description = LabelFmtDescription();
+    const QString description = LabelFmtDescription(file);
     labels.description->setText(description);
     choice.path = RenameLabelFormatFile(name, description);
     labels.name->setText(choice.path);

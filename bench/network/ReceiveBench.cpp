@@ -112,7 +112,7 @@ struct Shop {
     {
         main.CloseChildWindow();
         Settle();
-        CloseKeyDatabase();
+        CloseKeyDatabase(GetKeyDatabasePath(scale.tcp->address()));
         CloseDatabase();
     }
 

@@ -149,7 +149,6 @@ int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, 
     benchmark::Shutdown();
     if (tearDown)
         tearDown();
-    CloseKeyDatabase();
     CloseDatabase();
     SetSeam(nullptr);
     return 0;

@@ -71,8 +71,8 @@ int RunWindowBenchmarks(int argc, char** argv);
 // The main() of benchmarks on a database file in the program's windows:
 // offscreen unless a platform is chosen, the program's name, the quiet
 // seam, BenchHome() as the program folder, a new open database of that name
-// that setUp fills; the benchmarks report through reporter; tearDown, then
-// the key database and the database are closed.
+// that setUp fills; the benchmarks report through reporter; tearDown (which
+// closes a key database it opened), then the database is closed.
 int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, const std::function<void()>& setUp,
                                 benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown = {});
 

@@ -13,6 +13,7 @@
 #include "editors/EditorForms.h"
 #include "import/ImportForms.h"
 #include "keysheet/KeySheetForms.h"
+#include "keysheet/KeySheetWindow.h"
 #include "keysheet/SheetSelection.h"
 #include "mainwindow/ChildWindows.h"
 #include "mainwindow/InstanceLock.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,7 +96,7 @@ protected:
         ASSERT_EQ(screen, QSize(1024, 768)) << "run under the laptop screen (see CMakeLists.txt)";
         SetSeam(&seam);
         for (int keys : {60, 120}) {
-            const auto styleDialogs = [this, keys](QDialog&) { openStyleDialogs(keys); };
+            const auto styleDialogs = [this, keys](QDialog& sheet) { openStyleDialogs(sheet, keys); };
             seam.whileOpen[QStringLiteral("frmKeySheet%1").arg(keys)] = styleDialogs;
             seam.whileOpen[QStringLiteral("frmKeySheet%1TCP").arg(keys)] = styleDialogs;
         }
@@ -153,9 +155,14 @@ protected:
         expectOpened(opens);
     }
 
-    // Over a key sheet: the font and colour dialogs of its popup menu.
-    void openStyleDialogs(int keyCount)
+    // Over a key sheet: the font and colour dialogs of the popup menu of its
+    // first key.
+    void openStyleDialogs(QDialog& sheet, int keyCount)
     {
+        auto* keys = qobject_cast<KeySheetWindow*>(&sheet);
+        ASSERT_NE(keys, nullptr) << sheet.objectName().toStdString();
+        keys->PressKey(0, Qt::RightButton, QPoint(10, 10));
+        (keyCount == 60 ? ShownMainWindow()->PopupMenu60() : ShownMainWindow()->PopupMenu120())->hide();
         const QString popup = QStringLiteral("mnuPopup%1_").arg(keyCount);
         ShownMainWindow()->MenuAction(popup + "Font")->trigger();
         ShownMainWindow()->MenuAction(popup + "Color")->trigger();
@@ -250,9 +257,9 @@ protected:
         openDialog("mnu_File_Version", "frmVersionTCP");
 
         // A scale's own key sheets, as its speed key editor shows them.
-        const SheetSource scale{0, QStringLiteral("192.168.0.20")};
-        Settings().keyDbPath = GetKeyDatabasePath(scale.scaleAddress);
-        CreateKeyDatabase(Settings().keyDbPath);
+        const QString address = QStringLiteral("192.168.0.20");
+        const SheetSource scale{0, address, GetKeyDatabasePath(address)};
+        CreateKeyDatabase(scale.keyDbPath);
         for (int keys : {60, 120}) {
             const QString name = QStringLiteral("frmKeySheet%1TCP").arg(keys);
             std::unique_ptr<QDialog> sheet(CreateKeySheet(name, scale, nullptr));

@@ -54,7 +54,7 @@ struct ReaderCase {
     const char* name;
     QByteArray bytes;
     bool valid;
-    int fields; // expected labelFmtFields size after the call
+    int fields; // expected number of values read
 };
 
 TEST_F(LabelFormatTest, ReaderChecksTheShapeOfTheFile)
@@ -81,11 +81,11 @@ TEST_F(LabelFormatTest, ReaderChecksTheShapeOfTheFile)
     };
     for (const ReaderCase& c : cases) {
         const QString path = write(QStringLiteral("CASE.FMT"), c.bytes);
-        Settings().labelFmtLength = -1;
-        EXPECT_EQ(LoadLabelFormatFile(path), c.valid) << c.name;
-        EXPECT_EQ(Settings().labelFmtLength, c.bytes.size()) << c.name;
-        EXPECT_EQ(Settings().labelFmtBytes, c.bytes) << c.name;
-        EXPECT_EQ(Settings().labelFmtFields.size(), c.fields) << c.name;
+        const LabelFormatFile file = LoadLabelFormatFile(path);
+        EXPECT_EQ(file.valid, c.valid) << c.name;
+        EXPECT_EQ(file.length(), c.bytes.size()) << c.name;
+        EXPECT_EQ(file.bytes, c.bytes) << c.name;
+        EXPECT_EQ(file.fields.size(), c.fields) << c.name;
     }
 }
 
@@ -93,40 +93,47 @@ TEST_F(LabelFormatTest, FieldsAreTheTokensAsTheyStand)
 {
     QByteArray bytes = FmtText(40);
     bytes.replace(",0,0,0,0,77,", ",0, 7x,0,0,77,"); // values 2..6
-    ASSERT_TRUE(LoadLabelFormatFile(write("T.FMT", bytes)));
-    EXPECT_EQ(Settings().labelFmtFields.at(0), "40");
-    EXPECT_EQ(Settings().labelFmtFields.at(3), " 7x");
-    EXPECT_EQ(Settings().labelFmtFields.at(6), "77");
-    EXPECT_EQ(Settings().labelFmtCount, 40);
+    const LabelFormatFile file = LoadLabelFormatFile(write("T.FMT", bytes));
+    ASSERT_TRUE(file.valid);
+    EXPECT_EQ(file.fields.at(0), "40");
+    EXPECT_EQ(file.fields.at(3), " 7x");
+    EXPECT_EQ(file.fields.at(6), "77");
+    EXPECT_EQ(file.count, 40);
 }
 
 TEST_F(LabelFormatTest, FailedCheckKeepsTheFormerCount)
 {
-    ASSERT_TRUE(LoadLabelFormatFile(write("A.FMT", FmtText(300, "X", 44, 1))));
-    EXPECT_EQ(Settings().labelFmtCount, 300);
-    EXPECT_FALSE(LoadLabelFormatFile(write("B.FMT", FmtText(41, "X", 40, 0))));
-    EXPECT_EQ(Settings().labelFmtCount, 300);
-    EXPECT_EQ(Settings().labelFmtLength, FmtText(41, "X", 40, 0).size());
+    const LabelFormatFile a = LoadLabelFormatFile(write("A.FMT", FmtText(300, "X", 44, 1)));
+    ASSERT_TRUE(a.valid);
+    EXPECT_EQ(a.count, 300);
+    const LabelFormatFile b = LoadLabelFormatFile(write("B.FMT", FmtText(41, "X", 40, 0)), a);
+    EXPECT_FALSE(b.valid);
+    EXPECT_EQ(b.count, 300);
+    EXPECT_EQ(b.length(), FmtText(41, "X", 40, 0).size());
 }
 
 TEST_F(LabelFormatTest, FileWithoutCommaKeepsTheFormerValues)
 {
-    ASSERT_TRUE(LoadLabelFormatFile(write("A.FMT", FmtText(40))));
-    EXPECT_FALSE(LoadLabelFormatFile(write("B.FMT", "no values here\r\n")));
-    EXPECT_EQ(Settings().labelFmtFields.size(), 40);
-    EXPECT_EQ(Settings().labelFmtLength, 16);
+    const LabelFormatFile a = LoadLabelFormatFile(write("A.FMT", FmtText(40)));
+    ASSERT_TRUE(a.valid);
+    const LabelFormatFile b = LoadLabelFormatFile(write("B.FMT", "no values here\r\n"), a);
+    EXPECT_FALSE(b.valid);
+    EXPECT_EQ(b.fields.size(), 40);
+    EXPECT_EQ(b.length(), 16);
 }
 
 TEST_F(LabelFormatTest, MissingAndEmptyFilesAreRefused)
 {
-    Settings().labelFmtLength = 99;
-    EXPECT_FALSE(LoadLabelFormatFile(folder() + "/NONE.FMT"));
-    EXPECT_EQ(Settings().labelFmtLength, 0);
+    LabelFormatFile former;
+    former.bytes = QByteArray(99, ',');
+    const LabelFormatFile none = LoadLabelFormatFile(folder() + "/NONE.FMT", former);
+    EXPECT_FALSE(none.valid);
+    EXPECT_EQ(none.length(), 0);
     EXPECT_FALSE(QFile::exists(folder() + "/NONE.FMT")); // never created by looking at it
 
-    Settings().labelFmtLength = 99;
-    EXPECT_FALSE(LoadLabelFormatFile(write("EMPTY.FMT", QByteArray())));
-    EXPECT_EQ(Settings().labelFmtLength, 0);
+    const LabelFormatFile empty = LoadLabelFormatFile(write("EMPTY.FMT", QByteArray()), former);
+    EXPECT_FALSE(empty.valid);
+    EXPECT_EQ(empty.length(), 0);
 }
 
 TEST_F(LabelFormatTest, UnreadableFileRaisesTheErrorToTheCaller)
@@ -151,11 +158,13 @@ TEST_F(LabelFormatTest, FolderInPlaceOfAFileRaisesTheError)
 
 TEST_F(LabelFormatTest, DescriptionComesFromValuesSixToThirtyFive)
 {
-    ASSERT_TRUE(LoadLabelFormatFile(write("A.FMT", FmtText(40, "  MILK"))));
-    EXPECT_EQ(LabelFmtDescription(), "MILK");
+    const LabelFormatFile a = LoadLabelFormatFile(write("A.FMT", FmtText(40, "  MILK")));
+    ASSERT_TRUE(a.valid);
+    EXPECT_EQ(LabelFmtDescription(a), "MILK");
 
-    ASSERT_TRUE(LoadLabelFormatFile(write("B.FMT", FmtText(40, QStringLiteral("SALAD 100G")))));
-    EXPECT_EQ(LabelFmtDescription(), "SALAD 100G");
+    const LabelFormatFile b = LoadLabelFormatFile(write("B.FMT", FmtText(40, QStringLiteral("SALAD 100G"))));
+    ASSERT_TRUE(b.valid);
+    EXPECT_EQ(LabelFmtDescription(b), "SALAD 100G");
 }
 
 TEST_F(LabelFormatTest, DescriptionUsesTheAnsiCodePage)
@@ -163,17 +172,19 @@ TEST_F(LabelFormatTest, DescriptionUsesTheAnsiCodePage)
     // Windows-1254: 0xDE is S with cedilla, 0xD0 G with breve.
     QByteArray bytes = FmtText(40, "X");
     bytes.replace(",88,32,", ",222,208,");
-    ASSERT_TRUE(LoadLabelFormatFile(write("TR.FMT", bytes)));
-    EXPECT_EQ(LabelFmtDescription(), QStringLiteral("\u015E\u011E"));
+    const LabelFormatFile file = LoadLabelFormatFile(write("TR.FMT", bytes));
+    ASSERT_TRUE(file.valid);
+    EXPECT_EQ(LabelFmtDescription(file), QStringLiteral("\u015E\u011E"));
 }
 
 TEST_F(LabelFormatTest, DescriptionValueThatIsNoNumberIsATypeMismatch)
 {
     QByteArray bytes = FmtText(40, "AB");
     bytes.replace(",65,66,", ",65,B,");
-    ASSERT_TRUE(LoadLabelFormatFile(write("BAD.FMT", bytes)));
+    const LabelFormatFile file = LoadLabelFormatFile(write("BAD.FMT", bytes));
+    ASSERT_TRUE(file.valid);
     try {
-        LabelFmtDescription();
+        LabelFmtDescription(file);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 13);
@@ -193,9 +204,10 @@ TEST_F(LabelFormatTest, DescriptionValueBeyondAnyIntegerIsRefusedLikeAnyBadValue
     for (const Case& c : cases) {
         QByteArray bytes = FmtText(40, "AB");
         bytes.replace(",65,66,", QByteArray(",65,") + c.value + ",");
-        ASSERT_TRUE(LoadLabelFormatFile(write("BIG.FMT", bytes))) << c.value;
+        const LabelFormatFile file = LoadLabelFormatFile(write("BIG.FMT", bytes));
+        ASSERT_TRUE(file.valid) << c.value;
         try {
-            LabelFmtDescription();
+            LabelFmtDescription(file);
             ADD_FAILURE() << "no error for " << c.value;
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), c.error) << c.value;
@@ -203,20 +215,22 @@ TEST_F(LabelFormatTest, DescriptionValueBeyondAnyIntegerIsRefusedLikeAnyBadValue
     }
     QByteArray bytes = FmtText(40, "AB");
     bytes.replace(",65,66,", ",65,66.4,");
-    ASSERT_TRUE(LoadLabelFormatFile(write("NEAR.FMT", bytes)));
-    EXPECT_EQ(LabelFmtDescription(), "AB");
+    const LabelFormatFile file = LoadLabelFormatFile(write("NEAR.FMT", bytes));
+    ASSERT_TRUE(file.valid);
+    EXPECT_EQ(LabelFmtDescription(file), "AB");
 }
 
 TEST_F(LabelFormatTest, SizeLimitsOfTheTwoLinks)
 {
-    Settings().labelFmtLength = kLabelFmtSerialMaxBytes;
-    EXPECT_TRUE(LabelFmtSizeMessage(kLabelFmtSerialMaxBytes).isEmpty());
-    Settings().labelFmtLength = kLabelFmtSerialMaxBytes + 1;
-    EXPECT_EQ(LabelFmtSizeMessage(kLabelFmtSerialMaxBytes),
+    LabelFormatFile file;
+    file.bytes = QByteArray(kLabelFmtSerialMaxBytes, '0');
+    EXPECT_TRUE(LabelFmtSizeMessage(file, kLabelFmtSerialMaxBytes).isEmpty());
+    file.bytes = QByteArray(kLabelFmtSerialMaxBytes + 1, '0');
+    EXPECT_EQ(LabelFmtSizeMessage(file, kLabelFmtSerialMaxBytes),
               "The label format file is too large (10000 bytes).\r\nThe scale takes a file of at most 9999 bytes.");
-    EXPECT_TRUE(LabelFmtSizeMessage(kLabelFmtNetworkMaxBytes).isEmpty());
-    Settings().labelFmtLength = 32767;
-    EXPECT_FALSE(LabelFmtSizeMessage(kLabelFmtNetworkMaxBytes).isEmpty());
+    EXPECT_TRUE(LabelFmtSizeMessage(file, kLabelFmtNetworkMaxBytes).isEmpty());
+    file.bytes = QByteArray(32767, '0');
+    EXPECT_FALSE(LabelFmtSizeMessage(file, kLabelFmtNetworkMaxBytes).isEmpty());
 }
 
 TEST_F(LabelFormatTest, RenameAddsTheDescriptionOnce)

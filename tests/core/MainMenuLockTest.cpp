@@ -14,7 +14,7 @@ public:
     void EnableMainMenus(bool enable) override { enabled = enable; }
     void SetMenuVisible(int, bool) override {}
     void SetPanelText(int, const QString&) override {}
-    QMenu* KeySheetPopupMenu(int) const override { return nullptr; }
+    QMenu* KeySheetPopupMenu(QWidget*, int) override { return nullptr; }
     void ApplyCommunicationType() override {}
     void CloseChildWindow() override {}
     void ShowChildWindow(QWidget*) override {}

@@ -229,7 +229,7 @@ TEST_F(DbTest, FailuresAreThrownAndShowNoBox)
         {"late select", [] { SelectRows("SELECT * FROM NoSuchTable", {}, LateColumns{}); }, ErrNo::DbEngine},
         {"write", [] { RunSql("INSERT INTO GroupName (cGroupCo) VALUES (?)", {}); }, ErrNo::DbEngine},
         {"writes", [] { RunSqlAll({{"DELETE FROM NoSuchTable", {}}}); }, ErrNo::DbEngine},
-        {"key rows unconnected", [] { Settings().keyDbPath.clear(); SelectKeyRows("SELECT 1"); }, ErrNo::ConnectionInvalid},
+        {"key rows unconnected", [] { SelectKeyRows("SELECT 1"); }, ErrNo::ConnectionInvalid},
     };
     for (const Case& c : cases)
         EXPECT_EQ(numberOf(c.step), c.number) << c.what;
@@ -368,11 +368,11 @@ TEST_F(DbTest, OpenDatabaseKeepsOneKeyedConnection)
     }
     EXPECT_EQ(sqldb::ConnectionsOpened(), opened); // no key derived again
 
-    Settings().keyDbPath = GetKeyDatabasePath("10.0.0.1");
-    CreateKeyDatabase(Settings().keyDbPath);
-    ASSERT_TRUE(OpenKeyRecordset("SELECT * FROM SpeedKey"));
+    const QString keyDb = GetKeyDatabasePath("10.0.0.1");
+    CreateKeyDatabase(keyDb);
+    ASSERT_TRUE(OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey"));
     const int withKey = sqldb::ConnectionsOpened();
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(OpenKeyRecordset("SELECT * FROM SpeedKey"));
+        ASSERT_TRUE(OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey"));
     EXPECT_EQ(sqldb::ConnectionsOpened(), withKey);
 }

@@ -21,7 +21,6 @@ protected:
         Settings().dbOpen = false;
         Settings().departmentList = {};
         Settings().scaleList = {};
-        Settings().keyDbPath.clear();
     }
     void TearDown() override
     {

@@ -44,16 +44,16 @@ TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
 TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
 {
     openDb("Market");
-    Settings().keyDbPath = GetKeyDatabasePath("10.0.0.10");
-    CreateKeyDatabase(Settings().keyDbPath);
-    ASSERT_TRUE(QFileInfo::exists(Settings().keyDbPath));
-    auto rs = OpenKeyRecordset("SELECT * FROM SpeedKey");
+    const QString keyDb = GetKeyDatabasePath("10.0.0.10");
+    CreateKeyDatabase(keyDb);
+    ASSERT_TRUE(QFileInfo::exists(keyDb));
+    auto rs = OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(rs->FieldCount(), 11);
     EXPECT_TRUE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)",
                               {"  1", "    12", "Ali'nin"}));
-    rs = OpenKeyRecordset("SELECT * FROM SpeedKey WHERE Val(cPreKeyN) = ?", {1});
+    rs = OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey WHERE Val(cPreKeyN) = ?", {1});
     ASSERT_TRUE(rs);
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->Text("cPreItmN"), "Ali'nin");
@@ -69,11 +69,11 @@ TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
     EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::None);
 
     // In use while connected; free to delete after CloseKeyDatabase.
-    EXPECT_TRUE(IsDatabaseInUse(Settings().keyDbPath));
-    EXPECT_EQ(CloseKeyDatabase(), "");
-    EXPECT_FALSE(IsDatabaseInUse(Settings().keyDbPath));
-    DeleteDatabaseFile(Settings().keyDbPath);
-    EXPECT_FALSE(QFileInfo::exists(Settings().keyDbPath));
+    EXPECT_TRUE(IsDatabaseInUse(keyDb));
+    EXPECT_EQ(CloseKeyDatabase(keyDb), "");
+    EXPECT_FALSE(IsDatabaseInUse(keyDb));
+    DeleteDatabaseFile(keyDb);
+    EXPECT_FALSE(QFileInfo::exists(keyDb));
 }
 
 TEST_F(DbTest, CreateKeyDatabaseLeavesAnExistingFileAlone)
@@ -92,8 +92,8 @@ TEST_F(DbTest, CreateKeyDatabaseLeavesAnExistingFileAlone)
 
 TEST_F(DbTest, KeyConnectFailureShowsBothBoxes)
 {
-    Settings().keyDbPath.clear();
-    EXPECT_EQ(OpenKeyRecordset("SELECT * FROM SpeedKey"), nullptr);
+    const QString keyDb; // no scale chosen
+    EXPECT_EQ(OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey"), nullptr);
     auto boxes = env.seam().messages();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].text.startsWith("DB Connect Error")) << boxes[0].text.toStdString();
@@ -113,11 +113,11 @@ TEST_F(DbTest, KeyConnectFailureShowsBothBoxes)
 TEST_F(DbTest, KeyDatabaseWithAnotherPasswordIsRefused)
 {
     QDir().mkpath(dataDir());
-    Settings().keyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
+    const QString keyDb = dataDir() + "/P_shop_1_2_3_4.mdb";
     SaveSetting("V50", "DbPassword", "another");
-    CreateKeyDatabase(Settings().keyDbPath);
+    CreateKeyDatabase(keyDb);
     DeleteSetting("V50", "DbPassword");
-    EXPECT_EQ(OpenKeyRecordset("SELECT * FROM SpeedKey"), nullptr);
+    EXPECT_EQ(OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey"), nullptr);
     ASSERT_EQ(env.seam().messages().size(), 2u);
     EXPECT_TRUE(messages()[0].contains("password")) << messages()[0].toStdString();
 }
@@ -125,9 +125,9 @@ TEST_F(DbTest, KeyDatabaseWithAnotherPasswordIsRefused)
 TEST_F(DbTest, BadKeyQueryShowsTheDescriptionAlone)
 {
     QDir().mkpath(dataDir());
-    Settings().keyDbPath = dataDir() + "/P_shop_1_2_3_4.mdb";
-    CreateKeyDatabase(Settings().keyDbPath);
-    EXPECT_EQ(OpenKeyRecordset("SELECT * FROM NoSuchTable"), nullptr);
+    const QString keyDb = dataDir() + "/P_shop_1_2_3_4.mdb";
+    CreateKeyDatabase(keyDb);
+    EXPECT_EQ(OpenKeyRecordset(keyDb, "SELECT * FROM NoSuchTable"), nullptr);
     ASSERT_EQ(env.seam().messages().size(), 1u);
     EXPECT_TRUE(messages()[0].contains("NoSuchTable")) << messages()[0].toStdString();
     EXPECT_EQ(env.seam().messages()[0].title, "Qel51");

@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        if (LoadLabelFormatFile(fuzz::WriteScratchFile(bytes))) {
-            LabelFmtSizeMessage(kLabelFmtSerialMaxBytes);
-            LabelFmtFileNamePart(LabelFmtDescription());
+        const LabelFormatFile file = LoadLabelFormatFile(fuzz::WriteScratchFile(bytes));
+        if (file.valid) {
+            LabelFmtSizeMessage(file, kLabelFmtSerialMaxBytes);
+            LabelFmtFileNamePart(LabelFmtDescription(file));
         }
     } catch (const AppError&) {
         // A bad value is refused with an error: what the reader is for.

@@ -32,9 +32,9 @@ protected:
         Settings().iniPath = env.home() + "/Qel.ini";
         Settings().dbOpen = false;
         Settings().dbPath.clear();
-        Settings().keyDbPath.clear();
         sheetSource.layout = 0;
         sheetSource.scaleAddress.clear();
+        sheetSource.keyDbPath.clear();
         QDir().mkpath(dataDir());
         env.seam().pushFile(dataDir() + "/shop.mdb");
         OpenDatabase(true);
@@ -62,10 +62,10 @@ protected:
     void useKeyDatabase(const QString& ip)
     {
         sheetSource.scaleAddress = ip;
-        Settings().keyDbPath = GetKeyDatabasePath(ip);
-        CreateKeyDatabase(Settings().keyDbPath);
+        sheetSource.keyDbPath = GetKeyDatabasePath(ip);
+        CreateKeyDatabase(sheetSource.keyDbPath);
         // Statements of the key database run on the connection of the last read.
-        ASSERT_NE(OpenKeyRecordset("SELECT cPreKeyN FROM SpeedKey"), nullptr);
+        ASSERT_NE(OpenKeyRecordset(sheetSource.keyDbPath, "SELECT cPreKeyN FROM SpeedKey"), nullptr);
     }
 
     // A sheet as an editor hands it sheetSource.
@@ -87,12 +87,13 @@ protected:
         a->trigger();
     }
 
-    // Rows as lists of their eleven texts, in key order.
-    static std::vector<QStringList> rowsOf(const QString& table, bool keyDatabase = false)
+    // Rows as lists of their eleven texts, in key order; keyDatabase: the
+    // key database of sheetSource.
+    std::vector<QStringList> rowsOf(const QString& table, bool keyDatabase = false) const
     {
         const QString sql = "SELECT cPreKeyN, cPrePluN, cPreItmN, cPreback, cPrefont, cPrebold, cPreitalic, "
                             "cPresize, cPrestrike, cPrecolor, cPreline FROM " + table + " ORDER BY cPreKeyN";
-        std::unique_ptr<Recordset> rs = keyDatabase ? OpenKeyRecordset(sql) : OpenRecordset(sql);
+        std::unique_ptr<Recordset> rs = keyDatabase ? OpenKeyRecordset(sheetSource.keyDbPath, sql) : OpenRecordset(sql);
         std::vector<QStringList> rows;
         if (!rs)
             return rows;

@@ -343,18 +343,20 @@ TEST_F(KeySheetTest, KeyDatabaseGoneAtClosingWritesNothing)
 {
     useKeyDatabase("10.0.0.7");
     insertKey("SpeedKey", 1, "KEEP", 255, 0, "     1", true);
-    const QString stored = Settings().keyDbPath;
+    const QString stored = sheetSource.keyDbPath;
     auto sheet = openSheet("frmKeySheet60TCP");
     ASSERT_NE(sheet, nullptr);
     SheetKey key = sheet->Key(0);
     key.caption = "LOST";
     sheet->SetKey(0, key);
-    Settings().keyDbPath = dataDir() + "/gone/P_shop_10_0_0_7.mdb";
+    const QString away = dataDir() + "/P_shop_10_0_0_7.away";
+    EXPECT_EQ(CloseKeyDatabase(stored), "");
+    ASSERT_TRUE(QFile::rename(stored, away));
     env.seam().clear();
     trigger(sheet.get(), "mnuExit");
     EXPECT_FALSE(env.seam().messages().empty()); // the data layer's own messages
 
-    Settings().keyDbPath = stored;
+    ASSERT_TRUE(QFile::rename(away, stored));
     const std::vector<QStringList> rows = rowsOf("SpeedKey", true);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "KEEP");
@@ -369,10 +371,10 @@ TEST_F(KeySheetTest, UnreadableRowsOpenNoSheet)
 
     env.seam().clear();
     sheetSource.scaleAddress = "10.0.0.9";
-    Settings().keyDbPath = dataDir() + "/no/such/P_shop_10_0_0_9.mdb";
+    sheetSource.keyDbPath = dataDir() + "/no/such/P_shop_10_0_0_9.mdb";
     EXPECT_EQ(openSheet("frmKeySheet120TCP"), nullptr);
     EXPECT_FALSE(env.seam().messages().empty());
-    EXPECT_FALSE(QFile::exists(Settings().keyDbPath));
+    EXPECT_FALSE(QFile::exists(sheetSource.keyDbPath));
 }
 
 } // namespace

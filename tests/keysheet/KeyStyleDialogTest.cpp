@@ -25,12 +25,13 @@ public:
 
 class KeyStyleTest : public KeySheetTest {
 protected:
-    // The dialog of name for the key of index, as the sheet's popup opens it.
+    // The dialog of name for the key of index of the sheet opened last, as
+    // the sheet's popup opens it.
     std::unique_ptr<QDialog> dialogFor(const QString& name, int index)
     {
         if (lastSheet)
             lastSheet->SetSelectedKey(index);
-        return std::unique_ptr<QDialog>(CreateModalForm(name, nullptr));
+        return std::unique_ptr<QDialog>(CreateModalForm(name, lastSheet.data()));
     }
     static void click(QDialog& dialog, const char* button)
     {
@@ -248,6 +249,7 @@ TEST_F(KeyStyleTest, PopupMenuOpensTheDialogsOfTheOpenSheet)
 // dialogs change the sheet whose key was pressed, never the other.
 TEST_F(KeyStyleTest, TheDialogsActOnTheSheetPressedLast)
 {
+    makeMainWindow();
     useKeyDatabase("10.0.0.5");
     auto layout = filledSheet("frmKeySheet60", 60);
     auto scale = filledSheet("frmKeySheet60TCP", 60, true);
@@ -258,11 +260,19 @@ TEST_F(KeyStyleTest, TheDialogsActOnTheSheetPressedLast)
     for (const auto& [pressed, other] : turns) {
         SCOPED_TRACE(pressed->objectName().toStdString());
         const int otherBack = other->Key(3).look.backColor;
-        pressed->PressKey(3, Qt::LeftButton, QPoint());
-        std::unique_ptr<QDialog> dialog(CreateModalForm("frmSelect60", nullptr));
-        ASSERT_NE(dialog, nullptr);
+        pressed->PressKey(3, Qt::RightButton, QPoint(10, 10));
+        QMenu* menu = ShownMainWindow()->PopupMenu60();
+        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
         env.seam().pushColor(QColor(0, 0, 255));
-        click(*dialog, "cmdColor1");
+        QString opened;
+        env.seam().pushModal([&](QDialog& dialog) {
+            opened = dialog.objectName();
+            dialog.findChild<QAbstractButton*>("cmdColor1")->click();
+            return dialog.result();
+        });
+        ShownMainWindow()->MenuAction("mnuPopup60_Color")->trigger();
+        menu->hide();
+        EXPECT_EQ(opened, "frmSelect60");
         EXPECT_EQ(pressed->Key(3).look.backColor, 16711680);
         EXPECT_EQ(other->Key(3).look.backColor, otherBack);
     }

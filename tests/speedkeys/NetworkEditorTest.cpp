@@ -88,8 +88,8 @@ TEST_F(NetworkEditorTest, OpensOnTheFirstScaleWithItsKeyDatabaseAndDepartment)
     EXPECT_EQ(list->currentText(), "10.0.0.2");
     EXPECT_EQ(Control<QLabel>("lblcScaleNa")->text(), "Deli");
     EXPECT_TRUE(w->HasScales());
-    EXPECT_EQ(Settings().keyDbPath, GetKeyDatabasePath("10.0.0.2"));
-    EXPECT_TRUE(QFileInfo::exists(Settings().keyDbPath));
+    EXPECT_EQ(w->KeyDbPath(), GetKeyDatabasePath("10.0.0.2"));
+    EXPECT_TRUE(QFileInfo::exists(w->KeyDbPath()));
     EXPECT_EQ(ListedItems(), 2); // departments 3 and 0
     for (const char* button : kButtons)
         EXPECT_TRUE(Enabled(button)) << button;
@@ -98,7 +98,7 @@ TEST_F(NetworkEditorTest, OpensOnTheFirstScaleWithItsKeyDatabaseAndDepartment)
     ChooseScale(1); // department 0 sees every item
     EXPECT_EQ(Control<QLabel>("lblcScaleNa")->text(), "Bakery");
     EXPECT_EQ(ListedItems(), 3);
-    EXPECT_EQ(Settings().keyDbPath, GetKeyDatabasePath("10.0.0.3"));
+    EXPECT_EQ(w->KeyDbPath(), GetKeyDatabasePath("10.0.0.3"));
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -307,7 +307,7 @@ TEST_F(NetworkEditorTest, PrintShowsTheScaleSheetOfTheKeyCount)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].objectName, QString(count) == "optCnt_0" ? "frmKeySheet60TCP" : "frmKeySheet120TCP");
         EXPECT_EQ(sheetSource.scaleAddress, "10.0.0.3");
-        EXPECT_EQ(Settings().keyDbPath, GetKeyDatabasePath("10.0.0.3"));
+        EXPECT_EQ(sheetSource.keyDbPath, GetKeyDatabasePath("10.0.0.3"));
     }
 }
 

@@ -68,15 +68,15 @@ TEST_F(SpeedKeyTableTest, OldFilesTakeLongFontFamiliesAndNoKeyLosesItsRow)
     EXPECT_EQ(rows->Text("cPrefont"), kLongFamily);
 
     // A key database of the old make, too.
-    Settings().keyDbPath = env.home() + "/DATA/P_old_10_0_0_9.mdb";
+    const QString keyDb = env.home() + "/DATA/P_old_10_0_0_9.mdb";
     DbTable narrowKeys = WithNarrowFontColumn({KeyDbTable()}).front();
-    sqldb::CreateDatabaseFile(Settings().keyDbPath, {narrowKeys});
-    ASSERT_TRUE(OpenKeyRecordset("SELECT cPreKeyN FROM SpeedKey"));
+    sqldb::CreateDatabaseFile(keyDb, {narrowKeys});
+    ASSERT_TRUE(OpenKeyRecordset(keyDb, "SELECT cPreKeyN FROM SpeedKey"));
     EXPECT_TRUE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  1', '     0', '')"));
     EXPECT_TRUE(ExecuteKeySql("UPDATE SpeedKey SET cPrefont = ? WHERE Val(cPreKeyN) = ?", {kLongFamily, 1}));
-    auto keys = Rows(Settings().keyDbPath, "SpeedKey");
+    auto keys = Rows(keyDb, "SpeedKey");
     ASSERT_EQ(keys->RecordCount(), 1);
     keys->MoveFirst();
     EXPECT_EQ(keys->Text("cPrefont"), kLongFamily);
-    CloseKeyDatabase();
+    CloseKeyDatabase(keyDb);
 }

@@ -27,7 +27,6 @@ void SpeedKeyTest::SetUp()
 {
     Settings().communicationType = "RS232C";
     Settings().scaleList = {};
-    Settings().keyDbPath.clear();
     RegisterSpeedKeyForms();
     main = std::make_unique<MainWindow>();
     env.seam().pushFile(env.home() + "/DATA/keys.mdb");
