@@ -270,5 +270,4 @@ void ImportWindow::lock(bool running)
     excelFormButton_->setEnabled(!running);
     if (running)
         importButton_->setEnabled(false);
-    menuLock_.HoldWhile(running);
 }

@@ -4,12 +4,12 @@
 // panels, the file choice, and the run of an import with its progress.
 // A window supplies its texts, its source of rows and its layout window.
 //
-// While an import runs, the window's buttons and the main window's
-// commands are locked; the import itself runs in slices from the event
-// loop (ItemImport), so the window repaints and its progress moves. A
-// window whose file must first be read elsewhere (the workbook reader)
-// stays locked the same way until the read has ended; nothing waits.
-#include "core/MainWindowPort.h"
+// While an import runs, the window's buttons are locked and the import
+// holds the main window's commands; the import itself runs in slices from
+// the event loop (ItemImport), so the window repaints and its progress
+// moves. A window whose file must first be read elsewhere (the workbook
+// reader) stays locked the same way until the read has ended, the read
+// holding the commands; nothing waits.
 #include "import/ItemImport.h"
 
 #include <QString>
@@ -99,5 +99,4 @@ private:
     ItemImport* import_ = nullptr;
     bool reading_ = false;
     bool activationHooked_ = false;
-    MainMenuLock menuLock_; // held while a file is read or imported
 };

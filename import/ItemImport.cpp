@@ -281,9 +281,11 @@ const QString& ItemImport::LogPath() const { return logPath_; }
 
 void ItemImport::Start()
 {
+    menuLock_.Hold();
     if (Total() == 0 && rules_.silentWhenEmpty) {
         log_->Finish();
         outcome_ = Outcome::Empty;
+        menuLock_.Release();
         emit finished(outcome_);
         return;
     }
@@ -531,6 +533,7 @@ void ItemImport::endImport()
         MsgBox(rules_.logErrorMessage + "\r\nOpen the next file.\r\n" + log_->Path(), MsgButtons::OkOnly,
                MsgIcon::Critical);
     MsgBox(rules_.completedMessage);
+    menuLock_.Release();
     emit finished(outcome_);
 }
 
@@ -550,5 +553,6 @@ void ItemImport::fail(const AppError& error)
     transaction_.reset();
     log_.reset(); // closed as written
     ShowErrorMessage(AppError(error.number(), description));
+    menuLock_.Release();
     emit finished(outcome_);
 }

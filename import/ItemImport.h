@@ -17,6 +17,8 @@
 // database: one commit instead of one per item. When a failure ends the
 // import, the rows stored before it are committed and the error box says
 // where the import stopped.
+#include "core/MainWindowPort.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -147,6 +149,8 @@ public:
     int RowsStored() const { return stored_; }
 
     // Runs the import in slices from the event loop; finished() follows.
+    // The main window's commands are held from here until finished() (or
+    // until the import is destroyed).
     void Start();
     // Runs one slice of at most the given time; true when the import ended.
     bool RunSlice(int budgetMs);
@@ -196,4 +200,5 @@ private:
     int currentRow_ = 0; // the source's number of the row being processed
     int stored_ = 0;
     bool started_ = false;
+    MainMenuLock menuLock_;
 };

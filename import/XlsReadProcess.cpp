@@ -81,6 +81,7 @@ void XlsReadProcess::Start()
 {
     // An absolute path: the reader starts in our working folder, and a
     // name that begins with "-" must never read as an option.
+    menuLock_.Hold();
     process_->start(XlsReaderProgram(), {QFileInfo(path_).absoluteFilePath(), sheetName_});
     timeout_->start(TimeoutMs());
 }
@@ -143,7 +144,13 @@ void XlsReadProcess::end(std::optional<XlsSheet> sheet, std::optional<AppError> 
     sheet_ = std::move(sheet);
     failure_ = std::move(failure);
     // Never from inside Start() or a QProcess signal: the receiver may delete us.
-    QMetaObject::invokeMethod(this, &XlsReadProcess::finished, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            menuLock_.Release();
+            emit finished();
+        },
+        Qt::QueuedConnection);
 }
 
 XlsSheet XlsReadProcess::TakeSheet()

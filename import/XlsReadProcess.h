@@ -10,7 +10,11 @@
 // output bound or could not be started. The reader runs without a shell,
 // its arguments as a list. Its output is taken only when it exited cleanly
 // and the stream parses in full (SheetCells.h).
+//
+// The read holds the main window's commands (MainMenuLock) from Start()
+// until finished() is emitted, or until it is destroyed unheard.
 #include "core/AppError.h"
+#include "core/MainWindowPort.h"
 #include "import/ExcelSource.h"
 
 #include <QByteArray>
@@ -53,6 +57,7 @@ private:
     bool ended_ = false;
     std::optional<XlsSheet> sheet_;
     std::optional<AppError> failure_;
+    MainMenuLock menuLock_;
 };
 
 // The reader program: the one set for tests, else qel51-xlsread beside the

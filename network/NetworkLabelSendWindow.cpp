@@ -116,7 +116,6 @@ void NetworkLabelSendWindow::onSendClicked()
     }
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    menuLock_.Hold();
 }
 
 void NetworkLabelSendWindow::OnConversationEvent(const conversation::Output& event)
@@ -162,5 +161,4 @@ void NetworkLabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    menuLock_.Release();
 }

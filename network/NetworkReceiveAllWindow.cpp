@@ -84,7 +84,6 @@ void NetworkReceiveAllWindow::onBackupClicked()
     // The items get the department of the scale the receive started with.
     department_ = GetScaleDepart(ip, QStringLiteral("  0"));
     backupButton->setEnabled(false);
-    menuLock_.Hold();
 }
 
 void NetworkReceiveAllWindow::OnConversationEvent(const conversation::Output& event)
@@ -124,6 +123,5 @@ void NetworkReceiveAllWindow::OnEnded(const conversation::Output& ended)
     if (ended.ending != Ending::Completed)
         progressLabel->setText(WithReason(text, EndingInWords(ended)));
     backupButton->setEnabled(true);
-    menuLock_.Release();
     MsgBox(text);
 }

@@ -78,7 +78,6 @@ void NetworkVersionDialog::reject()
 void NetworkVersionDialog::onExitClicked()
 {
     scale_->Stop();
-    menuLock_.Release();
     QDialog::reject();
 }
 
@@ -95,13 +94,11 @@ void NetworkVersionDialog::onSaveClicked()
         return;
     }
     saveButton->setEnabled(false);
-    menuLock_.Hold();
     versionLabel->setText(VersionCaption(QString()));
     QString problem;
     if (!scale_->Start(ip, GetScalePort(ip), {VersionKind()}, problem)) {
         RecordScaleVersion(kOld, *versionLabel);
         saveButton->setEnabled(true);
-        menuLock_.Release();
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
     }
 }
@@ -142,6 +139,5 @@ void NetworkVersionDialog::OnEnded(const conversation::Output& ended)
     if (ended.ending != Ending::Completed && ended.ending != Ending::Refused)
         RecordScaleVersion(kOld, *versionLabel);
     saveButton->setEnabled(true);
-    menuLock_.Release();
     MsgBox(text);
 }

@@ -2,7 +2,6 @@
 // Scale Version Check over TCP/IP: asks the chosen networked scale for its
 // version text and records it as the program's scale version
 // (scaleVersion, the setting "Version", panel 3 of the status bar).
-#include "core/MainWindowPort.h"
 #include "network/ScaleLink.h"
 
 #include <QDialog>
@@ -35,5 +34,4 @@ private:
     QPushButton* saveButton;
     QPushButton* exitButton;
     ScaleLink* scale_;
-    MainMenuLock menuLock_;  // held while the conversation runs
 };

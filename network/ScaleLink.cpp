@@ -54,6 +54,7 @@ ScaleLink::ScaleLink(QObject* parent)
             link_->Close();
             if (event.notBuilt)
                 ShowErrorMessage(*event.notBuilt);
+            menuLock_.Release();
         }
         if (onEvent)
             onEvent(event);
@@ -73,6 +74,7 @@ bool ScaleLink::Start(const QString& ip, const QString& portText, std::vector<co
         return false;
     driver_->Stop();
     link_->Open(address);
+    menuLock_.Hold();
     driver_->Run(std::make_unique<conversation::RecordConversation>(conversation::NetworkWindowLinkRules(),
                                                                     NetworkLimits(), std::move(kinds)));
     return true;
@@ -82,6 +84,7 @@ void ScaleLink::Stop()
 {
     driver_->Stop();
     link_->Close();
+    menuLock_.Release();
 }
 
 bool ScaleLink::Running() const

@@ -5,6 +5,11 @@
 // conversation on it. The window gives the kinds, starts it, shows its
 // progress and reacts to its one ending; by then the link is closing (the
 // frames still queued, a final EOT, go first).
+//
+// The link holds the main window's commands (MainMenuLock) from its start
+// to its stop or its ending; they are back by the time the window hears
+// the ending, and the window neither holds nor releases them.
+#include "core/MainWindowPort.h"
 #include "network/NetLink.h"
 #include "protocol/RecordConversation.h"
 
@@ -53,4 +58,5 @@ public:
 private:
     NetLink* link_;
     std::unique_ptr<ConversationDriver> driver_;
+    MainMenuLock menuLock_;
 };

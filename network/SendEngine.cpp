@@ -91,6 +91,7 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
     }
 
     running_ = true;
+    menuLock_.Hold();
     for (int pos = 0; pos < scales.size(); ++pos) {
         Scale& s = *scales_[pos];
         if (!HasRecords(pos)) {
@@ -148,6 +149,7 @@ void SendEngine::Stop()
         s->driver->Stop();
         s->link->Close();
     }
+    menuLock_.Release();
 }
 
 bool SendEngine::Completed(int pos) const
@@ -215,6 +217,7 @@ void SendEngine::End(int pos, const QString& text, bool completed)
     if (++finishedCount_ < ScaleCount() || !running_)
         return;
     running_ = false;
+    menuLock_.Release();
     bool all = true;
     for (const auto& sc : scales_)
         all = all && sc->completed;

@@ -15,7 +15,10 @@
 // Frames to one scale leave at least 1 ms apart (NetLink).
 //
 // The engine knows no window: it reports every text of a scale's row
-// through signals and ends each scale exactly once.
+// through signals and ends each scale exactly once. It holds the main
+// window's commands (MainMenuLock) while it runs: from Run() to Stop() or
+// to the end of its last scale, before runEnded.
+#include "core/MainWindowPort.h"
 #include "network/NetLink.h"
 #include "protocol/Builders.h"
 #include "protocol/RecordConversation.h"
@@ -97,4 +100,5 @@ private:
     int resends_ = 0;
     bool running_ = false;
     qint64 startMs_ = 0;
+    MainMenuLock menuLock_;
 };

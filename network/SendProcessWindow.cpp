@@ -69,7 +69,6 @@ void SendProcessWindow::closeEvent(QCloseEvent* event)
 {
     if (engine_->Running()) {
         engine_->Stop();
-        menuLock_.Release();
         OnRunEnded(false);
     }
     event->accept();
@@ -142,11 +141,8 @@ void SendProcessWindow::StartRun()
     if (started_)
         return;
     started_ = true;
-    menuLock_.Hold();
-    if (!LoadScales(NoDepartmentText(), NoScaleText())) {
-        menuLock_.Release();
+    if (!LoadScales(NoDepartmentText(), NoScaleText()))
         return;
-    }
     loadOk_ = true;
     itemGrid->SetMaxRows(scales_.size());
     for (int pos = 0; pos < scales_.size(); ++pos) {
@@ -164,7 +160,6 @@ void SendProcessWindow::StartRun()
         itemGrid->SetColTextRoom(kindCol_, widest);
     }
     if (!engine_->Run(scales_, std::move(kinds))) {
-        menuLock_.Release();
         OnRunEnded(true);
         MsgBox(QStringLiteral("Transmission is completed."));
     }
@@ -177,7 +172,6 @@ void SendProcessWindow::WriteCell(int row, int col, const QString& text)
 
 void SendProcessWindow::ShowFinal(bool allCompleted)
 {
-    menuLock_.Release();
     OnRunEnded(allCompleted);
     MsgBox(allCompleted ? QStringLiteral("Transmission is completed") : QStringLiteral("Transmission is incomplete"));
 }

@@ -3,7 +3,6 @@
 // department, address and progress, the engine that serves every scale at
 // once, and the final box. The run starts once per opening of the window;
 // closing the window stops every link and gives the commands back.
-#include "core/MainWindowPort.h"
 #include "network/SendEngine.h"
 
 #include <QWidget>
@@ -61,7 +60,6 @@ private:
 
     SpreadGrid* itemGrid;
     std::unique_ptr<SendEngine> engine_;
-    MainMenuLock menuLock_;  // held while the run goes
     std::vector<std::unique_ptr<Recordset>> departItems_;  // by department list index
     std::vector<int> scaleDepartIndex_;                    // by scale position, -1 none
     // The item frames built last, by department list index, at k modulo

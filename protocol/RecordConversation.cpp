@@ -669,8 +669,8 @@ void RecordConversation::EndNotBuilt(const BuiltRecord& built, int eots, Time no
 {
     if (!Running() || phase_ == Phase::Closing)
         return;
-    notBuilt_ = AppError(built.errorNumber, built.error);
-    EndWith(Ending::Failed, eots, now, built.error);
+    notBuilt_ = built.error.value_or(AppError(ErrNo::Unnumbered, QString()));
+    EndWith(Ending::Failed, eots, now, notBuilt_->description());
 }
 
 void RecordConversation::Finish()

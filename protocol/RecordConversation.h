@@ -77,23 +77,23 @@ FrameReader NetworkFrameReader(char c1, char c2, int overhead, int bytesAfterEtx
 // The speed key block "35" (protocol/SpeedKeyBlockFrame).
 FrameRead ReadSpeedKeyBlock(const QByteArray& bytes);
 
-// The record a builder made, or why it could not make it. What the record
-// builders return (BuiltFrame) converts to it, so a kind takes them as they
-// are.
+// The record a builder made, or why it could not make it: the builder's
+// error itself, number and words, which the ending carries on to the error
+// box. What the record builders return (BuiltFrame) converts to it, so a
+// kind takes them as they are.
 struct BuiltRecord {
     BuiltRecord() = default;
-    BuiltRecord(QByteArray frame, QString error = QString()) : frame(std::move(frame)), error(std::move(error)) {}
+    BuiltRecord(QByteArray frame, std::optional<AppError> error = std::nullopt)
+        : frame(std::move(frame)), error(std::move(error)) {}
     BuiltRecord(const BuiltFrame& built)
         : frame(built.frame)
-        , error(built ? QString() : built.error.description())
-        , errorNumber(built ? 0 : built.error.number())
+        , error(built ? std::nullopt : std::optional<AppError>(built.error))
     {
     }
 
     QByteArray frame;
-    QString error; // non-empty: the record could not be built
-    int errorNumber = 0; // the failure's number in the error box
-    bool Ok() const { return error.isEmpty() && !frame.isEmpty(); }
+    std::optional<AppError> error; // set: the record could not be built
+    bool Ok() const { return !error && !frame.isEmpty(); }
 };
 
 // The answer to a frame of the scale.

@@ -73,7 +73,6 @@ void LabelSendWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(false);
-    menuLock_.Hold();
     if (fileBytes_.isEmpty() || !transfer_->OpenPort()) {
         MsgBox(TwoLines(QStringLiteral("The port openning is failed."), kPortLine2), MsgButtons::OkOnly,
                MsgIcon::Critical);
@@ -137,5 +136,4 @@ void LabelSendWindow::EndReady()
 {
     sendButton->setEnabled(false);
     fileOpenButton->setEnabled(true);
-    menuLock_.Release();
 }

@@ -143,7 +143,6 @@ void ReceiveAllWindow::EndReady()
 {
     openDatabaseButton->setEnabled(true);
     backupButton->setEnabled(true);
-    menuLock_.Release();
     progressPanel->setEnabled(true);
 }
 
@@ -151,7 +150,6 @@ void ReceiveAllWindow::onBackupClicked()
 {
     openDatabaseButton->setEnabled(false);
     backupButton->setEnabled(false);
-    menuLock_.Hold();
     progressPanel->setEnabled(false);
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();

@@ -127,7 +127,6 @@ void SendAllWindow::onCancelClicked()
 void SendAllWindow::onSendClicked()
 {
     sendButton->setEnabled(false);
-    menuLock_.Hold();
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();
@@ -317,7 +316,6 @@ void SendAllWindow::EndSetUpFailed()
 void SendAllWindow::EndReady()
 {
     sendButton->setEnabled(true);
-    menuLock_.Release();
 }
 
 void SendAllWindow::OnStartFailed()

@@ -250,7 +250,6 @@ void SendSelectWindow::EndReady()
 {
     sendItems_.reset();
     SetBrowsing(true);
-    menuLock_.Release();
 }
 
 void SendSelectWindow::onSendClicked()
@@ -260,7 +259,6 @@ void SendSelectWindow::onSendClicked()
     if (!marks_->Flush())
         return;
     SetBrowsing(false);
-    menuLock_.Hold();
     if (!transfer_->OpenPort()) {
         ShowPortNotOpened();
         EndReady();

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 using namespace conversation;
 
@@ -39,10 +40,17 @@ SerialTransfer::SerialTransfer(QObject* window)
     if (auto* timer = findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
         timer->setObjectName(QStringLiteral("tmrErrCheck"));
     driver_->onEvent = [this](const Output& event) {
-        if (event.type == Output::Type::Ended && event.notBuilt)
-            ShowErrorMessage(*event.notBuilt);
-        if (onEvent)
-            onEvent(event);
+        if (event.type != Output::Type::Ended) {
+            if (onEvent)
+                onEvent(event);
+            return;
+        }
+        Tell([this, &event] {
+            if (event.notBuilt)
+                ShowErrorMessage(*event.notBuilt);
+            if (onEvent)
+                onEvent(event);
+        });
     };
 }
 
@@ -58,7 +66,11 @@ QSerialPort& SerialTransfer::Port()
 
 bool SerialTransfer::OpenPort()
 {
-    return port_->Open();
+    menuLock_.Hold();
+    if (port_->Open())
+        return true;
+    menuLock_.Release();
+    return false;
 }
 
 bool SerialTransfer::IsPortOpen() const
@@ -72,6 +84,7 @@ void SerialTransfer::Run(LinkRules rules, std::vector<RecordKind> kinds)
     rules_ = rules;
     kinds_ = std::move(kinds);
     armed_ = true;
+    menuLock_.Hold();
     startTimer_->start();
 }
 
@@ -80,9 +93,11 @@ void SerialTransfer::StartStep()
     if (!armed_)
         return;
     if (!port_->IsOpen()) {
-        Stop();
-        if (onStartFailed)
-            onStartFailed();
+        Tell([this] {
+            Stop();
+            if (onStartFailed)
+                onStartFailed();
+        });
         return;
     }
     const int timeoutMs = Settings().transferTimeout;
@@ -110,4 +125,15 @@ void SerialTransfer::Halt(bool reportOverflow)
     kinds_.clear();
     if (reportOverflow && wasArmed && driver_->Conversation() && driver_->Conversation()->Overflowed())
         ShowErrorMessage(ErrNo::Overflow, ReceiveOverflowDescription());
+    if (!telling_)
+        menuLock_.Release();
+}
+
+void SerialTransfer::Tell(const std::function<void()>& tell)
+{
+    const bool outer = std::exchange(telling_, true);
+    tell();
+    telling_ = outer;
+    if (!outer && !startTimer_->isActive() && !driver_->Running())
+        menuLock_.Release();
 }

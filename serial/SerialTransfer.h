@@ -7,6 +7,12 @@
 // progress, the scale's frames, and the one ending, after which it calls
 // Stop(), which closes the port.
 //
+// The transfer holds the main window's commands (MainMenuLock) from the
+// port's opening to its stop; the window neither holds nor releases them.
+// Told the ending or a start that failed, the window shows its boxes with
+// the commands still off: they come back once it has been told, unless it
+// has started again meanwhile.
+//
 // The turns are the record conversation's (protocol/RecordConversation.h)
 // with SerialLinkRules: an ENQ before each record and once after the last,
 // EOT and 10 ms between two kinds of a send, 1 s before a kind is asked
@@ -14,6 +20,7 @@
 // up), and EOTs at the time-out as the window says. The time-out ("tmrErrCheck") counts from the first ENQ
 // and from every arrival; a failed line ends the conversation at once as a
 // time-out does, whatever the time-out is.
+#include "core/MainWindowPort.h"
 #include "protocol/RecordConversation.h"
 
 #include <QByteArray>
@@ -42,6 +49,8 @@ public:
 
     QSerialPort& Port();
     // See SerialPortLink::Open(); false when the port could not be opened.
+    // The commands are held from here on, and released at once when the
+    // port could not be opened.
     bool OpenPort();
     bool IsPortOpen() const;
 
@@ -66,6 +75,9 @@ public:
 private:
     void StartStep();
     void Halt(bool reportOverflow);
+    // Tells the window of the ending or of the failed start; the commands
+    // come back afterwards, if nothing runs then.
+    void Tell(const std::function<void()>& tell);
 
     SerialPortLink* port_;
     QTimer* startTimer_;
@@ -73,4 +85,6 @@ private:
     conversation::LinkRules rules_;
     std::vector<conversation::RecordKind> kinds_;
     bool armed_ = false;
+    bool telling_ = false;
+    MainMenuLock menuLock_;
 };

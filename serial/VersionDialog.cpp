@@ -58,14 +58,12 @@ void VersionDialog::reject()
 void VersionDialog::onExitClicked()
 {
     transfer_->Stop();
-    menuLock_.Release();
     QDialog::reject();
 }
 
 void VersionDialog::onSaveClicked()
 {
     saveButton->setEnabled(false);
-    menuLock_.Hold();
     if (!transfer_->OpenPort()) {
         // The port could not be opened at all: the scale counts as unknown.
         ShowPortNotOpened();
@@ -147,5 +145,4 @@ bool VersionDialog::CheckVersionRecord(const QByteArray& bytes, int start, int c
 void VersionDialog::EndReady()
 {
     saveButton->setEnabled(true);
-    menuLock_.Release();
 }

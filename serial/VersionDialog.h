@@ -2,7 +2,6 @@
 // Scale Version Check: asks the scale on the serial port for its version
 // text and records it as the program's scale version (scaleVersion, the
 // setting "Version" and panel 3 of the main window's status bar).
-#include "core/MainWindowPort.h"
 #include "serial/SerialTransfer.h"
 
 #include <QDialog>
@@ -39,5 +38,4 @@ private:
     QPushButton* saveButton;
     QPushButton* exitButton;
     std::unique_ptr<SerialTransfer> transfer_;
-    MainMenuLock menuLock_;  // held while the conversation runs
 };

@@ -1,7 +1,6 @@
 #include "speedkeys/ScaleSpeedKeyEditor.h"
 
 #include "core/ByteText.h"
-#include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
@@ -190,7 +189,6 @@ void ScaleSpeedKeyEditor::EnableButtons(bool enable)
 void ScaleSpeedKeyEditor::SetExchangeRunning(bool running)
 {
     exchangeRunning_ = running;
-    menuLock_.HoldWhile(running);
     addressBox->setEnabled(!running);
     if (running) {
         for (QPushButton* button : {sendButton, backupButton, saveButton, printButton})

@@ -11,7 +11,6 @@
 // when the operator picks another scale meanwhile. An exchange calls
 // SetExchangeRunning(true) when it starts and SetExchangeRunning(false) at
 // every end; closing the window calls StopExchange first.
-#include "core/MainWindowPort.h"
 #include "speedkeys/SpeedKeyEditor.h"
 
 class QComboBox;
@@ -51,8 +50,9 @@ public:
     // blocks from them.
     Recordset* KeyRecords() const { return keyRecords_.get(); }
 
-    // While an exchange runs the main menus, the scale list and the four
-    // buttons are locked; at its end they are given back.
+    // While an exchange runs the scale list and the four buttons are locked
+    // (the main menus are held by the exchange's link); at its end they are
+    // given back.
     void SetExchangeRunning(bool running);
     bool ExchangeRunning() const { return exchangeRunning_; }
 
@@ -93,7 +93,6 @@ private:
     SpeedKeyExchange* exchange_ = nullptr;
     bool hasScales_ = false;
     bool exchangeRunning_ = false;
-    MainMenuLock menuLock_; // held while an exchange runs
     QString scaleDepartCode_;
     QString keyDbPath_;
     std::shared_ptr<Recordset> keyRecords_;

@@ -6,11 +6,10 @@
 
 void TransferWindowFrame::closeEvent(QCloseEvent* event)
 {
-    // A window closed in the middle of a transfer gives the commands back
-    // now, not only when it is destroyed later.
+    // A window closed in the middle of a transfer stops it now, so the
+    // commands come back now, not only when it is destroyed later.
     if (TransferUnderWay())
         StopTransfer();
-    menuLock_.Release();
     ReleaseTransferData();
     event->accept();
 }
@@ -18,7 +17,6 @@ void TransferWindowFrame::closeEvent(QCloseEvent* event)
 void TransferWindowFrame::CancelAndUnload()
 {
     StopTransfer();
-    menuLock_.Release();
     ReleaseTransferData();
     UnloadWindow(this);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The frame of every transfer child window, serial or networked: a command
-// bar window that gives the main window's commands back when it closes in
-// the middle of a transfer. What carries the transfer (a conversation over
-// the port or over the network) belongs to the window built on it, which
-// says through TransferUnderWay and StopTransfer whether one runs and how
-// it stops.
-#include "core/MainWindowPort.h"
+// bar window that stops its transfer when it closes in the middle of one.
+// What carries the transfer (a conversation over the port or over the
+// network) belongs to the window built on it, which says through
+// TransferUnderWay and StopTransfer whether one runs and how it stops; that
+// carrier holds the main window's commands while it runs and gives them
+// back when it stops.
 #include "widgets/CommandBarWindow.h"
 
 class QCloseEvent;
@@ -24,10 +24,7 @@ protected:
     // is cancelled (the record sets of a send).
     virtual void ReleaseTransferData() {}
 
-    // Cancel: stops the transfer, gives the commands back, lets go of the
-    // transfer's data and closes the window.
+    // Cancel: stops the transfer (which gives the commands back), lets go
+    // of the transfer's data and closes the window.
     void CancelAndUnload();
-
-    // Held from the start of a transfer to its end.
-    MainMenuLock menuLock_;
 };

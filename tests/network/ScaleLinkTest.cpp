@@ -1,6 +1,7 @@
 // The link of the single-scale network windows against a simulated scale: a
 // record that cannot be built ends the conversation, and its error box
-// comes once the conversation is over, never inside one of its steps.
+// comes once the conversation is over, never inside one of its steps; the
+// link holds the main window's commands while it runs.
 #include "NetworkTestSupport.h"
 
 #include "core/AppError.h"
@@ -52,6 +53,35 @@ TEST_F(ScaleLinkTest, ARecordThatCannotBeBuiltShowsItsBoxOnceAfterTheEot)
     ASSERT_TRUE(WaitUntil([&] { return s.sim->bytesFrom(From::Program).endsWith(kEot); }));
     EXPECT_EQ(s.sim->bytesFrom(From::Program), kEnq + MakeLabelDataTCP(file, 2, 1).frame + kEot);
     EXPECT_EQ(MessageCount(), 1);
+}
+
+// The link holds the commands from its start; they are back by the time
+// its ending is heard, and at once when it is stopped.
+TEST_F(ScaleLinkTest, HoldsTheCommandsWhileItRunsAndGivesThemBackAtItsEnding)
+{
+    NetScale& s = AddScale("  1");
+    const QByteArray file = MilkFormat(2000);
+    conversation::RecordKind blocks;
+    blocks.count = 2;
+    blocks.streamed = true;
+    blocks.build = [&](int k) -> conversation::BuiltRecord { return MakeLabelDataTCP(file, 2, k + 1); };
+    ScaleLink link;
+    std::optional<bool> backWhenHeard;
+    link.onEvent = [&](const conversation::Output& event) {
+        if (event.type == conversation::Output::Type::Ended)
+            backWhenHeard = MenusEnabled();
+    };
+    const QString port = QString::number(s.tcp->port());
+    QString problem;
+    ASSERT_TRUE(link.Start(s.ip, port, {blocks}, problem)) << problem.toStdString();
+    EXPECT_TRUE(MenusDisabled());
+    ASSERT_TRUE(WaitUntil([&] { return backWhenHeard.has_value(); }));
+    EXPECT_TRUE(*backWhenHeard);
+
+    ASSERT_TRUE(link.Start(s.ip, port, {blocks}, problem)) << problem.toStdString();
+    EXPECT_TRUE(MenusDisabled());
+    link.Stop();
+    EXPECT_TRUE(MenusEnabled());
 }
 
 } // namespace

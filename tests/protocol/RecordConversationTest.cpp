@@ -527,7 +527,7 @@ TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
 {
     RecordKind kind;
     kind.count = 1;
-    kind.build = [](int) { return BuiltRecord{{}, QStringLiteral("no such row")}; };
+    kind.build = [](int) { return BuiltRecord{{}, AppError(ErrNo::Unnumbered, QStringLiteral("no such row"))}; };
     Line line(NetworkLinkRules(), {kind});
     line.Start();
     line.Scale(ACK);

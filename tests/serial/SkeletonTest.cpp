@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -159,6 +160,42 @@ TEST_F(SkeletonTest, TheTimeOutCountsFromALineEndThatCameApart)
     EXPECT_EQ(LastMessage(), "Transmission is incompleted.\r\nTime-Out");
     EXPECT_EQ(scale.bytesFrom(simscale::From::Scale), kAck + "\n");
     EXPECT_GE(SilenceBeforeEndMs(), kTestTimeoutMs);
+}
+
+// The transfer holds the commands from the port's opening: its ending is
+// told with them still off (the window's boxes show so), and they come back
+// once it has been told; a stop gives them back at once.
+TEST_F(SkeletonTest, TheTransferHoldsTheCommandsUntilItsEndingHasBeenTold)
+{
+    SetTimeout(500);
+    QObject owner;
+    SerialTransfer transfer(&owner);
+    std::optional<bool> offWhileTold;
+    transfer.onEvent = [&](const conversation::Output& event) {
+        if (event.type != conversation::Output::Type::Ended)
+            return;
+        transfer.Stop();
+        offWhileTold = MenusDisabled();
+    };
+    conversation::RecordKind silent;
+    silent.direction = conversation::RecordKind::Direction::Receive;
+    silent.request = [] { return conversation::BuiltRecord{QByteArray("\x1b" "99")}; };
+    silent.read = conversation::ReadSerialFrame;
+    silent.take = [](const QByteArray&) { return conversation::Answer::AckAndEnd; };
+    scale.misbehave(simscale::FrameRule{.on = simscale::Kind::Enq, .nth = 0, .fault = simscale::Fault::Silent});
+
+    ASSERT_TRUE(transfer.OpenPort());
+    EXPECT_TRUE(MenusDisabled());
+    transfer.Run(conversation::SerialLinkRules(2), {silent});
+    ASSERT_TRUE(WaitUntil([&] { return offWhileTold.has_value(); }));
+    EXPECT_TRUE(*offWhileTold);
+    EXPECT_TRUE(MenusEnabled());
+
+    ASSERT_TRUE(transfer.OpenPort());
+    transfer.Run(conversation::SerialLinkRules(2), {silent});
+    EXPECT_TRUE(MenusDisabled());
+    transfer.Stop();
+    EXPECT_TRUE(MenusEnabled());
 }
 
 TEST_F(SkeletonTest, TheWindowsHaveTheirControls)

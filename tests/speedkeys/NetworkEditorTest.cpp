@@ -3,6 +3,7 @@
 // and the start points of the exchanges with the scale.
 #include "SpeedKeyTestSupport.h"
 
+#include "core/MainWindowPort.h"
 #include "core/ProgramSettings.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
@@ -23,24 +24,42 @@
 
 namespace {
 
-// The editor with its exchanges replaced by recorders.
+// The editor with its exchanges replaced by recorders, which hold the
+// commands while they run as a real exchange's link does.
 class RecordingKeyEditor : public ScaleSpeedKeyEditor {
 public:
     std::vector<SpeedKeyExchangeRequest> sends, receives;
     std::shared_ptr<int> stops = std::make_shared<int>(0); // outlives the window
 
+    // The recorded exchange ends as a real one: its commands come back and
+    // the window hears of it.
+    void EndExchange()
+    {
+        exchangeLock_.Release();
+        SetExchangeRunning(false);
+    }
+
 protected:
     void StartSendExchange(const SpeedKeyExchangeRequest& request) override
     {
         sends.push_back(request);
+        exchangeLock_.Hold();
         SetExchangeRunning(true);
     }
     void StartReceiveExchange(const SpeedKeyExchangeRequest& request) override
     {
         receives.push_back(request);
+        exchangeLock_.Hold();
         SetExchangeRunning(true);
     }
-    void StopExchange() override { ++*stops; }
+    void StopExchange() override
+    {
+        ++*stops;
+        exchangeLock_.Release();
+    }
+
+private:
+    MainMenuLock exchangeLock_;
 };
 
 const char* const kButtons[] = {"cmdSend", "cmdBackup", "cmdSave", "cmdPrint"};
@@ -233,7 +252,7 @@ TEST_F(NetworkEditorTest, SendAndReceiveStartTheExchangeWithTheScaleTheyFound)
     EXPECT_FALSE(Control<QComboBox>("cbocIPAddre")->isEnabled());
     for (const char* button : kButtons)
         EXPECT_FALSE(Enabled(button)) << button;
-    w->SetExchangeRunning(false);
+    w->EndExchange();
     EXPECT_TRUE(MenusEnabled());
     EXPECT_TRUE(Control<QComboBox>("cbocIPAddre")->isEnabled());
     for (const char* button : kButtons)
