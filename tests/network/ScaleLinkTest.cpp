@@ -8,6 +8,7 @@
 #include "network/ScaleLink.h"
 #include "protocol/Builders.h"
 
+#include <functional>
 #include <optional>
 
 using simscale::From;
@@ -16,6 +17,16 @@ namespace {
 
 class ScaleLinkTest : public NetworkWindowTest {};
 
+// A label file sent in two streamed blocks, each built by build(k).
+conversation::RecordKind TwoLabelBlocks(std::function<conversation::BuiltRecord(int)> build)
+{
+    conversation::RecordKind blocks;
+    blocks.count = 2;
+    blocks.streamed = true;
+    blocks.build = std::move(build);
+    return blocks;
+}
+
 // The label window's blocks, the second of which cannot be built (its file
 // went missing): the first block and the EOT reach the scale, then the box
 // shows, before the window hears the ending.
@@ -23,16 +34,13 @@ TEST_F(ScaleLinkTest, ARecordThatCannotBeBuiltShowsItsBoxOnceAfterTheEot)
 {
     NetScale& s = AddScale("  1");
     const QByteArray file = MilkFormat(2000);
-    conversation::RecordKind blocks;
-    blocks.count = 2;
-    blocks.streamed = true;
     int builds = 0;
-    blocks.build = [&](int k) -> conversation::BuiltRecord {
+    const conversation::RecordKind blocks = TwoLabelBlocks([&](int k) -> conversation::BuiltRecord {
         ++builds;
         if (k == 0)
             return MakeLabelDataTCP(file, 2, 1);
         return BuiltFrame{QByteArray(), AppError(ErrNo::FileNotFound, "LABEL.FMT")};
-    };
+    });
     ScaleLink link;
     std::optional<conversation::Output> ended;
     int boxesAtTheEnding = -1;
@@ -61,10 +69,8 @@ TEST_F(ScaleLinkTest, HoldsTheCommandsWhileItRunsAndGivesThemBackAtItsEnding)
 {
     NetScale& s = AddScale("  1");
     const QByteArray file = MilkFormat(2000);
-    conversation::RecordKind blocks;
-    blocks.count = 2;
-    blocks.streamed = true;
-    blocks.build = [&](int k) -> conversation::BuiltRecord { return MakeLabelDataTCP(file, 2, k + 1); };
+    const conversation::RecordKind blocks =
+        TwoLabelBlocks([&](int k) -> conversation::BuiltRecord { return MakeLabelDataTCP(file, 2, k + 1); });
     ScaleLink link;
     std::optional<bool> backWhenHeard;
     link.onEvent = [&](const conversation::Output& event) {
