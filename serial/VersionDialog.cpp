@@ -74,7 +74,7 @@ void VersionDialog::onSaveClicked()
         return;
     }
     versionLabel->setText(VersionCaption(QString()));
-    transfer_->Run(conversation::SerialLinkRules(2), {VersionKind()});
+    transfer_->Run(conversation::SerialReceiveLink(), {VersionKind()});
 }
 
 // The scale is asked with ESC '9' '9'. Its reply ends at its first CR and
@@ -97,7 +97,6 @@ conversation::RecordKind VersionDialog::VersionKind()
     };
     kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
     kind.eotAfterRequestRefuses = true;
-    kind.refusalEots = 2;
     return kind;
 }
 

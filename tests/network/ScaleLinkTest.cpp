@@ -32,7 +32,7 @@ TEST_F(ScaleLinkTest, ARecordThatCannotBeBuiltShowsItsBoxOnceAfterTheEot)
             return MakeLabelDataTCP(file, 2, 1);
         return BuiltFrame{QByteArray(), AppError(ErrNo::FileNotFound, "LABEL.FMT")};
     };
-    ScaleLink link;
+    ScaleLink link(conversation::NetworkWindowLink());
     std::optional<conversation::Output> ended;
     int boxesAtTheEnding = -1;
     link.onEvent = [&](const conversation::Output& event) {
