@@ -1,15 +1,11 @@
 #include "network/NetLink.h"
 
+#include "protocol/LinkRows.h"
+
 #include <QAbstractSocket>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
-
-namespace {
-// The least time between two frames to one scale.
-constexpr int kFrameGapMs = 1;
-constexpr qint64 kFrameGapNs = kFrameGapMs * 1000000LL;
-}
 
 bool ParseScaleAddress(const QString& ip, const QString& portText, ScaleAddress& out, QString& problem)
 {
@@ -53,6 +49,9 @@ NetLink::NetLink(QObject* parent)
     , socket_(new QTcpSocket(this))
     , frameGapTimer_(new QTimer(this))
 {
+    // Until a conversation brings its row, the gap every networked scale
+    // gets.
+    SetFrameGap(conversation::NetworkEngineLink().frameGap);
     socket_->setObjectName(QStringLiteral("tcpMain"));
     frameGapTimer_->setSingleShot(true);
     frameGapTimer_->setTimerType(Qt::PreciseTimer);
@@ -119,11 +118,17 @@ int NetLink::SocketState() const
     return static_cast<int>(socket_->state());
 }
 
+void NetLink::SetFrameGap(std::chrono::nanoseconds gap)
+{
+    frameGapNs_ = std::max<qint64>(gap.count(), 0);
+    frameGapMs_ = int((frameGapNs_ + 999999) / 1000000);
+}
+
 bool NetLink::Write(const QByteArray& frame, std::chrono::nanoseconds gap)
 {
     if (!active_ || !IsConnected() || frame.isEmpty())
         return false;
-    outbox_.push_back({frame, std::max<qint64>(kFrameGapNs, gap.count())});
+    outbox_.push_back({frame, std::max<qint64>(frameGapNs_, gap.count())});
     WriteDue();
     return true;
 }
@@ -135,7 +140,7 @@ void NetLink::WriteDue()
             outbox_.clear();
             break;
         }
-        // The frame before is still in Qt's buffer: its millisecond has not
+        // The frame before is still in Qt's buffer: its gap has not
         // begun. OnBytesWritten comes back here once it is out.
         if (socket_->bytesToWrite() > 0)
             return;
@@ -145,7 +150,7 @@ void NetLink::WriteDue()
                 // The timer started when the frame left fires when the gap
                 // is over; otherwise one rounded up. The clock is read again
                 // when it fires.
-                if (!frameGapTimer_->isActive() || leftNs > kFrameGapNs)
+                if (!frameGapTimer_->isActive() || leftNs > frameGapNs_)
                     frameGapTimer_->start(int((leftNs + 999999) / 1000000));
                 return;
             }
@@ -172,7 +177,7 @@ void NetLink::WriteDue()
 void NetLink::FrameLeft()
 {
     sinceFrameLeft_.start();
-    frameGapTimer_->start(kFrameGapMs);
+    frameGapTimer_->start(frameGapMs_);
 }
 
 void NetLink::OnBytesWritten()

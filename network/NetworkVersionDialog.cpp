@@ -52,7 +52,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     buttons->addWidget(exitButton);
     grid->addLayout(buttons, 3, 0, 1, 3);
 
-    scale_ = new ScaleLink(this);
+    scale_ = new ScaleLink(conversation::NetworkVersionLink(), this);
     scale_->onEvent = [this](const conversation::Output& event) {
         if (event.type == conversation::Output::Type::Ended)
             OnEnded(event);
@@ -118,7 +118,6 @@ conversation::RecordKind NetworkVersionDialog::VersionKind()
     };
     version.ackAmidFrames = conversation::AckAmidFrames::EotAndComplete;
     version.eotAfterRequestRefuses = true;
-    version.refusalEots = 0;
     return version;
 }
 

@@ -72,7 +72,7 @@ QString GetDepartName(const QString& code)
 NetworkTransferWindow::NetworkTransferWindow(QWidget* parent, const QString& name, const QString& title)
     : TransferWindowFrame(parent, name, title)
 {
-    scale_ = new ScaleLink(this);
+    scale_ = new ScaleLink(conversation::NetworkWindowLink(), this);
     scale_->onEvent = [this](const conversation::Output& event) { OnConversationEvent(event); };
 }
 

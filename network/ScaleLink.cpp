@@ -5,14 +5,6 @@
 #include "core/Settings.h"
 #include "protocol/ConversationDriver.h"
 
-conversation::Limits NetworkLimits()
-{
-    conversation::Limits limits;
-    limits.resendLimit = ResendLimit();
-    limits.timeout = std::chrono::milliseconds(std::max(Settings().transferTimeout, 0));
-    return limits;
-}
-
 QString WithReason(const QString& text, const QString& reason)
 {
     return text + QStringLiteral(" - ") + reason;
@@ -44,8 +36,9 @@ QString EndingInWords(const conversation::Output& ended)
     return QStringLiteral("refused by the scale");
 }
 
-ScaleLink::ScaleLink(QObject* parent)
+ScaleLink::ScaleLink(conversation::LinkRules rules, QObject* parent)
     : QObject(parent)
+    , rules_(std::move(rules))
     , link_(new NetLink(this))
     , driver_(std::make_unique<ConversationDriver>(this, *link_))
 {
@@ -75,8 +68,8 @@ bool ScaleLink::Start(const QString& ip, const QString& portText, std::vector<co
     driver_->Stop();
     link_->Open(address);
     menuLock_.Hold();
-    driver_->Run(std::make_unique<conversation::RecordConversation>(conversation::NetworkWindowLinkRules(),
-                                                                    NetworkLimits(), std::move(kinds)));
+    driver_->Run(std::make_unique<conversation::RecordConversation>(rules_, conversation::SettingsLimits(),
+                                                                    std::move(kinds)));
     return true;
 }
 

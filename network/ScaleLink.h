@@ -20,10 +20,6 @@
 
 class ConversationDriver;
 
-// The resend limit (ResendLimit) and the connect and reply time-out (the
-// transfer time-out setting) every network conversation runs with.
-conversation::Limits NetworkLimits();
-
 // Why a conversation with a networked scale failed, in words for the
 // window's row or status line: "no answer within 2 s", "refused by the
 // scale", "the scale closed the connection", the socket's own words
@@ -36,11 +32,12 @@ QString WithReason(const QString& text, const QString& reason);
 class ScaleLink : public QObject {
     Q_OBJECT
 public:
-    explicit ScaleLink(QObject* parent = nullptr);
+    // rules: the row of the window's link (protocol/LinkRows.h).
+    explicit ScaleLink(conversation::LinkRules rules, QObject* parent = nullptr);
     ~ScaleLink() override;
 
-    // Connects to the scale at ip and portText and runs the kinds on it:
-    // NetworkLimits(), the ENQ 10 ms after the connect. False, with the reason
+    // Connects to the scale at ip and portText and runs the kinds on it with
+    // the link's row and the limits of the settings. False, with the reason
     // in problem and nothing started, for an address that is not a dotted
     // IPv4 address or a port that is not a number 1 to 9999.
     bool Start(const QString& ip, const QString& portText, std::vector<conversation::RecordKind> kinds,
@@ -56,6 +53,7 @@ public:
     std::function<void(const conversation::Output& event)> onEvent;
 
 private:
+    conversation::LinkRules rules_;
     NetLink* link_;
     std::unique_ptr<ConversationDriver> driver_;
     MainMenuLock menuLock_;

@@ -124,8 +124,8 @@ std::unique_ptr<conversation::RecordConversation> SendEngine::MakeConversation(i
         k.build = [build = kind.build, pos](int record) { return build(pos, record); };
         kinds.push_back(std::move(k));
     }
-    return std::make_unique<conversation::RecordConversation>(conversation::NetworkLinkRules(), NetworkLimits(),
-                                                              std::move(kinds));
+    return std::make_unique<conversation::RecordConversation>(conversation::NetworkEngineLink(),
+                                                              conversation::SettingsLimits(), std::move(kinds));
 }
 
 // Every row names the kind it starts with, also one with nothing to send.

@@ -12,7 +12,7 @@
 // (any first byte but ACK) is sent again, at most ResendLimit times in a
 // row. The reply time-out counts transferTimeout from the last bytes that
 // arrived; it and the connect time-out run on precise timers, never early.
-// Frames to one scale leave at least 1 ms apart (NetLink).
+// Frames to one scale leave at least the row's frame gap apart (NetLink).
 //
 // The engine knows no window: it reports every text of a scale's row
 // through signals and ends each scale exactly once. It holds the main

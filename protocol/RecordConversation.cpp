@@ -23,11 +23,6 @@ const QByteArray kEotFrame(1, EOT);
 const QByteArray kAckFrame(1, ACK);
 const QByteArray kNakFrame(1, NAK);
 
-bool CanStartSomething(char b)
-{
-    return b == ESC || b == STX || b == ENQ || b == ACK || b == NAK || b == EOT;
-}
-
 BuiltRecord Build(const std::function<BuiltRecord(int)>& build, int k)
 {
     return build ? build(k) : BuiltRecord{};
@@ -112,45 +107,6 @@ FrameRead ReadSpeedKeyBlock(const QByteArray& bytes)
     return {};
 }
 
-LinkRules SerialLinkRules(int timeoutEots)
-{
-    LinkRules rules;
-    rules.frameGap = Span{0};
-    rules.sendKindGap = std::chrono::milliseconds(10);
-    rules.receiveKindGap = std::chrono::milliseconds(1000);
-    rules.enqBeforeEachRecord = true;
-    rules.closingEots = 2;
-    rules.timeoutEots = timeoutEots;
-    // A receive that gives up ends as its other failures do, with the two
-    // EOTs that close it (a send says otherwise: SerialSendRules).
-    rules.giveUpEots = rules.closingEots;
-    rules.eotRefuses = true;
-    rules.refusalEots = 1;
-    rules.ackScaleEnq = true;
-    rules.scaleEotEndsKind = true;
-    rules.skipNoise = true;
-    rules.frameStarts = QByteArray("\x1b\x05\x06\x04");
-    return rules;
-}
-
-LinkRules NetworkLinkRules()
-{
-    LinkRules rules;
-    rules.frameGap = std::chrono::milliseconds(1);
-    rules.sendKindGap = std::chrono::milliseconds(10);
-    rules.closingEots = 1;
-    return rules;
-}
-
-LinkRules NetworkWindowLinkRules()
-{
-    LinkRules rules = NetworkLinkRules();
-    rules.enqAfterConnect = std::chrono::milliseconds(10);
-    rules.refusalEots = 1;
-    rules.giveUpEots = 1;
-    return rules;
-}
-
 RecordConversation::RecordConversation(LinkRules rules, Limits limits, std::vector<RecordKind> kinds)
     : rules_(rules)
     , limits_(limits)
@@ -224,11 +180,9 @@ void RecordConversation::Judge(Time now)
 {
     // The line end of a frame already answered completes nothing.
     received_.remove(0, LeadingLineEnds(received_));
-    if (rules_.skipNoise && (phase_ == Phase::Receiving || phase_ == Phase::AwaitEnqAck)) {
+    if (!rules_.frameStarts.isEmpty() && (phase_ == Phase::Receiving || phase_ == Phase::AwaitEnqAck)) {
         int start = 0;
-        while (start < received_.size() &&
-               (rules_.frameStarts.isEmpty() ? !CanStartSomething(received_[start])
-                                             : !rules_.frameStarts.contains(received_[start])))
+        while (start < received_.size() && !rules_.frameStarts.contains(received_[start]))
             ++start;
         received_.remove(0, start);
     }
@@ -259,16 +213,16 @@ void RecordConversation::JudgeEnqAnswer(Time now)
     const bool receive = Current().direction == RecordKind::Direction::Receive;
     if (first == NAK && Current().streamed) {
         // The scale will not take the records at all.
-        EndWith(Ending::NakToLast, 1, now);
+        EndWith(Ending::NakToLast, rules_.eotsAfterNakToStream, now);
         return;
     }
     if (first == EOT && receive && !recordEnq_) {
         // The scale will not give the kind: it is answered in kind.
-        EndWith(Ending::Refused, Current().refusalEots.value_or(rules_.refusalEots), now);
+        EndWith(Ending::Refused, rules_.eotsAfterRefusedKind, now);
         return;
     }
-    if (first == EOT && rules_.eotRefuses) {
-        EndWith(Ending::Refused, rules_.refusalEots, now);
+    if (first == EOT && rules_.eotRefusesFrame) {
+        EndWith(Ending::Refused, rules_.eotsAfterRefusedFrame, now);
         return;
     }
     Resend(now);
@@ -298,7 +252,7 @@ void RecordConversation::SendRecord(int k, Time now)
     const RecordKind& kind = Current();
     const BuiltRecord built = Build(kind.build, k);
     if (!built.Ok()) {
-        EndNotBuilt(built, rules_.refusalEots, now);
+        EndNotBuilt(built, rules_.eotsAfterUnbuiltRecord, now);
         return;
     }
     record_ = k;
@@ -326,8 +280,8 @@ void RecordConversation::JudgeRecordAnswer(Time now)
         }
         return;
     }
-    if (first == EOT && rules_.eotRefuses) {
-        EndWith(Ending::Refused, rules_.refusalEots, now);
+    if (first == EOT && rules_.eotRefusesFrame) {
+        EndWith(Ending::Refused, rules_.eotsAfterRefusedFrame, now);
         return;
     }
     Resend(now);
@@ -343,7 +297,7 @@ void RecordConversation::StartStream(Time now)
     for (int k = 0; k < kind.count; ++k) {
         const BuiltRecord built = Build(kind.build, k);
         if (!built.Ok()) {
-            EndNotBuilt(built, rules_.refusalEots, now);
+            EndNotBuilt(built, rules_.eotsAfterUnbuiltRecord, now);
             return;
         }
         record_ = k;
@@ -369,7 +323,7 @@ void RecordConversation::JudgeStream(Time now)
         return;
     }
     if (decisive == NAK) {
-        EndWith(Ending::NakToLast, 1, now);
+        EndWith(Ending::NakToLast, rules_.eotsAfterNakToStream, now);
         return;
     }
     // A resent last record gets one answer.
@@ -385,7 +339,7 @@ void RecordConversation::SendRequest(Time now)
         return;
     const BuiltRecord built = kind.request();
     if (!built.Ok()) {
-        EndNotBuilt(built, 0, now);
+        EndNotBuilt(built, rules_.eotsAfterUnbuiltRequest, now);
         return;
     }
     NewFrame(built.frame, now);
@@ -406,13 +360,13 @@ void RecordConversation::JudgeReceive(Time now)
     }
     if (first == EOT) {
         if (kind.eotAfterRequestRefuses) {
-            EndWith(Ending::Refused, kind.refusalEots.value_or(rules_.refusalEots), now);
-        } else if (rules_.scaleEotEndsKind) {
-            received_.clear();
-            KindComplete(now);
-        } else {
+            EndWith(Ending::Refused, rules_.eotsAfterRefusedKind, now);
+        } else if (rules_.answerScaleEot) {
             phase_ = Phase::AwaitFinalAck;
             NewFrame(kEotFrame, now);
+        } else {
+            received_.clear();
+            KindComplete(now);
         }
         return;
     }
@@ -451,7 +405,7 @@ void RecordConversation::TakeFrame(const FrameRead& read, Time now)
         return;
     if (answer == Answer::AckAndEnd) {
         NewFrame(kAckFrame, now);
-        EndWith(Ending::Completed, 0, now);
+        EndWith(Ending::Completed, rules_.eotsAfterFinalReply, now);
         return;
     }
     if (answer == Answer::Ack)
@@ -465,7 +419,7 @@ void RecordConversation::KindComplete(Time now)
     const RecordKind& kind = Current();
     // A kind the scale closed with its EOT: the pause before the next ENQ
     // counts from that EOT, not from the program's frame before it.
-    if (rules_.scaleEotEndsKind)
+    if (rules_.kindGapFromScaleEnd)
         lastWriteAt_ = std::max(lastWriteAt_.value_or(now), now);
     if (kind.again && kind.again()) {
         // The same kind, after the gap the next kind would get.
@@ -475,7 +429,7 @@ void RecordConversation::KindComplete(Time now)
     if (kind.complete) {
         QString reason;
         if (!kind.complete(reason)) {
-            EndWith(Ending::Failed, kind.failedEots.value_or(0), now, reason);
+            EndWith(Ending::Failed, rules_.eotsAfterFailedKind, now, reason);
             return;
         }
     }
@@ -498,8 +452,7 @@ void RecordConversation::NextKind(Time now)
     while (next < int(kinds_.size()) && !HasRecords(next))
         ++next;
     if (next >= int(kinds_.size())) {
-        const int eots = sent || rules_.scaleEotEndsKind ? rules_.closingEots : 0;
-        EndWith(Ending::Completed, eots, now);
+        EndWith(Ending::Completed, sent ? rules_.eotsClosingSend : rules_.eotsClosingReceive, now);
         return;
     }
     const bool nextSends = kinds_[size_t(next)].direction == RecordKind::Direction::Send;
@@ -525,7 +478,7 @@ void RecordConversation::Resend(Time now)
 {
     received_.clear();
     if (++resends_ > limits_.resendLimit) {
-        EndWith(Ending::GaveUp, rules_.giveUpEots, now);
+        EndWith(Ending::GaveUp, rules_.eotsAfterGiveUp, now);
         return;
     }
     ++totalResends_;
@@ -538,7 +491,7 @@ void RecordConversation::Refuse(Time now)
 {
     received_.clear();
     if (++resends_ > limits_.resendLimit) {
-        EndWith(Ending::GaveUp, rules_.giveUpEots, now);
+        EndWith(Ending::GaveUp, rules_.eotsAfterGiveUp, now);
         return;
     }
     ++totalResends_;
@@ -614,7 +567,7 @@ void RecordConversation::TimerDue(Time now)
     if (phase_ == Phase::Connecting)
         EndWith(Ending::ConnectFailed, 0, now);
     else
-        EndWith(Ending::TimedOut, rules_.timeoutEots, now);
+        EndWith(Ending::TimedOut, rules_.eotsAfterTimeout, now);
 }
 
 void RecordConversation::LinkLost(Time now, const QString& reason)

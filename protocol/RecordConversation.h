@@ -25,8 +25,9 @@
 // What differs between the links (an ENQ before each serial record, the
 // 1 ms between two network frames, how many EOTs close a conversation, end
 // a give-up or answer a time-out, how the scale's EOT ends a kind of a
-// receive) is one row of LinkRules beside the core, as the framings of a
-// field-bus library sit beside its one conversation loop. What differs between transfers
+// receive) is one named row of LinkRules (protocol/LinkRows.h) beside the
+// core, as the framings of a field-bus library sit beside its one
+// conversation loop. What differs between transfers
 // (the kinds, their records, the frames of the scale and what is done with
 // them) is the list of RecordKind the owner gives.
 //
@@ -36,6 +37,7 @@
 // batch) are dropped and never answered. A frame of the scale never grows
 // past its own length: its reader refuses it as soon as it has.
 #include "protocol/Builders.h"
+#include "protocol/LinkRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,10 +49,6 @@
 #include <vector>
 
 namespace conversation {
-
-// A moment of the owner's monotonic clock, and a span between two.
-using Time = std::chrono::nanoseconds;
-using Span = std::chrono::nanoseconds;
 
 // How far the bytes from the front of what a scale sent make one frame.
 struct FrameRead {
@@ -126,7 +124,8 @@ struct RecordKind {
     // Send: every record goes at once, a frame gap apart, without waiting
     // for answers; the answer to the last one decides (a label format's
     // blocks). Each answer is one byte. A NAK, to the kind's ENQ or to the
-    // last record, ends the conversation (NakToLast) with one EOT.
+    // last record, ends the conversation (NakToLast) with the link's
+    // eotsAfterNakToStream.
     bool streamed = false;
 
     // Receive: the frame that asks the scale for its records (empty: none,
@@ -137,71 +136,17 @@ struct RecordKind {
     std::function<Answer(const QByteArray& frame)> take;
     AckAmidFrames ackAmidFrames = AckAmidFrames::Ignore;
     // Receive: runs when the kind is complete (the scale's last answer is
-    // in); false ends the conversation Failed with the reason given.
+    // in); false ends the conversation Failed with the reason given (and
+    // the link's eotsAfterFailedKind).
     std::function<bool(QString& reason)> complete;
     // Receive: runs when the kind is complete, before `complete`; true asks
     // the scale for the same kind again, after the receive kind gap (a kind
     // whose records did not all keep).
     std::function<bool()> again;
-    // Receive: EOTs sent when `complete` refuses the kind; unset: none.
-    std::optional<int> failedEots;
-    // Receive: EOTs sent when the scale refuses the kind (an EOT to the
-    // ENQ); unset: the link's refusalEots.
-    std::optional<int> refusalEots;
     // Receive: an EOT of the scale after the request refuses the kind too
     // (a scale that has no answer to give), instead of closing its frames.
     bool eotAfterRequestRefuses = false;
 };
-
-// What differs between the links. One row per link, below.
-struct LinkRules {
-    // The least time between two frames to the scale.
-    Span frameGap{0};
-    // Between the EOT that closes a kind and the ENQ of the next one, for a
-    // send and for a receive.
-    Span sendKindGap{std::chrono::milliseconds(10)};
-    Span receiveKindGap{std::chrono::milliseconds(10)};
-    // Between two EOTs of an ending.
-    Span eotGap{std::chrono::milliseconds(10)};
-    // Wait after the connect before the first ENQ.
-    Span enqAfterConnect{0};
-    // Send: an ENQ, and the scale's ACK to it, before each record.
-    bool enqBeforeEachRecord = false;
-    // EOTs that close a conversation once its last kind is done (a receive
-    // the scale closes with its final ACK sends none).
-    int closingEots = 1;
-    // EOTs sent when the time-out ends the conversation.
-    int timeoutEots = 0;
-    // An EOT where the scale should take a frame of ours is a refusal that
-    // ends the conversation (Refused) with refusalEots EOTs; otherwise it is
-    // answered as any other refusal: the frame is sent again.
-    bool eotRefuses = false;
-    int refusalEots = 0;
-    // EOTs sent when the conversation gives up: a frame of ours, or one of
-    // the scale's, refused once more than the resend limit allows.
-    int giveUpEots = 0;
-    // Receive: the scale's ENQ (before its frames) is answered with ACK.
-    bool ackScaleEnq = false;
-    // Receive: the scale's EOT after its frames ends the kind at once
-    // (serial); otherwise it is answered with EOT and the scale's ACK to
-    // that ends the kind (network).
-    bool scaleEotEndsKind = false;
-    // Receive: bytes at the front that can start nothing (not ESC, STX,
-    // ENQ, ACK, NAK, EOT) are dropped.
-    bool skipNoise = false;
-    // Receive: with skipNoise, the bytes that can start something; empty:
-    // ESC, STX, ENQ, ACK, NAK, EOT. The serial scale sends no STX and never
-    // asks for a frame of the program again (NAK): both are noise there.
-    QByteArray frameStarts;
-};
-
-// The serial link (timeoutEots is the window's: 1 or 2).
-LinkRules SerialLinkRules(int timeoutEots);
-// A networked scale served by the send engine (many at once).
-LinkRules NetworkLinkRules();
-// A networked scale in a window of its own (version, label format, item
-// receive, speed key exchange): the ENQ 10 ms after the connect.
-LinkRules NetworkWindowLinkRules();
 
 // The reasons a conversation ends; exactly one per conversation.
 enum class Ending {
@@ -243,14 +188,6 @@ struct Output {
     std::optional<AppError> notBuilt;
 };
 
-struct Limits {
-    // Refusals of one frame in a row that are answered by sending it again.
-    int resendLimit = 10;
-    // No bytes for this long ends the conversation; 0: no time-out. Also
-    // the connect time-out.
-    Span timeout{0};
-};
-
 class RecordConversation {
 public:
     RecordConversation(LinkRules rules, Limits limits, std::vector<RecordKind> kinds);
@@ -282,6 +219,8 @@ public:
     bool Closing() const { return phase_ == Phase::Closing; }
     Ending EndingReason() const { return ending_; }
     int Kind() const { return kind_; }
+    // The row of the link it runs on.
+    const LinkRules& Rules() const { return rules_; }
     // Refusals answered by a resend, over the whole conversation.
     int Resends() const { return totalResends_; }
     // The scale sent more than the receive buffer holds before an answer:

@@ -3,10 +3,10 @@
 // or the test transport of the tests. It writes what the conversation asks
 // for and reports what arrives; it never judges the bytes and never waits.
 //
-// A transport keeps its link's own frame gap (the network link's 1 ms
-// between two frames, counted from when the frame before has left): a write
-// asked for sooner is queued, not refused. Longer pauses are the
-// conversation's own (it holds the write until its time).
+// A transport keeps the frame gap of its link's row (protocol/LinkRows.h),
+// counted from when the frame before has left: a write asked for sooner is
+// queued, not refused. Longer pauses are the conversation's own (it holds
+// the write until its time).
 #include <QByteArray>
 #include <QString>
 #include <chrono>
@@ -21,6 +21,9 @@ public:
     // closed): the conversation has lost its link.
     virtual bool Write(const QByteArray& bytes, std::chrono::nanoseconds gap) = 0;
     virtual bool IsConnected() const = 0;
+    // The least time between two frames, from the row of the conversation
+    // about to run (set by the driver); a line that needs none ignores it.
+    virtual void SetFrameGap(std::chrono::nanoseconds gap) { (void)gap; }
 
     // Set by the driver: the link is made; bytes arrived; the link went
     // (an error, with its words); the other end closed it, after every byte

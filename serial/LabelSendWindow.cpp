@@ -82,10 +82,7 @@ void LabelSendWindow::onSendClicked()
     conversation::RecordKind format;
     format.count = 1;
     format.build = [this](int) { return MakeLabelData(fileBytes_); };
-    // The one record is closed by the EOTs at once, without an ENQ after it.
-    conversation::LinkRules rules = SerialSendRules(2);
-    rules.enqBeforeEachRecord = false;
-    transfer_->Run(rules, {std::move(format)});
+    transfer_->Run(conversation::SerialLabelLink(), {std::move(format)});
 }
 
 void LabelSendWindow::OnStartFailed()

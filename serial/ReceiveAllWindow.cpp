@@ -175,7 +175,7 @@ void ReceiveAllWindow::onBackupClicked()
     std::vector<conversation::RecordKind> kinds;
     for (int dataKind : receivedKinds_)
         kinds.push_back(ReceiveKind(dataKind));
-    transfer_->Run(conversation::SerialLinkRules(2), std::move(kinds));
+    transfer_->Run(conversation::SerialReceiveLink(), std::move(kinds));
 }
 
 // The scale is asked for the kind with ESC '5' and its digit. Its records
@@ -212,10 +212,6 @@ conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
         reasks_ = 0;
         return true;
     };
-    kind.failedEots = 2;
-    // An EOT before the kind was even asked for is the scale refusing the
-    // conversation: it is closed as any other end.
-    kind.refusalEots = 2;
     return kind;
 }
 

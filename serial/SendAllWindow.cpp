@@ -150,7 +150,7 @@ void SendAllWindow::onSendClicked()
         return;
     }
     ShowKind(sentKinds_.front());
-    transfer_->Run(SerialSendRules(2), ConversationKinds());
+    transfer_->Run(conversation::SerialSendAllLink(), ConversationKinds());
 }
 
 // The options and the range are taken now; the send works on these sets.

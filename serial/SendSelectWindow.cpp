@@ -292,10 +292,7 @@ void SendSelectWindow::onSendClicked()
         RecordsetRows rows(*sendItems_);
         return MakePluData(rows, index);
     };
-    // The send of marked items ends with one EOT.
-    conversation::LinkRules rules = SerialSendRules(1);
-    rules.closingEots = 1;
-    transfer_->Run(rules, {std::move(items)});
+    transfer_->Run(conversation::SerialSendSelectLink(), {std::move(items)});
 }
 
 void SendSelectWindow::OnStartFailed()

@@ -15,15 +15,6 @@
 
 using namespace conversation;
 
-LinkRules SerialSendRules(int timeoutEots)
-{
-    LinkRules rules = SerialLinkRules(timeoutEots);
-    rules.skipNoise = false;
-    // A send that gives up ends as a refused one, which its window tells.
-    rules.giveUpEots = rules.refusalEots;
-    return rules;
-}
-
 SerialTransfer::SerialTransfer(QObject* window)
     : QObject(window)
     , port_(new SerialPortLink(window))
@@ -100,9 +91,7 @@ void SerialTransfer::StartStep()
         });
         return;
     }
-    const int timeoutMs = Settings().transferTimeout;
-    const Limits limits{ResendLimit(), std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0)};
-    driver_->Run(std::make_unique<RecordConversation>(rules_, limits, std::move(kinds_)));
+    driver_->Run(std::make_unique<RecordConversation>(rules_, SettingsLimits(), std::move(kinds_)));
 }
 
 bool SerialTransfer::Busy() const

@@ -14,12 +14,13 @@
 // has started again meanwhile.
 //
 // The turns are the record conversation's (protocol/RecordConversation.h)
-// with SerialLinkRules: an ENQ before each record and once after the last,
-// EOT and 10 ms between two kinds of a send, 1 s before a kind is asked
-// for again, two EOTs 10 ms apart at the end (and at a receive that gives
-// up), and EOTs at the time-out as the window says. The time-out ("tmrErrCheck") counts from the first ENQ
-// and from every arrival; a failed line ends the conversation at once as a
-// time-out does, whatever the time-out is.
+// with the window's serial row (protocol/LinkRows.h): an ENQ before each
+// record and once after the last, EOT and 10 ms between two kinds of a
+// send, 1 s before a kind is asked for again, EOTs 10 ms apart at the end,
+// at a give-up and at the time-out as the row says. The time-out
+// ("tmrErrCheck") counts from the first ENQ and from every arrival; a failed
+// line ends the conversation at once as a time-out does, whatever the
+// time-out is.
 #include "core/MainWindowPort.h"
 #include "protocol/RecordConversation.h"
 
@@ -28,12 +29,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// The serial link rules of a send window whose time-out sends timeoutEots
-// EOTs: only byte 0 of an answer counts, so nothing before it is dropped as
-// noise (a stray byte before an ACK makes the frame go again); a send that
-// gives up ends with the one EOT of a refused send.
-conversation::LinkRules SerialSendRules(int timeoutEots);
 
 class ConversationDriver;
 class QSerialPort;

@@ -72,7 +72,7 @@ void VersionDialog::onSaveClicked()
         return;
     }
     versionLabel->setText(VersionCaption(QString()));
-    transfer_->Run(conversation::SerialLinkRules(2), {VersionKind()});
+    transfer_->Run(conversation::SerialReceiveLink(), {VersionKind()});
 }
 
 // The scale is asked with ESC '9' '9'. Its reply ends at its first CR and
@@ -95,7 +95,6 @@ conversation::RecordKind VersionDialog::VersionKind()
     };
     kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
     kind.eotAfterRequestRefuses = true;
-    kind.refusalEots = 2;
     return kind;
 }
 

@@ -39,7 +39,7 @@ QString LookupItemName(qint64 plu)
 
 SpeedKeyExchange::SpeedKeyExchange(QObject* parent)
     : QObject(parent)
-    , scale_(new ScaleLink(this))
+    , scale_(new ScaleLink(conversation::KeyExchangeLink(), this))
 {
     scale_->onEvent = [this](const conversation::Output& event) {
         if (event.type == conversation::Output::Type::Ended)

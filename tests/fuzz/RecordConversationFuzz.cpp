@@ -92,23 +92,22 @@ Setup Choose(uint8_t pick, uint8_t counts)
 {
     const int a = counts % 4, b = (counts / 4) % 4;
     switch (pick % 8) {
-    case 0: return {NetworkLinkRules(), {Sending(a, false), Sending(0, false), Sending(b, false)}};
-    case 1: return {SerialLinkRules(1 + pick / 8 % 2), {Sending(a + 1, false), Sending(b, false)}};
+    case 0: return {NetworkEngineLink(), {Sending(a, false), Sending(0, false), Sending(b, false)}};
+    case 1: return {pick / 8 % 2 ? SerialSendAllLink() : SerialSendSelectLink(), {Sending(a + 1, false), Sending(b, false)}};
     case 2:
-        return {SerialLinkRules(2),
+        return {SerialReceiveLink(),
                 {Receiving(ReadSerialFrame, AckAmidFrames::RequestAgain, true),
                  Receiving(ReadSerialFrame, AckAmidFrames::RequestAgain, false)}};
     case 3:
-        return {NetworkWindowLinkRules(), {Receiving(NetworkFrameReader('1', '6', 11, 0), AckAmidFrames::Complete, false)}};
+        return {NetworkWindowLink(), {Receiving(NetworkFrameReader('1', '6', 11, 0), AckAmidFrames::Complete, false)}};
     case 4: {
         RecordKind version = Receiving(NetworkFrameReader('9', '9', 10, 1), AckAmidFrames::EotAndComplete, false);
         version.eotAfterRequestRefuses = true;
-        version.refusalEots = 0;
-        return {NetworkWindowLinkRules(), {version}};
+        return {NetworkVersionLink(), {version}};
     }
-    case 5: return {NetworkWindowLinkRules(), {Receiving(ReadSpeedKeyBlock, AckAmidFrames::Ignore, true)}};
-    case 6: return {NetworkWindowLinkRules(), {Sending(a + 1, true)}};
-    default: return {NetworkWindowLinkRules(), {Sending(a + b, false)}};
+    case 5: return {NetworkWindowLink(), {Receiving(ReadSpeedKeyBlock, AckAmidFrames::Ignore, true)}};
+    case 6: return {NetworkWindowLink(), {Sending(a + 1, true)}};
+    default: return {NetworkWindowLink(), {Sending(a + b, false)}};
     }
 }
 

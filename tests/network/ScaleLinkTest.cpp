@@ -41,7 +41,7 @@ TEST_F(ScaleLinkTest, ARecordThatCannotBeBuiltShowsItsBoxOnceAfterTheEot)
             return MakeLabelDataTCP(file, 2, 1);
         return BuiltFrame{QByteArray(), AppError(ErrNo::FileNotFound, "LABEL.FMT")};
     });
-    ScaleLink link;
+    ScaleLink link(conversation::NetworkWindowLink());
     std::optional<conversation::Output> ended;
     int boxesAtTheEnding = -1;
     link.onEvent = [&](const conversation::Output& event) {
@@ -71,7 +71,7 @@ TEST_F(ScaleLinkTest, HoldsTheCommandsWhileItRunsAndGivesThemBackAtItsEnding)
     const QByteArray file = MilkFormat(2000);
     const conversation::RecordKind blocks =
         TwoLabelBlocks([&](int k) -> conversation::BuiltRecord { return MakeLabelDataTCP(file, 2, k + 1); });
-    ScaleLink link;
+    ScaleLink link(conversation::NetworkWindowLink());
     std::optional<bool> backWhenHeard;
     link.onEvent = [&](const conversation::Output& event) {
         if (event.type == conversation::Output::Type::Ended)

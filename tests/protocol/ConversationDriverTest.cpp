@@ -46,7 +46,7 @@ std::unique_ptr<RecordConversation> Send(int records, Span timeout = 30s, std::v
     std::vector<RecordKind> kinds{kind};
     for (RecordKind& k : more)
         kinds.push_back(std::move(k));
-    return std::make_unique<RecordConversation>(NetworkLinkRules(), Limits{3, timeout}, std::move(kinds));
+    return std::make_unique<RecordConversation>(NetworkEngineLink(), Limits{3, timeout}, std::move(kinds));
 }
 
 struct Fixture {

@@ -183,35 +183,35 @@ INSTANTIATE_TEST_SUITE_P(
     Links, TurnOrderTest,
     ::testing::Values(
         TurnOrder{"NetworkSendWithKindSwitch",
-                  [] { return Line(NetworkLinkRules(), {SendKind(2, "a"), SendKind(0, "b"), SendKind(1, "c")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(2, "a"), SendKind(0, "b"), SendKind(1, "c")}); },
                   [](Line& l) { for (int i = 0; i < 5; ++i) l.Scale(ACK); },
                   "ENQ <ACK a0 <ACK a1 <ACK EOT ENQ <ACK c0 <ACK EOT end:Completed"},
         TurnOrder{"NetworkSendFirstKindEmptyStillOpens",
-                  [] { return Line(NetworkLinkRules(), {SendKind(0, "a"), SendKind(1, "b")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(0, "a"), SendKind(1, "b")}); },
                   [](Line& l) { for (int i = 0; i < 3; ++i) l.Scale(ACK); },
                   "ENQ <ACK EOT ENQ <ACK b0 <ACK EOT end:Completed"},
         TurnOrder{"SerialSendAsksBeforeEachRecord",
-                  [] { return Line(SerialLinkRules(2), {SendKind(2, "r"), SendKind(1, "s")}); },
+                  [] { return Line(SerialSendAllLink(), {SendKind(2, "r"), SendKind(1, "s")}); },
                   [](Line& l) { for (int i = 0; i < 8; ++i) l.Scale(ACK); },
                   "ENQ <ACK r0 <ACK ENQ <ACK r1 <ACK ENQ <ACK EOT ENQ <ACK s0 <ACK ENQ <ACK EOT EOT end:Completed"},
         TurnOrder{"SerialSendEotIsARefusal",
-                  [] { return Line(SerialLinkRules(2), {SendKind(2, "r")}); },
+                  [] { return Line(SerialSendAllLink(), {SendKind(2, "r")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(EOT); },
                   "ENQ <ACK r0 <EOT EOT end:Refused"},
         TurnOrder{"NetworkSendEotIsResent",
-                  [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(1, "r")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(EOT); l.Scale(ACK); },
                   "ENQ <ACK r0 <EOT r0 <ACK EOT end:Completed"},
         TurnOrder{"ARefusedEnqIsSentAgain",
-                  [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(1, "r")}); },
                   [](Line& l) { l.Scale(NAK); l.Scale(ACK); l.Scale(ACK); },
                   "ENQ <NAK ENQ <ACK r0 <ACK EOT end:Completed"},
         TurnOrder{"ResendLimitEndsTheSend",
-                  [] { return Line(NetworkLinkRules(), {SendKind(1, "r")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(1, "r")}); },
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
                   "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <NAK end:GaveUp"},
         TurnOrder{"AnAckCountsTheResendsAgain",
-                  [] { return Line(NetworkLinkRules(), {SendKind(2, "r")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(2, "r")}); },
                   [](Line& l) {
                       l.Scale(ACK);
                       for (int i = 0; i < 3; ++i) l.Scale(NAK);
@@ -221,11 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "ENQ <ACK r0 <NAK r0 <NAK r0 <NAK r0 <ACK r1 <NAK r1 <NAK r1 <NAK r1 <ACK EOT end:Completed"},
         TurnOrder{"ALoneCrAfterAnAnswerGetsNoAnswer",
-                  [] { return Line(NetworkLinkRules(), {SendKind(2, "r")}); },
+                  [] { return Line(NetworkEngineLink(), {SendKind(2, "r")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK); l.Scale("\r"); l.Scale(ACK); },
                   "ENQ <ACK r0 <ACK r1 <CR <ACK EOT end:Completed"},
         TurnOrder{"SerialReceiveOfTwoKinds",
-                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1"), ReceiveKind(ReadSerialFrame, "K2")}); },
+                  [] { return Line(SerialReceiveLink(), {ReceiveKind(ReadSerialFrame, "K1"), ReceiveKind(ReadSerialFrame, "K2")}); },
                   [](Line& l) {
                       l.Scale(ACK); l.Scale(ENQ); l.Scale(SerialRecord("x")); l.Scale(EOT);
                       l.Scale(ACK); l.Scale(ENQ); l.Scale(SerialRecord("yy")); l.Scale(SerialRecord("z")); l.Scale(EOT);
@@ -233,14 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "ENQ <ACK K1 <ENQ ACK <<ESC>50001x00<CR> taken ACK <EOT ENQ <ACK K2 <ENQ ACK <<ESC>50002yy00<CR> taken ACK "
                   "<<ESC>50001z00<CR> taken ACK <EOT EOT EOT end:Completed"},
         TurnOrder{"SerialReceiveRefusedAtTheEnq",
-                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [] { return Line(SerialReceiveLink(), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { l.Scale(EOT); },
-                  "ENQ <EOT EOT end:Refused"},
+                  "ENQ <EOT EOT EOT end:Refused"},
         TurnOrder{"SerialReceiveAsksAKindAgainThatDidNotKeep",
                   [] {
                       RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
                       kind.again = [asked = std::make_shared<int>(0)] { return (*asked)++ == 0; };
-                      return Line(SerialLinkRules(2), {kind});
+                      return Line(SerialReceiveLink(), {kind});
                   },
                   [](Line& l) {
                       l.Scale(ACK); l.Scale(SerialRecord("x")); l.Scale(EOT);
@@ -252,8 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
                       kind.complete = [](QString&) { return false; };
-                      kind.failedEots = 2;
-                      return Line(SerialLinkRules(2), {kind, ReceiveKind(ReadSerialFrame, "K2")});
+                      return Line(SerialReceiveLink(), {kind, ReceiveKind(ReadSerialFrame, "K2")});
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(SerialRecord("x")); l.Scale(EOT); },
                   "ENQ <ACK K1 <<ESC>50001x00<CR> taken ACK <EOT EOT EOT end:Failed"},
@@ -261,20 +260,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind version = ReceiveKind(ReadSerialFrame, "Q");
                       version.take = [](const QByteArray&) { return Answer::AckAndEnd; };
-                      return Line(SerialLinkRules(2), {version});
+                      return Line(SerialReceiveLink(), {version});
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(SerialRecord("v")); },
                   "ENQ <ACK Q <<ESC>50001v00<CR> taken ACK end:Completed"},
         TurnOrder{"SerialReceiveDropsAStxOrNakOfTheScale",
-                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [] { return Line(SerialReceiveLink(), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale("\x02" + NAK + SerialRecord("x")); l.Scale(EOT); },
                   "ENQ <ACK K1 <<STX><NAK><ESC>50001x00<CR> taken ACK <EOT EOT EOT end:Completed"},
         TurnOrder{"NetworkReceiveEndsWithTheScalesAck",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("abc")); l.Scale(EOT); l.Scale(ACK); },
                   "ENQ <ACK REQ <<STX>  316abc0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
         TurnOrder{"NetworkReceiveSplitAndTrickledFrameIsAnsweredOnce",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) {
                       l.Scale(ACK);
                       const QByteArray frame = PluFrame("abc");
@@ -287,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "ENQ <ACK REQ <<STX>   <3 <1 <6 <a <b <c <0 <0 <0 <0 <<ETX> taken ACK <<CR><LF> <EOT EOT <ACK end:Completed"},
         TurnOrder{"NetworkReceiveFrameGrownPastItsLengthIsRefusedAtOnce",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) {
                       l.Scale(ACK);
                       l.Scale("\x02  316abc0000xy");
@@ -295,18 +294,18 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "ENQ <ACK REQ <<STX>  316abc0000xy NAK <<STX>  316abc0000<ETX> taken ACK"},
         TurnOrder{"NetworkReceiveEtxInsideTheDataGetsNoAnswerOfItsOwn",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("a\x03" "b")); l.Scale(EOT); l.Scale(ACK); },
                   "ENQ <ACK REQ <<STX>  316a<ETX>b0000<ETX> taken ACK <EOT EOT <ACK end:Completed"},
         TurnOrder{"NetworkReceiveRefusedAtTheEnq",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(EOT); },
                   "ENQ <EOT EOT end:Refused"},
         TurnOrder{"StreamedSendTheLastAnswerDecides",
                   [] {
                       RecordKind blocks = SendKind(3, "b");
                       blocks.streamed = true;
-                      return Line(NetworkWindowLinkRules(), {blocks});
+                      return Line(NetworkWindowLink(), {blocks});
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK); l.Scale(ACK + ACK); },
                   "ENQ <ACK b0 b1 b2 <ACK <<ACK><ACK> EOT end:Completed"},
@@ -314,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind blocks = SendKind(2, "b");
                       blocks.streamed = true;
-                      return Line(NetworkWindowLinkRules(), {blocks});
+                      return Line(NetworkWindowLink(), {blocks});
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK + NAK); },
                   "ENQ <ACK b0 b1 <<ACK><NAK> EOT end:NakToLast"},
@@ -323,14 +322,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind blocks = SendKind(2, "b");
                       blocks.streamed = true;
-                      return Line(NetworkWindowLinkRules(), {blocks});
+                      return Line(NetworkWindowLink(), {blocks});
                   },
                   [](Line& l) { l.Scale(NAK); l.Scale(ACK); },
                   "ENQ <NAK EOT end:NakToLast <ACK"},
         // The length field is in: the ETX in the data ends nothing, wherever
         // the read stops.
         TurnOrder{"NetworkReceiveFrameCutAfterAnEtxInItsDataIsTakenWhole",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) {
                       l.Scale(ACK);
                       l.Scale("\x02  616ab\x03");
@@ -345,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind kind = ReceiveKind(NetworkFrameReader('1', '6', 11, 0));
                       kind.take = [](const QByteArray&) { return Answer::Nak; };
-                      return Line(NetworkWindowLinkRules(), {kind});
+                      return Line(NetworkWindowLink(), {kind});
                   },
                   [](Line& l) {
                       l.Scale(ACK);
@@ -354,20 +353,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "ENQ <ACK REQ <<STX>  316abc0000<ETX> taken NAK <<STX>  316abc0000<ETX> taken NAK "
                   "<<STX>  316abc0000<ETX> taken NAK <<STX>  316abc0000<ETX> taken EOT end:GaveUp"},
         TurnOrder{"NetworkWindowGivesUpOnARefusedRequestWithItsEot",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale(NAK); },
                   "ENQ <ACK REQ <NAK REQ <NAK REQ <NAK REQ <NAK EOT end:GaveUp"},
         TurnOrder{"NetworkWindowGivesUpOnAGrownFrameWithItsEot",
-                  [] { return Line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
+                  [] { return Line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}); },
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x02  016x0000xy"); },
                   "ENQ <ACK REQ <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK <<STX>  016x0000xy NAK "
                   "<<STX>  016x0000xy EOT end:GaveUp"},
         TurnOrder{"SerialReceiveGivesUpAtItsEnqWithItsTwoEots",
-                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [] { return Line(SerialReceiveLink(), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { for (int i = 0; i < 4; ++i) l.Scale(ENQ); },
                   "ENQ <ENQ ENQ <ENQ ENQ <ENQ ENQ <ENQ EOT EOT end:GaveUp"},
         TurnOrder{"SerialReceiveGivesUpOnAGrownRecordWithItsTwoEots",
-                  [] { return Line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1")}); },
+                  [] { return Line(SerialReceiveLink(), {ReceiveKind(ReadSerialFrame, "K1")}); },
                   [](Line& l) { l.Scale(ACK); for (int i = 0; i < 4; ++i) l.Scale("\x1b" "50000xy00x"); },
                   "ENQ <ACK K1 <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK <<ESC>50000xy00x NAK "
                   "<<ESC>50000xy00x EOT EOT end:GaveUp"},
@@ -375,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind keys = ReceiveKind(ReadSpeedKeyBlock);
                       keys.ackAmidFrames = AckAmidFrames::Ignore;
-                      return Line(NetworkWindowLinkRules(), {keys});
+                      return Line(KeyExchangeLink(), {keys});
                   },
                   [](Line& l) {
                       l.Scale(ACK);
@@ -390,8 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       RecordKind version = ReceiveKind(NetworkFrameReader('9', '9', 10, 1));
                       version.ackAmidFrames = AckAmidFrames::EotAndComplete;
-                      version.refusalEots = 0;
-                      return Line(NetworkWindowLinkRules(), {version});
+                      return Line(NetworkVersionLink(), {version});
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale("\x02  299vv000\x03\r"); l.Scale(ACK); },
                   "ENQ <ACK REQ <<STX>  299vv000<ETX><CR> taken ACK <ACK EOT end:Completed"}),
@@ -442,7 +440,7 @@ TEST(FrameReaderTest, EveryCutOfAFrameGetsTheVerdictOfTheWhole)
 
 TEST(RecordConversationTest, KindSwitchKeepsTheTenMillisecondGap)
 {
-    Line line(NetworkLinkRules(), {SendKind(1, "a"), SendKind(1, "b")});
+    Line line(NetworkEngineLink(), {SendKind(1, "a"), SendKind(1, "b")});
     line.Start();
     line.Scale(ACK);
     line.Scale(ACK);
@@ -456,7 +454,7 @@ TEST(RecordConversationTest, KindSwitchKeepsTheTenMillisecondGap)
 // ENQ runs from that EOT, not from the program's ACK before it.
 TEST(RecordConversationTest, SerialPauseBeforeTheNextKindCountsFromTheScalesEot)
 {
-    Line line(SerialLinkRules(2), {ReceiveKind(ReadSerialFrame, "K1"), ReceiveKind(ReadSerialFrame, "K2")});
+    Line line(SerialReceiveLink(), {ReceiveKind(ReadSerialFrame, "K1"), ReceiveKind(ReadSerialFrame, "K2")});
     line.Start();
     line.Scale(ACK);
     line.Scale(SerialRecord("x"));
@@ -470,7 +468,7 @@ TEST(RecordConversationTest, SerialPauseBeforeTheNextKindCountsFromTheScalesEot)
 
 TEST(RecordConversationTest, TheTimeOutCountsFromTheLastBytesAndNeverEndsEarly)
 {
-    Line line(NetworkLinkRules(), {SendKind(1, "a")}, 200ms);
+    Line line(NetworkEngineLink(), {SendKind(1, "a")}, 200ms);
     line.Start();
     line.Wait(150ms);
     line.Scale(ACK); // at 150 ms: the time-out counts again from here
@@ -483,7 +481,7 @@ TEST(RecordConversationTest, TheTimeOutCountsFromTheLastBytesAndNeverEndsEarly)
 
 TEST(RecordConversationTest, ATrickleWithoutEndRunsIntoTheResendLimit)
 {
-    Line line(NetworkWindowLinkRules(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}, 200ms);
+    Line line(NetworkWindowLink(), {ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}, 200ms);
     line.Start();
     line.Scale(ACK);
     // A scale that writes a byte every 100 ms and never closes its frame.
@@ -495,7 +493,7 @@ TEST(RecordConversationTest, ATrickleWithoutEndRunsIntoTheResendLimit)
 
 TEST(RecordConversationTest, SerialTimeOutSendsItsEotsTenMillisecondsApart)
 {
-    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    Line line(SerialSendAllLink(), {SendKind(1, "a")}, 100ms);
     line.Start();
     line.Wait(200ms);
     EXPECT_EQ(line.Transcript().toStdString(), "ENQ EOT EOT end:TimedOut");
@@ -507,14 +505,14 @@ TEST(RecordConversationTest, SerialTimeOutSendsItsEotsTenMillisecondsApart)
 
 TEST(RecordConversationTest, ConnectTimeOutAndTheEnqAfterTheConnect)
 {
-    Line line(NetworkWindowLinkRules(), {SendKind(1, "a")}, 100ms);
+    Line line(NetworkWindowLink(), {SendKind(1, "a")}, 100ms);
     line.Conv().Connecting(Time{0});
     line.Wait(99ms);
     EXPECT_TRUE(line.Conv().Running());
     line.Wait(1ms);
     EXPECT_EQ(line.Conv().EndingReason(), Ending::ConnectFailed);
 
-    Line late(NetworkWindowLinkRules(), {SendKind(1, "a")}, 100ms);
+    Line late(NetworkWindowLink(), {SendKind(1, "a")}, 100ms);
     late.Conv().Connecting(Time{0});
     late.Conv().Connected(Time(5ms));
     late.Wait(14ms);
@@ -528,7 +526,7 @@ TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
     RecordKind kind;
     kind.count = 1;
     kind.build = [](int) { return BuiltRecord{{}, AppError(ErrNo::Unnumbered, QStringLiteral("no such row"))}; };
-    Line line(NetworkLinkRules(), {kind});
+    Line line(NetworkEngineLink(), {kind});
     line.Start();
     line.Scale(ACK);
     ASSERT_FALSE(line.Outputs().empty());
@@ -539,7 +537,7 @@ TEST(RecordConversationTest, ARecordThatCannotBeBuiltEndsWithItsReason)
 
 TEST(RecordConversationTest, ALostLinkEndsOnceAndNothingFollows)
 {
-    Line line(NetworkLinkRules(), {SendKind(2, "a")});
+    Line line(NetworkEngineLink(), {SendKind(2, "a")});
     line.Start();
     line.Conv().LinkLost(Time(1ms), QStringLiteral("connection lost"));
     line.Scale(ACK);
@@ -560,7 +558,7 @@ TEST(RecordConversationTest, AClosedLinkEndsAtOnceWhateverTheTimeOut)
 {
     for (Span timeout : {Span{0}, Span{2s}}) {
         SCOPED_TRACE(timeout.count());
-        Line line(NetworkLinkRules(), {SendKind(2, "a")}, timeout);
+        Line line(NetworkEngineLink(), {SendKind(2, "a")}, timeout);
         line.Start();
         line.Scale(ACK);
         line.Conv().PeerClosed(line.Now());
@@ -575,7 +573,7 @@ TEST(RecordConversationTest, AClosedLinkEndsAtOnceWhateverTheTimeOut)
 
 TEST(RecordConversationTest, AClosedLinkAfterTheEndingChangesNothing)
 {
-    Line line(NetworkLinkRules(), {SendKind(1, "a")});
+    Line line(NetworkEngineLink(), {SendKind(1, "a")});
     line.Start();
     line.Scale(ACK);
     line.Scale(ACK); // the last record taken: EOT, completed
@@ -587,7 +585,7 @@ TEST(RecordConversationTest, AClosedLinkAfterTheEndingChangesNothing)
 // The EOTs of an ending cannot go any more: it ends with its own reason.
 TEST(RecordConversationTest, AClosedLinkWhileTheClosingEotsGoKeepsTheEnding)
 {
-    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    Line line(SerialSendAllLink(), {SendKind(1, "a")}, 100ms);
     line.Start();
     line.Wait(100ms); // the time-out: EOT, and 10 ms later the second
     line.Conv().PeerClosed(line.Now());
@@ -604,7 +602,7 @@ TEST(RecordConversationTest, AnEndingByARecordNotBuiltCarriesItsError)
     RecordKind kind;
     kind.count = 1;
     kind.build = [](int) { return BuiltFrame{QByteArray(), AppError(ErrNo::FileNotFound, "LABEL.FMT")}; };
-    Line line(NetworkLinkRules(), {kind});
+    Line line(NetworkEngineLink(), {kind});
     line.Start();
     line.Scale(ACK);
     ASSERT_FALSE(line.Outputs().empty());
@@ -617,7 +615,7 @@ TEST(RecordConversationTest, AnEndingByARecordNotBuiltCarriesItsError)
 
 TEST(RecordConversationTest, ALinkLostWhileTheClosingEotsGoStillEndsOnce)
 {
-    Line line(SerialLinkRules(2), {SendKind(1, "a")}, 100ms);
+    Line line(SerialSendAllLink(), {SendKind(1, "a")}, 100ms);
     line.Start();
     line.Wait(100ms); // the time-out: EOT, and 10 ms later the second
     line.Conv().LinkLost(line.Now());
@@ -625,6 +623,196 @@ TEST(RecordConversationTest, ALinkLostWhileTheClosingEotsGoStillEndsOnce)
     EXPECT_FALSE(line.Conv().Running());
     EXPECT_EQ(line.Conv().EndingReason(), Ending::TimedOut);
     EXPECT_EQ(line.Conv().NextDeadline(), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// Every link's row, each rule beside the turns the link takes: how it runs
+// through, what a scale that refuses with EOT gets, what one that refuses
+// with NAK until the resend limit gets, and what a silent one gets. A
+// changed rule shows here, in the row's fields and in its turns.
+QString RowFields(const LinkRules& r)
+{
+    const auto ms = [](Span s) {
+        return QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(s).count()) + "ms";
+    };
+    const auto yes = [](bool b) { return QString::fromLatin1(b ? "yes" : "no"); };
+    return QStringList{
+        "  gaps: frame " + ms(r.frameGap) + ", send kind " + ms(r.sendKindGap) + ", receive kind " +
+            ms(r.receiveKindGap) + ", eot " + ms(r.eotGap) + ", enq after connect " + ms(r.enqAfterConnect),
+        "  send: enqBeforeEachRecord " + yes(r.enqBeforeEachRecord) + ", eotRefusesFrame " + yes(r.eotRefusesFrame) +
+            ", eotsAfterRefusedFrame " + QString::number(r.eotsAfterRefusedFrame) + ", eotsAfterUnbuiltRecord " +
+            QString::number(r.eotsAfterUnbuiltRecord) + ", eotsAfterNakToStream " +
+            QString::number(r.eotsAfterNakToStream) + ", eotsClosingSend " + QString::number(r.eotsClosingSend),
+        "  receive: ackScaleEnq " + yes(r.ackScaleEnq) + ", frameStarts " + (r.frameStarts.isEmpty() ? QStringLiteral("any") : Token(r.frameStarts)) +
+            ", answerScaleEot " + yes(r.answerScaleEot) + ", kindGapFromScaleEnd " + yes(r.kindGapFromScaleEnd) +
+            ", eotsClosingReceive " + QString::number(r.eotsClosingReceive),
+        "  receive endings: eotsAfterRefusedKind " + QString::number(r.eotsAfterRefusedKind) +
+            ", eotsAfterFailedKind " + QString::number(r.eotsAfterFailedKind) + ", eotsAfterUnbuiltRequest " +
+            QString::number(r.eotsAfterUnbuiltRequest) + ", eotsAfterFinalReply " +
+            QString::number(r.eotsAfterFinalReply),
+        "  endings: eotsAfterTimeout " + QString::number(r.eotsAfterTimeout) + ", eotsAfterGiveUp " +
+            QString::number(r.eotsAfterGiveUp),
+    }
+        .join('\n');
+}
+
+// What each link runs: its kinds, and the scale's answers when all goes well.
+struct LinkTurns {
+    std::function<std::vector<RecordKind>()> kinds;
+    std::function<void(Line&)> play;
+};
+
+LinkTurns TurnsOf(const QString& row)
+{
+    const auto acks = [](Line& l) {
+        for (int i = 0; i < 12 && l.Conv().Running() && !l.Conv().Closing(); ++i)
+            l.Scale(ACK);
+    };
+    const auto sends = [](std::vector<int> counts) {
+        return [counts] {
+            std::vector<RecordKind> kinds;
+            for (size_t k = 0; k < counts.size(); ++k)
+                kinds.push_back(SendKind(counts[k], QString(QChar('a' + int(k)))));
+            return kinds;
+        };
+    };
+    if (row == "SerialSendAll" || row == "NetworkEngine")
+        return {sends({2, 1}), acks};
+    if (row == "SerialSendSelect")
+        return {sends({2}), acks};
+    if (row == "SerialLabel")
+        return {sends({1}), acks};
+    if (row == "SerialReceive")
+        return {[] { return std::vector<RecordKind>{ReceiveKind(ReadSerialFrame, "K1")}; },
+                [](Line& l) { l.Scale(ACK); l.Scale(ENQ); l.Scale(SerialRecord("x")); l.Scale(EOT); }};
+    if (row == "NetworkVersion")
+        return {[] {
+                    RecordKind version = ReceiveKind(NetworkFrameReader('9', '9', 10, 1));
+                    version.ackAmidFrames = AckAmidFrames::EotAndComplete;
+                    version.eotAfterRequestRefuses = true;
+                    return std::vector<RecordKind>{version};
+                },
+                [](Line& l) { l.Scale(ACK); l.Scale("\x02  299vv000\x03\r"); l.Scale(ACK); }};
+    if (row == "KeyExchange")
+        return {[] { return std::vector<RecordKind>{ReceiveKind(ReadSpeedKeyBlock)}; },
+                [](Line& l) {
+                    l.Scale(ACK);
+                    l.Scale("\x02" " 52" "35" "00" + QByteArray(50, '1') + "0000\x03\r");
+                    l.Scale(EOT);
+                    l.Scale(ACK);
+                }};
+    return {[] { return std::vector<RecordKind>{ReceiveKind(NetworkFrameReader('1', '6', 11, 0))}; },
+            [](Line& l) { l.Scale(ACK); l.Scale(PluFrame("abc")); l.Scale(EOT); l.Scale(ACK); }};
+}
+
+QString RowTurns(const char* name, const LinkRules& rules)
+{
+    const LinkTurns turns = TurnsOf(QString::fromLatin1(name));
+    const auto run = [&](const std::function<void(Line&)>& play, Span timeout) {
+        Line line(rules, turns.kinds(), timeout);
+        line.Start();
+        play(line);
+        line.Settle();
+        return line.Transcript();
+    };
+    return QStringList{
+        "  done:    " + run(turns.play, 30s),
+        "  EOT:     " + run([](Line& l) { l.Scale(EOT); }, 30s),
+        "  NAKs:    " + run([](Line& l) { for (int i = 0; i < 4 && l.Conv().Running(); ++i) l.Scale(NAK); }, 30s),
+        "  silent:  " + run([](Line& l) { l.Wait(300ms); }, 100ms),
+    }
+        .join('\n');
+}
+
+TEST(LinkRowsTest, EachRowsRulesBesideItsTurns)
+{
+    QStringList table;
+    for (const NamedLinkRules& row : AllLinkRows())
+        table << QString::fromLatin1(row.name) + '\n' + RowFields(row.rules) + '\n' + RowTurns(row.name, row.rules);
+    const char* expected = R"(SerialSendAll
+  gaps: frame 0ms, send kind 10ms, receive kind 1000ms, eot 10ms, enq after connect 0ms
+  send: enqBeforeEachRecord yes, eotRefusesFrame yes, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 2
+  receive: ackScaleEnq yes, frameStarts any, answerScaleEot no, kindGapFromScaleEnd yes, eotsClosingReceive 2
+  receive endings: eotsAfterRefusedKind 2, eotsAfterFailedKind 2, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 2, eotsAfterGiveUp 1
+  done:    ENQ <ACK a0 <ACK ENQ <ACK a1 <ACK ENQ <ACK EOT ENQ <ACK b0 <ACK ENQ <ACK EOT EOT end:Completed
+  EOT:     ENQ <EOT EOT end:Refused
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK EOT end:GaveUp
+  silent:  ENQ EOT EOT end:TimedOut
+SerialSendSelect
+  gaps: frame 0ms, send kind 10ms, receive kind 1000ms, eot 10ms, enq after connect 0ms
+  send: enqBeforeEachRecord yes, eotRefusesFrame yes, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 1
+  receive: ackScaleEnq yes, frameStarts any, answerScaleEot no, kindGapFromScaleEnd yes, eotsClosingReceive 1
+  receive endings: eotsAfterRefusedKind 2, eotsAfterFailedKind 2, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 1, eotsAfterGiveUp 1
+  done:    ENQ <ACK a0 <ACK ENQ <ACK a1 <ACK ENQ <ACK EOT end:Completed
+  EOT:     ENQ <EOT EOT end:Refused
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK EOT end:GaveUp
+  silent:  ENQ EOT end:TimedOut
+SerialLabel
+  gaps: frame 0ms, send kind 10ms, receive kind 1000ms, eot 10ms, enq after connect 0ms
+  send: enqBeforeEachRecord no, eotRefusesFrame yes, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 2
+  receive: ackScaleEnq yes, frameStarts any, answerScaleEot no, kindGapFromScaleEnd yes, eotsClosingReceive 2
+  receive endings: eotsAfterRefusedKind 2, eotsAfterFailedKind 2, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 2, eotsAfterGiveUp 1
+  done:    ENQ <ACK a0 <ACK EOT EOT end:Completed
+  EOT:     ENQ <EOT EOT end:Refused
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK EOT end:GaveUp
+  silent:  ENQ EOT EOT end:TimedOut
+SerialReceive
+  gaps: frame 0ms, send kind 10ms, receive kind 1000ms, eot 10ms, enq after connect 0ms
+  send: enqBeforeEachRecord yes, eotRefusesFrame yes, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 2
+  receive: ackScaleEnq yes, frameStarts <ESC><ENQ><ACK><EOT>, answerScaleEot no, kindGapFromScaleEnd yes, eotsClosingReceive 2
+  receive endings: eotsAfterRefusedKind 2, eotsAfterFailedKind 2, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 2, eotsAfterGiveUp 2
+  done:    ENQ <ACK K1 <ENQ ACK <<ESC>50001x00<CR> taken ACK <EOT EOT EOT end:Completed
+  EOT:     ENQ <EOT EOT EOT end:Refused
+  NAKs:    ENQ <NAK <NAK <NAK <NAK
+  silent:  ENQ EOT EOT end:TimedOut
+NetworkEngine
+  gaps: frame 1ms, send kind 10ms, receive kind 10ms, eot 10ms, enq after connect 0ms
+  send: enqBeforeEachRecord no, eotRefusesFrame no, eotsAfterRefusedFrame 0, eotsAfterUnbuiltRecord 0, eotsAfterNakToStream 1, eotsClosingSend 1
+  receive: ackScaleEnq no, frameStarts any, answerScaleEot yes, kindGapFromScaleEnd no, eotsClosingReceive 0
+  receive endings: eotsAfterRefusedKind 0, eotsAfterFailedKind 0, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 0, eotsAfterGiveUp 0
+  done:    ENQ <ACK a0 <ACK a1 <ACK EOT ENQ <ACK b0 <ACK EOT end:Completed
+  EOT:     ENQ <EOT ENQ
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK end:GaveUp
+  silent:  ENQ end:TimedOut
+NetworkWindow
+  gaps: frame 1ms, send kind 10ms, receive kind 10ms, eot 10ms, enq after connect 10ms
+  send: enqBeforeEachRecord no, eotRefusesFrame no, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 1
+  receive: ackScaleEnq no, frameStarts any, answerScaleEot yes, kindGapFromScaleEnd no, eotsClosingReceive 0
+  receive endings: eotsAfterRefusedKind 1, eotsAfterFailedKind 0, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 0, eotsAfterGiveUp 1
+  done:    ENQ <ACK REQ <<STX>  316abc0000<ETX> taken ACK <EOT EOT <ACK end:Completed
+  EOT:     ENQ <EOT EOT end:Refused
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK EOT end:GaveUp
+  silent:  ENQ end:TimedOut
+NetworkVersion
+  gaps: frame 1ms, send kind 10ms, receive kind 10ms, eot 10ms, enq after connect 10ms
+  send: enqBeforeEachRecord no, eotRefusesFrame no, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 1
+  receive: ackScaleEnq no, frameStarts any, answerScaleEot yes, kindGapFromScaleEnd no, eotsClosingReceive 0
+  receive endings: eotsAfterRefusedKind 0, eotsAfterFailedKind 0, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 0, eotsAfterGiveUp 1
+  done:    ENQ <ACK REQ <<STX>  299vv000<ETX><CR> taken ACK <ACK EOT end:Completed
+  EOT:     ENQ <EOT end:Refused
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK EOT end:GaveUp
+  silent:  ENQ end:TimedOut
+KeyExchange
+  gaps: frame 1ms, send kind 10ms, receive kind 10ms, eot 10ms, enq after connect 10ms
+  send: enqBeforeEachRecord no, eotRefusesFrame no, eotsAfterRefusedFrame 1, eotsAfterUnbuiltRecord 1, eotsAfterNakToStream 1, eotsClosingSend 1
+  receive: ackScaleEnq no, frameStarts any, answerScaleEot yes, kindGapFromScaleEnd no, eotsClosingReceive 0
+  receive endings: eotsAfterRefusedKind 1, eotsAfterFailedKind 0, eotsAfterUnbuiltRequest 0, eotsAfterFinalReply 0
+  endings: eotsAfterTimeout 0, eotsAfterGiveUp 1
+  done:    ENQ <ACK REQ <<STX> 523500111111111111111111111111111111111111111111111111110000<ETX><CR> taken ACK <EOT EOT <ACK end:Completed
+  EOT:     ENQ <EOT EOT end:Refused
+  NAKs:    ENQ <NAK ENQ <NAK ENQ <NAK ENQ <NAK EOT end:GaveUp
+  silent:  ENQ end:TimedOut)";
+    EXPECT_EQ(table.join('\n').toStdString(), expected);
 }
 
 } // namespace

@@ -186,13 +186,13 @@ TEST_F(SkeletonTest, TheTransferHoldsTheCommandsUntilItsEndingHasBeenTold)
 
     ASSERT_TRUE(transfer.OpenPort());
     EXPECT_TRUE(MenusDisabled());
-    transfer.Run(conversation::SerialLinkRules(2), {silent});
+    transfer.Run(conversation::SerialReceiveLink(), {silent});
     ASSERT_TRUE(WaitUntil([&] { return offWhileTold.has_value(); }));
     EXPECT_TRUE(*offWhileTold);
     EXPECT_TRUE(MenusEnabled());
 
     ASSERT_TRUE(transfer.OpenPort());
-    transfer.Run(conversation::SerialLinkRules(2), {silent});
+    transfer.Run(conversation::SerialReceiveLink(), {silent});
     EXPECT_TRUE(MenusDisabled());
     transfer.Stop();
     EXPECT_TRUE(MenusEnabled());
