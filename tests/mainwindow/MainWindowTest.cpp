@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "desktop/Desktop.h"
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/ChildWindows.h"
@@ -27,6 +28,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <vector>
 
 namespace mainwindow_tests {
@@ -413,6 +415,22 @@ TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
     trigger("mnu_Input_Item");
     EXPECT_EQ(children.opened[ChildForm::ItemEditor], 2);
     EXPECT_TRUE(env.seam().calls().empty());
+}
+
+// The windows inside the main window read the database it opened, and
+// nothing is left to read once it is gone.
+TEST_F(MainWindow, TheWindowsReachTheSessionOfTheMainWindowWhileItLives)
+{
+    EXPECT_EQ(&MainWindowSession(), &ShownMainWindow()->DbSession());
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    trigger("mnu_File_Open");
+    ASSERT_TRUE(MainWindowSession().dbOpen);
+    EXPECT_EQ(MainWindowSession().dbPath, env.home() + "/DATA/shop.mdb");
+    EXPECT_EQ(MainWindowSession().departmentList.codes, QStringList{"  0"}); // loaded as it opened
+    EXPECT_EQ(MainWindowSession().scaleList.addresses, QStringList{""});
+    CloseDatabase(ShownMainWindow()->DbSession());
+    delete ShownMainWindow();
+    EXPECT_THROW(MainWindowSession(), std::logic_error);
 }
 
 TEST_F(MainWindow, CompactWorksOnTheOpenDatabase)
