@@ -1,24 +1,14 @@
 #pragma once
-// The program's settings and the state every window shares: one value,
-// filled once at start-up from the stores (ErrorTime, Version, Qel.ini, the
-// port values) and changed by the setting dialogs, which write the store in
-// the same step so that object and store never disagree. Windows hand their
-// own values to each other through constructors, never through here.
+// The program's settings: one value, filled once at start-up from the
+// stores (ErrorTime, Version, Qel.ini, the port values) and changed by the
+// setting dialogs, which write the store in the same step so that object and
+// store never disagree. What the program holds while it runs (the open
+// database and its lists: db/Session.h) is no setting and lives elsewhere;
+// windows hand their own values to each other through constructors, never
+// through here.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-// Departments and registered scales, loaded when the database opens.
-struct DepartmentListT {
-    QStringList codes;
-    QStringList names;
-};
-struct ScaleListT {
-    QStringList names;
-    QStringList addresses;
-    QStringList departments;
-    QStringList ports;
-};
 
 struct ProgramSettings {
     int transferTimeout = 30000;                  // ms; 0 means no time-out
@@ -27,11 +17,6 @@ struct ProgramSettings {
     QString countryName;
     QString communicationType;                    // "RS232C" or anything else (network)
     QString comPort, comSpeed, comParity, comDataBit, comStopBit;
-
-    QString dbPath;       // database file chosen last
-    bool dbOpen = false;  // the main connection is connected to dbPath
-    DepartmentListT departmentList;
-    ScaleListT scaleList;
 };
 
 // The one settings object of the program.

@@ -75,19 +75,19 @@ void BeforeMainDatabaseChanges(std::function<void()> action)
     beforeMainDatabaseChanges().push_back(std::move(action));
 }
 
-void ConnectMainDatabase()
+void ConnectMainDatabase(Session& session)
 {
     // Marks still to be stored belong to the database open now.
     runBeforeMainDatabaseChanges();
-    Settings().dbOpen = false;
-    Connect(DbConnection, Settings().dbPath);
-    Settings().dbOpen = true;
+    session.dbOpen = false;
+    Connect(DbConnection, session.dbPath);
+    session.dbOpen = true;
 }
 
-void CloseMainDatabase()
+void CloseMainDatabase(const Session& session)
 {
     runBeforeMainDatabaseChanges();
-    OpenAndClose(DbConnection, Settings().dbPath);
+    OpenAndClose(DbConnection, session.dbPath);
 }
 
 std::unique_ptr<Recordset> SelectRows(const QString& sql, const QVariantList& params)

@@ -10,6 +10,7 @@
 // the same rows through an index.
 #include "core/ProgramSettings.h"
 #include "db/Recordset.h"
+#include "db/Session.h"
 #include "db/SqlWrite.h"
 
 #include <QString>
@@ -36,15 +37,15 @@ struct DbChangeStamp {
 };
 DbChangeStamp MainDbChangeStamp();
 
-// Main database (Settings().dbPath, dbOpen). Every failure throws AppError
+// Main database (the session's dbPath, dbOpen). Every failure throws AppError
 // and shows nothing: the window that asked reports it
 // (desktop/ReportedDataAccess.h).
 // Runs before the main database connects or closes, in the order given:
 // writers store what they still hold for the database open now.
 void BeforeMainDatabaseChanges(std::function<void()> action);
-// Connects dbPath; dbOpen tells whether it did.
-void ConnectMainDatabase();
-void CloseMainDatabase();
+// Connects session.dbPath; session.dbOpen tells whether it did.
+void ConnectMainDatabase(Session& session);
+void CloseMainDatabase(const Session& session);
 // Never nullptr.
 std::unique_ptr<Recordset> SelectRows(const QString& sql, const QVariantList& params = {});
 // The same with late columns (none: as above). Reading them later throws

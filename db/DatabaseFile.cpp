@@ -170,11 +170,11 @@ void ShowDatabasePath(const QString& path)
         SetPathPanel(path);
 }
 
-void ForgetClosedDatabase()
+void ForgetClosedDatabase(Session& session)
 {
     ShowDatabaseCaption(kClosedDbCaption);
-    Settings().dbPath.clear();
-    Settings().dbOpen = false;
+    session.dbPath.clear();
+    session.dbOpen = false;
     ShowDatabasePath(QString());
 }
 
@@ -231,16 +231,16 @@ void RemoveCompactionLeftovers(const QString& databaseFolder)
         folder.remove(name);
 }
 
-void CompactDatabaseFile()
+void CompactDatabaseFile(const Session& session)
 {
-    const QString& dbPath = Settings().dbPath;
+    const QString& dbPath = session.dbPath;
     const QString source = QFileInfo(dbPath).exists() ? QFileInfo(dbPath).canonicalFilePath() : dbPath;
     const QString temp = TempCopyPath();
     try {
         RemoveCompactionLeftovers(QFileInfo(source).absolutePath());
         sqldb::RemoveDatabaseFile(temp);
         if (sqldb::IsInUse(source))
-            throw AppError(sqldb::kFileInUse, "Could not use '" + Settings().dbPath + "'; file already in use.");
+            throw AppError(sqldb::kFileInUse, "Could not use '" + session.dbPath + "'; file already in use.");
         ExportCompacted(source, temp);
         VerifyCompacted(temp);
         ReplaceAtomically(temp, source);
@@ -251,7 +251,7 @@ void CompactDatabaseFile()
     RemoveQuietly(temp);
 }
 
-void LoadDepartmentList()
+void LoadDepartmentList(Session& session)
 {
     auto rs = SelectRows("SELECT   cDepartC,   cDepName,  cDepDesc  FROM DepartName  ORDER BY cDepartC");
     DepartmentListT list;
@@ -269,10 +269,10 @@ void LoadDepartmentList()
         list.codes << "  0";
         list.names << "All Depart";
     }
-    Settings().departmentList = list;
+    session.departmentList = list;
 }
 
-void LoadScaleList()
+void LoadScaleList(Session& session)
 {
     auto rs = SelectRows(
         "SELECT cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS  FROM ScaleName  ORDER BY cIPAddre");
@@ -293,5 +293,5 @@ void LoadScaleList()
             rs->MoveNext();
         }
     }
-    Settings().scaleList = list;
+    session.scaleList = list;
 }

@@ -8,7 +8,6 @@
 #include "db/SqlDb.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 
 namespace {
@@ -16,28 +15,6 @@ namespace {
 ConnectionState KeyDbConnection;
 
 } // namespace
-
-QString GetKeyDatabasePath(const QString& ip)
-{
-    static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
-    QRegularExpressionMatch m = dotted.match(ip);
-    if (!m.hasMatch())
-        return QString();
-    for (int i = 1; i <= 4; ++i)
-        if (m.captured(i).toInt() > 255)
-            return QString();
-
-    // The database's file name without its extension (its last four characters).
-    QString name;
-    int slash = Settings().dbPath.lastIndexOf('/');
-    if (slash >= 0) {
-        name = Settings().dbPath.mid(slash + 1);
-        if (name.size() < 4)
-            return QString();
-        name.chop(4);
-    }
-    return ProgramFolder() + "/DATA/P_" + name + "_" + DotsToUnderscores(ip) + ".mdb";
-}
 
 void CreateKeyDatabaseFile(const QString& path)
 {

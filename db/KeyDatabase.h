@@ -2,6 +2,7 @@
 // The per-scale key database: one file per networked scale beside the main
 // database, holding that scale's speed key layout.
 #include "core/ProgramSettings.h"
+#include "db/Session.h"
 #include "db/Recordset.h"
 #include "db/SqlWrite.h"
 
@@ -10,8 +11,8 @@
 #include <memory>
 
 // Every failure throws AppError and shows nothing: the window that asked
-// reports it (desktop/ReportedDataAccess.h).
-QString GetKeyDatabasePath(const QString& ip);  // "" for anything but a dotted IPv4 address
+// reports it (desktop/ReportedDataAccess.h). A scale's path comes from the
+// open database's session (Session::KeyDatabasePath).
 // Creates the file unless it exists.
 void CreateKeyDatabaseFile(const QString& path);
 // Connects the key database of path (at once when it is connected already).

@@ -11,14 +11,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-void ClosingReset()
+void ClosingReset(Session& session)
 {
-    if (Settings().dbOpen)
-        CloseDatabase();
-    ForgetClosedDatabase();
+    if (session.dbOpen)
+        CloseDatabase(session);
+    ForgetClosedDatabase(session);
 }
 
-void OpenDatabase(bool createNew)
+void OpenDatabase(Session& session, bool createNew)
 {
     try {
         const QString dataFolder = ProgramFolder() + "/DATA";
@@ -35,22 +35,22 @@ void OpenDatabase(bool createNew)
         if (chosen.isEmpty())
             throw AppError(ErrNo::CancelError);
 
-        Settings().dbPath = WithDefaultExtension(QDir(dataFolder).absoluteFilePath(chosen));
+        session.dbPath = WithDefaultExtension(QDir(dataFolder).absoluteFilePath(chosen));
 
-        if (createNew && QFileInfo::exists(Settings().dbPath)) {
+        if (createNew && QFileInfo::exists(session.dbPath)) {
             if (MsgBox("The file is already exist.\r\nDelete and create new one?", MsgButtons::OkCancel,
                        MsgIcon::Question) == vbOK) {
-                DeleteDatabaseFile(Settings().dbPath);
+                DeleteDatabaseFile(session.dbPath);
             } else {
                 MsgBox(" [Open the DB] is cancelled. ");
-                ClosingReset();
+                ClosingReset(session);
                 return;
             }
         }
-        if (!QFileInfo::exists(Settings().dbPath))
-            sqldb::CreateDatabaseFile(Settings().dbPath, MainDbTables());
+        if (!QFileInfo::exists(session.dbPath))
+            sqldb::CreateDatabaseFile(session.dbPath, MainDbTables());
 
-        if (ConnectDatabase() == "F") {
+        if (ConnectDatabase(session) == "F") {
             MsgBox("Database Connect Error");
             ShowDatabaseCaption(kClosedDbCaption);
             ShowDatabasePath(QString());
@@ -58,31 +58,31 @@ void OpenDatabase(bool createNew)
         }
         if (!CheckDBStructure()) {
             MsgBox("The file, which is you have tried to open is different file structure.  ");
-            ClosingReset();
+            ClosingReset(session);
             return;
         }
-        ShowDatabasePath(Settings().dbPath);
-        if (!Settings().dbOpen)
+        ShowDatabasePath(session.dbPath);
+        if (!session.dbOpen)
             return;
-        LoadDepartmentList();
-        LoadScaleList();
+        LoadDepartmentList(session);
+        LoadScaleList(session);
     } catch (const std::exception& e) {
         ShowErrorMessage(e);
-        ClosingReset();
+        ClosingReset(session);
     }
 }
 
-void CompactDatabase()
+void CompactDatabase(Session& session)
 {
     try {
-        CompactDatabaseFile();
+        CompactDatabaseFile(session);
     } catch (...) {
         // The original stays the open database, untouched.
-        if (Settings().dbOpen)
-            ConnectDatabase();
+        if (session.dbOpen)
+            ConnectDatabase(session);
         throw;
     }
-    if (ConnectDatabase() == "F") {
+    if (ConnectDatabase(session) == "F") {
         MsgBox("Database Connect Error");
         ShowDatabaseCaption(kClosedDbCaption);
     } else {

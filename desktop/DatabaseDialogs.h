@@ -4,14 +4,15 @@
 #include "db/DatabaseFile.h"
 
 // Lets the user choose a file, creates it when missing, makes it the open
-// database (dbPath, dbOpen) and loads the department and scale lists.
-void OpenDatabase(bool createNew);
+// database of the session (dbPath, dbOpen) and loads the department and
+// scale lists into it.
+void OpenDatabase(Session& session, bool createNew);
 // Compacts the database file (closed by the caller) and connects it again,
 // telling the user how that went. Throws AppError when the compaction
 // failed (the caller reports it); the original then stays the open database.
-void CompactDatabase();
+void CompactDatabase(Session& session);
 // Closes the open database (if any) and shows that none is open: caption,
-// dbPath, dbOpen and the path panel. After a refused replacement, a failed
+// the session's dbPath and dbOpen, and the path panel. After a refused replacement, a failed
 // structure test, every run-time error, and when the serial receive window
 // is to open its own.
-void ClosingReset();
+void ClosingReset(Session& session);

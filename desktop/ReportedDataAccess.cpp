@@ -27,14 +27,14 @@ bool KeyDbReported(const std::function<void()>& step)
 
 } // namespace
 
-QString ConnectDatabase()
+QString ConnectDatabase(Session& session)
 {
-    return Reported(ConnectMainDatabase) ? QStringLiteral("T") : QStringLiteral("F");
+    return Reported([&] { ConnectMainDatabase(session); }) ? QStringLiteral("T") : QStringLiteral("F");
 }
 
-QString CloseDatabase()
+QString CloseDatabase(const Session& session)
 {
-    Reported(CloseMainDatabase);
+    Reported([&] { CloseMainDatabase(session); });
     return QString();
 }
 

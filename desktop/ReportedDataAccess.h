@@ -6,8 +6,8 @@
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
 
-QString ConnectDatabase(); // "T" or "F"
-QString CloseDatabase();   // always ""
+QString ConnectDatabase(Session& session);     // "T" or "F"
+QString CloseDatabase(const Session& session); // always ""
 std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
 std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params, const LateColumns& late);
 bool ExecuteSql(const QString& sql, const QVariantList& params = {});

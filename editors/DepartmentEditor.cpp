@@ -8,6 +8,7 @@
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
+#include "mainwindow/ChildWindows.h"
 
 
 namespace {
@@ -155,5 +156,5 @@ ListEditor::DeleteTexts DepartmentEditor::DeleteMessages() const
 
 void DepartmentEditor::OnUnload()
 {
-    LoadDepartmentList();
+    LoadDepartmentList(MainWindowSession());
 }

@@ -7,11 +7,13 @@
 #include "db/DbSchema.h"
 #include "db/NumberIndex.h"
 #include "db/Recordset.h"
+#include "db/Session.h"
 #include "desktop/Desktop.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/Seam.h"
 #include "editors/EditorValues.h"
 #include "grid/PrintGrid.h"
+#include "mainwindow/ChildWindows.h"
 #include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
@@ -425,7 +427,7 @@ void ListEditor::PrintGridNow()
 {
     GridPrintJob job;
     job.title = design_.printTitle;
-    job.heads[2] = QStringLiteral("File Name : ") + Settings().dbPath;
+    job.heads[2] = QStringLiteral("File Name : ") + MainWindowSession().dbPath;
     PrintGrid(*this, *grid_, job);
 }
 

@@ -6,6 +6,7 @@
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
+#include "mainwindow/ChildWindows.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,7 +34,7 @@ ScaleEditor::ScaleEditor(QWidget* parent)
     depart_->setEditable(true);
     depart_->setInsertPolicy(QComboBox::NoInsert);
     depart_->lineEdit()->setMaxLength(3);
-    depart_->addItems(Settings().departmentList.codes); // the list as the window opens
+    depart_->addItems(MainWindowSession().departmentList.codes); // the list as the window opens
     depart_->installEventFilter(this);
     depart_->lineEdit()->installEventFilter(this);
     port_ = new EntryBox(QStringLiteral("txtcSocketN"), 4, panel);
@@ -145,8 +146,9 @@ QWidget* ScaleEditor::FirstBox() const
 
 int ScaleEditor::departmentIndex(long long number)
 {
-    for (int i = 0; i < Settings().departmentList.codes.size(); ++i)
-        if (DigitsValue(Settings().departmentList.codes.at(i)) == number)
+    const QStringList& codes = MainWindowSession().departmentList.codes;
+    for (int i = 0; i < codes.size(); ++i)
+        if (DigitsValue(codes.at(i)) == number)
             return i;
     return -1;
 }
@@ -155,7 +157,7 @@ void ScaleEditor::showDepartmentName()
 {
     const int i = departmentIndex(DigitsValue(depart_->currentText()));
     if (i >= 0)
-        departName_->setText(Settings().departmentList.names.value(i));
+        departName_->setText(MainWindowSession().departmentList.names.value(i));
 }
 
 void ScaleEditor::nameLeft()
@@ -239,5 +241,5 @@ ListEditor::DeleteTexts ScaleEditor::DeleteMessages() const
 
 void ScaleEditor::OnUnload()
 {
-    LoadScaleList();
+    LoadScaleList(MainWindowSession());
 }

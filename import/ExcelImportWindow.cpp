@@ -2,11 +2,13 @@
 
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
+#include "db/Session.h"
 #include "desktop/Seam.h"
 #include "import/ExcelLayoutDialog.h"
 #include "import/ExcelSource.h"
 #include "import/ImportLayouts.h"
 #include "import/XlsReadProcess.h"
+#include "mainwindow/ChildWindows.h"
 
 #include <QStringList>
 #include <utility>
@@ -86,7 +88,7 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
         lines = {QString(),
                  QStringLiteral("                             ****  How to import the Excel File   **** "),
                  QStringLiteral("                  1. Open the DB that you want to save (it is already Opened)"),
-                 QStringLiteral("                   Opened DB name : [") + Settings().dbPath + "]",
+                 QStringLiteral("                   Opened DB name : [") + MainWindowSession().dbPath + "]",
                  QStringLiteral("                  2. Click the [Excel File Open] Button and Select Excel File to import."),
                  QStringLiteral("                   If the Excel File is selected, it shows the File Name. "),
                  QStringLiteral("                  3. To import data, then Click the [Import] Button."),
@@ -100,7 +102,7 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
         lines = {QString(),
                  QStringLiteral("                             **** How to import the Excel File    **** "),
                  QStringLiteral("                  1. Open the DB that you want to save (it is already opened)."),
-                 QStringLiteral("                     Opened the DB name : [") + Settings().dbPath + "]",
+                 QStringLiteral("                     Opened the DB name : [") + MainWindowSession().dbPath + "]",
                  QStringLiteral("                  2. Click the [Excel File Open] Button and Select the Excel File to import."),
                  QStringLiteral("                     If the Excel File is selected, it shows the File Name. "),
                  QStringLiteral("                  3.  To import data, then Click the [Import] Button."),

@@ -1,10 +1,12 @@
 #include "import/TextImportWindow.h"
 
 #include "db/DataAccess.h"
+#include "db/Session.h"
 #include "desktop/Seam.h"
 #include "import/ImportLayouts.h"
 #include "import/TextLayoutDialog.h"
 #include "import/TextSource.h"
+#include "mainwindow/ChildWindows.h"
 
 #include <QStringList>
 
@@ -62,7 +64,7 @@ QString TextImportWindow::Instructions(bool afterLayoutWindow) const
         second ? QStringLiteral("                                 **** How to import the Text File **** ")
                : QStringLiteral("                             **** How to import the Text File **** "),
         QStringLiteral("                  1. Open the DB, which is you want to save (it is already opened)."),
-        QStringLiteral("                     Opened the DB name : [") + Settings().dbPath + "]",
+        QStringLiteral("                     Opened the DB name : [") + MainWindowSession().dbPath + "]",
         second ? QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import.")
                : QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import"),
         QStringLiteral("                     If Text File is selected, it shows the File Name. "),

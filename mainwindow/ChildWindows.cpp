@@ -6,6 +6,7 @@
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -78,6 +80,13 @@ void showChildWindow(QWidget* child)
 
 } // namespace
 
+Session& MainWindowSession()
+{
+    if (MainWindow* main = ShownMainWindow())
+        return main->DbSession();
+    throw std::logic_error("no main window holds a session");
+}
+
 ChildForm CurrentChildForm()
 {
     return currentChild();
@@ -99,13 +108,15 @@ bool OpenChildForm(ChildForm form, const ChildFormFactory& make)
         closeChildWindow();
         currentChild() = form;
         if (form == ChildForm::OpenDatabase) {
-            if (Settings().dbOpen)
-                CloseDatabase();
-            OpenDatabase(false);
+            Session& session = MainWindowSession();
+            if (session.dbOpen)
+                CloseDatabase(session);
+            OpenDatabase(session, false);
         } else if (form == ChildForm::CompactDatabase) {
-            if (Settings().dbOpen)
-                CloseDatabase();
-            CompactDatabase();
+            Session& session = MainWindowSession();
+            if (session.dbOpen)
+                CloseDatabase(session);
+            CompactDatabase(session);
         } else if (namesAWindow(form) && (make || HasChildForm(form))) {
             if (QWidget* child = make ? make() : CreateChildForm(form))
                 showChildWindow(child);

@@ -37,16 +37,22 @@ enum class ChildForm {
 
 class QWidget;
 class QDialog;
+struct Session;
 
 using ChildFormFactory = std::function<QWidget*()>;
 using ModalFormFactory = std::function<QDialog*(QWidget* owner)>;
+
+// The session of the main window shown now (the open database and its
+// lists), for the windows inside it. Throws std::logic_error when there is
+// no main window.
+Session& MainWindowSession();
 
 // The child last passed to OpenChildForm; None after the main window loads.
 ChildForm CurrentChildForm();
 void ForgetCurrentChildForm();
 
 // Closes the open child window and opens the one named (or runs the
-// database command). A window that is not registered opens nothing. False
+// database command on the main window's session). A window that is not registered opens nothing. False
 // after a failure (already reported).
 bool OpenChildForm(ChildForm form);
 // The same with the window made by make instead of the registered factory:

@@ -545,9 +545,9 @@ void MainWindow::ShowChildWindow(QWidget* child)
 
 bool MainWindow::ensureDatabaseOpen()
 {
-    if (!Settings().dbOpen)
+    if (!session_.dbOpen)
         OpenChildForm(ChildForm::OpenDatabase);
-    return Settings().dbOpen;
+    return session_.dbOpen;
 }
 
 void MainWindow::withDatabase(const std::function<void()>& action)
@@ -589,8 +589,8 @@ void MainWindow::receiveData()
         return;
     }
     // The serial receive window opens or creates its own target database.
-    if (Settings().dbOpen)
-        ClosingReset();
+    if (session_.dbOpen)
+        ClosingReset(session_);
     OpenChildForm(ChildForm::SerialReceive);
 }
 
@@ -644,8 +644,8 @@ void MainWindow::EndSession()
 
 void MainWindow::endProgram()
 {
-    if (Settings().dbOpen)
-        CloseDatabase();
+    if (session_.dbOpen)
+        CloseDatabase(session_);
     if (!isMinimized()) {
         const QString section = QStringLiteral("V50");
         auto twips = [this](int px) { return QString::number(static_cast<float>(PixelsToTwips(px, this)), 'g', 7); };

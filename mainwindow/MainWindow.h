@@ -10,6 +10,7 @@
 // "stsStatusBar_Panel1".."stsStatusBar_Panel5", the child area "mdiArea".
 #include "core/MainWindowPort.h"
 #include "db/DatabaseFile.h"
+#include "db/Session.h"
 #include "desktop/Desktop.h"
 
 #include <QMainWindow>
@@ -61,6 +62,10 @@ public:
     // Menus and panel 2 after communicationType.
     void ApplyCommunicationType() override;
 
+    // The open database with its lists, which this window owns for the
+    // program's run; the windows inside it reach it by MainWindowSession().
+    Session& DbSession() { return session_; }
+
     // A later start of the program: this window to the front instead.
     void BringToFront();
 
@@ -108,6 +113,7 @@ private:
     void showHelp();
     void showAbout();
 
+    Session session_;
     QMdiArea* mdiArea_ = nullptr;
     QMenu* popup60_ = nullptr;
     QMenu* popup120_ = nullptr;

@@ -92,9 +92,7 @@ bool Main()
             throw AppError(ErrNo::PathNotFound, QStringLiteral("Path not found: ") + home + QStringLiteral("/DATA"));
 
         RemoveCompactionLeftovers(QDir::currentPath());
-        Settings().dbPath.clear();
         Settings().iniPath = home + QStringLiteral("/Qel.ini");
-        Settings().dbOpen = false;
 
         CodePageName(); // reads the page, writing the default back
         loadTransferTimeout();

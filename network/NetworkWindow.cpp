@@ -2,6 +2,7 @@
 
 #include "core/ByteText.h"
 #include "db/DatabaseFile.h"
+#include "mainwindow/ChildWindows.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 #include "widgets/WindowParts.h"
@@ -14,9 +15,16 @@ namespace {
 constexpr int kVersionOverhead = 10;
 constexpr int kPluReplyOverhead = 11;
 
+// The lists of the open database, which the network windows read while
+// they live inside the main window.
+const ScaleListT& Scales()
+{
+    return MainWindowSession().scaleList;
+}
+
 int ScaleIndex(const QString& ip)
 {
-    return Settings().scaleList.addresses.indexOf(ip);
+    return Scales().addresses.indexOf(ip);
 }
 
 QString ScaleEntry(const QStringList& list, const QString& ip, const QString& notListed)
@@ -30,24 +38,24 @@ QString ScaleEntry(const QStringList& list, const QString& ip, const QString& no
 void FillScaleAddressBox(QComboBox& box, bool chooseFirst)
 {
     box.clear();
-    for (const QString& ip : Settings().scaleList.addresses)
+    for (const QString& ip : Scales().addresses)
         box.addItem(ip);
     box.setCurrentIndex(chooseFirst && box.count() > 0 ? 0 : -1);
 }
 
 QString GetScaleName(const QString& ip)
 {
-    return ScaleEntry(Settings().scaleList.names, ip, QString());
+    return ScaleEntry(Scales().names, ip, QString());
 }
 
 QString GetScalePort(const QString& ip)
 {
-    return ScaleEntry(Settings().scaleList.ports, ip, QStringLiteral("5000"));
+    return ScaleEntry(Scales().ports, ip, QStringLiteral("5000"));
 }
 
 QString GetScaleDepart(const QString& ip, const QString& notListed)
 {
-    return ScaleEntry(Settings().scaleList.departments, ip, notListed);
+    return ScaleEntry(Scales().departments, ip, notListed);
 }
 
 conversation::FrameReader PluReplyReader()
@@ -63,9 +71,10 @@ conversation::FrameReader VersionReplyReader()
 QString GetDepartName(const QString& code)
 {
     const long value = ValOf(code);
-    for (int i = 0; i < Settings().departmentList.codes.size(); ++i)
-        if (ValOf(Settings().departmentList.codes.at(i)) == value)
-            return i < Settings().departmentList.names.size() ? Settings().departmentList.names.at(i) : QString();
+    const DepartmentListT& departments = MainWindowSession().departmentList;
+    for (int i = 0; i < departments.codes.size(); ++i)
+        if (ValOf(departments.codes.at(i)) == value)
+            return i < departments.names.size() ? departments.names.at(i) : QString();
     return QString();
 }
 

@@ -9,6 +9,7 @@
 #include "desktop/Seam.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
+#include "mainwindow/ChildWindows.h"
 #include "protocol/Builders.h"
 #include "protocol/RowSource.h"
 #include "network/NetworkWindow.h"
@@ -76,8 +77,9 @@ void SendProcessWindow::closeEvent(QCloseEvent* event)
 
 bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& noScaleText)
 {
+    const DepartmentListT& departments = MainWindowSession().departmentList;
     bool ok = true;
-    if (Settings().departmentList.codes.isEmpty()) {
+    if (departments.codes.isEmpty()) {
         MsgBox(noDepartText, MsgButtons::OkOnly, MsgIcon::Information);
         ok = false;
     }
@@ -95,14 +97,14 @@ bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& n
 
     departItems_.clear();
     departFrames_.clear();
-    for (const QString& code : Settings().departmentList.codes) {
+    for (const QString& code : departments.codes) {
         const QString sql = ItemQuery(ValOf(code));
         departItems_.push_back(sql.isEmpty() ? nullptr : OpenRecordset(kItemColumns + sql));
     }
     for (const auto& scale : scales_) {
         int index = -1;
-        for (int d = 0; d < Settings().departmentList.codes.size() && index < 0; ++d)
-            if (ValOf(Settings().departmentList.codes.at(d)) == ValOf(scale.department))
+        for (int d = 0; d < departments.codes.size() && index < 0; ++d)
+            if (ValOf(departments.codes.at(d)) == ValOf(scale.department))
                 index = d;
         scaleDepartIndex_.push_back(index);
     }

@@ -9,6 +9,7 @@
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
+#include "mainwindow/ChildWindows.h"
 #include "protocol/LinkBytes.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
@@ -127,10 +128,11 @@ void ReceiveAllWindow::SetReceiveButtons()
 
 void ReceiveAllWindow::onOpenDatabaseClicked()
 {
-    if (Settings().dbOpen)
-        CloseDatabase();
-    OpenDatabase(true);
-    backupButton->setEnabled(Settings().dbOpen);
+    Session& session = MainWindowSession();
+    if (session.dbOpen)
+        CloseDatabase(session);
+    OpenDatabase(session, true);
+    backupButton->setEnabled(session.dbOpen);
     progressLabel->setText(QString());
 }
 

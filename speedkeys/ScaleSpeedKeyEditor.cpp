@@ -9,6 +9,7 @@
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
 #include "keysheet/SheetSelection.h"
+#include "mainwindow/ChildWindows.h"
 #include "speedkeys/SpeedKeyExchange.h"
 #include "widgets/WindowParts.h"
 
@@ -47,7 +48,7 @@ SpeedKeyEditorTexts NetworkEditorTexts()
 // address is not listed.
 QString ScaleEntry(const QString& address, const QStringList& values, const QString& fallback)
 {
-    const int index = Settings().scaleList.addresses.indexOf(address);
+    const int index = MainWindowSession().scaleList.addresses.indexOf(address);
     return index >= 0 && index < values.size() ? values.at(index) : fallback;
 }
 
@@ -88,17 +89,17 @@ QString ScaleSpeedKeyEditor::ChosenAddress() const
 
 QString ScaleSpeedKeyEditor::GetScaleName(const QString& address)
 {
-    return ScaleEntry(address, Settings().scaleList.names, QString());
+    return ScaleEntry(address, MainWindowSession().scaleList.names, QString());
 }
 
 QString ScaleSpeedKeyEditor::GetScalePort(const QString& address)
 {
-    return ScaleEntry(address, Settings().scaleList.ports, kDefaultPort);
+    return ScaleEntry(address, MainWindowSession().scaleList.ports, kDefaultPort);
 }
 
 QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address)
 {
-    return ScaleEntry(address, Settings().scaleList.departments, QString());
+    return ScaleEntry(address, MainWindowSession().scaleList.departments, QString());
 }
 
 // ------------------------------------------------------------- start step
@@ -107,7 +108,7 @@ void ScaleSpeedKeyEditor::StartStep()
 {
     hasScales_ = false;
     addressBox->clear();
-    for (const QString& address : Settings().scaleList.addresses) {
+    for (const QString& address : MainWindowSession().scaleList.addresses) {
         addressBox->addItem(address);
         hasScales_ = true;
     }
@@ -144,13 +145,13 @@ void ScaleSpeedKeyEditor::ScaleChosen()
 
 bool ScaleSpeedKeyEditor::ExistKeyDatabase()
 {
-    keyDbPath_ = GetKeyDatabasePath(ChosenAddress());
+    keyDbPath_ = MainWindowSession().KeyDatabasePath(ChosenAddress());
     return !keyDbPath_.isEmpty() && QFileInfo::exists(keyDbPath_);
 }
 
 void ScaleSpeedKeyEditor::OpenKeyDatabase(bool recreate)
 {
-    keyDbPath_ = GetKeyDatabasePath(ChosenAddress());
+    keyDbPath_ = MainWindowSession().KeyDatabasePath(ChosenAddress());
     if (keyDbPath_.isEmpty()) {
         keyRecords_.reset(); // an address that names no key database
         return;
@@ -207,9 +208,9 @@ QString ScaleSpeedKeyEditor::LayoutTable() const
 
 std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
 {
-    if (GetKeyDatabasePath(ChosenAddress()).isEmpty())
+    if (MainWindowSession().KeyDatabasePath(ChosenAddress()).isEmpty())
         return nullptr; // no scale chosen: there is no key database to read
-    keyDbPath_ = GetKeyDatabasePath(ChosenAddress());
+    keyDbPath_ = MainWindowSession().KeyDatabasePath(ChosenAddress());
     keyRecords_ = OpenKeyRecordset(keyDbPath_, kKeyRowsQuery);
     return keyRecords_;
 }
@@ -253,7 +254,7 @@ void ScaleSpeedKeyEditor::onPrintClicked()
         MsgBox(QStringLiteral("Select the Scale."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    keyDbPath_ = GetKeyDatabasePath(address);
+    keyDbPath_ = MainWindowSession().KeyDatabasePath(address);
     ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120TCP") : QStringLiteral("frmKeySheet60TCP"),
                  SheetSource{0, address, keyDbPath_});
 }

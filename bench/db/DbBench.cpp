@@ -57,11 +57,11 @@ void BM_Compact100k(benchmark::State& state)
 {
     NewOpenDatabase("compact.mdb");
     InsertItems(kItems);
-    state.counters["MB"] = double(QFile(Settings().dbPath).size()) / 1e6;
+    state.counters["MB"] = double(QFile(BenchSession().dbPath).size()) / 1e6;
     for (auto _ : state) {
-        CloseDatabase();
-        CompactDatabase();
-        if (!Settings().dbOpen)
+        CloseDatabase(BenchSession());
+        CompactDatabase(BenchSession());
+        if (!BenchSession().dbOpen)
             state.SkipWithError("compaction failed");
     }
 }

@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     Settings().communicationType = "TCP/IP";
     RegisterEditorForms();
 
-    NewOpenDatabase("items.mdb");
+    NewOpenDatabase("items.mdb", SharedMainWindow()->DbSession());
     FillItems();
 
     benchmark::Initialize(&argc, argv);
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     SharedMainWindow()->CloseChildWindow();
     Settle();
-    CloseDatabase();
+    CloseDatabase(SharedMainWindow()->DbSession());
     SetSeam(nullptr);
     return 0;
 }

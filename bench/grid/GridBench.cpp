@@ -85,7 +85,7 @@ struct Shop {
     {
         main = std::make_unique<MainWindow>();
         env.seam().pushFile(env.home() + "/DATA/grid.mdb");
-        OpenDatabase(false);
+        OpenDatabase(main->DbSession(), false);
         // The program has drawn its windows before: fonts and styles are
         // loaded once, not by the list.
         auto first = std::make_unique<SendSelectWindow>();
@@ -96,7 +96,7 @@ struct Shop {
     }
     ~Shop()
     {
-        CloseDatabase();
+        CloseDatabase(main->DbSession());
     }
 };
 

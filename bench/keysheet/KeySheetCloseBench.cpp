@@ -30,7 +30,7 @@ void CloseSheet(benchmark::State& state, const QString& form)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<KeySheetWindow> sheet(
-            qobject_cast<KeySheetWindow*>(CreateKeySheet(form, SheetSource{0, kScaleAddress, GetKeyDatabasePath(kScaleAddress)}, nullptr)));
+            qobject_cast<KeySheetWindow*>(CreateKeySheet(form, SheetSource{0, kScaleAddress, BenchSession().KeyDatabasePath(kScaleAddress)}, nullptr)));
         if (!sheet || !sheet->Loaded()) {
             state.SkipWithError("no sheet");
             return;
@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     });
     return RunDatabaseWindowBenchmarks(argc, argv, QStringLiteral("sheets.mdb"), [] {
         RegisterKeySheetForms();
-        CreateKeyDatabase(GetKeyDatabasePath(kScaleAddress));
+        CreateKeyDatabase(BenchSession().KeyDatabasePath(kScaleAddress));
         // the key database's connection
-        OpenKeyRecordset(GetKeyDatabasePath(kScaleAddress), QStringLiteral("SELECT cPreKeyN FROM SpeedKey"));
-    }, reporter, [] { CloseKeyDatabase(GetKeyDatabasePath(kScaleAddress)); });
+        OpenKeyRecordset(BenchSession().KeyDatabasePath(kScaleAddress), QStringLiteral("SELECT cPreKeyN FROM SpeedKey"));
+    }, reporter, [] { CloseKeyDatabase(BenchSession().KeyDatabasePath(kScaleAddress)); });
 }

@@ -78,7 +78,7 @@ void BM_SendAllToScales(benchmark::State& state)
     RegisterNetworkForms();
     MainWindow main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
-    OpenDatabase(false);
+    OpenDatabase(main.DbSession(), false);
     FillShop({kItems, 0, kGroups, kOperators});
     std::vector<std::unique_ptr<QThread>> threads;
     std::vector<std::unique_ptr<QObject>> homes;
@@ -100,8 +100,8 @@ void BM_SendAllToScales(benchmark::State& state)
                                   "VALUES ('S', ?, '', ?, '  0', '1')"),
                    {scales[i].tcp->address(), QString::number(scales[i].tcp->port())});
     }
-    LoadDepartmentList();
-    LoadScaleList();
+    LoadDepartmentList(main.DbSession());
+    LoadScaleList(main.DbSession());
     const SendOptionsT options{true, 0, 0, 0, true, true, true};
 
     double wallMs = 0, spreadMs = 0, worstProbeMs = 0, cpuS = 0, perScaleRate = 0;
@@ -194,7 +194,7 @@ void BM_SendAllToScales(benchmark::State& state)
         t->quit();
         t->wait();
     }
-    CloseDatabase();
+    CloseDatabase(main.DbSession());
 }
 BENCHMARK(BM_SendAllToScales)->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -91,7 +91,7 @@ struct Shop {
         RegisterNetworkForms();
         RegisterSpeedKeyForms();
         env.seam().pushFile(env.home() + "/DATA/bench.mdb");
-        OpenDatabase(false);
+        OpenDatabase(main.DbSession(), false);
         InsertItemRows(stored, [](int plu) {
             QVariantList row{QString::number(plu).rightJustified(5), QStringLiteral("ITEM NAME %1").arg(plu),
                              QStringLiteral("SECOND LINE"), QStringLiteral(" 1"), QString::number(plu).rightJustified(6),
@@ -105,15 +105,15 @@ struct Shop {
         ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) "
                                   "VALUES ('S', ?, '', ?, '  0', '1')"),
                    {scale.tcp->address(), QString::number(scale.tcp->port())});
-        LoadDepartmentList();
-        LoadScaleList();
+        LoadDepartmentList(main.DbSession());
+        LoadScaleList(main.DbSession());
     }
     ~Shop()
     {
         main.CloseChildWindow();
         Settle();
-        CloseKeyDatabase(GetKeyDatabasePath(scale.tcp->address()));
-        CloseDatabase();
+        CloseKeyDatabase(main.DbSession().KeyDatabasePath(scale.tcp->address()));
+        CloseDatabase(main.DbSession());
     }
 
     TestEnv env;
@@ -190,7 +190,7 @@ void BM_KeyLayout120(benchmark::State& state)
     for (int key = 1; key <= 120; ++key)
         keys << simscale::ScaleKey{.key = key, .plu = 800 * key};
     shop.scale.On([&] { shop.scale.sim->setUploadSpeedKeys(keys); });
-    const QString keyDb = GetKeyDatabasePath(shop.scale.tcp->address());
+    const QString keyDb = shop.main.DbSession().KeyDatabasePath(shop.scale.tcp->address());
     CreateKeyDatabaseFile(keyDb);
     {
         sqldb::Connection db(keyDb, sqldb::Connection::OpenMode::Existing);

@@ -76,7 +76,7 @@ void BM_SendAllToPty(benchmark::State& state)
     Settings().transferTimeout = 5000;
     MainWindow main;
     env.seam().pushFile(env.home() + "/DATA/bench.mdb");
-    OpenDatabase(false);
+    OpenDatabase(main.DbSession(), false);
     FillShop({kItems, kKeys, kGroups, kOperators});
 
     double ownNs = 0;
@@ -130,7 +130,7 @@ void BM_SendAllToPty(benchmark::State& state)
     state.counters["own_goal_us"] = kOwnGoalUs;
     state.counters["own_of_goal"] = ownNs / runs / kRecords / 1000.0 / kOwnGoalUs;
     state.counters["scale_us_per_record"] = scaleNs / runs / kRecords / 1000.0;
-    CloseDatabase();
+    CloseDatabase(main.DbSession());
 }
 BENCHMARK(BM_SendAllToPty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

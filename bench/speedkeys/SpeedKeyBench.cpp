@@ -86,11 +86,12 @@ int main(int argc, char** argv)
             FillShop({200, 0, 0, 0});
             ExecuteSql(QStringLiteral("INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC, cSelectS) "
                                       "VALUES ('Deli', '10.0.0.2', '5001', '  0', '1')"));
-            LoadScaleList();
+            LoadScaleList(SharedMainWindow()->DbSession());
         },
         reporter,
         [] {
             SharedMainWindow()->CloseChildWindow();
             Settle();
-        });
+        },
+        []() -> Session& { return SharedMainWindow()->DbSession(); });
 }

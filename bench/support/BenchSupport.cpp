@@ -67,14 +67,20 @@ void UseBenchHome()
     QDir().mkpath(BenchHome().path() + "/DATA");
 }
 
-void NewOpenDatabase(const QString& name)
+Session& BenchSession()
 {
-    if (Settings().dbOpen)
-        CloseDatabase();
-    Settings().dbPath = BenchHome().path() + "/DATA/" + name;
-    sqldb::RemoveDatabaseFile(Settings().dbPath);
-    sqldb::CreateDatabaseFile(Settings().dbPath, MainDbTables());
-    if (ConnectDatabase() != "T")
+    static Session session;
+    return session;
+}
+
+void NewOpenDatabase(const QString& name, Session& session)
+{
+    if (session.dbOpen)
+        CloseDatabase(session);
+    session.dbPath = BenchHome().path() + "/DATA/" + name;
+    sqldb::RemoveDatabaseFile(session.dbPath);
+    sqldb::CreateDatabaseFile(session.dbPath, MainDbTables());
+    if (ConnectDatabase(session) != "T")
         std::abort();
 }
 
@@ -101,8 +107,8 @@ void RunBenchmarksAndCloseDatabase(int& argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (Settings().dbOpen)
-        CloseDatabase();
+    if (BenchSession().dbOpen)
+        CloseDatabase(BenchSession());
 }
 
 void FillShop(const ShopSize& size)
@@ -133,7 +139,8 @@ int RunWindowBenchmarks(int argc, char** argv)
 }
 
 int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, const std::function<void()>& setUp,
-                                benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown)
+                                benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown,
+                                const std::function<Session&()>& session)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -142,14 +149,15 @@ int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, 
     QApplication::setApplicationName(QStringLiteral("Qel51"));
     SilentSeam seam;
     SetSeam(&seam);
-    NewOpenDatabase(database);
+    Session& open = session();
+    NewOpenDatabase(database, open);
     setUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (tearDown)
         tearDown();
-    CloseDatabase();
+    CloseDatabase(open);
     SetSeam(nullptr);
     return 0;
 }

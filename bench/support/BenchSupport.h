@@ -2,6 +2,7 @@
 // What the benchmarks share: a quiet seam, a temporary program folder, a
 // new open database, a shop's database filled with made-up records, and a
 // main() that runs the window benchmarks headless.
+#include "db/Session.h"
 #include "desktop/Seam.h"
 
 #include <QString>
@@ -38,10 +39,13 @@ QTemporaryDir& BenchHome();
 // folder) and keeps the settings of the run inside it.
 void UseBenchHome();
 
+// The open database of the benchmarks that run without a main window.
+Session& BenchSession();
+
 // A new, empty database file of that name in the program's "DATA" folder,
-// connected as the open database; aborts when it cannot be opened, as no
-// figure means anything then.
-void NewOpenDatabase(const QString& name);
+// connected as the open database of session; aborts when it cannot be
+// opened, as no figure means anything then.
+void NewOpenDatabase(const QString& name, Session& session = BenchSession());
 
 // Inserts items 1 to count into ItemMaster through one prepared statement in
 // one transaction. row(i) gives item i's 25 values: cPluNumb to cImageNo,
@@ -49,7 +53,7 @@ void NewOpenDatabase(const QString& name);
 void InsertItemRows(int count, const std::function<QVariantList(int)>& row);
 
 // Runs the benchmarks the command line chooses, then closes the database
-// they left open.
+// they left open in BenchSession().
 void RunBenchmarksAndCloseDatabase(int& argc, char** argv);
 
 // How much of each kind of record FillShop stores.
@@ -72,9 +76,12 @@ int RunWindowBenchmarks(int argc, char** argv);
 // offscreen unless a platform is chosen, the program's name, the quiet
 // seam, BenchHome() as the program folder, a new open database of that name
 // that setUp fills; the benchmarks report through reporter; tearDown (which
-// closes a key database it opened), then the database is closed.
+// closes a key database it opened), then the database is closed. The
+// database opens in the session that session gives once the application
+// is made (the main window's, where the benchmarks open windows).
 int RunDatabaseWindowBenchmarks(int argc, char** argv, const QString& database, const std::function<void()>& setUp,
-                                benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown = {});
+                                benchmark::BenchmarkReporter& reporter, const std::function<void()>& tearDown = {},
+                                const std::function<Session&()>& session = BenchSession);
 
 // Lets the window's posted events, deferred deletes included, run out.
 void Settle();

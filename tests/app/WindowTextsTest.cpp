@@ -116,8 +116,8 @@ protected:
     void openDatabase()
     {
         seam.pushFile(env.home() + "/DATA/texts.mdb");
-        OpenDatabase(false);
-        ASSERT_TRUE(Settings().dbOpen);
+        OpenDatabase(ShownMainWindow()->DbSession(), false);
+        ASSERT_TRUE(ShownMainWindow()->DbSession().dbOpen);
     }
 
     QAction* menu(const char* name) { return ShownMainWindow()->MenuAction(name); }
@@ -222,8 +222,8 @@ protected:
             ASSERT_TRUE(ExecuteSql("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) "
                                    "VALUES (?, ?, 'Şarküteri reyonu, kasanın sağındaki terazi', '5001', '1', '1')",
                                    {scale[0], scale[1]}));
-        LoadDepartmentList();
-        LoadScaleList();
+        LoadDepartmentList(ShownMainWindow()->DbSession());
+        LoadScaleList(ShownMainWindow()->DbSession());
     }
 
     // A send run's window with every scale failing, as the run writes its
@@ -258,7 +258,7 @@ protected:
 
         // A scale's own key sheets, as its speed key editor shows them.
         const QString address = QStringLiteral("192.168.0.20");
-        const SheetSource scale{0, address, GetKeyDatabasePath(address)};
+        const SheetSource scale{0, address, ShownMainWindow()->DbSession().KeyDatabasePath(address)};
         CreateKeyDatabase(scale.keyDbPath);
         for (int keys : {60, 120}) {
             const QString name = QStringLiteral("frmKeySheet%1TCP").arg(keys);

@@ -276,9 +276,9 @@ TEST_F(DbTest, RecordsetReadsTheFileOfTheLastConnectOrClose)
 {
     const QString first = openDb("first");
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "First"}));
-    CloseDatabase();
+    CloseDatabase(session);
     EXPECT_FALSE(IsDatabaseInUse(first));
-    Settings().dbPath = dataDir() + "/elsewhere.MDB";
+    session.dbPath = dataDir() + "/elsewhere.MDB";
     auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Text("cGroupNa"), "First");
@@ -295,7 +295,7 @@ TEST_F(DbTest, OpenFilesAreInUseAndCannotBeDeleted)
     EXPECT_TRUE(IsDatabaseInUse(path));
     EXPECT_THROW(DeleteDatabaseFile(path), AppError);
     EXPECT_TRUE(QFileInfo::exists(path));
-    CloseDatabase();
+    CloseDatabase(session);
     EXPECT_FALSE(IsDatabaseInUse(path));
     QFile journal(path + "-journal");
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
@@ -309,19 +309,19 @@ TEST_F(DbTest, OpenFilesAreInUseAndCannotBeDeleted)
 TEST_F(DbTest, ConnectAndCloseFollowThePathAndFlag)
 {
     const QString path = openDb("shop");
-    CloseDatabase();
-    EXPECT_TRUE(Settings().dbOpen); // CloseDatabase leaves the flag to its callers
-    EXPECT_EQ(Settings().dbPath, path);
+    CloseDatabase(session);
+    EXPECT_TRUE(session.dbOpen); // CloseDatabase leaves the flag to its callers
+    EXPECT_EQ(session.dbPath, path);
     env.seam().clear();
-    Settings().dbPath = dataDir() + "/missing.MDB";
-    EXPECT_EQ(ConnectDatabase(), "F");
-    EXPECT_FALSE(Settings().dbOpen);
-    EXPECT_FALSE(QFileInfo::exists(Settings().dbPath)); // never created by accident
-    EXPECT_EQ(CloseDatabase(), "");
+    session.dbPath = dataDir() + "/missing.MDB";
+    EXPECT_EQ(ConnectDatabase(session), "F");
+    EXPECT_FALSE(session.dbOpen);
+    EXPECT_FALSE(QFileInfo::exists(session.dbPath)); // never created by accident
+    EXPECT_EQ(CloseDatabase(session), "");
     EXPECT_EQ(messages().size(), 2);
-    Settings().dbPath = path;
-    EXPECT_EQ(ConnectDatabase(), "T");
-    EXPECT_TRUE(Settings().dbOpen);
+    session.dbPath = path;
+    EXPECT_EQ(ConnectDatabase(session), "T");
+    EXPECT_TRUE(session.dbOpen);
 }
 
 TEST_F(DbTest, LargeSnapshotKeepsEveryValue)
@@ -368,7 +368,7 @@ TEST_F(DbTest, OpenDatabaseKeepsOneKeyedConnection)
     }
     EXPECT_EQ(sqldb::ConnectionsOpened(), opened); // no key derived again
 
-    const QString keyDb = GetKeyDatabasePath("10.0.0.1");
+    const QString keyDb = session.KeyDatabasePath("10.0.0.1");
     CreateKeyDatabase(keyDb);
     ASSERT_TRUE(OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey"));
     const int withKey = sqldb::ConnectionsOpened();

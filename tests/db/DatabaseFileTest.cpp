@@ -90,7 +90,7 @@ TEST_F(DbTest, NewDatabaseHasTheTablesColumnsAndDefaultRows)
 {
     const QString path = openDb("shop");
     EXPECT_EQ(path, dataDir() + "/shop.MDB");
-    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_TRUE(session.dbOpen);
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
     EXPECT_EQ(QDir::currentPath(), QDir(dataDir()).canonicalPath());
 
@@ -117,12 +117,12 @@ TEST_F(DbTest, NewDatabaseHasTheTablesColumnsAndDefaultRows)
     EXPECT_EQ(depart->Text("cDepartC"), "  0");
     EXPECT_EQ(depart->Text("cDepName"), "All Depart");
     EXPECT_EQ(depart->Text("cDepDesc"), "All Depart ...");
-    EXPECT_EQ(Settings().departmentList.codes, QStringList{"  0"});
-    EXPECT_EQ(Settings().departmentList.names, QStringList{"All Depart"});
-    EXPECT_EQ(Settings().scaleList.names, QStringList{""});
-    EXPECT_EQ(Settings().scaleList.addresses, QStringList{""});
-    EXPECT_EQ(Settings().scaleList.departments, QStringList{""});
-    EXPECT_EQ(Settings().scaleList.ports, QStringList{""});
+    EXPECT_EQ(session.departmentList.codes, QStringList{"  0"});
+    EXPECT_EQ(session.departmentList.names, QStringList{"All Depart"});
+    EXPECT_EQ(session.scaleList.names, QStringList{""});
+    EXPECT_EQ(session.scaleList.addresses, QStringList{""});
+    EXPECT_EQ(session.scaleList.departments, QStringList{""});
+    EXPECT_EQ(session.scaleList.ports, QStringList{""});
 }
 
 TEST_F(DbTest, DialogTitleFolderAndFilter)
@@ -165,15 +165,15 @@ TEST_F(DbTest, ProgramsOwnDialogTakesTheNameOfADatabaseNotYetMade)
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); // the dialog's own checks run
     });
     poll.start(5);
-    OpenDatabase(false);
+    OpenDatabase(session, false);
     SetSeam(&env.seam());
 
     EXPECT_TRUE(acceptsNewName);
     EXPECT_EQ(shownTitle, "Microsoft Access Database Open");
     EXPECT_EQ(shownFolder, QDir(dataDir()).absolutePath());
     EXPECT_EQ(shownFilter, "Microsoft Access MDB (*.mdb)");
-    EXPECT_EQ(Settings().dbPath, dataDir() + "/fresh.MDB");
-    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_EQ(session.dbPath, dataDir() + "/fresh.MDB");
+    EXPECT_TRUE(session.dbOpen);
     EXPECT_TRUE(QFileInfo::exists(dataDir() + "/fresh.MDB"));
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
@@ -182,7 +182,7 @@ TEST_F(DbTest, ExtensionIsAppendedOnlyWhenTheFileNameHasNoDot)
 {
     QDir().mkpath(dataDir() + "/v1.2");
     EXPECT_EQ(openDb(dataDir() + "/v1.2/shop"), dataDir() + "/v1.2/shop.MDB");
-    CloseDatabase();
+    CloseDatabase(session);
     EXPECT_EQ(openDb("market.mdb"), dataDir() + "/market.mdb");
     EXPECT_TRUE(QFileInfo::exists(dataDir() + "/market.mdb"));
 }
@@ -190,11 +190,11 @@ TEST_F(DbTest, ExtensionIsAppendedOnlyWhenTheFileNameHasNoDot)
 TEST_F(DbTest, CancelledDialogLeavesNoDatabaseOpen)
 {
     openDb("shop");
-    ASSERT_TRUE(Settings().dbOpen);
-    CloseDatabase();
-    OpenDatabase(false); // nothing scripted: the dialog is cancelled
-    EXPECT_FALSE(Settings().dbOpen);
-    EXPECT_TRUE(Settings().dbPath.isEmpty());
+    ASSERT_TRUE(session.dbOpen);
+    CloseDatabase(session);
+    OpenDatabase(session, false); // nothing scripted: the dialog is cancelled
+    EXPECT_FALSE(session.dbOpen);
+    EXPECT_TRUE(session.dbPath.isEmpty());
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(IsDatabaseInUse(dataDir() + "/shop.MDB"));
 }
@@ -203,7 +203,7 @@ TEST_F(DbTest, ReplacingAnExistingFileAsksFirst)
 {
     const QString path = openDb("shop");
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
-    CloseDatabase();
+    CloseDatabase(session);
 
     // Cancel: the file stays as it was, nothing is open.
     env.seam().pushAnswer(vbCancel);
@@ -214,43 +214,43 @@ TEST_F(DbTest, ReplacingAnExistingFileAsksFirst)
     EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::Question);
     EXPECT_EQ(env.seam().messages()[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(texts[1], " [Open the DB] is cancelled. ");
-    EXPECT_FALSE(Settings().dbOpen);
-    EXPECT_TRUE(Settings().dbPath.isEmpty());
+    EXPECT_FALSE(session.dbOpen);
+    EXPECT_TRUE(session.dbPath.isEmpty());
     EXPECT_EQ(rawQuery(path, "SELECT * FROM GroupName")->RecordCount(), 1);
 
     // OK: a new, empty database in its place.
     env.seam().clear();
     env.seam().pushAnswer(vbOK);
     openDb("shop", true);
-    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_TRUE(session.dbOpen);
     EXPECT_EQ(rawQuery(path, "SELECT * FROM GroupName")->RecordCount(), 0);
 }
 
 TEST_F(DbTest, ExistingFileOpensWithoutQuestionWhenNotCreatingNew)
 {
     openDb("shop");
-    CloseDatabase();
+    CloseDatabase(session);
     env.seam().clear();
     openDb("shop");
-    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_TRUE(session.dbOpen);
     EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(DbTest, EmptyDepartmentTableGetsTheAllDepartRow)
 {
     const QString path = openDb("shop");
-    CloseDatabase();
+    CloseDatabase(session);
     rawExec(path, "DELETE FROM DepartName");
     rawExec(path, "INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC) VALUES ('B', '192.168.0.9', '5001', '  1')");
     rawExec(path, "INSERT INTO ScaleName (cScaleNa, cIPAddre, cSocketN, cDepartC) VALUES ('A', '192.168.0.10', NULL, '  2')");
     openDb("shop");
     EXPECT_EQ(rawQuery(path, "SELECT * FROM DepartName WHERE cDepartC = '  0'")->RecordCount(), 1);
-    EXPECT_EQ(Settings().departmentList.codes, QStringList{"  0"});
+    EXPECT_EQ(session.departmentList.codes, QStringList{"  0"});
     // Address text order; a Null reads as "".
-    EXPECT_EQ(Settings().scaleList.addresses, (QStringList{"192.168.0.10", "192.168.0.9"}));
-    EXPECT_EQ(Settings().scaleList.names, (QStringList{"A", "B"}));
-    EXPECT_EQ(Settings().scaleList.ports, (QStringList{"", "5001"}));
-    EXPECT_EQ(Settings().scaleList.departments, (QStringList{"  2", "  1"}));
+    EXPECT_EQ(session.scaleList.addresses, (QStringList{"192.168.0.10", "192.168.0.9"}));
+    EXPECT_EQ(session.scaleList.names, (QStringList{"A", "B"}));
+    EXPECT_EQ(session.scaleList.ports, (QStringList{"", "5001"}));
+    EXPECT_EQ(session.scaleList.departments, (QStringList{"  2", "  1"}));
 }
 
 struct StructureCase {
@@ -266,18 +266,18 @@ class StructureCheckTest : public DbTest, public ::testing::WithParamInterface<S
 TEST_P(StructureCheckTest, ComparesTableAndColumnNamesOnly)
 {
     const QString path = openDb("shop");
-    CloseDatabase();
+    CloseDatabase(session);
     for (const QString& sql : QString(GetParam().change).split(';', Qt::SkipEmptyParts))
         rawExec(path, sql);
     env.seam().clear();
     openDb("shop");
-    EXPECT_EQ(Settings().dbOpen, GetParam().accepted);
+    EXPECT_EQ(session.dbOpen, GetParam().accepted);
     if (GetParam().accepted) {
         EXPECT_TRUE(messages().isEmpty());
-        EXPECT_EQ(Settings().dbPath, path);
+        EXPECT_EQ(session.dbPath, path);
     } else {
         EXPECT_EQ(messages(), QStringList{kStructureMessage});
-        EXPECT_TRUE(Settings().dbPath.isEmpty());
+        EXPECT_TRUE(session.dbPath.isEmpty());
         EXPECT_FALSE(IsDatabaseInUse(path));
     }
 }
@@ -303,12 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DbTest, WrongPasswordGivesTheConnectErrorAndKeepsThePath)
 {
     const QString path = openDb("shop");
-    CloseDatabase();
+    CloseDatabase(session);
     SaveSetting("V50", "DbPassword", "other");
     env.seam().clear();
     openDb("shop");
-    EXPECT_FALSE(Settings().dbOpen);
-    EXPECT_EQ(Settings().dbPath, path);
+    EXPECT_FALSE(session.dbOpen);
+    EXPECT_EQ(session.dbPath, path);
     QStringList texts = messages();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith("<Error>\r\n")) << texts[0].toStdString();
@@ -321,17 +321,17 @@ TEST_F(DbTest, PasswordComesFromTheSettingAndIsNeverWrittenBack)
 {
     openDb("shop");
     EXPECT_FALSE(HasSetting("V50", "DbPassword"));
-    CloseDatabase();
+    CloseDatabase(session);
     // A file made under another password opens only with that password.
     SaveSetting("V50", "DbPassword", "secret-2");
     openDb("other");
-    ASSERT_TRUE(Settings().dbOpen);
-    CloseDatabase();
+    ASSERT_TRUE(session.dbOpen);
+    CloseDatabase(session);
     EXPECT_EQ(GetSetting("V50", "DbPassword"), "secret-2");
     DeleteSetting("V50", "DbPassword");
     env.seam().clear();
     openDb("other");
-    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_FALSE(session.dbOpen);
     EXPECT_TRUE(messages().contains("Database Connect Error"));
 }
 
@@ -346,7 +346,7 @@ TEST_F(DbTest, FileThatIsNoDatabaseGivesTheConnectError)
         f.close();
         env.seam().clear();
         openDb("notes.mdb");
-        EXPECT_FALSE(Settings().dbOpen);
+        EXPECT_FALSE(session.dbOpen);
         EXPECT_EQ(messages().size(), 2);
         EXPECT_EQ(messages().last(), "Database Connect Error");
         EXPECT_FALSE(messages().contains(kStructureMessage));
@@ -373,13 +373,13 @@ TEST_F(DbTest, CompactionKeepsEveryRowAndThePassword)
     }
     ASSERT_TRUE(ExecuteSql("DELETE FROM ItemMaster WHERE Val(cPluNumb) > ?", {1000}));
     const qint64 sizeBefore = QFileInfo(path).size();
-    CloseDatabase();
+    CloseDatabase(session);
     env.seam().clear();
 
-    CompactDatabase();
+    CompactDatabase(session);
     EXPECT_EQ(messages(), QStringList{"Database Compacted."});
-    EXPECT_TRUE(Settings().dbOpen);
-    EXPECT_EQ(Settings().dbPath, path);
+    EXPECT_TRUE(session.dbOpen);
+    EXPECT_EQ(session.dbPath, path);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
     EXPECT_LT(QFileInfo(path).size(), sizeBefore);
@@ -393,7 +393,7 @@ TEST_F(DbTest, CompactionKeepsEveryRowAndThePassword)
     EXPECT_EQ(rawQuery(path, "SELECT * FROM DepartName")->RecordCount(), 1);
 
     // Still keyed: a wrong password does not open the compacted file.
-    CloseDatabase();
+    CloseDatabase(session);
     SaveSetting("V50", "DbPassword", "wrong");
     EXPECT_THROW(sqldb::Connection(path, sqldb::Connection::OpenMode::Existing), AppError);
 }
@@ -402,7 +402,7 @@ TEST_F(DbTest, FailedCompactionLeavesTheOriginalOpenAndIntact)
 {
     const QString path = openDb("shop");
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
-    CloseDatabase();
+    CloseDatabase(session);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -410,11 +410,11 @@ TEST_F(DbTest, FailedCompactionLeavesTheOriginalOpenAndIntact)
     {
         // Another holder of the file: compaction must not replace it.
         sqldb::Connection holder(path, sqldb::Connection::OpenMode::Existing);
-        EXPECT_THROW(CompactDatabase(), AppError);
+        EXPECT_THROW(CompactDatabase(session), AppError);
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_TRUE(session.dbOpen);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
     auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
     ASSERT_TRUE(rs);
@@ -424,13 +424,13 @@ TEST_F(DbTest, FailedCompactionLeavesTheOriginalOpenAndIntact)
 TEST_F(DbTest, StaleTempFileIsReplacedByCompaction)
 {
     openDb("shop");
-    CloseDatabase();
+    CloseDatabase(session);
     QFile stale(env.home() + "/temp.mdb");
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("left over");
     stale.close();
-    CompactDatabase();
-    EXPECT_TRUE(Settings().dbOpen);
+    CompactDatabase(session);
+    EXPECT_TRUE(session.dbOpen);
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
 }
 
@@ -439,7 +439,7 @@ TEST_F(DbTest, StaleTempFileIsReplacedByCompaction)
 TEST_F(DbTest, CompactionRemovesTheCopiesAnInterruptedOneLeft)
 {
     openDb("shop");
-    CloseDatabase();
+    CloseDatabase(session);
     const QStringList leftovers = {dataDir() + "/.qel_compact_Xy7Q2a", env.home() + "/temp.mdb-journal"};
     const QStringList keepers = {dataDir() + "/.qel_compact_", dataDir() + "/.qel_compact_Xy7Q2a.bak",
                                  dataDir() + "/notes.txt"};
@@ -448,8 +448,8 @@ TEST_F(DbTest, CompactionRemovesTheCopiesAnInterruptedOneLeft)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
         f.write("left over");
     }
-    CompactDatabase();
-    EXPECT_TRUE(Settings().dbOpen);
+    CompactDatabase(session);
+    EXPECT_TRUE(session.dbOpen);
     for (const QString& path : leftovers)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     for (const QString& path : keepers)
@@ -473,7 +473,7 @@ TEST_F(DbTest, FilesOfTheSqlcipherToolOpenBothWays)
 
     const QString path = openDb("shop");
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 2", "Milk"}));
-    CloseDatabase();
+    CloseDatabase(session);
     EXPECT_EQ(ToolPageSize(path, pw, {}), -1) << "the tool's defaults alone";
     EXPECT_EQ(ToolPageSize(path, pw, "PRAGMA cipher_page_size = 4096;"), sqldb::kPageSize);
     EXPECT_EQ(ToolColumn(path, pw, "PRAGMA cipher_page_size = 4096;", "PRAGMA integrity_check"), QStringList{"ok"});
@@ -502,9 +502,9 @@ TEST_F(DbTest, AFileMadeBeforeGetsTheNumberIndexesTheToolStillChecksAndWrites)
     EXPECT_TRUE(ToolColumn(path, pw, {}, numberIndexes).isEmpty());
 
     ASSERT_EQ(openDb(path), path);
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(session.dbOpen);
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
-    CloseDatabase();
+    CloseDatabase(session);
 
     const QStringList indexes = ToolColumn(path, pw, {}, numberIndexes);
     EXPECT_EQ(indexes.size(), 20) << indexes.join(",").toStdString();
@@ -533,7 +533,7 @@ TEST_F(DbTest, NewAndCompactedFilesHaveTheNumberIndexes)
     const QString path = openDb("shop");
     const QString keyFile = dataDir() + "/P_shop_10.0.0.9.mdb";
     CreateKeyDatabaseFile(keyFile);
-    CloseDatabase();
+    CloseDatabase(session);
     const QByteArray pw = sqldb::Password();
     const QByteArray page = "PRAGMA cipher_page_size = 4096;";
     const char* numberIndexes = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%CAST(%'";
@@ -542,9 +542,9 @@ TEST_F(DbTest, NewAndCompactedFilesHaveTheNumberIndexes)
     EXPECT_EQ(ToolColumn(keyFile, pw, page, "PRAGMA integrity_check"), QStringList{"ok"});
 
     env.seam().clear();
-    CompactDatabase();
+    CompactDatabase(session);
     EXPECT_EQ(messages(), QStringList{"Database Compacted."});
-    CloseDatabase();
+    CloseDatabase(session);
     EXPECT_EQ(ToolColumn(path, pw, page, numberIndexes), QStringList{"20"});
     EXPECT_EQ(ToolColumn(path, pw, page, "PRAGMA integrity_check"), QStringList{"ok"});
 }
@@ -566,17 +566,17 @@ TEST_F(DbTest, CompactionReplacesADatabaseOnAnotherFileSystem)
     if (!elsewhere.isValid() || QStorageInfo(elsewhere.path()).device() == QStorageInfo(env.home()).device())
         GTEST_SKIP() << "no second file system here";
     const QString path = openDb(elsewhere.path() + "/shop.mdb");
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(session.dbOpen);
     ASSERT_TRUE(ExecuteSql("INSERT INTO GroupName (cGroupCo, cGroupNa) VALUES (?, ?)", {" 1", "Meat"}));
-    CloseDatabase();
+    CloseDatabase(session);
     env.seam().clear();
-    CompactDatabase();
+    CompactDatabase(session);
     EXPECT_EQ(messages(), QStringList{"Database Compacted."});
     EXPECT_FALSE(QFileInfo::exists(env.home() + "/temp.mdb"));
     EXPECT_TRUE(QDir(elsewhere.path()).entryList({".qel_compact_*"}, QDir::Hidden | QDir::Files).isEmpty());
     auto rs = OpenRecordset("SELECT cGroupNa FROM GroupName");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Text("cGroupNa"), "Meat");
-    CloseDatabase();
-    Settings().dbOpen = false;
+    CloseDatabase(session);
+    session.dbOpen = false;
 }

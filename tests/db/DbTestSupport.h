@@ -5,6 +5,7 @@
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
 #include "db/Recordset.h"
+#include "db/Session.h"
 #include "db/SqlDb.h"
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ReportedDataAccess.h"
@@ -15,18 +16,11 @@
 
 class DbTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Settings().dbPath.clear();
-        Settings().dbOpen = false;
-        Settings().departmentList = {};
-        Settings().scaleList = {};
-    }
     void TearDown() override
     {
-        if (Settings().dbOpen)
-            CloseDatabase();
-        Settings().dbOpen = false;
+        if (session.dbOpen)
+            CloseDatabase(session);
+        session.dbOpen = false;
     }
 
     QString dataDir() const { return env.home() + "/DATA"; }
@@ -35,8 +29,8 @@ protected:
     QString openDb(const QString& name = "shop", bool createNew = false)
     {
         env.seam().pushFile(name.startsWith('/') ? name : dataDir() + "/" + name);
-        OpenDatabase(createNew);
-        return Settings().dbPath;
+        OpenDatabase(session, createNew);
+        return session.dbPath;
     }
 
     // The texts of every message box shown so far.
@@ -61,4 +55,5 @@ protected:
     }
 
     TestEnv env;
+    Session session; // the test's open database
 };

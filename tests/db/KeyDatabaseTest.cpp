@@ -12,7 +12,7 @@
 
 TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
 {
-    Settings().dbPath = "/x/Market.mdb";
+    session.dbPath = "/x/Market.mdb";
     struct Case {
         const char* ip;
         QString expected;
@@ -33,18 +33,18 @@ TEST_F(DbTest, KeyDatabasePathNamesTheScaleAndTheMainFile)
         {"\u0661.2.3.4", ""}, // digits of another script
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetKeyDatabasePath(c.ip), c.expected) << c.ip;
+        EXPECT_EQ(session.KeyDatabasePath(c.ip), c.expected) << c.ip;
 
-    Settings().dbPath = "/shop/DATA/SHOP.MDB";
-    EXPECT_EQ(GetKeyDatabasePath("192.168.1.20"), data + "P_SHOP_192_168_1_20.mdb");
-    Settings().dbPath = "/shop/a.b"; // too short a name to lose its extension
-    EXPECT_EQ(GetKeyDatabasePath("192.168.1.20"), "");
+    session.dbPath = "/shop/DATA/SHOP.MDB";
+    EXPECT_EQ(session.KeyDatabasePath("192.168.1.20"), data + "P_SHOP_192_168_1_20.mdb");
+    session.dbPath = "/shop/a.b"; // too short a name to lose its extension
+    EXPECT_EQ(session.KeyDatabasePath("192.168.1.20"), "");
 }
 
 TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
 {
     openDb("Market");
-    const QString keyDb = GetKeyDatabasePath("10.0.0.10");
+    const QString keyDb = session.KeyDatabasePath("10.0.0.10");
     CreateKeyDatabase(keyDb);
     ASSERT_TRUE(QFileInfo::exists(keyDb));
     auto rs = OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey");

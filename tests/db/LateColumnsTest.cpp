@@ -141,11 +141,11 @@ TEST_F(LateColumnsTest, RowsGoneMeanwhileReadAsNullWithoutABox)
     ASSERT_TRUE(rs);
     // Another program deletes item 5 and, in the place of the last rowid,
     // puts a new item: rowid taken by another row than the list holds.
-    rawExec(Settings().dbPath, "DELETE FROM ItemMaster WHERE cPluNumb = '    5'");
+    rawExec(session.dbPath, "DELETE FROM ItemMaster WHERE cPluNumb = '    5'");
     const qint64 lastRowid =
-        rawQuery(Settings().dbPath, "SELECT max(rowid) AS m FROM ItemMaster")->Value(0, 0).toLongLong();
-    rawExec(Settings().dbPath, QStringLiteral("DELETE FROM ItemMaster WHERE rowid = %1").arg(lastRowid));
-    rawExec(Settings().dbPath, "INSERT INTO ItemMaster (cPluNumb, cIngre01) VALUES ('99999', 'Another item')");
+        rawQuery(session.dbPath, "SELECT max(rowid) AS m FROM ItemMaster")->Value(0, 0).toLongLong();
+    rawExec(session.dbPath, QStringLiteral("DELETE FROM ItemMaster WHERE rowid = %1").arg(lastRowid));
+    rawExec(session.dbPath, "INSERT INTO ItemMaster (cPluNumb, cIngre01) VALUES ('99999', 'Another item')");
     for (int r = 0; r < kRows; ++r) {
         const int item = ItemOf(*rs, r);
         const bool gone = item == 5 || rs->Value(r, 0).toLongLong() == lastRowid;
@@ -159,8 +159,8 @@ TEST_F(LateColumnsTest, ClosedDatabaseLeavesLateValuesNullWithoutABox)
     auto rs = OpenList();
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Value(0, 3), Ingredient(0, 1)); // the first block is held
-    CloseDatabase();
-    Settings().dbOpen = false;
+    CloseDatabase(session);
+    session.dbOpen = false;
     EXPECT_EQ(rs->Value(kRows - 1, 3), QVariant());
     EXPECT_EQ(rs->Value(kRows - 1, 4), QVariant());
     EXPECT_EQ(rs->Value(0, 3), Ingredient(0, 1));

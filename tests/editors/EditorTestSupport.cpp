@@ -28,7 +28,7 @@ void EditorTest::SetUp()
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     OpenTestDatabase(env, env.home() + "/DATA/editors.mdb");
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(main->DbSession().dbOpen);
 }
 
 void EditorTest::TearDown()

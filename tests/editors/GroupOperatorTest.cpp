@@ -403,7 +403,7 @@ TEST_F(EditorTest, CopyAndSelectAllInAnEntryBoxStayInTheBox)
     // Neither the About box (Ctrl+A) nor the compaction (Ctrl+C) ran.
     for (const SeamCall& call : env.seam().calls())
         EXPECT_NE(call.kind, "modal") << call.objectName.toStdString();
-    EXPECT_TRUE(Settings().dbOpen);
+    EXPECT_TRUE(main->DbSession().dbOpen);
     EXPECT_TRUE(InEditState());
 }
 

@@ -172,13 +172,13 @@ TEST_F(DepartmentTest, ClosingRebuildsTheDepartmentList)
     Find<QRadioButton>("optOrder_1")->click();
     EXPECT_EQ(GridColumn(2), (QStringList{"All Depart", "Ten", "Two"}));
     main->CloseChildWindow();
-    EXPECT_EQ(Settings().departmentList.codes, (QStringList{"  0", "  2", " 10"}));
-    EXPECT_EQ(Settings().departmentList.names, (QStringList{"All Depart", "Two", "Ten"}));
+    EXPECT_EQ(main->DbSession().departmentList.codes, (QStringList{"  0", "  2", " 10"}));
+    EXPECT_EQ(main->DbSession().departmentList.names, (QStringList{"All Depart", "Two", "Ten"}));
 
     Exec("DELETE FROM DepartName");
     OpenEditor("mnu_File_DePart");
     main->CloseChildWindow();
-    EXPECT_EQ(Settings().departmentList.codes, QStringList{"  0"});
+    EXPECT_EQ(main->DbSession().departmentList.codes, QStringList{"  0"});
     EXPECT_EQ(Stored(), QStringList{"  0|All Depart"});
 }
 
@@ -190,7 +190,7 @@ protected:
     {
         EditorTest::SetUp();
         Exec("INSERT INTO DepartName (cDepartC, cDepName, cDepDesc) VALUES ('  5', 'Deli', '')");
-        LoadDepartmentList();
+        LoadDepartmentList(main->DbSession());
     }
     void Store(const QString& name, const QString& ip, const QString& port = "5000", const QString& dep = "  5",
                const QString& selected = "0")
@@ -338,13 +338,13 @@ TEST_F(ScaleTest, ClosingRebuildsTheScaleListInAddressTextOrder)
     EXPECT_TRUE(MenusDisabled());
     main->CloseChildWindow(); // mid-edit
     EXPECT_TRUE(MenusEnabled());
-    EXPECT_EQ(Settings().scaleList.addresses, (QStringList{"10.0.0.10", "10.0.0.9"}));
-    EXPECT_EQ(Settings().scaleList.ports, (QStringList{"6000", "5000"}));
+    EXPECT_EQ(main->DbSession().scaleList.addresses, (QStringList{"10.0.0.10", "10.0.0.9"}));
+    EXPECT_EQ(main->DbSession().scaleList.ports, (QStringList{"6000", "5000"}));
 
     Exec("DELETE FROM ScaleName");
     OpenEditor("mnu_File_Scale");
     main->CloseChildWindow();
-    EXPECT_EQ(Settings().scaleList.names, QStringList{""});
+    EXPECT_EQ(main->DbSession().scaleList.names, QStringList{""});
 }
 
 } // namespace

@@ -31,8 +31,6 @@ protected:
     {
         Settings().iniPath = env.home() + "/Qel.ini";
         Settings().communicationType = "RS232C";
-        Settings().dbOpen = false;
-        Settings().dbPath.clear();
         RegisterChildForm(kChildCode, [] {
             auto* w = new QWidget;
             auto* grid = new SpreadGrid(w);

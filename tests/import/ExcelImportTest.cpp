@@ -162,7 +162,7 @@ TEST_F(ExcelImportTest, InstructionsListTheLayout)
     const QStringList lines = Label(w, "Label1").split("\r\n");
     ASSERT_EQ(lines.size(), 20);
     EXPECT_EQ(lines[0], "");
-    EXPECT_EQ(lines[3], "                   Opened DB name : [" + Settings().dbPath + "]");
+    EXPECT_EQ(lines[3], "                   Opened DB name : [" + main->DbSession().dbPath + "]");
     EXPECT_EQ(lines[16], "                  [A] : Selected    , [B] : Depart No.  , [C] : PLU No.     , "
                          "[D] : Commodity-1 , [E] : Commodity-2 ");
     EXPECT_EQ(lines[19], "                  [P] : Text-6      , [Q] : Text-7      , [R] : Text-8      , "

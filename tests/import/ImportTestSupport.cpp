@@ -25,7 +25,7 @@ void ImportTest::SetUp()
     main = std::make_unique<MainWindow>();
     main->show(); // child windows are shown, activated and resized as in use
     OpenTestDatabase(env, env.home() + "/DATA/shop.mdb");
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(main->DbSession().dbOpen);
 }
 
 void ImportTest::TearDown()

@@ -30,23 +30,21 @@ protected:
     {
         RegisterKeySheetForms();
         Settings().iniPath = env.home() + "/Qel.ini";
-        Settings().dbOpen = false;
-        Settings().dbPath.clear();
         sheetSource.layout = 0;
         sheetSource.scaleAddress.clear();
         sheetSource.keyDbPath.clear();
         QDir().mkpath(dataDir());
         env.seam().pushFile(dataDir() + "/shop.mdb");
-        OpenDatabase(true);
-        ASSERT_TRUE(Settings().dbOpen);
+        OpenDatabase(session, true);
+        ASSERT_TRUE(session.dbOpen);
         env.seam().clear();
     }
     void TearDown() override
     {
         delete ShownMainWindow();
-        if (Settings().dbOpen)
-            CloseDatabase();
-        Settings().dbOpen = false;
+        if (session.dbOpen)
+            CloseDatabase(session);
+        session.dbOpen = false;
     }
 
     QString dataDir() const { return env.home() + "/DATA"; }
@@ -62,7 +60,7 @@ protected:
     void useKeyDatabase(const QString& ip)
     {
         sheetSource.scaleAddress = ip;
-        sheetSource.keyDbPath = GetKeyDatabasePath(ip);
+        sheetSource.keyDbPath = session.KeyDatabasePath(ip);
         CreateKeyDatabase(sheetSource.keyDbPath);
         // Statements of the key database run on the connection of the last read.
         ASSERT_NE(OpenKeyRecordset(sheetSource.keyDbPath, "SELECT cPreKeyN FROM SpeedKey"), nullptr);
@@ -136,4 +134,5 @@ protected:
     }
 
     TestEnv env;
+    Session session; // the test's open database
 };

@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
 #include "db/DataAccess.h"
+#include "desktop/ReportedDataAccess.h"
 #include "desktop/Desktop.h"
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/ChildWindows.h"
@@ -27,6 +28,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <vector>
 
 namespace mainwindow_tests {
@@ -62,8 +64,6 @@ protected:
         Settings().iniPath = env.home() + "/Qel.ini";
         Settings().communicationType = "RS232C";
         Settings().comPort = "1";
-        Settings().dbOpen = false;
-        Settings().dbPath.clear();
         new ::MainWindow;
         ShownMainWindow()->Load();
         ShownMainWindow()->show();
@@ -405,8 +405,8 @@ TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
     const QString file = env.home() + "/DATA/shop.mdb";
     env.seam().pushFile(file);
     trigger("mnu_Input_Item");
-    EXPECT_TRUE(Settings().dbOpen);
-    EXPECT_EQ(Settings().dbPath, file);
+    EXPECT_TRUE(ShownMainWindow()->DbSession().dbOpen);
+    EXPECT_EQ(ShownMainWindow()->DbSession().dbPath, file);
     EXPECT_EQ(ShownMainWindow()->PanelText(1), file);
     EXPECT_EQ(CurrentChildForm(), ChildForm::ItemEditor);
     EXPECT_EQ(children.opened[ChildForm::ItemEditor], 1);
@@ -417,12 +417,28 @@ TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
     EXPECT_TRUE(env.seam().calls().empty());
 }
 
+// The windows inside the main window read the database it opened, and
+// nothing is left to read once it is gone.
+TEST_F(MainWindow, TheWindowsReachTheSessionOfTheMainWindowWhileItLives)
+{
+    EXPECT_EQ(&MainWindowSession(), &ShownMainWindow()->DbSession());
+    env.seam().pushFile(env.home() + "/DATA/shop.mdb");
+    trigger("mnu_File_Open");
+    ASSERT_TRUE(MainWindowSession().dbOpen);
+    EXPECT_EQ(MainWindowSession().dbPath, env.home() + "/DATA/shop.mdb");
+    EXPECT_EQ(MainWindowSession().departmentList.codes, QStringList{"  0"}); // loaded as it opened
+    EXPECT_EQ(MainWindowSession().scaleList.addresses, QStringList{""});
+    CloseDatabase(ShownMainWindow()->DbSession());
+    delete ShownMainWindow();
+    EXPECT_THROW(MainWindowSession(), std::logic_error);
+}
+
 TEST_F(MainWindow, CompactWorksOnTheOpenDatabase)
 {
     const QString file = env.home() + "/DATA/shop.mdb";
     env.seam().pushFile(file);
     trigger("mnu_File_Open");
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(ShownMainWindow()->DbSession().dbOpen);
     env.seam().clear();
     trigger("mnu_File_Compact");
     EXPECT_EQ(CurrentChildForm(), ChildForm::CompactDatabase);
@@ -447,7 +463,7 @@ TEST_F(MainWindow, CommandsWithoutTheDatabaseRuleNeverAskForOne)
 
 TEST_F(MainWindow, CommandsOpenTheTwinOfTheCommunicationType)
 {
-    Settings().dbOpen = true; // the rule finds a database open
+    ShownMainWindow()->DbSession().dbOpen = true; // the rule finds a database open
     const std::tuple<const char*, ChildForm, ChildForm> twins[] = {
         {"mnu_Input_Speedkey", ChildForm::SpeedKeyLayout, ChildForm::ScaleSpeedKeys},
         {"mnu_Trans_Item_Select", ChildForm::SerialSendSelect, ChildForm::NetworkSendSelect},
@@ -567,7 +583,7 @@ TEST_F(MainWindow, AFailingChildWindowIsReported)
 
 TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
 {
-    Settings().dbOpen = true;
+    ShownMainWindow()->DbSession().dbOpen = true;
     children.registerCode(ChildForm::ItemEditor);
     RegisterModalForm("frmVersion", [](QWidget* owner) {
         auto* d = new QDialog(owner);
@@ -636,12 +652,12 @@ TEST_F(MainWindow, SerialReceiveClosesTheOpenDatabaseFirst)
     children.registerCode(ChildForm::SerialReceive);
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
     trigger("mnu_File_Open"); // a new database
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(ShownMainWindow()->DbSession().dbOpen);
     EXPECT_EQ(ShownMainWindow()->PanelText(1), env.home() + "/DATA/shop.mdb");
     env.seam().clear();
     trigger("mnu_Receive_Data");
-    EXPECT_FALSE(Settings().dbOpen);
-    EXPECT_EQ(Settings().dbPath, "");
+    EXPECT_FALSE(ShownMainWindow()->DbSession().dbOpen);
+    EXPECT_EQ(ShownMainWindow()->DbSession().dbPath, "");
     EXPECT_EQ(ShownMainWindow()->PanelText(1), "");
     EXPECT_EQ(ShownMainWindow()->windowTitle(), "Qel(Tevra Download Program)");
     EXPECT_EQ(CurrentChildForm(), ChildForm::SerialReceive);
@@ -789,7 +805,7 @@ void openShopDatabase(TestEnv& env)
 {
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
     ShownMainWindow()->MenuAction("mnu_File_Open")->trigger();
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(ShownMainWindow()->DbSession().dbOpen);
     env.seam().clear();
 }
 
@@ -901,7 +917,7 @@ TEST_F(MainWindow, QuitClosesTheOpenDatabase)
 {
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
     trigger("mnu_File_Open");
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(ShownMainWindow()->DbSession().dbOpen);
     ASSERT_NE(MainDbConnection(), nullptr);
     env.seam().pushAnswer(vbNo);
     ShownMainWindow()->Quit();

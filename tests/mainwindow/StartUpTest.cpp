@@ -57,8 +57,8 @@ TEST_F(StartUp, FirstStartOnEmptyFolderWritesEveryDefault)
     EXPECT_TRUE(QDir(env.home() + "/DATA").exists());
     EXPECT_EQ(QDir::currentPath(), QDir(env.home() + "/DATA").canonicalPath());
     EXPECT_EQ(Settings().iniPath, env.home() + "/Qel.ini");
-    EXPECT_EQ(Settings().dbPath, "");
-    EXPECT_FALSE(Settings().dbOpen);
+    EXPECT_EQ(ShownMainWindow()->DbSession().dbPath, "");
+    EXPECT_FALSE(ShownMainWindow()->DbSession().dbOpen);
 
     // The first-run dialog was offered; closed without a choice.
     ASSERT_FALSE(env.seam().calls().empty());

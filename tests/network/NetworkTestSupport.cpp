@@ -45,8 +45,8 @@ void NetworkWindowTest::SetUp()
     main = std::make_unique<MainWindow>();
     main->ApplyCommunicationType();
     env.seam().pushFile(env.home() + "/DATA/network.mdb");
-    OpenDatabase(false);
-    ASSERT_TRUE(Settings().dbOpen);
+    OpenDatabase(main->DbSession(), false);
+    ASSERT_TRUE(main->DbSession().dbOpen);
     env.seam().clear();
 }
 
@@ -58,8 +58,8 @@ void NetworkWindowTest::TearDown()
         main->CloseChildWindow();
     WaitUntil([] { return false; }, 20);
     scales.clear();
-    CloseDatabase();
-    Settings().dbOpen = false;
+    CloseDatabase(main->DbSession());
+    main->DbSession().dbOpen = false;
     main.reset();
 }
 
@@ -98,8 +98,8 @@ void NetworkWindowTest::AddDepartment(const QString& code, const QString& name)
 
 void NetworkWindowTest::ReloadLists()
 {
-    LoadDepartmentList();
-    LoadScaleList();
+    LoadDepartmentList(main->DbSession());
+    LoadScaleList(main->DbSession());
 }
 
 void NetworkWindowTest::InsertItem(int plu, const QString& name1, const QString& department, const QString& mark)

@@ -162,7 +162,7 @@ TEST_F(AllMarksTest, EveryMarkIsStoredBeforeTheWindowOrTheDatabaseGoes)
         {"Cancel", [](SendSelectWindow* w) { Click(w, "cmdCancel"); }},
         {"the frame's close", [this](SendSelectWindow*) { main->CloseChildWindow(); }},
         {"another window opened", [](SendSelectWindow*) { OpenChildForm(ChildForm::SerialSendAll); }},
-        {"the database closed", [](SendSelectWindow*) { CloseDatabase(); }}, // last: it stays closed
+        {"the database closed", [this](SendSelectWindow*) { CloseDatabase(main->DbSession()); }}, // last: it stays closed
     };
     for (const auto& [way, leave] : ways) {
         SCOPED_TRACE(way);

@@ -42,7 +42,7 @@ protected:
         EXPECT_FALSE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
         env.seam().pushFile(env.home() + "/DATA/received.mdb");
         w->findChild<QPushButton*>("cmdDBOpen")->click();
-        EXPECT_TRUE(Settings().dbOpen);
+        EXPECT_TRUE(main->DbSession().dbOpen);
         EXPECT_TRUE(w->findChild<QPushButton*>("cmdBackup")->isEnabled());
         env.seam().clear();
         return w;

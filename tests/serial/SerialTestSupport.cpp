@@ -38,7 +38,7 @@ void SerialWindowTest::SetUp()
     main = std::make_unique<MainWindow>();
 
     OpenTestDatabase(env, env.home() + "/DATA/serial.mdb");
-    ASSERT_TRUE(Settings().dbOpen);
+    ASSERT_TRUE(main->DbSession().dbOpen);
 }
 
 void SerialWindowTest::TearDown()

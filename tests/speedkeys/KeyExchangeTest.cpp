@@ -79,8 +79,8 @@ protected:
         tcp = std::make_unique<TcpSimScale>(*sim);
         ASSERT_TRUE(tcp->isListening()) << tcp->errorString().toStdString();
         AddScale(tcp->address(), "Deli", "0", QString::number(tcp->port()));
-        LoadScaleList();
-        keyDb = GetKeyDatabasePath(tcp->address());
+        LoadScaleList(main->DbSession());
+        keyDb = main->DbSession().KeyDatabasePath(tcp->address());
         AddItem(12, "APPLE", 1);
         AddItem(345, "PEAR", 2);
     }

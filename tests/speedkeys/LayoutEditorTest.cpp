@@ -24,7 +24,7 @@ protected:
     SpeedKeyLayoutEditor* Open() { return OpenEditor<SpeedKeyLayoutEditor>(ChildForm::SpeedKeyLayout); }
     std::unique_ptr<Recordset> Layout(int format = 1)
     {
-        return Rows(Settings().dbPath, QStringLiteral("SpeedKey%1").arg(format, 2, 10, QChar('0')));
+        return Rows(main->DbSession().dbPath, QStringLiteral("SpeedKey%1").arg(format, 2, 10, QChar('0')));
     }
     void ChooseFormat(int index) { Control<QComboBox>("cboFormatNum")->setCurrentIndex(index); }
 };

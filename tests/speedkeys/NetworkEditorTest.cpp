@@ -80,7 +80,7 @@ protected:
     {
         AddScale("10.0.0.2", "Deli", "3", "5001");
         AddScale("10.0.0.3", "Bakery", "0", "5002");
-        LoadScaleList();
+        LoadScaleList(main->DbSession());
         AddItem(1, "CHEESE", 11, 3);
         AddItem(2, "SALT", 22, 0);
         AddItem(3, "BREAD", 33, 5);
@@ -107,7 +107,7 @@ TEST_F(NetworkEditorTest, OpensOnTheFirstScaleWithItsKeyDatabaseAndDepartment)
     EXPECT_EQ(list->currentText(), "10.0.0.2");
     EXPECT_EQ(Control<QLabel>("lblcScaleNa")->text(), "Deli");
     EXPECT_TRUE(w->HasScales());
-    EXPECT_EQ(w->KeyDbPath(), GetKeyDatabasePath("10.0.0.2"));
+    EXPECT_EQ(w->KeyDbPath(), main->DbSession().KeyDatabasePath("10.0.0.2"));
     EXPECT_TRUE(QFileInfo::exists(w->KeyDbPath()));
     EXPECT_EQ(ListedItems(), 2); // departments 3 and 0
     for (const char* button : kButtons)
@@ -117,7 +117,7 @@ TEST_F(NetworkEditorTest, OpensOnTheFirstScaleWithItsKeyDatabaseAndDepartment)
     ChooseScale(1); // department 0 sees every item
     EXPECT_EQ(Control<QLabel>("lblcScaleNa")->text(), "Bakery");
     EXPECT_EQ(ListedItems(), 3);
-    EXPECT_EQ(w->KeyDbPath(), GetKeyDatabasePath("10.0.0.3"));
+    EXPECT_EQ(w->KeyDbPath(), main->DbSession().KeyDatabasePath("10.0.0.3"));
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -133,13 +133,13 @@ TEST_F(NetworkEditorTest, SavesAndReloadsTheScaleLayout)
         EXPECT_EQ(LastMessage(), "The data has been saved.");
         CloseEditor();
 
-        auto rows = Rows(GetKeyDatabasePath("10.0.0.2"), "SpeedKey");
+        auto rows = Rows(main->DbSession().KeyDatabasePath("10.0.0.2"), "SpeedKey");
         ASSERT_EQ(rows->RecordCount(), 120);
         rows->SetAbsolutePosition(lastKey);
         EXPECT_EQ(rows->Text("cPrePluN"), "     1");
         EXPECT_EQ(rows->Text("cPreItmN"), "CHEESE");
         EXPECT_EQ(rows->Text("cPrefont"), "Arial");
-        EXPECT_EQ(Rows(Settings().dbPath, "SpeedKey01")->RecordCount(), 0); // the main layouts stay apart
+        EXPECT_EQ(Rows(main->DbSession().dbPath, "SpeedKey01")->RecordCount(), 0); // the main layouts stay apart
 
         Open();
         EXPECT_EQ(Caption(lastKey), "CHEESE");
@@ -158,7 +158,7 @@ TEST_F(NetworkEditorTest, CtrlSSavesAsSaveDoes)
     PutItemOnKeys(1, {7}); // PLU 1 CHEESE
     PressCtrlS("vaItemList");
     EXPECT_EQ(LastMessage(), "The data has been saved.");
-    auto rows = Rows(GetKeyDatabasePath("10.0.0.2"), "SpeedKey");
+    auto rows = Rows(main->DbSession().KeyDatabasePath("10.0.0.2"), "SpeedKey");
     ASSERT_EQ(rows->RecordCount(), 120);
     rows->SetAbsolutePosition(7);
     EXPECT_EQ(rows->Text("cPreItmN"), "CHEESE");
@@ -169,7 +169,7 @@ TEST_F(NetworkEditorTest, ARefusedKeyMidLayoutLeavesTheScalesOldLayoutWhole)
     AddShop();
     Open(); // makes the scale's key database
     CloseEditor();
-    const QString keyDb = GetKeyDatabasePath("10.0.0.2");
+    const QString keyDb = main->DbSession().KeyDatabasePath("10.0.0.2");
     {
         auto db = std::make_shared<sqldb::Connection>(keyDb, sqldb::Connection::OpenMode::Existing);
         for (int key = 1; key <= 120; ++key)
@@ -197,7 +197,7 @@ TEST_F(NetworkEditorTest, ARefusedKeyMidLayoutLeavesTheScalesOldLayoutWhole)
 
 TEST_F(NetworkEditorTest, WithoutScalesTheCommandsAskForOne)
 {
-    LoadScaleList(); // one empty entry
+    LoadScaleList(main->DbSession()); // one empty entry
     auto* w = Open();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->HasScales());
@@ -236,13 +236,13 @@ TEST_F(NetworkEditorTest, SendAndReceiveStartTheExchangeWithTheScaleTheyFound)
     env.seam().pushAnswer(vbOK);
     Click("cmdSend");
     EXPECT_EQ(Messages().value(0), " You have made changes to the data.\r\n  Do you want to save your changes? ");
-    EXPECT_EQ(Rows(GetKeyDatabasePath("10.0.0.2"), "SpeedKey")->RecordCount(), 120);
+    EXPECT_EQ(Rows(main->DbSession().KeyDatabasePath("10.0.0.2"), "SpeedKey")->RecordCount(), 120);
     ASSERT_EQ(w->sends.size(), 1u);
     const SpeedKeyExchangeRequest& send = w->sends[0];
     EXPECT_EQ(send.address, "10.0.0.2");
     EXPECT_EQ(send.port, "5001");
     EXPECT_EQ(send.depart, "3");
-    EXPECT_EQ(send.keyDbPath, GetKeyDatabasePath("10.0.0.2"));
+    EXPECT_EQ(send.keyDbPath, main->DbSession().KeyDatabasePath("10.0.0.2"));
     EXPECT_EQ(send.keyCount, 120);
     ASSERT_TRUE(w->KeyRecords());
     EXPECT_EQ(w->KeyRecords()->RecordCount(), 120);
@@ -295,7 +295,7 @@ TEST_F(NetworkEditorTest, RecreateReplacesTheKeyDatabaseOnlyWhenNothingHoldsIt)
         SCOPED_TRACE(heldElsewhere);
         auto* w = Open();
         Click("cmdSave"); // 120 rows
-        const QString path = GetKeyDatabasePath("10.0.0.2");
+        const QString path = main->DbSession().KeyDatabasePath("10.0.0.2");
         ASSERT_EQ(Rows(path, "SpeedKey")->RecordCount(), 120);
         if (heldElsewhere)
             sqldb::Pin(path);
@@ -326,7 +326,7 @@ TEST_F(NetworkEditorTest, PrintShowsTheScaleSheetOfTheKeyCount)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].objectName, QString(count) == "optCnt_0" ? "frmKeySheet60TCP" : "frmKeySheet120TCP");
         EXPECT_EQ(sheetSource.scaleAddress, "10.0.0.3");
-        EXPECT_EQ(sheetSource.keyDbPath, GetKeyDatabasePath("10.0.0.3"));
+        EXPECT_EQ(sheetSource.keyDbPath, main->DbSession().KeyDatabasePath("10.0.0.3"));
     }
 }
 
@@ -342,8 +342,8 @@ TEST_F(NetworkEditorTest, ScaleChoiceDropsEditsAndClosingSavesIntoTheChosenScale
     env.seam().pushAnswer(vbOK);
     CloseEditor();
     EXPECT_EQ(Messages().value(0), " You have made changes to the data.\r\n Do you want to save your changes? ");
-    EXPECT_EQ(Rows(GetKeyDatabasePath("10.0.0.3"), "SpeedKey")->RecordCount(), 120);
-    EXPECT_EQ(Rows(GetKeyDatabasePath("10.0.0.2"), "SpeedKey")->RecordCount(), 0);
+    EXPECT_EQ(Rows(main->DbSession().KeyDatabasePath("10.0.0.3"), "SpeedKey")->RecordCount(), 120);
+    EXPECT_EQ(Rows(main->DbSession().KeyDatabasePath("10.0.0.2"), "SpeedKey")->RecordCount(), 0);
 }
 
 // On a 1024 x 768 screen every key column and every command of the scale's

@@ -41,11 +41,11 @@ TEST_F(SpeedKeyTableTest, OldFilesTakeLongFontFamiliesAndNoKeyLosesItsRow)
 {
     const QString oldMain = env.home() + "/DATA/old.mdb";
     sqldb::CreateDatabaseFile(oldMain, WithNarrowFontColumn(MainDbTables()));
-    CloseDatabase();
+    CloseDatabase(main->DbSession());
     env.seam().pushFile(oldMain);
-    OpenDatabase(false);
-    ASSERT_TRUE(Settings().dbOpen);
-    ASSERT_EQ(Settings().dbPath, oldMain); // the structure check takes the old file
+    OpenDatabase(main->DbSession(), false);
+    ASSERT_TRUE(main->DbSession().dbOpen);
+    ASSERT_EQ(main->DbSession().dbPath, oldMain); // the structure check takes the old file
     EXPECT_TRUE(Messages().isEmpty());
 
     struct Case {

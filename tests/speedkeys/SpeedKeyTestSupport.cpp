@@ -26,12 +26,11 @@
 void SpeedKeyTest::SetUp()
 {
     Settings().communicationType = "RS232C";
-    Settings().scaleList = {};
     RegisterSpeedKeyForms();
     main = std::make_unique<MainWindow>();
     env.seam().pushFile(env.home() + "/DATA/keys.mdb");
-    OpenDatabase(false);
-    ASSERT_TRUE(Settings().dbOpen);
+    OpenDatabase(main->DbSession(), false);
+    ASSERT_TRUE(main->DbSession().dbOpen);
     env.seam().clear();
 }
 
@@ -40,8 +39,8 @@ void SpeedKeyTest::TearDown()
     CloseEditor();
     for (const QString& name : registeredSheets)
         RegisterKeySheet(name, nullptr);
-    CloseDatabase();
-    Settings().dbOpen = false;
+    CloseDatabase(main->DbSession());
+    main->DbSession().dbOpen = false;
     main.reset();
 }
 

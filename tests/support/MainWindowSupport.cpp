@@ -20,7 +20,7 @@
 void OpenTestDatabase(TestEnv& env, const QString& path)
 {
     env.seam().pushFile(path);
-    OpenDatabase(false);
+    OpenDatabase(MainWindowSession(), false);
     env.seam().clear();
 }
 
@@ -35,8 +35,10 @@ void CloseMainWindow(std::unique_ptr<MainWindow>& main)
     if (main)
         main->CloseChildWindow();
     WaitUntil([] { return false; }, 20); // deferred deletes of the child
-    CloseDatabase();
-    Settings().dbOpen = false;
+    if (main) {
+        CloseDatabase(main->DbSession());
+        main->DbSession().dbOpen = false;
+    }
     main.reset();
 }
 

@@ -13,9 +13,10 @@
 #include <memory>
 #include <span>
 
-// Opens the database file at path through File > Open, the file dialog
-// answered by the test's seam, then forgets the seam's calls so a test sees
-// only its own boxes. dbOpen tells whether it opened.
+// Opens the database file at path into the shown main window's session, as
+// File > Open does, the file dialog answered by the test's seam, then forgets
+// the seam's calls so a test sees only its own boxes. The session's dbOpen
+// tells whether it opened.
 void OpenTestDatabase(TestEnv& env, const QString& path);
 
 // Every box the test saw carries the program's title.
