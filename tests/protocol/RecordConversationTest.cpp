@@ -136,6 +136,14 @@ RecordKind SendKind(int count, const QString& prefix)
     return kind;
 }
 
+// Blocks that go one after another without waiting for an answer each.
+RecordKind StreamedKind(int count, const QString& prefix)
+{
+    RecordKind kind = SendKind(count, prefix);
+    kind.streamed = true;
+    return kind;
+}
+
 // A serial upload record of the given data ("50", length, data, sum "00", CR).
 QByteArray SerialRecord(const QByteArray& data)
 {
@@ -302,28 +310,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Line& l) { l.Scale(EOT); },
                   "ENQ <EOT EOT end:Refused"},
         TurnOrder{"StreamedSendTheLastAnswerDecides",
-                  [] {
-                      RecordKind blocks = SendKind(3, "b");
-                      blocks.streamed = true;
-                      return Line(NetworkWindowLink(), {blocks});
-                  },
+                  [] { return Line(NetworkWindowLink(), {StreamedKind(3, "b")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK); l.Scale(ACK + ACK); },
                   "ENQ <ACK b0 b1 b2 <ACK <<ACK><ACK> EOT end:Completed"},
         TurnOrder{"StreamedSendNakToTheLast",
-                  [] {
-                      RecordKind blocks = SendKind(2, "b");
-                      blocks.streamed = true;
-                      return Line(NetworkWindowLink(), {blocks});
-                  },
+                  [] { return Line(NetworkWindowLink(), {StreamedKind(2, "b")}); },
                   [](Line& l) { l.Scale(ACK); l.Scale(ACK + NAK); },
                   "ENQ <ACK b0 b1 <<ACK><NAK> EOT end:NakToLast"},
         // A NAK to the ENQ refuses the blocks as a NAK to the last one does.
         TurnOrder{"StreamedSendNakToTheEnq",
-                  [] {
-                      RecordKind blocks = SendKind(2, "b");
-                      blocks.streamed = true;
-                      return Line(NetworkWindowLink(), {blocks});
-                  },
+                  [] { return Line(NetworkWindowLink(), {StreamedKind(2, "b")}); },
                   [](Line& l) { l.Scale(NAK); l.Scale(ACK); },
                   "ENQ <NAK EOT end:NakToLast <ACK"},
         // The length field is in: the ETX in the data ends nothing, wherever
