@@ -1,11 +1,11 @@
 #include "network/NetLink.h"
 
+#include "network/GapTimer.h"
 #include "protocol/LinkRows.h"
 
 #include <QAbstractSocket>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTimer>
 
 bool ParseScaleAddress(const QString& ip, const QString& portText, ScaleAddress& out, QString& problem)
 {
@@ -47,14 +47,12 @@ QString SocketStateText(int state)
 NetLink::NetLink(QObject* parent)
     : QObject(parent)
     , socket_(new QTcpSocket(this))
-    , frameGapTimer_(new QTimer(this))
+    , frameGapTimer_(new GapTimer(this))
 {
     // Until a conversation brings its row, the gap every networked scale
     // gets.
     SetFrameGap(conversation::NetworkEngineLink().frameGap);
     socket_->setObjectName(QStringLiteral("tcpMain"));
-    frameGapTimer_->setSingleShot(true);
-    frameGapTimer_->setTimerType(Qt::PreciseTimer);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // Records go out one by one and wait for their answer: no batching.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -65,7 +63,7 @@ NetLink::NetLink(QObject* parent)
     connect(socket_, &QTcpSocket::readyRead, this, &NetLink::OnReadyRead);
     connect(socket_, &QTcpSocket::bytesWritten, this, &NetLink::OnBytesWritten);
     connect(socket_, &QTcpSocket::errorOccurred, this, &NetLink::OnError);
-    connect(frameGapTimer_, &QTimer::timeout, this, &NetLink::WriteDue);
+    connect(frameGapTimer_, &GapTimer::timeout, this, &NetLink::WriteDue);
 }
 
 NetLink::~NetLink()
@@ -79,7 +77,7 @@ void NetLink::Open(const ScaleAddress& address)
     active_ = true;
     closing_ = false;
     outbox_.clear();
-    frameGapTimer_->stop();
+    frameGapTimer_->Stop();
     sinceFrameLeft_.invalidate();
     socket_->abort();
     socket_->connectToHost(address.host, address.port);
@@ -93,7 +91,7 @@ void NetLink::Close()
         return;
     }
     outbox_.clear();
-    frameGapTimer_->stop();
+    frameGapTimer_->Stop();
     CloseSocket();
 }
 
@@ -121,7 +119,6 @@ int NetLink::SocketState() const
 void NetLink::SetFrameGap(std::chrono::nanoseconds gap)
 {
     frameGapNs_ = std::max<qint64>(gap.count(), 0);
-    frameGapMs_ = int((frameGapNs_ + 999999) / 1000000);
 }
 
 bool NetLink::Write(const QByteArray& frame, std::chrono::nanoseconds gap)
@@ -147,11 +144,8 @@ void NetLink::WriteDue()
         if (sinceFrameLeft_.isValid()) {
             const qint64 leftNs = outbox_.front().gapNs - sinceFrameLeft_.nsecsElapsed();
             if (leftNs > 0) {
-                // The timer started when the frame left fires when the gap
-                // is over; otherwise one rounded up. The clock is read again
-                // when it fires.
-                if (!frameGapTimer_->isActive() || leftNs > frameGapNs_)
-                    frameGapTimer_->start(int((leftNs + 999999) / 1000000));
+                // The clock is read again when the timer fires.
+                frameGapTimer_->Start(std::chrono::nanoseconds(leftNs));
                 return;
             }
         }
@@ -166,25 +160,17 @@ void NetLink::WriteDue()
         socket_->flush();
         writing_ = false;
         if (socket_->bytesToWrite() == 0)
-            FrameLeft();
+            sinceFrameLeft_.start();
     }
     if (closing_)
         CloseSocket();
-}
-
-// The gap to the next frame starts now; its timer serves a frame asked for
-// within it without a millisecond of rounding on top.
-void NetLink::FrameLeft()
-{
-    sinceFrameLeft_.start();
-    frameGapTimer_->start(frameGapMs_);
 }
 
 void NetLink::OnBytesWritten()
 {
     if (socket_->bytesToWrite() > 0)
         return;
-    FrameLeft();
+    sinceFrameLeft_.start();
     if (writing_)
         return;
     if (!outbox_.empty())

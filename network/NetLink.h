@@ -25,8 +25,8 @@
 #include <functional>
 #include <memory>
 
+class GapTimer;
 class QTcpSocket;
-class QTimer;
 
 // The address and port of a scale row, checked before anything connects.
 struct ScaleAddress {
@@ -86,7 +86,6 @@ private:
     // Writes the queued frames that are due; arms the gap timer for the next.
     void WriteDue();
     void CloseSocket();
-    void FrameLeft();
 
     struct Queued {
         QByteArray frame;
@@ -94,13 +93,12 @@ private:
     };
 
     QTcpSocket* socket_;
-    // Runs from when a frame left until the next one may go.
-    QTimer* frameGapTimer_;
+    // Fires when the next queued frame may go.
+    GapTimer* frameGapTimer_;
     // Since the last frame was handed to the socket; invalid before the first.
     QElapsedTimer sinceFrameLeft_;
     std::deque<Queued> outbox_;
     qint64 frameGapNs_ = 0;
-    int frameGapMs_ = 0; // rounded up, for the gap timer
     bool active_ = false;
     // Close() came while frames were queued: the socket closes after them.
     bool closing_ = false;
