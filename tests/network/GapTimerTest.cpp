@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +87,44 @@ TEST(GapTimerStopTest, AStoppedTimerStaysQuietThoughItWasDue)
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(first.IsActive());
     EXPECT_FALSE(second.IsActive());
+}
+
+// No descriptor left for a timerfd: the timer falls back on a QTimer, whole
+// milliseconds rounded up, and is still never early.
+TEST(GapTimerFallbackTest, WithoutATimerfdItIsStillNeverEarly)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(lowestFree);  // every new descriptor fails now
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    auto timer = std::make_unique<GapTimer>();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    int fired = 0;
+    qint64 firedAtNs = 0;
+    QElapsedTimer clock;
+    QObject::connect(timer.get(), &GapTimer::timeout, [&] {
+        ++fired;
+        firedAtNs = clock.nsecsElapsed();
+    });
+    timer->Start(1ns);
+    clock.start();
+    timer->Start(1500us);
+    ASSERT_TRUE(WaitUntil([&] { return fired > 0; }));
+    EXPECT_GE(firedAtNs, 1500000);
+    EXPECT_FALSE(timer->IsActive());
+    timer->Start(1ms);
+    timer->Stop();
+    GapTimer reference;
+    bool referenceFired = false;
+    QObject::connect(&reference, &GapTimer::timeout, [&] { referenceFired = true; });
+    reference.Start(5ms);
+    ASSERT_TRUE(WaitUntil([&] { return referenceFired; }));
+    EXPECT_EQ(fired, 1);
 }
 
 } // namespace
