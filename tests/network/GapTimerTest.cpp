@@ -10,34 +10,52 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace {
 
 using namespace std::chrono_literals;
+
+// Counts a timer's firings and when the last came, from Restart().
+struct Firings {
+    int count = 0;
+    qint64 lastNs = 0;
+    QElapsedTimer clock;
+
+    explicit Firings(GapTimer& timer)
+    {
+        QObject::connect(&timer, &GapTimer::timeout, [this] {
+            ++count;
+            lastNs = clock.nsecsElapsed();
+        });
+        clock.start();
+    }
+    void Restart() { clock.start(); }
+};
+
+// Lets the event loop run until another timer, started now, has fired
+// after span: whatever was due sooner has been heard by then.
+void RunEventsFor(std::chrono::nanoseconds span)
+{
+    GapTimer reference;
+    bool fired = false;
+    QObject::connect(&reference, &GapTimer::timeout, [&] { fired = true; });
+    reference.Start(span);
+    ASSERT_TRUE(WaitUntil([&] { return fired; }));
+}
 
 class GapTimerTest : public ::testing::TestWithParam<std::chrono::nanoseconds> {};
 
 TEST_P(GapTimerTest, FiresOnceNoSoonerThanAsked)
 {
     GapTimer timer;
-    int fired = 0;
-    qint64 firedAtNs = 0;
-    QElapsedTimer clock;
-    QObject::connect(&timer, &GapTimer::timeout, [&] {
-        ++fired;
-        firedAtNs = clock.nsecsElapsed();
-    });
-    clock.start();
+    Firings firings(timer);
     timer.Start(GetParam());
-    ASSERT_TRUE(WaitUntil([&] { return fired > 0; }));
-    EXPECT_GE(firedAtNs, GetParam().count());
+    ASSERT_TRUE(WaitUntil([&] { return firings.count > 0; }));
+    EXPECT_GE(firings.lastNs, GetParam().count());
     EXPECT_FALSE(timer.IsActive());
-    // A second, later timer has fired too: the first did not fire again.
-    GapTimer later;
-    bool laterFired = false;
-    QObject::connect(&later, &GapTimer::timeout, [&] { laterFired = true; });
-    later.Start(2ms);
-    ASSERT_TRUE(WaitUntil([&] { return laterFired; }));
-    EXPECT_EQ(fired, 1);
+    RunEventsFor(2ms);
+    EXPECT_EQ(firings.count, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, GapTimerTest, ::testing::Values(0ns, 1ns, 300us, 1ms, 1500us, 12ms));
@@ -47,19 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Gaps, GapTimerTest, ::testing::Values(0ns, 1ns, 300us, 
 TEST(GapTimerRestartTest, ANewStartMovesTheDeadline)
 {
     GapTimer timer;
-    int fired = 0;
-    qint64 firedAtNs = 0;
-    QElapsedTimer clock;
-    QObject::connect(&timer, &GapTimer::timeout, [&] {
-        ++fired;
-        firedAtNs = clock.nsecsElapsed();
-    });
+    Firings firings(timer);
     timer.Start(1ns);
-    clock.start();
+    firings.Restart();
     timer.Start(20ms);
-    ASSERT_TRUE(WaitUntil([&] { return fired > 0; }));
-    EXPECT_GE(firedAtNs, 20000000);
-    EXPECT_EQ(fired, 1);
+    ASSERT_TRUE(WaitUntil([&] { return firings.count > 0; }));
+    EXPECT_GE(firings.lastNs, 20000000);
+    EXPECT_EQ(firings.count, 1);
 }
 
 // Two timers due in the same turn of the event loop; whichever is heard
@@ -79,11 +91,7 @@ TEST(GapTimerStopTest, AStoppedTimerStaysQuietThoughItWasDue)
     });
     first.Start(1ns);
     second.Start(1ns);
-    GapTimer reference;
-    bool referenceFired = false;
-    QObject::connect(&reference, &GapTimer::timeout, [&] { referenceFired = true; });
-    reference.Start(5ms);
-    ASSERT_TRUE(WaitUntil([&] { return referenceFired; }));
+    RunEventsFor(5ms);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(first.IsActive());
     EXPECT_FALSE(second.IsActive());
@@ -104,27 +112,17 @@ TEST(GapTimerFallbackTest, WithoutATimerfdItIsStillNeverEarly)
     auto timer = std::make_unique<GapTimer>();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
-    int fired = 0;
-    qint64 firedAtNs = 0;
-    QElapsedTimer clock;
-    QObject::connect(timer.get(), &GapTimer::timeout, [&] {
-        ++fired;
-        firedAtNs = clock.nsecsElapsed();
-    });
+    Firings firings(*timer);
     timer->Start(1ns);
-    clock.start();
+    firings.Restart();
     timer->Start(1500us);
-    ASSERT_TRUE(WaitUntil([&] { return fired > 0; }));
-    EXPECT_GE(firedAtNs, 1500000);
+    ASSERT_TRUE(WaitUntil([&] { return firings.count > 0; }));
+    EXPECT_GE(firings.lastNs, 1500000);
     EXPECT_FALSE(timer->IsActive());
     timer->Start(1ms);
     timer->Stop();
-    GapTimer reference;
-    bool referenceFired = false;
-    QObject::connect(&reference, &GapTimer::timeout, [&] { referenceFired = true; });
-    reference.Start(5ms);
-    ASSERT_TRUE(WaitUntil([&] { return referenceFired; }));
-    EXPECT_EQ(fired, 1);
+    RunEventsFor(5ms);
+    EXPECT_EQ(firings.count, 1);
 }
 
 } // namespace
