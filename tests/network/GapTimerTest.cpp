@@ -101,6 +101,9 @@ TEST(GapTimerStopTest, AStoppedTimerStaysQuietThoughItWasDue)
 // milliseconds rounded up, and is still never early.
 TEST(GapTimerFallbackTest, WithoutATimerfdItIsStillNeverEarly)
 {
+    // The sanitizers check an object's type with a pipe the first time they
+    // meet it; a timer made while descriptors are left spares them that.
+    GapTimer first;
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowestFree = dup(0);
