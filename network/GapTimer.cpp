@@ -8,10 +8,11 @@
 
 #include <cstdint>
 
-GapTimer::GapTimer(QObject* parent)
+GapTimer::GapTimer(QObject* parent, Precision precision)
     : QObject(parent)
-    , fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
+    if (precision == Precision::Fine)
+        fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ >= 0) {
         notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &GapTimer::OnExpired);

@@ -22,7 +22,11 @@ class QTimer;
 class GapTimer : public QObject {
     Q_OBJECT
 public:
-    explicit GapTimer(QObject* parent = nullptr);
+    // How the timer keeps time: to the microsecond (a timerfd, when one can
+    // be had) or in whole milliseconds rounded up (a QTimer).
+    enum class Precision { Fine, WholeMilliseconds };
+
+    explicit GapTimer(QObject* parent = nullptr, Precision precision = Precision::Fine);
     ~GapTimer() override;
 
     // Fires once, no sooner than after from now (at once on the next turn

@@ -7,10 +7,6 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <memory>
 
 namespace {
 
@@ -97,33 +93,20 @@ TEST(GapTimerStopTest, AStoppedTimerStaysQuietThoughItWasDue)
     EXPECT_FALSE(second.IsActive());
 }
 
-// No descriptor left for a timerfd: the timer falls back on a QTimer, whole
-// milliseconds rounded up, and is still never early.
-TEST(GapTimerFallbackTest, WithoutATimerfdItIsStillNeverEarly)
+// The timer a link falls back on when no timerfd can be had (no descriptor
+// left) keeps whole milliseconds, rounded up: it is still never early.
+TEST(GapTimerFallbackTest, InWholeMillisecondsItIsStillNeverEarly)
 {
-    // The sanitizers check an object's type with a pipe the first time they
-    // meet it; a timer made while descriptors are left spares them that.
-    GapTimer first;
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowestFree = dup(0);
-    ASSERT_GE(lowestFree, 0);
-    close(lowestFree);
-    rlimit none = saved;
-    none.rlim_cur = rlim_t(lowestFree);  // every new descriptor fails now
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    auto timer = std::make_unique<GapTimer>();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-
-    Firings firings(*timer);
-    timer->Start(1ns);
+    GapTimer timer(nullptr, GapTimer::Precision::WholeMilliseconds);
+    Firings firings(timer);
+    timer.Start(1ns);
     firings.Restart();
-    timer->Start(1500us);
+    timer.Start(1500us);
     ASSERT_TRUE(WaitUntil([&] { return firings.count > 0; }));
     EXPECT_GE(firings.lastNs, 1500000);
-    EXPECT_FALSE(timer->IsActive());
-    timer->Start(1ms);
-    timer->Stop();
+    EXPECT_FALSE(timer.IsActive());
+    timer.Start(1ms);
+    timer.Stop();
     RunEventsFor(5ms);
     EXPECT_EQ(firings.count, 1);
 }
