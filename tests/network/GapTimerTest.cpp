@@ -1,5 +1,6 @@
-// The frame gap's timer: never early, a new start moves its deadline, and a
-// stopped timer stays quiet even when its expiry was already due.
+// The frame gap's timer, at both of its precisions: never early, a new
+// start moves its deadline, and a stopped timer stays quiet, even when its
+// expiry was already due.
 #include "network/GapTimer.h"
 
 #include "support/TestSupport.h"
@@ -8,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace {
 
 using namespace std::chrono_literals;
+using Precision = GapTimer::Precision;
 
 // Counts a timer's firings and when the last came, from Restart().
 struct Firings {
@@ -40,27 +45,43 @@ void RunEventsFor(std::chrono::nanoseconds span)
     ASSERT_TRUE(WaitUntil([&] { return fired; }));
 }
 
-class GapTimerTest : public ::testing::TestWithParam<std::chrono::nanoseconds> {};
+std::string PrecisionName(Precision precision)
+{
+    return precision == Precision::Fine ? "Fine" : "WholeMilliseconds";
+}
+
+class GapTimerTest : public ::testing::TestWithParam<std::tuple<Precision, std::chrono::nanoseconds>> {};
 
 TEST_P(GapTimerTest, FiresOnceNoSoonerThanAsked)
 {
-    GapTimer timer;
+    const auto [precision, gap] = GetParam();
+    GapTimer timer(nullptr, precision);
     Firings firings(timer);
-    timer.Start(GetParam());
+    timer.Start(gap);
     ASSERT_TRUE(WaitUntil([&] { return firings.count > 0; }));
-    EXPECT_GE(firings.lastNs, GetParam().count());
+    EXPECT_GE(firings.lastNs, gap.count());
     EXPECT_FALSE(timer.IsActive());
     RunEventsFor(2ms);
     EXPECT_EQ(firings.count, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gaps, GapTimerTest, ::testing::Values(0ns, 1ns, 300us, 1ms, 1500us, 12ms));
+// The whole-millisecond timer is the one a link falls back on when no
+// timerfd can be had (no descriptor left).
+INSTANTIATE_TEST_SUITE_P(Gaps, GapTimerTest,
+                         ::testing::Combine(::testing::Values(Precision::Fine, Precision::WholeMilliseconds),
+                                            ::testing::Values(0ns, 1ns, 300us, 1ms, 1500us, 12ms)),
+                         [](const auto& info) {
+                             return PrecisionName(std::get<0>(info.param)) + "_"
+                                 + std::to_string(std::get<1>(info.param).count()) + "ns";
+                         });
+
+class GapTimerRestartTest : public ::testing::TestWithParam<Precision> {};
 
 // A start while the timer runs, even after its first deadline has passed
 // unheard, counts from the new start only.
-TEST(GapTimerRestartTest, ANewStartMovesTheDeadline)
+TEST_P(GapTimerRestartTest, ANewStartMovesTheDeadline)
 {
-    GapTimer timer;
+    GapTimer timer(nullptr, GetParam());
     Firings firings(timer);
     timer.Start(1ns);
     firings.Restart();
@@ -69,6 +90,21 @@ TEST(GapTimerRestartTest, ANewStartMovesTheDeadline)
     EXPECT_GE(firings.lastNs, 20000000);
     EXPECT_EQ(firings.count, 1);
 }
+
+TEST_P(GapTimerRestartTest, AStoppedTimerNeverFires)
+{
+    GapTimer timer(nullptr, GetParam());
+    Firings firings(timer);
+    timer.Start(1ms);
+    timer.Stop();
+    EXPECT_FALSE(timer.IsActive());
+    RunEventsFor(5ms);
+    EXPECT_EQ(firings.count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, GapTimerRestartTest,
+                         ::testing::Values(Precision::Fine, Precision::WholeMilliseconds),
+                         [](const auto& info) { return PrecisionName(info.param); });
 
 // Two timers due in the same turn of the event loop; whichever is heard
 // first stops the other, which must then stay quiet although the loop had
@@ -91,24 +127,6 @@ TEST(GapTimerStopTest, AStoppedTimerStaysQuietThoughItWasDue)
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(first.IsActive());
     EXPECT_FALSE(second.IsActive());
-}
-
-// The timer a link falls back on when no timerfd can be had (no descriptor
-// left) keeps whole milliseconds, rounded up: it is still never early.
-TEST(GapTimerFallbackTest, InWholeMillisecondsItIsStillNeverEarly)
-{
-    GapTimer timer(nullptr, GapTimer::Precision::WholeMilliseconds);
-    Firings firings(timer);
-    timer.Start(1ns);
-    firings.Restart();
-    timer.Start(1500us);
-    ASSERT_TRUE(WaitUntil([&] { return firings.count > 0; }));
-    EXPECT_GE(firings.lastNs, 1500000);
-    EXPECT_FALSE(timer.IsActive());
-    timer.Start(1ms);
-    timer.Stop();
-    RunEventsFor(5ms);
-    EXPECT_EQ(firings.count, 1);
 }
 
 } // namespace
