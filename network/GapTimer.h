@@ -3,10 +3,11 @@
 // number of them: the frame gap of a networked scale.
 //
 // QTimer cannot serve it. Qt's event loop rounds every wait up to a whole
-// millisecond, so a QTimer due in 0.3 ms fires up to 1 ms late, and the
-// rest of a 1 ms gap after an answer that came back in 0.1 ms nearly
-// doubles it. Sixteen scales stepping side by side paid that on almost
-// every frame. A timerfd wakes the loop at the deadline itself; its
+// millisecond, so a QTimer due in 0.05 ms can fire nearly 1 ms late: when
+// another scale's answer wakes the loop just before a gap ends, the rest
+// of that gap is waited as a whole millisecond. Sixteen scales stepping
+// side by side paid about half a millisecond a frame for it. A timerfd
+// wakes the loop at the deadline itself; its
 // notifier stays enabled for the timer's life, so arming it is one system
 // call and never a wake-up of the loop.
 //
