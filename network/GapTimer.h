@@ -7,9 +7,9 @@
 // another scale's answer wakes the loop just before a gap ends, the rest
 // of that gap is waited as a whole millisecond. Sixteen scales stepping
 // side by side paid about half a millisecond a frame for it. A timerfd
-// wakes the loop at the deadline itself; its
-// notifier stays enabled for the timer's life, so arming it is one system
-// call and never a wake-up of the loop.
+// wakes the loop at the deadline itself; its notifier stays enabled for
+// the timer's life, so arming it is one system call and never a wake-up of
+// the loop.
 //
 // Like a QTimer it fires no sooner than asked, and a start while it runs
 // moves the deadline. Where no timerfd can be had it falls back on a
