@@ -105,9 +105,11 @@ TEST_F(SendAllTest, EveryKindGoesToEachScaleForItsDepartmentWithinTheRange)
                : f.kind == Kind::StoreName ? 'S' : f.kind == Kind::Group ? 'G' : f.kind == Kind::Operator ? 'O' : '?';
     EXPECT_EQ(kinds, "EPPTESTEGGTEOT");
     // The scale is given 10 ms between the EOT of a kind and the next ENQ.
-    for (int i = 1; i < frames.size(); ++i)
-        if (frames[i - 1].kind == Kind::Eot && frames[i].kind == Kind::Enq)
+    for (int i = 1; i < frames.size(); ++i) {
+        if (frames[i - 1].kind == Kind::Eot && frames[i].kind == Kind::Enq) {
             EXPECT_GE(frames[i].atMs - frames[i - 1].atMs, 9);
+        }
+    }
 
     // The rows: department order, then address; the last texts.
     ASSERT_EQ(w->Grid().MaxRows(), 3);

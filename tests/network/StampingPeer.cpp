@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -25,6 +26,38 @@ int WholeFrame(const QByteArray& pending)
         return 0;  // the CR behind the ETX still to come
     return pending.at(etx + 1) == CR ? etx + 2 : etx + 1;
 }
+
+// One read of fd; stampNs gets the kernel's receive time of its bytes, 0
+// when they came unstamped.
+ssize_t ReceiveStamped(int fd, char* data, size_t size, qint64& stampNs)
+{
+    char control[256];
+    iovec io{data, size};
+    msghdr msg{};
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(fd, &msg, 0);
+    stampNs = 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); n > 0 && c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec ts{};
+            memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            stampNs = qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+        }
+    }
+    return n;
+}
+
+sockaddr_in LoopbackAddress(quint16 port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    return addr;
+}
 } // namespace
 
 StampingPeer::StampingPeer(Answer answer)
@@ -35,16 +68,42 @@ StampingPeer::StampingPeer(Answer answer)
     // the process id as the simulated scales do.
     const int base = int(getpid() % 8976);
     for (int attempt = 0; attempt < 200 && port_ == 0; ++attempt) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const quint16 port = quint16(1024 + (base + 4481 + attempt * 137) % 8976);
-        addr.sin_port = htons(port);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+        const sockaddr_in addr = LoopbackAddress(port);
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
             port_ = port;
     }
+    // Accepted connections inherit the stamping, so bytes that arrive
+    // before the accept are stamped too.
+    const int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     ::listen(listener_, 4);
+    WaitUntilArrivalsAreStamped();
     thread_ = std::thread([this] { Run(); });
+}
+
+// The kernel switches receive stamps on a while after the first socket asks
+// for them (the switch is deferred to a work queue); until then bytes come
+// unstamped, and two such frames would read as 0 ns apart. A probe
+// connection sends until its bytes come stamped, before anyone is told the
+// port.
+void StampingPeer::WaitUntilArrivalsAreStamped()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in addr = LoopbackAddress(port_);
+    if (::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+        const int server = ::accept(listener_, nullptr, nullptr);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        qint64 stampNs = 0;
+        char byte = 0;
+        while (stampNs == 0 && std::chrono::steady_clock::now() < giveUp) {
+            if (::send(probe, "x", 1, MSG_NOSIGNAL) != 1
+                || ReceiveStamped(server, &byte, 1, stampNs) != 1)
+                break;
+        }
+        ::close(server);
+    }
+    ::close(probe);
 }
 
 StampingPeer::~StampingPeer()
@@ -65,32 +124,17 @@ void StampingPeer::Run()
         if (client < 0) {
             client = ::accept(listener_, nullptr, nullptr);
             const int on = 1;
-            ::setsockopt(client, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
             ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             continue;
         }
         char data[4096];
-        char control[256];
-        iovec io{data, sizeof data};
-        msghdr msg{};
-        msg.msg_iov = &io;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        const ssize_t n = ::recvmsg(client, &msg, 0);
+        qint64 stampNs = 0;
+        const ssize_t n = ReceiveStamped(client, data, sizeof data, stampNs);
         if (n <= 0) {
             ::close(client);
             client = -1;
             pending.clear();
             continue;
-        }
-        qint64 stampNs = 0;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                timespec ts{};
-                memcpy(&ts, CMSG_DATA(c), sizeof ts);
-                stampNs = qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-            }
         }
         pending.append(data, int(n));
         TakeFrames(pending, stampNs, client);

@@ -34,6 +34,7 @@ public:
     qint64 ShortestGapNs(QByteArray* before = nullptr, QByteArray* after = nullptr) const;
 
 private:
+    void WaitUntilArrivalsAreStamped();
     void Run();
     void TakeFrames(QByteArray& pending, qint64 stampNs, int client);
 
