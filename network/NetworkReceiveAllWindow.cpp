@@ -1,5 +1,6 @@
 #include "network/NetworkReceiveAllWindow.h"
 
+#include "db/ConnectionState.h"
 #include "desktop/Seam.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
@@ -96,12 +97,17 @@ void NetworkReceiveAllWindow::OnConversationEvent(const conversation::Output& ev
 }
 
 // A whole frame that holds an item that could be stored is answered ACK;
-// any other is asked for again (NAK).
-conversation::Answer NetworkReceiveAllWindow::TakeItem(const QByteArray& frame)
+// any other is asked for again (NAK). The database's refusal goes with the
+// NAK, to be shown once the receive has ended.
+conversation::Verdict NetworkReceiveAllWindow::TakeItem(const QByteArray& frame)
 {
     QString pluText;
-    if (SavePluReply(frame, department_, pluText) != PluStoreResult::Stored)
-        return conversation::Answer::Nak;
+    try {
+        if (SavePluReply(frame, department_, pluText) != PluStoreResult::Stored)
+            return conversation::Answer::Nak;
+    } catch (const std::exception& e) {
+        return {conversation::Answer::Nak, AsAppError(e)};
+    }
     progressLabel->setText(QStringLiteral("Progress : [PLU Data] Receiveing...  [") + pluText + QLatin1Char(']'));
     return conversation::Answer::Ack;
 }

@@ -17,7 +17,7 @@ private:
     void ShowScaleName();
     void OnConversationEvent(const conversation::Output& event) override;
     void OnEnded(const conversation::Output& ended);
-    conversation::Answer TakeItem(const QByteArray& frame);
+    conversation::Verdict TakeItem(const QByteArray& frame);
 
     QPushButton* backupButton;
     QPushButton* cancelButton;

@@ -112,9 +112,11 @@ conversation::RecordKind NetworkVersionDialog::VersionKind()
     version.direction = conversation::RecordKind::Direction::Receive;
     version.request = [] { return MakeVersionRequestTCP(); };
     version.read = VersionReplyReader();
-    version.take = [this](const QByteArray& frame) {
-        return SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *versionLabel) ? conversation::Answer::Ack
-                                                                                          : conversation::Answer::Nak;
+    version.take = [this](const QByteArray& frame) -> conversation::Verdict {
+        std::optional<AppError> unread = SaveScaleVersion([&frame] { return BytesToText(frame, 6, 25); }, *versionLabel);
+        if (unread)
+            return {conversation::Answer::Nak, std::move(unread)};
+        return conversation::Answer::Ack;
     };
     version.ackAmidFrames = conversation::AckAmidFrames::EotAndComplete;
     version.eotAfterRequestRefuses = true;

@@ -4,7 +4,6 @@
 #include "core/ByteText.h"
 #include "db/DataAccess.h"
 #include "db/NumberIndex.h"
-#include "desktop/ReportedDataAccess.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
 
@@ -32,14 +31,12 @@ PluStoreResult SavePluReply(const QByteArray& frame, const QString& department, 
     const QVariantList values = ReceivedItemValues(plu, department);
 
     const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), n);
-    auto found = OpenRecordset(QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE ") + item.sql, item.params);
-    if (!found)
-        return PluStoreResult::NotStored;
-    bool ok;
-    if (found->RecordCount() > 0) {
-        ok = ExecuteSql(kReceivedItemUpdateSql + item.sql, values.mid(1) + item.params);
-    } else {
-        ok = ExecuteSql(kReceivedItemInsertSql, values);
-    }
-    return ok ? PluStoreResult::Stored : PluStoreResult::NotStored;
+    const bool found =
+        SelectRows(QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE ") + item.sql, item.params)
+            ->RecordCount() > 0;
+    if (found)
+        RunSql(kReceivedItemUpdateSql + item.sql, values.mid(1) + item.params);
+    else
+        RunSql(kReceivedItemInsertSql, values);
+    return PluStoreResult::Stored;
 }

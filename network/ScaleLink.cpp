@@ -26,13 +26,18 @@ QString EndingInWords(const conversation::Output& ended)
     case Ending::TimedOut: return WithinTimeout("no answer");
     case Ending::Closed: return QStringLiteral("the scale closed the connection");
     case Ending::Failed:
-        return ended.notBuilt || ended.reason.isEmpty() ? QStringLiteral("the record could not be built")
-                                                        : ended.reason;
+        if (ended.notBuilt || (ended.reason.isEmpty() && !ended.notKept))
+            return QStringLiteral("the record could not be built");
+        return ended.notKept ? conversation::NotKeptInWords(*ended.notKept) : ended.reason;
     case Ending::LinkLost: return ended.reason.isEmpty() ? QStringLiteral("connection lost") : ended.reason;
     case Ending::GaveUp:
     case Ending::Refused:
     case Ending::NakToLast: break;
     }
+    // The refusals were the program's own when the database would not keep
+    // what the scale sent.
+    if (ended.notKept)
+        return conversation::NotKeptInWords(*ended.notKept);
     return QStringLiteral("refused by the scale");
 }
 
@@ -45,8 +50,8 @@ ScaleLink::ScaleLink(conversation::LinkRules rules, QObject* parent)
     driver_->onEvent = [this](const conversation::Output& event) {
         if (event.type == conversation::Output::Type::Ended) {
             link_->Close();
-            if (event.notBuilt)
-                ShowErrorMessage(*event.notBuilt);
+            for (const AppError& failure : conversation::EndingFailures(event))
+                ShowErrorMessage(failure);
             menuLock_.Release();
         }
         if (onEvent)

@@ -19,11 +19,12 @@ ConversationDriver::ConversationDriver(QObject* owner, RecordTransport& transpor
     timer_->setSingleShot(true);
     // A coarse timer may fire up to 5% early.
     timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { TimerDue(); });
-    transport_.onConnected = [this] { Connected(); };
-    transport_.onArrived = [this](const QByteArray& bytes) { Arrived(bytes); };
-    transport_.onLost = [this](const QString& reason) { Lost(reason); };
-    transport_.onClosed = [this] { Closed(); };
+    using Type = Incoming::Type;
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Take({Type::TimerDue, {}, {}}); });
+    transport_.onConnected = [this] { Take({Type::Connected, {}, {}}); };
+    transport_.onArrived = [this](const QByteArray& bytes) { Take({Type::Arrived, bytes, {}}); };
+    transport_.onLost = [this](const QString& reason) { Take({Type::Lost, {}, reason}); };
+    transport_.onClosed = [this] { Take({Type::Closed, {}, {}}); };
 }
 
 ConversationDriver::~ConversationDriver()
@@ -47,7 +48,10 @@ void ConversationDriver::Run(std::unique_ptr<RecordConversation> conversation)
 {
     timer_->stop();
     ++run_;
+    // What the link reported to the conversation before belongs to it.
+    incoming_.clear();
     conversation_ = std::move(conversation);
+    conversation_->SetStepClock(&ConversationDriver::Now);
     transport_.SetFrameGap(conversation_->Rules().frameGap);
     if (transport_.IsConnected())
         conversation_->Connected(Now());
@@ -60,48 +64,45 @@ void ConversationDriver::Stop()
 {
     ++run_;
     timer_->stop();
+    incoming_.clear();
     if (conversation_)
         conversation_->Stop();
 }
 
-void ConversationDriver::Connected()
+void ConversationDriver::Take(Incoming incoming)
+{
+    incoming_.push_back(std::move(incoming));
+    if (taking_)
+        return;
+    taking_ = true;
+    while (!incoming_.empty()) {
+        const Incoming next = std::move(incoming_.front());
+        incoming_.pop_front();
+        Deliver(next);
+    }
+    taking_ = false;
+}
+
+void ConversationDriver::Deliver(const Incoming& incoming)
 {
     if (!conversation_)
         return;
-    conversation_->Connected(Now());
+    using Type = Incoming::Type;
+    switch (incoming.type) {
+    case Type::Connected: conversation_->Connected(Now()); break;
+    case Type::Arrived: conversation_->Received(incoming.bytes, Now()); break;
+    case Type::Lost: conversation_->LinkLost(Now(), incoming.reason); break;
+    case Type::Closed: conversation_->PeerClosed(Now()); break;
+    case Type::TimerDue: conversation_->TimerDue(Now()); break;
+    }
     Pump();
 }
 
-void ConversationDriver::Arrived(const QByteArray& bytes)
+bool ConversationDriver::LinkEndWaiting() const
 {
-    if (!conversation_)
-        return;
-    conversation_->Received(bytes, Now());
-    Pump();
-}
-
-void ConversationDriver::Lost(const QString& reason)
-{
-    if (!conversation_)
-        return;
-    conversation_->LinkLost(Now(), reason);
-    Pump();
-}
-
-void ConversationDriver::Closed()
-{
-    if (!conversation_)
-        return;
-    conversation_->PeerClosed(Now());
-    Pump();
-}
-
-void ConversationDriver::TimerDue()
-{
-    if (!conversation_)
-        return;
-    conversation_->TimerDue(Now());
-    Pump();
+    return std::any_of(incoming_.begin(), incoming_.end(), [](const Incoming& incoming) {
+        return incoming.type == Incoming::Type::Lost || incoming.type == Incoming::Type::Closed;
+    });
 }
 
 void ConversationDriver::Pump()
@@ -123,7 +124,9 @@ void ConversationDriver::Pump()
                 if (out.type != Output::Type::Write) {
                     if (onEvent)
                         onEvent(out);
-                } else if (!transport_.Write(out.bytes, out.gap)) {
+                } else if (!transport_.Write(out.bytes, out.gap) && !LinkEndWaiting()) {
+                    // The link's own report, when one waits its turn, says
+                    // better why it went.
                     conversation_->LinkLost(Now());
                 }
             }

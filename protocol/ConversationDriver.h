@@ -6,12 +6,20 @@
 // rounded up and the conversation checks the time again, so no deadline is
 // met early. Nothing waits and nothing spins the event loop.
 //
+// One thing at a time: what the link and the timer report while the
+// conversation is busy (a step of the owner's, or the owner hearing an
+// event, may run an event loop of its own: a slow database, a box) waits
+// its turn and comes after it, in the order it came. So a time-out never
+// ends a conversation inside its own step, and it counts from the step's
+// end (the conversation reads the driver's clock after each step).
+//
 // The owner hears every event but the writes (kinds, progress, frames
 // taken, the one ending) through onEvent, and may stop or start again from
 // inside it.
 #include "protocol/RecordConversation.h"
 
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -41,11 +49,18 @@ public:
     static conversation::Time Now();
 
 private:
-    void Connected();
-    void Arrived(const QByteArray& bytes);
-    void Lost(const QString& reason);
-    void Closed();
-    void TimerDue();
+    // What the link or the timer reported.
+    struct Incoming {
+        enum class Type { Connected, Arrived, Lost, Closed, TimerDue };
+        Type type;
+        QByteArray bytes;
+        QString reason;
+    };
+    // Hands the report to the conversation now, or after the one in hand.
+    void Take(Incoming incoming);
+    void Deliver(const Incoming& incoming);
+    // A report of the link's own that it went is waiting its turn.
+    bool LinkEndWaiting() const;
     // Carries out what the conversation asked for and arms the timer.
     void Pump();
 
@@ -56,6 +71,9 @@ private:
     // event are not delivered.
     int run_ = 0;
     bool pumping_ = false;
+    // Reports that came while one was in hand, oldest first.
+    std::deque<Incoming> incoming_;
+    bool taking_ = false;
     // The deadline the timer is armed for.
     conversation::Time armedFor_{0};
 };

@@ -23,10 +23,16 @@ const QByteArray kEotFrame(1, EOT);
 const QByteArray kAckFrame(1, ACK);
 const QByteArray kNakFrame(1, NAK);
 
-BuiltRecord Build(const std::function<BuiltRecord(int)>& build, int k)
-{
-    return build ? build(k) : BuiltRecord{};
-}
+thread_local int stepsRunning = 0;
+
+// Counts a step of the owner's while it runs, however it ends.
+class StepScope {
+public:
+    StepScope() { ++stepsRunning; }
+    ~StepScope() { --stepsRunning; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+};
 
 Output Progress(Output::Type type, int kind, int record, int total)
 {
@@ -68,6 +74,42 @@ Output EndedOf(Ending ending, const QString& reason)
 }
 
 } // namespace
+
+bool StepRunning()
+{
+    return stepsRunning > 0;
+}
+
+std::vector<AppError> EndingFailures(const Output& ended)
+{
+    std::vector<AppError> failures;
+    for (const std::optional<AppError>& failure : {ended.notBuilt, ended.notKept})
+        if (failure)
+            failures.push_back(*failure);
+    return failures;
+}
+
+QString NotKeptInWords(const AppError& failure)
+{
+    return QStringLiteral("the database refused it: ") + failure.description();
+}
+
+template <typename Step>
+auto RecordConversation::RunStep(Time& now, Step&& step)
+{
+    auto result = [&] {
+        StepScope scope;
+        return step();
+    }();
+    if (stepClock_) {
+        const Time returned = stepClock_();
+        if (returned > now) {
+            now = returned;
+            RestartTimeout(now);
+        }
+    }
+    return result;
+}
 
 FrameRead ReadSerialFrame(const QByteArray& bytes)
 {
@@ -250,7 +292,7 @@ void RecordConversation::OnEnqAck(Time now)
 void RecordConversation::SendRecord(int k, Time now)
 {
     const RecordKind& kind = Current();
-    const BuiltRecord built = Build(kind.build, k);
+    const BuiltRecord built = BuildRecord(kind, k, now);
     if (!built.Ok()) {
         EndNotBuilt(built, rules_.eotsAfterUnbuiltRecord, now);
         return;
@@ -295,7 +337,7 @@ void RecordConversation::StartStream(Time now)
     phase_ = Phase::Streaming;
     streamAnswersBefore_ = kind.count - 1;
     for (int k = 0; k < kind.count; ++k) {
-        const BuiltRecord built = Build(kind.build, k);
+        const BuiltRecord built = BuildRecord(kind, k, now);
         if (!built.Ok()) {
             EndNotBuilt(built, rules_.eotsAfterUnbuiltRecord, now);
             return;
@@ -337,7 +379,7 @@ void RecordConversation::SendRequest(Time now)
     phase_ = Phase::Receiving;
     if (!kind.request)
         return;
-    const BuiltRecord built = kind.request();
+    const BuiltRecord built = RunStep(now, kind.request);
     if (!built.Ok()) {
         EndNotBuilt(built, rules_.eotsAfterUnbuiltRequest, now);
         return;
@@ -399,7 +441,10 @@ void RecordConversation::TakeFrame(const FrameRead& read, Time now)
     }
     const QByteArray frame = received_.left(read.end + 1);
     const RecordKind& kind = Current();
-    const Answer answer = kind.take ? kind.take(frame) : Answer::Ack;
+    const Verdict verdict = kind.take ? RunStep(now, [&] { return kind.take(frame); }) : Verdict{};
+    if (verdict.failure)
+        notKept_ = verdict.failure;
+    const Answer answer = verdict.answer;
     Emit(FrameTakenOf(kind_, frame, answer));
     if (!Running())
         return;
@@ -421,19 +466,28 @@ void RecordConversation::KindComplete(Time now)
     // counts from that EOT, not from the program's frame before it.
     if (rules_.kindGapFromScaleEnd)
         lastWriteAt_ = std::max(lastWriteAt_.value_or(now), now);
-    if (kind.again && kind.again()) {
+    if (kind.again && RunStep(now, kind.again)) {
         // The same kind, after the gap the next kind would get.
         OpenKindAfter(kind_, rules_.receiveKindGap, now);
         return;
     }
     if (kind.complete) {
-        QString reason;
-        if (!kind.complete(reason)) {
-            EndWith(Ending::Failed, rules_.eotsAfterFailedKind, now, reason);
+        std::optional<AppError> failure;
+        if (!RunStep(now, [&] { return kind.complete(failure); })) {
+            if (failure)
+                notKept_ = failure;
+            EndWith(Ending::Failed, rules_.eotsAfterFailedKind, now, failure ? failure->description() : QString());
             return;
         }
     }
     NextKind(now);
+}
+
+BuiltRecord RecordConversation::BuildRecord(const RecordKind& kind, int k, Time& now)
+{
+    if (!kind.build)
+        return BuiltRecord{};
+    return RunStep(now, [&] { return kind.build(k); });
 }
 
 bool RecordConversation::HasRecords(int kind) const
@@ -631,6 +685,7 @@ void RecordConversation::Finish()
     phase_ = Phase::Ended;
     Output ended = EndedOf(ending_, endingReason_);
     ended.notBuilt = notBuilt_;
+    ended.notKept = notKept_;
     Emit(std::move(ended));
 }
 

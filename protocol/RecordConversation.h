@@ -22,6 +22,13 @@
 //     time; bytes that arrive meanwhile answer nothing of it and are dropped.
 // Times are the owner's monotonic clock; the core only compares them.
 //
+// The owner's steps (a kind's builders, request, take, again and complete)
+// run inside these calls and may take their time: a database that is slow
+// or refuses. They show no box; a failure travels with the ending (Output::
+// notKept). Given the step clock, the core reads the time again when a step
+// has returned, so what follows it (the answer, the time-out, a pause)
+// counts from the step's end, as nothing could be heard while it ran.
+//
 // What differs between the links (an ENQ before each serial record, the
 // 1 ms between two network frames, how many EOTs close a conversation, end
 // a give-up or answer a time-out, how the scale's EOT ends a kind of a
@@ -103,6 +110,18 @@ enum class Answer {
     AckAndEnd,
 };
 
+// What a step of the owner's made of a frame of the scale: the answer, and
+// the failure behind it (a database that would not store the frame). The
+// step shows no box: the failure travels with the ending, and the runner
+// shows it once, after the conversation has ended.
+struct Verdict {
+    Verdict(Answer answer = Answer::Ack, std::optional<AppError> failure = std::nullopt)
+        : answer(answer), failure(std::move(failure)) {}
+
+    Answer answer;
+    std::optional<AppError> failure;
+};
+
 // What the scale does with an ACK of its own amid the frames of a receive.
 enum class AckAmidFrames {
     Ignore,     // answers nothing of ours: wait on
@@ -133,12 +152,13 @@ struct RecordKind {
     // and what is done with each whole one (ACK taken, NAK asked again).
     std::function<BuiltRecord()> request;
     FrameReader read;
-    std::function<Answer(const QByteArray& frame)> take;
+    std::function<Verdict(const QByteArray& frame)> take;
     AckAmidFrames ackAmidFrames = AckAmidFrames::Ignore;
     // Receive: runs when the kind is complete (the scale's last answer is
-    // in); false ends the conversation Failed with the reason given (and
-    // the link's eotsAfterFailedKind).
-    std::function<bool(QString& reason)> complete;
+    // in); false ends the conversation Failed (with the link's
+    // eotsAfterFailedKind) and the failure given, if any, travels with the
+    // ending as a take's does.
+    std::function<bool(std::optional<AppError>& failure)> complete;
     // Receive: runs when the kind is complete, before `complete`; true asks
     // the scale for the same kind again, after the receive kind gap (a kind
     // whose records did not all keep).
@@ -186,11 +206,32 @@ struct Output {
     // Ended by a record that could not be built: why, for the error box the
     // window shows once the conversation has ended (never inside a step).
     std::optional<AppError> notBuilt;
+    // Ended after a step could not keep what the scale sent (a database that
+    // refused a frame or a kind): the latest such failure, for the one error
+    // box the runner shows once the conversation has ended, however it
+    // ended.
+    std::optional<AppError> notKept;
 };
+
+// True while a step of the owner's runs inside a conversation (on this
+// thread): nothing may open a box or run an event loop then.
+bool StepRunning();
+
+// The failures of the owner's part an ending carries (a record not built,
+// a frame not kept), each to be shown once now that the conversation is over.
+std::vector<AppError> EndingFailures(const Output& ended);
+
+// Why the conversation failed when a step could not keep what the scale
+// sent, in the database's own words, for a status line.
+QString NotKeptInWords(const AppError& failure);
 
 class RecordConversation {
 public:
     RecordConversation(LinkRules rules, Limits limits, std::vector<RecordKind> kinds);
+
+    // The owner's clock, read when a step has returned; without one a step
+    // takes no time.
+    void SetStepClock(std::function<Time()> clock) { stepClock_ = std::move(clock); }
 
     // The link is being made: the connect time-out runs from now.
     void Connecting(Time now);
@@ -261,6 +302,7 @@ private:
     void TakeFrame(const FrameRead& read, Time now);
     void KindComplete(Time now);
     void OpenKindAfter(int kind, Span gap, Time now);
+    BuiltRecord BuildRecord(const RecordKind& kind, int k, Time& now);
     bool HasRecords(int kind) const;
     void NextKind(Time now);
     void Resend(Time now);
@@ -272,6 +314,10 @@ private:
     void LinkGone(Ending ending, Time now, const QString& reason = QString());
     void EndWith(Ending ending, int eots, Time now, const QString& reason = QString());
     void EndNotBuilt(const BuiltRecord& built, int eots, Time now);
+    // Runs a step of the owner's and gives the time it returned at, from
+    // which the time-out counts again.
+    template <typename Step>
+    auto RunStep(Time& now, Step&& step);
     void Finish();
     void RestartTimeout(Time now);
     void Emit(Output out);
@@ -285,6 +331,8 @@ private:
     Ending ending_ = Ending::Completed;
     QString endingReason_;
     std::optional<AppError> notBuilt_;
+    std::optional<AppError> notKept_;
+    std::function<Time()> stepClock_;
     int kind_ = 0;
     int record_ = -1;       // record in progress of the kind
     int streamAnswersBefore_ = 0; // streamed: answers ahead of the deciding one

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/ByteText.h"
+#include "db/ConnectionState.h"
 #include "db/DataAccess.h"
 #include "db/DatabaseFile.h"
 #include "db/NumberIndex.h"
@@ -53,17 +54,15 @@ qlonglong KeyNumber(const QString& characters)
 }
 
 // Stores one received row: the update when the look-up finds its key, the
-// insert otherwise. False when a statement failed (it is reported).
-bool InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, const QString& insert,
+// insert otherwise. Throws what the database refused.
+void InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, const QString& insert,
                     const QVariantList& insertValues, const QString& update, const QVariantList& updateValues)
 {
-    auto found = OpenRecordset(lookUp, lookUpValues);
-    if (!found)
-        return false;
-    const bool stored =
-        found->RecordCount() < 1 ? ExecuteSql(insert, insertValues) : ExecuteSql(update, updateValues);
-    found.reset();
-    return stored;
+    const bool found = SelectRows(lookUp, lookUpValues)->RecordCount() > 0;
+    if (found)
+        RunSql(update, updateValues);
+    else
+        RunSql(insert, insertValues);
 }
 
 } // namespace
@@ -193,11 +192,15 @@ conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
         return conversation::BuiltRecord{CommandFrame('5', kKindDigit[size_t(dataKind)])};
     };
     kind.read = conversation::ReadSerialFrame;
-    kind.take = [this, dataKind](const QByteArray& record) {
+    kind.take = [this, dataKind](const QByteArray& record) -> conversation::Verdict {
         currentKind_ = dataKind;
-        if (!CheckRecord(record, 0, int(record.size()) - 1, dataKind) || !SaveRecord(record, dataKind))
+        if (!CheckRecord(record, 0, int(record.size()) - 1, dataKind)) {
             kindFailed_ = true;
-        return conversation::Answer::Ack;
+            return conversation::Answer::Ack;
+        }
+        std::optional<AppError> refused = SaveRecord(record, dataKind);
+        kindFailed_ = kindFailed_ || refused.has_value();
+        return {conversation::Answer::Ack, std::move(refused)};
     };
     // An ACK amid the records asks for the kind again.
     kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
@@ -208,7 +211,7 @@ conversation::RecordKind ReceiveAllWindow::ReceiveKind(int dataKind)
         ++reasks_;
         return true;
     };
-    kind.complete = [this](QString&) {
+    kind.complete = [this](std::optional<AppError>&) {
         if (kindFailed_)
             return false;
         reasks_ = 0;
@@ -237,6 +240,10 @@ void ReceiveAllWindow::OnEvent(const conversation::Output& event)
         break;
     case Type::Ended:
         transfer_->Stop();
+        // The progress line says why, when the database would not keep a
+        // record: the scale did nothing wrong.
+        if (event.ending != Ending::Completed && event.notKept)
+            ShowProgress(QStringLiteral("Transmission is incomplete. - ") + conversation::NotKeptInWords(*event.notKept));
         switch (event.ending) {
         case Ending::Completed: MsgBox(QStringLiteral("Transmission is completed")); break;
         case Ending::TimedOut:
@@ -288,28 +295,30 @@ struct ReceiveAllWindow::CodeNameTable {
     int nameWidth; // the width of the name column
 };
 
-bool ReceiveAllWindow::SaveRecord(const QByteArray& record, int kind)
+std::optional<AppError> ReceiveAllWindow::SaveRecord(const QByteArray& record, int kind)
 {
     ShowKindProgress(kind, QStringLiteral(" Receive... "));
     try {
         switch (kind) {
-        case 0: return SavePluRecord(record);
-        case 1: return SaveSpeedKeyRecord(record);
-        case 2: return SaveShopRecord(record);
+        case 0: SavePluRecord(record); break;
+        case 1: SaveSpeedKeyRecord(record); break;
+        case 2: SaveShopRecord(record); break;
         case 3:
-            return SaveCodeNameRecord(record, {QStringLiteral("GroupName"), QStringLiteral("cGroupCo"),
-                                               QStringLiteral("cGroupNa"), 27, 20});
+            SaveCodeNameRecord(record, {QStringLiteral("GroupName"), QStringLiteral("cGroupCo"),
+                                        QStringLiteral("cGroupNa"), 27, 20});
+            break;
         case 4:
-            return SaveCodeNameRecord(record, {QStringLiteral("OperatorName"), QStringLiteral("cOperaCo"),
-                                               QStringLiteral("cOperaNa"), 17, 10});
+            SaveCodeNameRecord(record, {QStringLiteral("OperatorName"), QStringLiteral("cOperaCo"),
+                                        QStringLiteral("cOperaNa"), 17, 10});
+            break;
         }
-    } catch (const AppError& err) {
-        ShowErrorMessage(err);
+    } catch (const std::exception& e) {
+        return AsAppError(e);
     }
-    return false;
+    return std::nullopt;
 }
 
-bool ReceiveAllWindow::SavePluRecord(const QByteArray& record)
+void ReceiveAllWindow::SavePluRecord(const QByteArray& record)
 {
     const ReceivedPlu plu = ParseSerialPluRecord(record);
     const qlonglong n = KeyNumber(plu.pluNumber);
@@ -317,18 +326,12 @@ bool ReceiveAllWindow::SavePluRecord(const QByteArray& record)
     const QVariantList values = ReceivedItemValues(plu, QStringLiteral("  0"));
     // The update sets every column but the number, which finds the row.
     const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), n);
-    if (!InsertOrUpdate(
-            QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE ") + item.sql, item.params,
-            kReceivedItemInsertSql,
-            values,
-            kReceivedItemUpdateSql + item.sql,
-            values.mid(1) + item.params))
-        return false;
+    InsertOrUpdate(QStringLiteral("SELECT cPluNumb, cSelectF FROM ItemMaster WHERE ") + item.sql, item.params,
+                   kReceivedItemInsertSql, values, kReceivedItemUpdateSql + item.sql, values.mid(1) + item.params);
     ShowStoredProgress(plu.pluNumber);
-    return true;
 }
 
-bool ReceiveAllWindow::SaveSpeedKeyRecord(const QByteArray& record)
+void ReceiveAllWindow::SaveSpeedKeyRecord(const QByteArray& record)
 {
     const QString keyChars = BytesToString(record, 6, 2);
     const QString pluChars = BytesToString(record, 8, 6);
@@ -342,62 +345,54 @@ bool ReceiveAllWindow::SaveSpeedKeyRecord(const QByteArray& record)
     const QString table = QStringLiteral("SpeedKey%1").arg(format + 1, 2, 10, QLatin1Char('0'));
 
     const sqldb::NumberCondition key = sqldb::NumberIs(QStringLiteral("cPreKeyN"), n);
-    if (!InsertOrUpdate(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table +
-                            QStringLiteral(" WHERE ") + key.sql + QStringLiteral(" ORDER BY cPreKeyN"),
-                        key.params,
-                        QStringLiteral("INSERT INTO ") + table +
-                            QStringLiteral(" (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
-                        {keyNumber, pluNumber, itemName},
-                        QStringLiteral("UPDATE ") + table +
-                            QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE ") + key.sql,
-                        QVariantList{keyNumber, pluNumber, itemName} + key.params))
-        return false;
+    InsertOrUpdate(QStringLiteral("SELECT cPreKeyN, cPrePluN, cPreItmN FROM ") + table + QStringLiteral(" WHERE ") +
+                       key.sql + QStringLiteral(" ORDER BY cPreKeyN"),
+                   key.params,
+                   QStringLiteral("INSERT INTO ") + table +
+                       QStringLiteral(" (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)"),
+                   {keyNumber, pluNumber, itemName},
+                   QStringLiteral("UPDATE ") + table +
+                       QStringLiteral(" SET cPreKeyN = ?, cPrePluN = ?, cPreItmN = ? WHERE ") + key.sql,
+                   QVariantList{keyNumber, pluNumber, itemName} + key.params);
     ShowStoredProgress(keyChars);
-    return true;
 }
 
 // The name line 1 of the item, "" for a NULL name, " " when there is none.
 QString ReceiveAllWindow::GetItemName(const QString& pluCharacters)
 {
     const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), KeyNumber(pluCharacters));
-    auto found = OpenRecordset(QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE ") + item.sql, item.params);
-    if (!found)
-        return QString();
+    auto found = SelectRows(QStringLiteral("SELECT cPluNumb, cItmNam1 FROM ItemMaster WHERE ") + item.sql, item.params);
     if (found->RecordCount() < 1)
         return QStringLiteral(" ");
     found->MoveFirst();
     return FitColumn(found->Text(QStringLiteral("cItmNam1")), 28);
 }
 
-bool ReceiveAllWindow::SaveShopRecord(const QByteArray& record)
+void ReceiveAllWindow::SaveShopRecord(const QByteArray& record)
 {
     const QString line1 = BytesToText(record, 6, 61).trimmed();
     const QString line2 = BytesToText(record, 62, 117).trimmed();
     const QVariantList values{line1, line2, QString(QLatin1String(""))};
-    if (!InsertOrUpdate(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"), {},
-                        QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES (?, ?, ?)"), values,
-                        QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?, cShopNa3 = ?"), values))
-        return false;
+    InsertOrUpdate(QStringLiteral("SELECT cShopNa1, cShopNa2, cShopNa3 FROM ShopName"), {},
+                   QStringLiteral("INSERT INTO ShopName (cShopNa1, cShopNa2, cShopNa3) VALUES (?, ?, ?)"), values,
+                   QStringLiteral("UPDATE ShopName SET cShopNa1 = ?, cShopNa2 = ?, cShopNa3 = ?"), values);
     ShowKindProgress(currentKind_, QStringLiteral(" Receive...  "));
-    return true;
 }
 
-bool ReceiveAllWindow::SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& t)
+void ReceiveAllWindow::SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& t)
 {
     const QString code = BytesToString(record, 6, 2);
     const QString name = FitColumn(WithoutTrailingSpaces(BytesToText(record, 8, t.nameEnd)), t.nameWidth);
     const qlonglong n = KeyNumber(code);
     const sqldb::NumberCondition entry = sqldb::NumberIs(t.codeColumn, n);
-    if (!InsertOrUpdate(QStringLiteral("SELECT ") + t.codeColumn + QStringLiteral(" FROM ") + t.table +
-                            QStringLiteral(" WHERE ") + entry.sql,
-                        entry.params,
-                        QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.codeColumn +
-                            QStringLiteral(", ") + t.nameColumn + QStringLiteral(") VALUES (?, ?)"),
-                        {code, name},
-                        QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") + t.nameColumn +
-                            QStringLiteral(" = ? WHERE ") + entry.sql,
-                        QVariantList{name} + entry.params))
-        return false;
+    InsertOrUpdate(QStringLiteral("SELECT ") + t.codeColumn + QStringLiteral(" FROM ") + t.table +
+                       QStringLiteral(" WHERE ") + entry.sql,
+                   entry.params,
+                   QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.codeColumn +
+                       QStringLiteral(", ") + t.nameColumn + QStringLiteral(") VALUES (?, ?)"),
+                   {code, name},
+                   QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") + t.nameColumn +
+                       QStringLiteral(" = ? WHERE ") + entry.sql,
+                   QVariantList{name} + entry.params);
     ShowStoredProgress(code);
-    return true;
 }

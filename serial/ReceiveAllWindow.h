@@ -2,11 +2,13 @@
 // Receive Data(Scale => PC): reads the checked kinds of master data (PLU
 // items, speed keys, store name, groups, operators) back from the scale on
 // the serial port into a database that the user opens or creates here.
+#include "core/AppError.h"
 #include "serial/SerialWindow.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -39,12 +41,14 @@ private:
     void OnEvent(const conversation::Output& event) override;
     void OnStartFailed() override;
 
-    bool SaveRecord(const QByteArray& record, int kind);
-    bool SavePluRecord(const QByteArray& record);
-    bool SaveSpeedKeyRecord(const QByteArray& record);
-    bool SaveShopRecord(const QByteArray& record);
+    // Stores a checked record; the database's refusal, if any. It runs
+    // inside a step of the conversation, so it shows nothing itself.
+    std::optional<AppError> SaveRecord(const QByteArray& record, int kind);
+    void SavePluRecord(const QByteArray& record);
+    void SaveSpeedKeyRecord(const QByteArray& record);
+    void SaveShopRecord(const QByteArray& record);
     struct CodeNameTable;
-    bool SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& table);
+    void SaveCodeNameRecord(const QByteArray& record, const CodeNameTable& table);
     QString GetItemName(const QString& pluCharacters);
     void ShowProgress(const QString& text);
     // "Progress : [<kind name>]" and what follows it.

@@ -37,8 +37,8 @@ SerialTransfer::SerialTransfer(QObject* window)
             return;
         }
         Tell([this, &event] {
-            if (event.notBuilt)
-                ShowErrorMessage(*event.notBuilt);
+            for (const AppError& failure : EndingFailures(event))
+                ShowErrorMessage(failure);
             if (onEvent)
                 onEvent(event);
         });

@@ -88,10 +88,13 @@ conversation::RecordKind VersionDialog::VersionKind()
         return conversation::BuiltRecord{CommandFrame('9', '9')};
     };
     kind.read = conversation::ReadSerialFrame;
-    kind.take = [this](const QByteArray& reply) {
-        const bool taken = CheckVersionRecord(reply, 0, int(reply.size()) - 1) &&
-                           SaveScaleVersion([&reply] { return BytesToText(reply, 6, 25); }, *versionLabel);
-        return taken ? conversation::Answer::AckAndEnd : conversation::Answer::Ack;
+    kind.take = [this](const QByteArray& reply) -> conversation::Verdict {
+        if (!CheckVersionRecord(reply, 0, int(reply.size()) - 1))
+            return conversation::Answer::Ack;
+        std::optional<AppError> unread = SaveScaleVersion([&reply] { return BytesToText(reply, 6, 25); }, *versionLabel);
+        if (unread)
+            return {conversation::Answer::Ack, std::move(unread)};
+        return conversation::Answer::AckAndEnd;
     };
     kind.ackAmidFrames = conversation::AckAmidFrames::RequestAgain;
     kind.eotAfterRequestRefuses = true;

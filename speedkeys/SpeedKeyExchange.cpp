@@ -1,5 +1,6 @@
 #include "speedkeys/SpeedKeyExchange.h"
 
+#include "db/ConnectionState.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
 #include "db/NumberIndex.h"
@@ -21,15 +22,16 @@ QString RightAligned(qint64 number, int width)
     return QString::number(number).rightJustified(width, QLatin1Char(' '));
 }
 
-// cItmNam1 of the item with the PLU number; "" when there is none.
+// cItmNam1 of the item with the PLU number; "" when there is none. Throws
+// what the database refused.
 QString LookupItemName(qint64 plu)
 {
     if (plu <= 0)
         return QString();
     const sqldb::NumberCondition item = sqldb::NumberIs(QStringLiteral("cPluNumb"), plu);
-    auto rows = OpenRecordset(QStringLiteral("SELECT   cPluNumb, cItmNam1  FROM ItemMaster  WHERE ") + item.sql,
-                              item.params);
-    if (!rows || rows->RecordCount() == 0)
+    auto rows = SelectRows(QStringLiteral("SELECT   cPluNumb, cItmNam1  FROM ItemMaster  WHERE ") + item.sql,
+                           item.params);
+    if (rows->RecordCount() == 0)
         return QString();
     rows->MoveFirst();
     return rows->Text(QStringLiteral("cItmNam1"));
@@ -144,7 +146,10 @@ conversation::RecordKind SpeedKeyExchange::ReceiveKind()
         return conversation::Answer::Ack;
     };
     kind.ackAmidFrames = conversation::AckAmidFrames::Ignore;
-    kind.complete = [this](QString&) { return ReplaceStoredLayout(); };
+    kind.complete = [this](std::optional<AppError>& failure) {
+        failure = ReplaceStoredLayout();
+        return !failure;
+    };
     return kind;
 }
 
@@ -161,11 +166,12 @@ void SpeedKeyExchange::StageBlock(const QByteArray& frame)
 
 // The staged keys become the scale's layout in one transaction: every row
 // of the old layout goes, the scale's keys come in with the table's default
-// looks. A failure rolls back and keeps the old layout.
-bool SpeedKeyExchange::ReplaceStoredLayout()
+// looks. A failure rolls back and keeps the old layout, and is given back to
+// be shown after the exchange (this runs inside its last step).
+std::optional<AppError> SpeedKeyExchange::ReplaceStoredLayout()
 {
     try {
-        CreateKeyDatabase(request_.keyDbPath);
+        CreateKeyDatabaseFile(request_.keyDbPath);
         auto connection = sqldb::Acquire(request_.keyDbPath);
         QList<QVariantList> rows;
         for (auto it = stagedKeys_.cbegin(); it != stagedKeys_.cend(); ++it)
@@ -176,10 +182,9 @@ bool SpeedKeyExchange::ReplaceStoredLayout()
             connection->execute(
                 QStringLiteral("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN)  VALUES (?, ?, ?)"), row);
         transaction.commit();
-        return true;
+        return std::nullopt;
     } catch (const std::exception& e) {
-        ShowErrorMessage(e);
-        return false;
+        return AsAppError(e);
     }
 }
 

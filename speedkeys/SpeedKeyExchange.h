@@ -29,6 +29,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // What an exchange works with, fixed when the command starts it.
 struct SpeedKeyExchangeRequest {
@@ -70,7 +71,7 @@ private:
 
     void OnEnded(const conversation::Output& end);
     void StageBlock(const QByteArray& frame);
-    bool ReplaceStoredLayout();
+    std::optional<AppError> ReplaceStoredLayout();
     QString EndingText(const conversation::Output& ended) const;
 
     ScaleLink* scale_;

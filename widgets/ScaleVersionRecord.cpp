@@ -3,7 +3,6 @@
 #include "core/AppError.h"
 #include "core/ProgramSettings.h"
 #include "core/Settings.h"
-#include "desktop/ErrorMessage.h"
 #include "widgets/WindowParts.h"
 
 #include <QLabel>
@@ -21,13 +20,12 @@ void RecordScaleVersion(const QString& version, QLabel& versionLine)
     ShowScaleVersionInStatusBar(Settings().scaleVersion);
 }
 
-bool SaveScaleVersion(const std::function<QString()>& readVersion, QLabel& versionLine)
+std::optional<AppError> SaveScaleVersion(const std::function<QString()>& readVersion, QLabel& versionLine)
 {
     try {
         RecordScaleVersion(readVersion(), versionLine);
-        return true;
+        return std::nullopt;
     } catch (const AppError& err) {
-        ShowErrorMessage(err);
-        return false;
+        return err;
     }
 }

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <string>
+#include <utility>
 
 using simscale::Fault;
 using simscale::FrameRule;
@@ -453,6 +455,62 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "Connect Error", "Connect Error - no connection within 2 s"}),
     ScaleFailureName);
+
+// A database that refuses an item in the middle of a receive: the item is
+// asked for again as any frame that cannot be kept, until the resend limit;
+// the database's error shows once, after the receive has ended, whatever
+// happens while the boxes are open, and the status line names the database.
+struct HeldBox {
+    const char* name;
+    // Runs while the first box is open, as the user keeps it open.
+    std::function<void(NetScale&)> whileOpen;
+};
+void PrintTo(const HeldBox& box, std::ostream* os)
+{
+    *os << box.name;
+}
+
+class RefusedItemTest : public ReceiveTest, public ::testing::WithParamInterface<HeldBox> {};
+
+TEST_P(RefusedItemTest, IsReportedOnceAfterTheEnding)
+{
+    NetScale& s = AddScale("  1");
+    s.sim->setUploadItems({ScaleItem{.plu = 1, .name1 = "A"}, ScaleItem{.plu = 2, .name1 = "B"},
+                           ScaleItem{.plu = 3, .name1 = "C"}});
+    Exec("CREATE TRIGGER refuse_item BEFORE INSERT ON ItemMaster WHEN CAST(NEW.cPluNumb AS INTEGER) = 2 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    bool held = false;
+    env.seam().holdMessages([&](const SeamCall&) {
+        if (!std::exchange(held, true))
+            GetParam().whileOpen(s);
+    });
+    auto* w = Open();
+    Receive(w, s.ip);
+    ASSERT_TRUE(WaitUntil([&] { return MessageCount() >= 2 && MenusEnabled(); }, 30000));
+    WaitUntil([] { return false; }, 200); // no box comes after the last
+    const std::vector<SeamCall> boxes = env.seam().messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith("<Error>\r\ndisk full")) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[1].text, "Transmission is incomplete.");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(),
+              "Transmission is incomplete. - the database refused it: disk full");
+    EXPECT_EQ(Stored(1, "cItmNam1"), "A");
+    EXPECT_EQ(ItemCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, RefusedItemTest,
+    ::testing::Values(HeldBox{"ClosedAtOnce", [](NetScale&) {}},
+                      HeldBox{"HeldThreeTimesTheTimeOut", [](NetScale&) { HoldOpenFor(3 * kTestTimeoutMs); }},
+                      HeldBox{"WhileTheScaleSendsAgainAndHangsUp",
+                              [](NetScale& s) {
+                                  emit s.sim->transmit(simscale::Link::Network,
+                                                       simscale::SimScale::networkFrame(
+                                                           "16", s.sim->uploadData(Kind::PluReply, 1), 4));
+                                  s.tcp->closeConnection();
+                                  HoldOpenFor(500);
+                              }}),
+    [](const ::testing::TestParamInfo<HeldBox>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiveTest, NoAddressChosenAsksForOne)
 {

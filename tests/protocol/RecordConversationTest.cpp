@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace conversation;
 using namespace std::chrono_literals;
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         TurnOrder{"SerialReceiveOfAKindThatKeepsFailingEndsWithItsEots",
                   [] {
                       RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
-                      kind.complete = [](QString&) { return false; };
+                      kind.complete = [](std::optional<AppError>&) { return false; };
                       return Line(SerialReceiveLink(), {kind, ReceiveKind(ReadSerialFrame, "K2")});
                   },
                   [](Line& l) { l.Scale(ACK); l.Scale(SerialRecord("x")); l.Scale(EOT); },
@@ -607,6 +608,92 @@ TEST(RecordConversationTest, AnEndingByARecordNotBuiltCarriesItsError)
     ASSERT_TRUE(ended.notBuilt.has_value());
     EXPECT_EQ(ended.notBuilt->number(), ErrNo::FileNotFound);
     EXPECT_EQ(ended.notBuilt->description(), "LABEL.FMT");
+}
+
+// A step of the owner's that takes its time (a slow disk, a database that
+// refuses): its answer leaves when it has returned and the time-out counts
+// from there, since nothing of the scale could be heard while it ran.
+TEST(RecordConversationTest, WhatFollowsASlowStepCountsFromItsEnd)
+{
+    Span stepTakes{0};
+    RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
+    kind.take = [&](const QByteArray&) {
+        stepTakes = 300ms;
+        return Answer::Ack;
+    };
+    Line line(SerialReceiveLink(), {kind}, 100ms);
+    line.Conv().SetStepClock([&] { return line.Now() + std::exchange(stepTakes, Span{0}); });
+    line.Start();
+    line.Scale(ACK);
+    line.Scale(SerialRecord("1234"));
+    const Time frameAt = line.Now();
+    EXPECT_EQ(line.WriteTimes().back(), frameAt + 300ms); // the ACK
+    EXPECT_EQ(line.Conv().NextDeadline(), frameAt + 400ms);
+    line.Wait(399ms);
+    EXPECT_EQ(line.Endings(), 0);
+    line.Wait(1ms);
+    EXPECT_EQ(line.Conv().EndingReason(), Ending::TimedOut);
+}
+
+// What a step could not keep travels with the ending, the latest failure,
+// whatever the ending is; the step itself shows nothing.
+TEST(RecordConversationTest, AFailureOfAStepTravelsWithTheEnding)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecordKind&, int& steps)> arrange;
+        Ending ending;
+        const char* notKept;
+    };
+    const Case cases[] = {
+        {"refused frames until the resend limit",
+         [](RecordKind& kind, int& steps) {
+             kind.take = [&steps](const QByteArray&) {
+                 return Verdict{Answer::Nak, AppError(0, "disk full " + QString::number(++steps))};
+             };
+         },
+         Ending::GaveUp, "disk full 4"},
+        {"a kind that could not be kept",
+         [](RecordKind& kind, int& steps) {
+             kind.complete = [&steps](std::optional<AppError>& failure) {
+                 failure = AppError(0, "read-only file " + QString::number(++steps));
+                 return false;
+             };
+         },
+         Ending::Failed, "read-only file 1"},
+        {"a frame refused once, then kept",
+         [](RecordKind& kind, int& steps) {
+             kind.take = [&steps](const QByteArray&) -> Verdict {
+                 if (++steps == 1)
+                     return {Answer::Ack, AppError(0, "busy")};
+                 return Answer::Ack;
+             };
+         },
+         Ending::Completed, "busy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int steps = 0;
+        RecordKind kind = ReceiveKind(ReadSerialFrame, "K1");
+        c.arrange(kind, steps);
+        Line line(SerialReceiveLink(), {kind});
+        line.Start();
+        line.Scale(ACK);
+        for (int i = 0; i < 4 && line.Conv().Running(); ++i)
+            line.Scale(SerialRecord("1234"));
+        if (line.Conv().Running())
+            line.Scale(EOT);
+        if (line.Conv().Running())
+            line.Scale(ACK); // to an EOT of ours, where the link answers the scale's
+        line.Settle();
+        ASSERT_EQ(line.Endings(), 1);
+        const Output& ended = line.Outputs().back();
+        EXPECT_EQ(ended.ending, c.ending);
+        EXPECT_FALSE(ended.notBuilt.has_value());
+        ASSERT_TRUE(ended.notKept.has_value());
+        EXPECT_EQ(ended.notKept->description().toStdString(), c.notKept);
+        EXPECT_EQ(EndingFailures(ended).size(), 1u);
+    }
 }
 
 TEST(RecordConversationTest, ALinkLostWhileTheClosingEotsGoStillEndsOnce)

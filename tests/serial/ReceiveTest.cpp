@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <string>
 
 using simscale::Fault;
 using simscale::FrameRule;
@@ -424,6 +425,43 @@ TEST_F(ReceiveTest, EachItemIsFoundInAFullListWithoutReadingEveryItem)
               (QList<QStringList>{{"  150", "KNOWN"}, {"00007", "NEW"}}));
     EXPECT_EQ(Rows("SELECT * FROM SpeedKey01", {"cPreKeyN", "cPreItmN"}), (QList<QStringList>{{"  5", "ITEM 2000"}}));
 }
+
+// A database that refuses a record: the record is answered as any other and
+// its kind asked for again, as for a record that cannot be kept; the
+// database's error shows once, after the receive has ended, even when the
+// boxes are held open longer than the time-out, and the progress line names
+// the database.
+class RefusedRecordTest : public ReceiveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedRecordTest, IsReportedOnceAfterTheEnding)
+{
+    SetTimeout(kTestTimeoutMs);
+    HoldTwoItems();
+    ReceiveAllWindow* w = OpenWithNewDatabase();
+    Exec("CREATE TRIGGER refuse_item BEFORE INSERT ON ItemMaster WHEN CAST(NEW.cPluNumb AS INTEGER) = 7 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const int holdMs = GetParam();
+    env.seam().holdMessages([holdMs](const SeamCall&) { HoldOpenFor(holdMs); });
+    Check(w, {"chkItemMaster"});
+    Receive(w);
+    ASSERT_TRUE(WaitUntil([&] { return env.seam().messages().size() >= 2 && MenusEnabled(); }, 30000));
+    WaitUntil([] { return false; }, 200); // no box comes after the last
+    const std::vector<SeamCall> boxes = env.seam().messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith("<Error>\r\ndisk full")) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[1].text, "Transmission is incomplete.");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(),
+              "Transmission is incomplete. - the database refused it: disk full");
+    EXPECT_EQ(RequestsFor('0'), 1 + ReceiveAllWindow::kMaxReasks);
+    EXPECT_EQ(Rows("SELECT * FROM ItemMaster", {"cPluNumb", "cItmNam1"}),
+              (QList<QStringList>{{"00012", "APPLE"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RefusedRecordTest, ::testing::Values(0, 3 * kTestTimeoutMs),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("ClosedAtOnce")
+                                                    : std::string("HeldThreeTimesTheTimeOut");
+                         });
 
 TEST_F(ReceiveTest, QuotesInTextsAreStoredAsTheyCame)
 {

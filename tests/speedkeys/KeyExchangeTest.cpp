@@ -22,7 +22,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <chrono>
+#include <string>
 #include <tuple>
+#include <utility>
 
 using namespace simscale;
 
@@ -570,6 +572,66 @@ TEST_F(KeyExchangeTest, AFailedReceiveKeepsTheStoredLayout)
         sim->setUploadRecords(Kind::SpeedKeyReply, {});
     }
 }
+
+// A key database that refuses the scale's layout: the stored layout stays,
+// and the database's error shows once, after the exchange has ended, even
+// when the boxes are held open longer than the time-out or the scale sends
+// again and hangs up meanwhile.
+struct HeldBox {
+    const char* name;
+    // Runs while the first box is open, as the user keeps it open.
+    std::function<void(SimScale&, TcpSimScale&)> whileOpen;
+};
+void PrintTo(const HeldBox& box, std::ostream* os)
+{
+    *os << box.name;
+}
+
+constexpr int kHeldTimeoutMs = 1000;
+
+class RefusedLayoutTest : public KeyExchangeTest, public ::testing::WithParamInterface<HeldBox> {};
+
+TEST_P(RefusedLayoutTest, IsReportedOnceAfterTheEnding)
+{
+    Settings().transferTimeout = kHeldTimeoutMs;
+    SeedStoredLayout();
+    {
+        sqldb::Connection db(keyDb, sqldb::Connection::OpenMode::Existing);
+        db.execute("CREATE TRIGGER refuse_keys BEFORE INSERT ON SpeedKey BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    const Layout before = StoredLayout();
+    ScaleHoldsSixtyKeysOf(12);
+    bool held = false;
+    env.seam().holdMessages([&](const SeamCall&) {
+        if (!std::exchange(held, true))
+            GetParam().whileOpen(*sim, *tcp);
+    });
+    Open();
+
+    RunExchange("cmdBackup");
+
+    WaitUntil([] { return false; }, 200); // no box comes after the last
+    ASSERT_EQ(Messages().size(), 2) << Messages().join(" | ").toStdString();
+    EXPECT_TRUE(Messages()[0].startsWith("<Error>\r\ndisk full")) << Messages()[0].toStdString();
+    EXPECT_EQ(Messages()[1], "Transmission is incomplete");
+    EXPECT_EQ(StoredLayout(), before);
+    EXPECT_EQ(Caption(1), "KEY 1");
+    ExpectWindowGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, RefusedLayoutTest,
+    ::testing::Values(HeldBox{"ClosedAtOnce", [](SimScale&, TcpSimScale&) {}},
+                      HeldBox{"HeldThreeTimesTheTimeOut",
+                              [](SimScale&, TcpSimScale&) { HoldOpenFor(3 * kHeldTimeoutMs); }},
+                      HeldBox{"WhileTheScaleSendsAgainAndHangsUp",
+                              [](SimScale& s, TcpSimScale& t) {
+                                  emit s.transmit(Link::Network, SimScale::networkFrame(
+                                                                     "35", s.uploadData(Kind::SpeedKeyReply, 0), 4));
+                                  t.closeConnection();
+                                  HoldOpenFor(500);
+                              }}),
+    [](const ::testing::TestParamInfo<HeldBox>& info) { return std::string(info.param.name); });
 
 // The reply time-out counts from the last bytes that arrived: a block that
 // comes in slow pieces, each within the time-out but all together longer,

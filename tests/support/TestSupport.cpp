@@ -3,6 +3,7 @@
 #include "core/CodePage.h"
 #include "core/Settings.h"
 #include "mainwindow/InstanceLock.h"
+#include "protocol/RecordConversation.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
@@ -68,6 +71,14 @@ void ScriptedSeam::pushFont(const QFont& font) { fonts_.push_back(font); }
 void ScriptedSeam::pushPrinter(bool accept) { printers_.push_back(accept); }
 void ScriptedSeam::pushModal(std::function<int(QDialog&)> handler) { modals_.push_back(std::move(handler)); }
 
+void ScriptedSeam::record(SeamCall call)
+{
+    if (conversation::StepRunning())
+        ADD_FAILURE() << "A " << call.kind.toStdString() << " opened inside a step of a scale conversation: "
+                      << call.text.toStdString();
+    calls_.push_back(std::move(call));
+}
+
 std::vector<SeamCall> ScriptedSeam::messages() const
 {
     std::vector<SeamCall> out;
@@ -86,40 +97,42 @@ int ScriptedSeam::messageBox(const QString& text, MsgButtons buttons, MsgIcon ic
     call.text = text;
     call.icon = icon;
     call.buttons = buttons;
-    calls_.push_back(call);
+    record(call);
+    if (holdMessages_)
+        holdMessages_(call);
     int answer = 0;
     return popFront(answers_, &answer) ? answer : firstButton(buttons);
 }
 
 QString ScriptedSeam::openFileName(const FileDialogRequest& req)
 {
-    calls_.push_back(makeCall(QStringLiteral("open"), req.title));
+    record(makeCall(QStringLiteral("open"), req.title));
     QString path;
     return popFront(files_, &path) ? path : QString();
 }
 
 QString ScriptedSeam::saveFileName(const FileDialogRequest& req)
 {
-    calls_.push_back(makeCall(QStringLiteral("save"), req.title));
+    record(makeCall(QStringLiteral("save"), req.title));
     QString path;
     return popFront(files_, &path) ? path : QString();
 }
 
 bool ScriptedSeam::chooseColor(QColor& color, const QString& title)
 {
-    calls_.push_back(makeCall(QStringLiteral("color"), title));
+    record(makeCall(QStringLiteral("color"), title));
     return popFront(colors_, &color);
 }
 
 bool ScriptedSeam::chooseFont(QFont& font, const QString& title)
 {
-    calls_.push_back(makeCall(QStringLiteral("font"), title));
+    record(makeCall(QStringLiteral("font"), title));
     return popFront(fonts_, &font);
 }
 
 bool ScriptedSeam::choosePrinter(QPrinter&)
 {
-    calls_.push_back(makeCall(QStringLiteral("printer")));
+    record(makeCall(QStringLiteral("printer")));
     bool accept = false;
     return popFront(printers_, &accept) && accept;
 }
@@ -130,7 +143,7 @@ int ScriptedSeam::execModal(QDialog& dialog)
     call.kind = QStringLiteral("modal");
     call.title = dialog.windowTitle();
     call.objectName = dialog.objectName();
-    calls_.push_back(call);
+    record(call);
     std::function<int(QDialog&)> handler;
     if (!popFront(modals_, &handler))
         return QDialog::Rejected;
@@ -139,7 +152,7 @@ int ScriptedSeam::execModal(QDialog& dialog)
 
 void ScriptedSeam::beep()
 {
-    calls_.push_back(makeCall(QStringLiteral("beep")));
+    record(makeCall(QStringLiteral("beep")));
 }
 
 namespace {
@@ -227,4 +240,11 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+void HoldOpenFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }

@@ -41,6 +41,11 @@ public:
     // Runs against the modal window instead of showing it (click its
     // buttons, fill its fields); the handler's value is the exec() result.
     void pushModal(std::function<int(QDialog&)> handler);
+    // From now on every message box stays open as a real one does until
+    // whileOpen returns: the test runs the event loop in it (HoldOpenFor,
+    // WaitUntil), as a box's own loop runs timers and arrivals. Empty: boxes
+    // are answered at once again.
+    void holdMessages(std::function<void(const SeamCall& box)> whileOpen) { holdMessages_ = std::move(whileOpen); }
 
     const std::vector<SeamCall>& calls() const { return calls_; }
     std::vector<SeamCall> messages() const;   // only kind "message"
@@ -56,7 +61,14 @@ public:
     void beep() override;
 
 private:
+    // Every box and dialog is recorded here. One that opens while a step of
+    // a scale conversation runs fails the test: a step shows nothing, since
+    // a box's event loop would run the conversation's own timer and bytes
+    // while the step has not returned.
+    void record(SeamCall call);
+
     std::vector<SeamCall> calls_;
+    std::function<void(const SeamCall&)> holdMessages_;
     std::deque<int> answers_;
     std::deque<QString> files_;
     std::deque<QColor> colors_;
@@ -84,3 +96,7 @@ private:
 // Waits (running the event loop) until pred() holds or timeoutMs passes;
 // returns pred(). Wakes on events, never a fixed sleep.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+
+// Runs the event loop for ms milliseconds, as a box a user keeps open that
+// long does. Not a wait for anything: a test holds a box open with it.
+void HoldOpenFor(int ms);
