@@ -23,7 +23,9 @@ class ConversationDriver;
 // Why a conversation with a networked scale failed, in words for the
 // window's row or status line: "no answer within 2 s", "refused by the
 // scale", "the scale closed the connection", the socket's own words
-// ("Connection refused"), ...; empty for a completed one.
+// ("Connection refused"), the database's own when it would not keep what
+// the scale sent ("the database refused it: disk full"), ...; empty for a
+// completed one.
 QString EndingInWords(const conversation::Output& ended);
 // A failure's text, " - " and why in words, so that the line alone tells
 // what to check.
@@ -47,9 +49,10 @@ public:
     bool Running() const;
 
     // Every event of the conversation (kinds, progress, frames taken, the
-    // ending), the ending last. A record that could not be built has had
-    // its error box by the time the ending comes (the conversation is over
-    // and its EOT on its way), never inside a step of the conversation.
+    // ending), the ending last. A record that could not be built, or a frame
+    // the database would not keep, has had its error box by the time the
+    // ending comes (the conversation is over and its EOT on its way), never
+    // inside a step of the conversation.
     std::function<void(const conversation::Output& event)> onEvent;
 
 private:

@@ -61,9 +61,9 @@ public:
     void Stop();
 
     // Every event of the conversation but its writes, in order; Ended comes
-    // once. A record that could not be built has had its error box by the
-    // time the ending comes (after the ending's EOTs), never inside a step
-    // of the conversation.
+    // once. A record that could not be built, or a record the database
+    // would not keep, has had its error box by the time the ending comes
+    // (after the ending's EOTs), never inside a step of the conversation.
     std::function<void(const conversation::Output& event)> onEvent;
     std::function<void()> onStartFailed;
 
