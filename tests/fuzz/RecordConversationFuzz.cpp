@@ -2,7 +2,8 @@
 // anything, in any pieces, at any time. The input picks the link and the
 // transfer, then is read as a script: bytes from the scale (canned answers,
 // frames, or raw bytes, whole or split), clock ticks, timer calls at any
-// moment (also too early), a lost link. Whatever comes:
+// moment (also too early), a lost link; the transfer's own steps (building
+// a record, taking a frame) may take their time. Whatever comes:
 // - it ends exactly once, and a silent scale ends it within the time-out
 //   and the resend limit; nothing is written after the ending;
 // - no frame of the scale gets two answers: one arrival is answered at most
@@ -173,15 +174,17 @@ bool OnlyLineEnds(const QByteArray& bytes)
 }
 
 // A line end that comes after an answer, with nothing of a frame before it,
-// gets no answer; anything else at most one.
-void Arrive(RecordConversation& conv, Watch& watch, const QByteArray& bytes, Time now)
+// gets no answer; anything else at most one. The steps it runs move the
+// clock on; what it writes is asked for no sooner than the bytes came.
+void Arrive(RecordConversation& conv, Watch& watch, const QByteArray& bytes, Time& now)
 {
     const int allowed = OnlyLineEnds(bytes) && conv.Buffered() == 0 ? 0 : 1;
+    const Time arrived = now;
     // Bytes after the ending has come are no progress.
     if (!bytes.isEmpty() && conv.Running() && !conv.Closing())
-        watch.BytesAt(now);
-    conv.Received(bytes, now);
-    watch.Collect(now, allowed);
+        watch.BytesAt(arrived);
+    conv.Received(bytes, arrived);
+    watch.Collect(arrived, allowed);
 }
 
 } // namespace
@@ -195,7 +198,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Script script(data, size);
-    Setup setup = Choose(script.Byte(), script.Byte());
+    const uint8_t pick = script.Byte();
+    const uint8_t counts = script.Byte();
+    Setup setup = Choose(pick, counts);
     Limits limits;
     limits.resendLimit = script.Byte() % 6;
     limits.timeout = std::chrono::milliseconds(1 + script.Byte() % 200);
@@ -203,6 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Watch watch(conv, setup.rules, limits.timeout);
 
     Time now{0};
+    // Each step of the transfer's own takes this long, as on a slow disk.
+    const Span stepTakes = std::chrono::milliseconds((counts >> 4) * 20);
+    conv.SetStepClock([&now, stepTakes] {
+        now += stepTakes;
+        return now;
+    });
     if (script.Byte() % 2) {
         conv.Connecting(now);
         now += std::chrono::microseconds(script.Byte() * 50);
