@@ -48,7 +48,6 @@ void ConversationDriver::Run(std::unique_ptr<RecordConversation> conversation)
     timer_->stop();
     ++run_;
     conversation_ = std::move(conversation);
-    transport_.SetFrameGap(conversation_->Rules().frameGap);
     if (transport_.IsConnected())
         conversation_->Connected(Now());
     else
