@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -39,6 +40,11 @@ struct Case {
     State state;
     int end = -1;
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NetworkReplyReadersTest : public ::testing::TestWithParam<Case> {};
 
