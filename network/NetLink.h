@@ -61,9 +61,9 @@ public:
     // refused").
     QString ErrorText() const;
 
-    // Queues the frame when the link is running and connected; it goes as
-    // soon as the frame before it is gone gap. False when nothing could be
-    // sent.
+    // Queues the frame when the link is running and connected; it goes
+    // once gap has passed since the frame before it left (at once for no
+    // gap). False when nothing could be sent.
     bool Write(const QByteArray& frame, std::chrono::nanoseconds gap) override;
 
 signals:
