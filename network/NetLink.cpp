@@ -1,7 +1,6 @@
 #include "network/NetLink.h"
 
 #include "network/GapTimer.h"
-#include "protocol/LinkRows.h"
 
 #include <QAbstractSocket>
 #include <QRegularExpression>
@@ -49,9 +48,6 @@ NetLink::NetLink(QObject* parent)
     , socket_(new QTcpSocket(this))
     , frameGapTimer_(new GapTimer(this))
 {
-    // Until a conversation brings its row, the gap every networked scale
-    // gets.
-    SetFrameGap(conversation::NetworkEngineLink().frameGap);
     socket_->setObjectName(QStringLiteral("tcpMain"));
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // Records go out one by one and wait for their answer: no batching.
@@ -116,16 +112,11 @@ int NetLink::SocketState() const
     return static_cast<int>(socket_->state());
 }
 
-void NetLink::SetFrameGap(std::chrono::nanoseconds gap)
-{
-    frameGapNs_ = std::max<qint64>(gap.count(), 0);
-}
-
 bool NetLink::Write(const QByteArray& frame, std::chrono::nanoseconds gap)
 {
     if (!active_ || !IsConnected() || frame.isEmpty())
         return false;
-    outbox_.push_back({frame, std::max<qint64>(frameGapNs_, gap.count())});
+    outbox_.push_back({frame, std::max<qint64>(gap.count(), 0)});
     WriteDue();
     return true;
 }

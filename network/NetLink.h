@@ -4,16 +4,15 @@
 // to its owner as it arrives; it never judges the bytes and never waits: a
 // send is queued at once and goes out as soon as it may.
 //
-// Two frames to one scale are always at least the frame gap of the link's
-// row apart (protocol/LinkRows.h), whatever path sends them (a record, EOT,
-// ACK, a kind switch): a frame asked for sooner waits in the link's queue
-// until the gap is over. The gap counts from when the previous frame was
-// handed to the socket (written out and flushed), not from the call that
-// queued it: a write only fills Qt's buffer. A scale slower than that is
-// served the moment it answers; one that answers at once waits out the rest
-// of the gap, not a gap more.
-// A longer gap a frame asks for (10 ms between EOT and ENQ) counts from
-// when the frame before it left, too: the frame waits in the queue.
+// Each frame comes with its least gap after the frame before: the
+// conversation gives every write the frame gap of its link's row
+// (protocol/LinkRows.h), or a longer one (10 ms between EOT and ENQ),
+// whatever path sends it (a record, EOT, ACK, a kind switch). A frame asked
+// for sooner waits in the link's queue until its gap is over. The gap
+// counts from when the previous frame was handed to the socket (written out
+// and flushed), not from the call that queued it: a write only fills Qt's
+// buffer. A scale slower than that is served the moment it answers; one
+// that answers at once waits out the rest of the gap, not a gap more.
 #include "protocol/RecordTransport.h"
 
 #include <QByteArray>
@@ -62,12 +61,9 @@ public:
     // refused").
     QString ErrorText() const;
 
-    // The frame gap of the row that runs on the link; until one does, that
-    // of the networked scales' rows.
-    void SetFrameGap(std::chrono::nanoseconds gap) override;
-    // Queues the frame when the link is running and connected; it goes as
-    // soon as the frame before it is gone the frame gap (or gap, when
-    // longer). False when nothing could be sent.
+    // Queues the frame when the link is running and connected; it goes
+    // once gap has passed since the frame before it left (at once for no
+    // gap). False when nothing could be sent.
     bool Write(const QByteArray& frame, std::chrono::nanoseconds gap) override;
 
 signals:
@@ -98,7 +94,6 @@ private:
     // Since the last frame was handed to the socket; invalid before the first.
     QElapsedTimer sinceFrameLeft_;
     std::deque<Queued> outbox_;
-    qint64 frameGapNs_ = 0;
     bool active_ = false;
     // Close() came while frames were queued: the socket closes after them.
     bool closing_ = false;

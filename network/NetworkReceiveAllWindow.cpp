@@ -4,6 +4,7 @@
 #include "desktop/Seam.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
+#include "protocol/NetworkReplyReaders.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/LinkBytes.h"
+#include "protocol/NetworkReplyReaders.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 

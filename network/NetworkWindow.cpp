@@ -11,10 +11,6 @@
 
 namespace {
 
-// The bytes of a scale's frame besides its data, STX to ETX.
-constexpr int kVersionOverhead = 10;
-constexpr int kPluReplyOverhead = 11;
-
 // The lists of the open database, which the network windows read while
 // they live inside the main window.
 const ScaleListT& Scales()
@@ -56,16 +52,6 @@ QString GetScalePort(const QString& ip)
 QString GetScaleDepart(const QString& ip, const QString& notListed)
 {
     return ScaleEntry(Scales().departments, ip, notListed);
-}
-
-conversation::FrameReader PluReplyReader()
-{
-    return conversation::NetworkFrameReader('1', '6', kPluReplyOverhead, 0);
-}
-
-conversation::FrameReader VersionReplyReader()
-{
-    return conversation::NetworkFrameReader('9', '9', kVersionOverhead, 1);
 }
 
 QString GetDepartName(const QString& code)

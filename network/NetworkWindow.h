@@ -1,6 +1,6 @@
 #pragma once
 // What the network transfer windows share: the scale address box and its
-// look-ups in the scale list, and the readers of the frames a scale sends.
+// look-ups in the scale list.
 #include "protocol/RecordConversation.h"
 
 #include <QByteArray>
@@ -15,14 +15,6 @@ void FillScaleAddressBox(QComboBox& box, bool chooseFirst);
 QString GetScaleName(const QString& ip);
 QString GetScalePort(const QString& ip);   // "5000" when not listed
 QString GetScaleDepart(const QString& ip, const QString& notListed);
-
-// The readers of what the scale sends for a record conversation: the PLU
-// reply "16" whole at its ETX, the version reply "99" one byte after it.
-// Each frame is STX, the length field, the command, the data and the
-// scale's check, its ETX where the length field puts it; the check is not
-// part of the test.
-conversation::FrameReader PluReplyReader();
-conversation::FrameReader VersionReplyReader();
 
 // The department list name of a department code, matched by value; "" when
 // none matches.

@@ -57,7 +57,7 @@ QString SendAllProcessWindow::ItemQuery(long department) const
     return where + QStringLiteral(" ORDER BY cPluNumb ");
 }
 
-std::vector<SendEngine::RecordKind> SendAllProcessWindow::Kinds()
+std::vector<SendEngine::DataKind> SendAllProcessWindow::Kinds()
 {
     if (options_.shopName)
         store_ = OpenRecordset(QStringLiteral(" SELECT  cShopNa1, cShopNa2, cShopNa3 FROM ShopName "));
@@ -69,7 +69,7 @@ std::vector<SendEngine::RecordKind> SendAllProcessWindow::Kinds()
     const int groupCount = RowsOf(groups_);
     const int operatorCount = RowsOf(operators_);
 
-    std::vector<SendEngine::RecordKind> kinds;
+    std::vector<SendEngine::DataKind> kinds;
     kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
                      [this](int pos, int k) { return DepartmentItemFrame(pos, k); }});
     kinds.push_back({QStringLiteral("Store Name"), [storeCount](int) { return storeCount; },

@@ -13,7 +13,7 @@ public:
 
 protected:
     QString ItemQuery(long department) const override;
-    std::vector<SendEngine::RecordKind> Kinds() override;
+    std::vector<SendEngine::DataKind> Kinds() override;
     QString NoDepartmentText() const override;
     QString NoScaleText() const override;
 

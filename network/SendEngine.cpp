@@ -56,7 +56,7 @@ SendEngine::~SendEngine()
     Stop();
 }
 
-bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> kinds)
+bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<DataKind> kinds)
 {
     Stop();
     kinds_ = std::move(kinds);
@@ -118,7 +118,7 @@ bool SendEngine::Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> k
 std::unique_ptr<conversation::RecordConversation> SendEngine::MakeConversation(int pos) const
 {
     std::vector<conversation::RecordKind> kinds;
-    for (const RecordKind& kind : kinds_) {
+    for (const DataKind& kind : kinds_) {
         conversation::RecordKind k;
         k.count = kind.count(pos);
         k.build = [build = kind.build, pos](int record) { return build(pos, record); };
@@ -136,7 +136,7 @@ void SendEngine::EmitFirstKind(int pos)
 
 bool SendEngine::HasRecords(int pos) const
 {
-    for (const RecordKind& kind : kinds_)
+    for (const DataKind& kind : kinds_)
         if (kind.count(pos) > 0)
             return true;
     return false;

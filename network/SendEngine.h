@@ -40,7 +40,10 @@ public:
         QString port;
         QString department;
     };
-    struct RecordKind {
+    // A kind of master data the engine sends (items, shop names, groups,
+    // ...), by name, with its records for each scale; the engine makes the
+    // conversation's kinds of them.
+    struct DataKind {
         QString name;
         // Records of this kind for the scale at position pos (0-based).
         std::function<int(int pos)> count;
@@ -63,7 +66,7 @@ public:
     // Starts every scale that has records; the others end at once (empty,
     // or with the address problem). False when no scale has records: then
     // nothing runs and runEnded is not emitted.
-    bool Run(const QList<ScaleTarget>& scales, std::vector<RecordKind> kinds);
+    bool Run(const QList<ScaleTarget>& scales, std::vector<DataKind> kinds);
     // Ends every link at once without ending texts (the window closes).
     void Stop();
 
@@ -94,7 +97,7 @@ private:
     void EmitFirstKind(int pos);
 
     Texts texts_;
-    std::vector<RecordKind> kinds_;
+    std::vector<DataKind> kinds_;
     std::vector<std::unique_ptr<Scale>> scales_;
     int finishedCount_ = 0;
     int resends_ = 0;

@@ -152,11 +152,11 @@ void SendProcessWindow::StartRun()
         WriteCell(pos + 1, 2, GetDepartName(scales_[pos].department));
         WriteCell(pos + 1, 3, scales_[pos].ip);
     }
-    std::vector<SendEngine::RecordKind> kinds = Kinds();
+    std::vector<SendEngine::DataKind> kinds = Kinds();
     if (kindCol_ > 0) {
         // The kind column is as wide as its longest name from the start.
         QString widest;
-        for (const SendEngine::RecordKind& kind : kinds)
+        for (const SendEngine::DataKind& kind : kinds)
             if (itemGrid->CellTextPixels(kind.name) > itemGrid->CellTextPixels(widest))
                 widest = kind.name;
         itemGrid->SetColTextRoom(kindCol_, widest);

@@ -43,7 +43,7 @@ protected:
     // The items of department code value d for the window's choice.
     virtual QString ItemQuery(long department) const = 0;
     // The kinds to send, in order; the first always opens the conversation.
-    virtual std::vector<SendEngine::RecordKind> Kinds() = 0;
+    virtual std::vector<SendEngine::DataKind> Kinds() = 0;
     // The messages of a load that finds no department or no scale.
     virtual QString NoDepartmentText() const = 0;
     virtual QString NoScaleText() const = 0;

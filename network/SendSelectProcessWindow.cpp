@@ -42,7 +42,7 @@ QString SendSelectProcessWindow::ItemQuery(long department) const
            QStringLiteral(" OR Val(cDepartC) = 0) AND cSelectF = 'O' ORDER BY cPluNumb ");
 }
 
-std::vector<SendEngine::RecordKind> SendSelectProcessWindow::Kinds()
+std::vector<SendEngine::DataKind> SendSelectProcessWindow::Kinds()
 {
     expected_.clear();
     delivered_.clear();
@@ -53,7 +53,7 @@ std::vector<SendEngine::RecordKind> SendSelectProcessWindow::Kinds()
         for (items->MoveFirst(); !items->Eof(); items->MoveNext())
             ++expected_[items->Text(kPluColumn)];
     }
-    std::vector<SendEngine::RecordKind> kinds;
+    std::vector<SendEngine::DataKind> kinds;
     kinds.push_back({QStringLiteral("PLU Data"), [this](int pos) { return DepartmentItemCount(pos); },
                      [this](int pos, int k) { return DepartmentItemFrame(pos, k); }});
     return kinds;

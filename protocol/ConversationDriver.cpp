@@ -52,7 +52,6 @@ void ConversationDriver::Run(std::unique_ptr<RecordConversation> conversation)
     incoming_.clear();
     conversation_ = std::move(conversation);
     conversation_->SetStepClock(&ConversationDriver::Now);
-    transport_.SetFrameGap(conversation_->Rules().frameGap);
     if (transport_.IsConnected())
         conversation_->Connected(Now());
     else

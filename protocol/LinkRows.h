@@ -22,8 +22,9 @@ using Span = std::chrono::nanoseconds;
 
 struct LinkRules {
     // Pauses.
-    // The least time between two frames to the scale; the transport keeps
-    // it from when the frame before has left the link.
+    // The least time between two frames to the scale: every write of the
+    // conversation carries it (or a longer gap) to the transport, which
+    // keeps it from when the frame before has left the link.
     Span frameGap{0};
     // Between the EOT that closes a kind and the ENQ of the next one, for a
     // send and for a receive (and before a kind asked for again).

@@ -45,17 +45,6 @@ bool CheckSerialRecord(const QByteArray& bytes, int crIndex, char c1, char c2)
     return FieldNumber(bytes, crIndex - 2, 2) == GetSumCheck(bytes, 6, crIndex - 3).trimmed().toInt();
 }
 
-bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2)
-{
-    if (etxIndex < 9 || etxIndex >= bytes.size())
-        return false;
-    if (bytes[0] != Link::STX || bytes[4] != c1 || bytes[5] != c2 || bytes[etxIndex] != Link::ETX)
-        return false;
-    if (FieldNumber(bytes, 1, 3) != etxIndex - 9)
-        return false;
-    return FieldNumber(bytes, etxIndex - 3, 3) == GetXorCheck(bytes, 6, etxIndex - 4).trimmed().toInt();
-}
-
 namespace {
 
 // Frame offsets of the number and code fields. The serial upload record

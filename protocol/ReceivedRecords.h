@@ -1,8 +1,9 @@
 #pragma once
-// Reading what a scale sends back: the frame checks (serial upload record:
-// ESC, command, length, data, sum, CR; network frame: STX, length, command,
-// data, XOR, ETX, CR) and the PLU item fields of a received PLU record in
-// the text forms the ItemMaster columns keep. Pure: bytes in, values out.
+// Reading what a scale sends back: the check of a serial upload record
+// (ESC, command, length, data, sum, CR), where the length field of a
+// network frame (STX, length, command, data, the scale's check, ETX) puts
+// its ETX, and the PLU item fields of a received PLU record in the text
+// forms the ItemMaster columns keep. Pure: bytes in, values out.
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
@@ -12,12 +13,6 @@
 // length field equals crIndex - 8 and whose sum check matches its data.
 // Never reads past crIndex or past the end of bytes.
 bool CheckSerialRecord(const QByteArray& bytes, int crIndex, char c1, char c2);
-// True when bytes[0..etxIndex] is a network frame with the given two command
-// characters, its length field equal to etxIndex - 9 and a matching XOR:
-// the form the program itself sends. It is not the test of a scale's reply:
-// the PLU reply and the key blocks carry four characters before their ETX,
-// and the network windows test only STX, the command and the length field.
-bool CheckNetworkRecord(const QByteArray& bytes, int etxIndex, char c1, char c2);
 // How many CR and LF bytes stand at the head of what a scale sent: the line
 // end of a frame already read that came apart from it.
 int LeadingLineEnds(const QByteArray& bytes);

@@ -40,8 +40,9 @@ public:
     // closes the port.
     void Close();
 
-    // RecordTransport: the bytes are written and flushed; false while the
-    // port is closed. The serial line has no frame gap of its own.
+    // RecordTransport: the bytes are written and flushed at once; false
+    // while the port is closed. The serial rows have no frame gap, and the
+    // conversation holds a write with a longer gap until it is over.
     bool Write(const QByteArray& bytes, std::chrono::nanoseconds gap) override;
     bool IsConnected() const override { return IsOpen(); }
 

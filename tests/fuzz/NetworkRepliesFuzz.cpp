@@ -12,8 +12,8 @@
 //   reply through the reading of its text.
 #include "core/AppError.h"
 #include "core/ByteText.h"
-#include "network/NetworkWindow.h"
 #include "protocol/LinkBytes.h"
+#include "protocol/NetworkReplyReaders.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/RecordConversation.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -139,6 +139,8 @@ public:
                 continue;
             Check(!out.bytes.isEmpty());
             Check(out.notBefore >= now);
+            // The transport keeps only the gap a write carries.
+            Check(out.gap >= rules_.frameGap);
             if (lastWrite_) {
                 Check(out.notBefore - *lastWrite_ >= rules_.frameGap);
                 if (out.bytes == QByteArray(1, kEnq) && lastFrame_ == QByteArray(1, kEot))

@@ -1,6 +1,6 @@
 // The link against a loopback peer that stamps arrivals with the kernel's
 // clock: however soon the owner asks for the next frame, two frames reach
-// the scale at least 1 ms apart.
+// the scale at least the gap the frame carries apart.
 #include "StampingPeer.h"
 
 #include "network/NetLink.h"
@@ -13,16 +13,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Each step asks for the next frame the moment the answer is in.
+// Each step asks for the next frame the moment the answer is in, with the
+// networked scales' frame gap.
 TEST(NetLinkGapTest, FramesAskedForAtOnceLeaveOneMillisecondApart)
 {
     StampingPeer peer([](const QByteArray&) { return QByteArray("\x06"); });
     NetLink link;
     int steps = 0;
-    link.onConnected = [&] { link.Write("\x05", 0ns); };
+    link.onConnected = [&] { link.Write("\x05", 1ms); };
     link.onArrived = [&](const QByteArray&) {
         if (++steps < 50)
-            link.Write("\x05", 0ns);
+            link.Write("\x05", 1ms);
     };
     link.Open({QHostAddress::LocalHost, peer.Port()});
     ASSERT_TRUE(WaitUntil([&] { return peer.FrameCount() >= 50; }));

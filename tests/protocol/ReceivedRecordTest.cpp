@@ -42,19 +42,6 @@ TEST_F(ReceivedRecordTest, SerialRecordCheck)
     EXPECT_FALSE(CheckSerialRecord(group, cr + 5, '5', '4'));                // past the end
 }
 
-TEST_F(ReceivedRecordTest, NetworkRecordCheckOnOwnFrames)
-{
-    BuiltFrame built;
-    built = MakeVersionRequestTCP();
-    ASSERT_EQ(built.frame.size(), 19);
-    EXPECT_TRUE(CheckNetworkRecord(built.frame, 17, '9', '9'));
-    EXPECT_FALSE(CheckNetworkRecord(built.frame, 17, '3', '5'));
-    QByteArray bad = built.frame;
-    bad[10] = '1';
-    EXPECT_FALSE(CheckNetworkRecord(bad, 17, '9', '9'));
-    EXPECT_FALSE(CheckNetworkRecord(built.frame, 5, '9', '9'));
-}
-
 TEST_F(ReceivedRecordTest, SerialPluRecordOfNameLineOne)
 {
     const QByteArray record = Upload('0', PluFixed + Pad("APPLE", 28));
@@ -214,7 +201,6 @@ TEST_F(ReceivedRecordTest, GarbledFramesAreRefusedCleanly)
         } catch (const AppError& e) {
             EXPECT_TRUE(e.number() == ErrNo::SubscriptOutOfRange || e.number() == ErrNo::Overflow) << e.number();
         }
-        CheckNetworkRecord(frame, cr, '1', '6');
     }
 }
 

@@ -104,6 +104,7 @@ private:
         for (Output& out : conv_.TakeOutputs()) {
             if (out.type == Output::Type::Write) {
                 EXPECT_GE(out.notBefore, now_) << "a write is never asked for in the past";
+                EXPECT_GE(out.gap, rules_.frameGap) << "the transport keeps only the gap a write carries";
                 if (!times_.empty()) {
                     EXPECT_GE(out.notBefore - times_.back(), rules_.frameGap);
                 }
