@@ -31,7 +31,7 @@ protected:
     {
         if (lastSheet)
             lastSheet->SetSelectedKey(index);
-        return std::unique_ptr<QDialog>(CreateModalForm(name, lastSheet.data()));
+        return std::unique_ptr<QDialog>(CreateModalForm(name, session, lastSheet.data()));
     }
     static void click(QDialog& dialog, const char* button)
     {
