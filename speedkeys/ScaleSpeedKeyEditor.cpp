@@ -219,7 +219,7 @@ std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
 
 bool ScaleSpeedKeyEditor::ExecuteLayoutWrites(const SqlWrites& writes)
 {
-    return ExecuteKeySqlAll(writes);
+    return ExecuteKeySqlAll(keyDbPath_, writes);
 }
 
 QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const

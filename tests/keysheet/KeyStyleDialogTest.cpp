@@ -45,7 +45,8 @@ protected:
     std::unique_ptr<KeySheetWindow> filledSheet(const QString& form, int keys, bool network = false)
     {
         for (int key = 1; key <= keys; ++key)
-            insertKey(network ? "SpeedKey" : "SpeedKey01", key, QString("K%1").arg(key), 255, 0, "     0", network);
+            insertKey(network ? "SpeedKey" : "SpeedKey01", key, QString("K%1").arg(key), 255, 0, "     0",
+                      network ? sheetSource.keyDbPath : QString());
         return openSheet(form);
     }
 };
