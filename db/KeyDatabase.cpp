@@ -35,14 +35,16 @@ void CloseKeyDb(const QString& path)
     OpenAndClose(KeyDbConnection, path);
 }
 
-std::unique_ptr<Recordset> SelectKeyRows(const QString& sql, const QVariantList& params)
+std::unique_ptr<Recordset> SelectKeyRows(const QString& path, const QString& sql, const QVariantList& params)
 {
-    auto connection = ForRecordset(KeyDbConnection);
+    ConnectKeyDb(path);
+    auto connection = Connected(KeyDbConnection);
     return sqldb::Snapshot(*connection, sql, params);
 }
 
-void RunKeySqlAll(const SqlWrites& writes)
+void RunKeySqlAll(const QString& path, const SqlWrites& writes)
 {
+    ConnectKeyDb(path);
     auto connection = Connected(KeyDbConnection);
     sqldb::ExecuteAllInTransaction(*connection, writes);
 }

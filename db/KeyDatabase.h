@@ -11,16 +11,19 @@
 #include <memory>
 
 // Every failure throws AppError and shows nothing: the window that asked
-// reports it (desktop/ReportedDataAccess.h). A scale's path comes from the
-// open database's session (Session::KeyDatabasePath).
+// reports it (desktop/ReportedDataAccess.h). Each call names the key
+// database it works on; a scale's path comes from the open database's
+// session (Session::KeyDatabasePath).
+
 // Creates the file unless it exists.
 void CreateKeyDatabaseFile(const QString& path);
 // Connects the key database of path (at once when it is connected already).
 void ConnectKeyDb(const QString& path);
 // Leaves the key connection closed, carrying the file of path.
 void CloseKeyDb(const QString& path);
-// Reads through the key connection, on the file it carries; never nullptr.
-std::unique_ptr<Recordset> SelectKeyRows(const QString& sql, const QVariantList& params = {});
-// The statements in one transaction of the key database connected last:
-// every one stored or none.
-void RunKeySqlAll(const SqlWrites& writes);
+// Reads the key database of path, connected first; never nullptr.
+std::unique_ptr<Recordset> SelectKeyRows(const QString& path, const QString& sql, const QVariantList& params = {});
+// The statements in one transaction of the key database of path, connected
+// first: every one stored or none. Whichever key database was connected
+// last (a key sheet of another scale, say), the writes reach path.
+void RunKeySqlAll(const QString& path, const SqlWrites& writes);

@@ -1,8 +1,10 @@
 #pragma once
 // The open database: its file, whether the main connection is connected to
 // it, and the department and scale lists loaded from it. The main window
-// owns the one session of the program and hands it to the windows and the
-// database routines that need it; a test or benchmark makes its own.
+// owns the one session of the program; the child-window switcher hands it
+// to each window it makes, through the window's constructor, and the
+// database routines take it as a parameter. A test or benchmark makes its
+// own.
 #include <QString>
 #include <QStringList>
 

@@ -94,16 +94,16 @@ std::unique_ptr<Recordset> OpenKeyRecordset(const QString& path, const QString& 
     if (ConnectKeyDatabase(path) == QLatin1String("F"))
         return nullptr;
     std::unique_ptr<Recordset> rows;
-    KeyDbReported([&] { rows = SelectKeyRows(sql, params); });
+    KeyDbReported([&] { rows = SelectKeyRows(path, sql, params); });
     return rows;
 }
 
-bool ExecuteKeySql(const QString& sql, const QVariantList& params)
+bool ExecuteKeySql(const QString& path, const QString& sql, const QVariantList& params)
 {
-    return ExecuteKeySqlAll({{sql, params}});
+    return ExecuteKeySqlAll(path, {{sql, params}});
 }
 
-bool ExecuteKeySqlAll(const SqlWrites& writes)
+bool ExecuteKeySqlAll(const QString& path, const SqlWrites& writes)
 {
-    return KeyDbReported([&] { RunKeySqlAll(writes); });
+    return KeyDbReported([&] { RunKeySqlAll(path, writes); });
 }

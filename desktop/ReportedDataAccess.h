@@ -18,9 +18,8 @@ void CreateKeyDatabase(const QString& path);
 // A failure to connect tells the user to check the scale's address.
 QString ConnectKeyDatabase(const QString& path); // "T" or "F"
 QString CloseKeyDatabase(const QString& path);   // always ""
-// Connects the key database of path first.
+// Each on the key database of path, which it connects first.
 std::unique_ptr<Recordset> OpenKeyRecordset(const QString& path, const QString& sql, const QVariantList& params = {});
-// On the key database connected last (by OpenKeyRecordset).
-bool ExecuteKeySql(const QString& sql, const QVariantList& params = {});
+bool ExecuteKeySql(const QString& path, const QString& sql, const QVariantList& params = {});
 // Every statement stored or none.
-bool ExecuteKeySqlAll(const SqlWrites& writes);
+bool ExecuteKeySqlAll(const QString& path, const SqlWrites& writes);

@@ -51,8 +51,8 @@ const CodeNameTable kOperators = {
 
 } // namespace
 
-CodeNameEditor::CodeNameEditor(const CodeNameTable& table, QWidget* parent)
-    : ListEditor({table.window, table.caption, true, {table.codeTitle, table.nameTitle}, table.printTitle}, parent),
+CodeNameEditor::CodeNameEditor(const CodeNameTable& table, Session& session, QWidget* parent)
+    : ListEditor({table.window, table.caption, true, {table.codeTitle, table.nameTitle}, table.printTitle}, session, parent),
       t_(table)
 {
     code_ = new DigitBox(t_.codeBox, 2, EntryPanel());
@@ -189,6 +189,6 @@ ListEditor::DeleteTexts CodeNameEditor::DeleteMessages() const
     return {t_.deleteQuestion, t_.deleteCancelled};
 }
 
-GroupEditor::GroupEditor(QWidget* parent) : CodeNameEditor(kGroups, parent) {}
+GroupEditor::GroupEditor(Session& session, QWidget* parent) : CodeNameEditor(kGroups, session, parent) {}
 
-OperatorEditor::OperatorEditor(QWidget* parent) : CodeNameEditor(kOperators, parent) {}
+OperatorEditor::OperatorEditor(Session& session, QWidget* parent) : CodeNameEditor(kOperators, session, parent) {}

@@ -24,7 +24,7 @@ public:
     static constexpr int kHighestCode = 32;
 
 protected:
-    CodeNameEditor(const CodeNameTable& table, QWidget* parent);
+    CodeNameEditor(const CodeNameTable& table, Session& session, QWidget* parent);
 
     QString ListStatement(int order) const override;
     QStringList OrderColumns(int order) const override;
@@ -52,11 +52,11 @@ private:
 class GroupEditor : public CodeNameEditor {
     Q_OBJECT
 public:
-    explicit GroupEditor(QWidget* parent = nullptr);
+    explicit GroupEditor(Session& session, QWidget* parent = nullptr);
 };
 
 class OperatorEditor : public CodeNameEditor {
     Q_OBJECT
 public:
-    explicit OperatorEditor(QWidget* parent = nullptr);
+    explicit OperatorEditor(Session& session, QWidget* parent = nullptr);
 };

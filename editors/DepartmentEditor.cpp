@@ -8,17 +8,16 @@
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
-#include "mainwindow/ChildWindows.h"
 
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT cDepartC, cDepName, cDepDesc FROM DepartName ");
 }
 
-DepartmentEditor::DepartmentEditor(QWidget* parent)
+DepartmentEditor::DepartmentEditor(Session& session, QWidget* parent)
     : ListEditor({QStringLiteral("frmInDepart"), QStringLiteral("Depart Registration"), true,
                   {QStringLiteral("Depart No."), QStringLiteral("Depart Name")}, QStringLiteral("Depart")},
-                 parent)
+                 session, parent)
 {
     number_ = new DigitBox(QStringLiteral("mskcDepartC"), 3, EntryPanel());
     number_->SetAlignsEveryEntry(true);
@@ -156,5 +155,5 @@ ListEditor::DeleteTexts DepartmentEditor::DeleteMessages() const
 
 void DepartmentEditor::OnUnload()
 {
-    LoadDepartmentList(MainWindowSession());
+    LoadDepartmentList(DbSession());
 }

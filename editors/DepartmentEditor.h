@@ -11,7 +11,7 @@ class EntryBox;
 class DepartmentEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit DepartmentEditor(QWidget* parent = nullptr);
+    explicit DepartmentEditor(Session& session, QWidget* parent = nullptr);
 
 protected:
     QString ListStatement(int order) const override;

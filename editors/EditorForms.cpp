@@ -9,10 +9,10 @@
 
 void RegisterEditorForms()
 {
-    RegisterChildForm(ChildForm::ScaleEditor, [] { return new ScaleEditor; });
-    RegisterChildForm(ChildForm::DepartmentEditor, [] { return new DepartmentEditor; });
-    RegisterChildForm(ChildForm::ItemEditor, [] { return new ItemEditor; });
-    RegisterChildForm(ChildForm::ShopNameEditor, [] { return new ShopNameEditor; });
-    RegisterChildForm(ChildForm::GroupEditor, [] { return new GroupEditor; });
-    RegisterChildForm(ChildForm::OperatorEditor, [] { return new OperatorEditor; });
+    RegisterChildForm(ChildForm::ScaleEditor, [](Session& session) { return new ScaleEditor(session); });
+    RegisterChildForm(ChildForm::DepartmentEditor, [](Session& session) { return new DepartmentEditor(session); });
+    RegisterChildForm(ChildForm::ItemEditor, [](Session& session) { return new ItemEditor(session); });
+    RegisterChildForm(ChildForm::ShopNameEditor, [](Session& session) { return new ShopNameEditor(session); });
+    RegisterChildForm(ChildForm::GroupEditor, [](Session& session) { return new GroupEditor(session); });
+    RegisterChildForm(ChildForm::OperatorEditor, [](Session& session) { return new OperatorEditor(session); });
 }

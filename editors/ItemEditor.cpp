@@ -44,11 +44,11 @@ QVariant scaledForShow(const QVariant& stored, int decimals)
 
 } // namespace
 
-ItemEditor::ItemEditor(QWidget* parent)
+ItemEditor::ItemEditor(Session& session, QWidget* parent)
     : ListEditor({QStringLiteral("frmInItemMaster"), QStringLiteral("PLU Data"), true,
                   {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")},
                   QStringLiteral("PLU DATA")},
-                 parent)
+                 session, parent)
 {
     QToolButton* setting =
         AddBrowseButton(QStringLiteral("cmdPSet"), QStringLiteral("Setting"), QStringLiteral("Set the print"));

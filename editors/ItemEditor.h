@@ -17,7 +17,7 @@ class QCheckBox;
 class ItemEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit ItemEditor(QWidget* parent = nullptr);
+    explicit ItemEditor(Session& session, QWidget* parent = nullptr);
 
     void ShowPrintSetting(); // the "Setting" button
 

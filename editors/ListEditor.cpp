@@ -13,7 +13,6 @@
 #include "desktop/Seam.h"
 #include "editors/EditorValues.h"
 #include "grid/PrintGrid.h"
-#include "mainwindow/ChildWindows.h"
 #include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
@@ -46,7 +45,8 @@ QFrame* makePanel(QWidget* parent, const QString& name)
 
 } // namespace
 
-ListEditor::ListEditor(const Design& design, QWidget* parent) : QWidget(parent), design_(design)
+ListEditor::ListEditor(const Design& design, Session& session, QWidget* parent)
+    : QWidget(parent), design_(design), session_(session)
 {
     setObjectName(design.name);
     setWindowTitle(design.caption);
@@ -427,7 +427,7 @@ void ListEditor::PrintGridNow()
 {
     GridPrintJob job;
     job.title = design_.printTitle;
-    job.heads[2] = QStringLiteral("File Name : ") + MainWindowSession().dbPath;
+    job.heads[2] = QStringLiteral("File Name : ") + session_.dbPath;
     PrintGrid(*this, *grid_, job);
 }
 

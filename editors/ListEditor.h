@@ -15,6 +15,7 @@
 #include "core/MainWindowPort.h"
 #include "db/DataAccess.h"
 #include "db/Recordset.h"
+#include "db/Session.h"
 #include "grid/SpreadGrid.h"
 
 #include <QGridLayout>
@@ -64,7 +65,11 @@ protected:
         QString deleted = QStringLiteral("The data has been deleted.");
     };
 
-    ListEditor(const Design& design, QWidget* parent);
+    // The editor works on session, the main window's, for as long as it lives.
+    ListEditor(const Design& design, Session& session, QWidget* parent);
+
+    // The open database the editor works on (its file, its lists).
+    Session& DbSession() const { return session_; }
 
     // Building: the panel of the entry boxes and its grid; a box of the
     // edit set with its caption ("Label2_n") on its left at (row, column),
@@ -162,6 +167,7 @@ private:
     void makeRoomForFieldWidths();
 
     Design design_;
+    Session& session_;
     QWidget* commandBar_ = nullptr;
     QFrame* body_ = nullptr; // the grid, the order options and the entry boxes
     SpreadGrid* grid_ = nullptr;

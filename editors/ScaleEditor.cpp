@@ -6,7 +6,6 @@
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorValues.h"
 #include "editors/EntryBoxes.h"
-#include "mainwindow/ChildWindows.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -21,10 +20,10 @@ const QString kDefaultPort = QStringLiteral("5000");
 const QString kNotRegistered = QStringLiteral(" Can not save it. Department is not registered. ");
 } // namespace
 
-ScaleEditor::ScaleEditor(QWidget* parent)
+ScaleEditor::ScaleEditor(Session& session, QWidget* parent)
     : ListEditor({QStringLiteral("frmInSacle"), QStringLiteral("Scale Registration"), true,
                   {QStringLiteral("Scale Name"), QStringLiteral("IP Address")}, QStringLiteral("Scale")},
-                 parent)
+                 session, parent)
 {
     QWidget* panel = EntryPanel();
     name_ = new EntryBox(QStringLiteral("txtcScaleNa"), 20, panel);
@@ -34,7 +33,7 @@ ScaleEditor::ScaleEditor(QWidget* parent)
     depart_->setEditable(true);
     depart_->setInsertPolicy(QComboBox::NoInsert);
     depart_->lineEdit()->setMaxLength(3);
-    depart_->addItems(MainWindowSession().departmentList.codes); // the list as the window opens
+    depart_->addItems(session.departmentList.codes); // the list as the window opens
     depart_->installEventFilter(this);
     depart_->lineEdit()->installEventFilter(this);
     port_ = new EntryBox(QStringLiteral("txtcSocketN"), 4, panel);
@@ -144,9 +143,9 @@ QWidget* ScaleEditor::FirstBox() const
     return name_;
 }
 
-int ScaleEditor::departmentIndex(long long number)
+int ScaleEditor::departmentIndex(long long number) const
 {
-    const QStringList& codes = MainWindowSession().departmentList.codes;
+    const QStringList& codes = DbSession().departmentList.codes;
     for (int i = 0; i < codes.size(); ++i)
         if (DigitsValue(codes.at(i)) == number)
             return i;
@@ -157,7 +156,7 @@ void ScaleEditor::showDepartmentName()
 {
     const int i = departmentIndex(DigitsValue(depart_->currentText()));
     if (i >= 0)
-        departName_->setText(MainWindowSession().departmentList.names.value(i));
+        departName_->setText(DbSession().departmentList.names.value(i));
 }
 
 void ScaleEditor::nameLeft()
@@ -241,5 +240,5 @@ ListEditor::DeleteTexts ScaleEditor::DeleteMessages() const
 
 void ScaleEditor::OnUnload()
 {
-    LoadScaleList(MainWindowSession());
+    LoadScaleList(DbSession());
 }

@@ -14,7 +14,7 @@ class QLabel;
 class ScaleEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit ScaleEditor(QWidget* parent = nullptr);
+    explicit ScaleEditor(Session& session, QWidget* parent = nullptr);
 
 protected:
     QString ListStatement(int order) const override;
@@ -38,7 +38,7 @@ private:
     void showDepartmentName();
     QString scaleName() const;
     // The index in departmentList of a department number; -1 when none.
-    static int departmentIndex(long long number);
+    int departmentIndex(long long number) const;
 
     EntryBox* name_ = nullptr;
     EntryBox* address_ = nullptr;

@@ -7,8 +7,8 @@
 
 #include <QLabel>
 
-ShopNameEditor::ShopNameEditor(QWidget* parent)
-    : ListEditor({QStringLiteral("frmInShopName"), QStringLiteral("Store Name"), false, {}, {}}, parent)
+ShopNameEditor::ShopNameEditor(Session& session, QWidget* parent)
+    : ListEditor({QStringLiteral("frmInShopName"), QStringLiteral("Store Name"), false, {}, {}}, session, parent)
 {
     line1_ = new EntryBox(QStringLiteral("txtcShopNa1"), 28, EntryPanel());
     line2_ = new EntryBox(QStringLiteral("txtcShopNa2"), 28, EntryPanel());

@@ -10,7 +10,7 @@ class EntryBox;
 class ShopNameEditor : public ListEditor {
     Q_OBJECT
 public:
-    explicit ShopNameEditor(QWidget* parent = nullptr);
+    explicit ShopNameEditor(Session& session, QWidget* parent = nullptr);
 
 protected:
     void LoadList() override;

@@ -8,18 +8,18 @@
 #include "import/ExcelSource.h"
 #include "import/ImportLayouts.h"
 #include "import/XlsReadProcess.h"
-#include "mainwindow/ChildWindows.h"
 
 #include <QStringList>
 #include <utility>
 
-ExcelImportWindow::ExcelImportWindow(QWidget* parent)
+ExcelImportWindow::ExcelImportWindow(const Session& session, QWidget* parent)
     : ImportWindow(QStringLiteral("frmExcelImport"), QStringLiteral("Excel File Import"),
                    QStringLiteral("Excel File Open"), QStringLiteral("Select the Excel data to import"),
                    QStringLiteral("Excel Format Set"), QStringLiteral("Set Excel Format"),
                    QStringLiteral("lblExcelFileName"), QStringLiteral("Excel File Name :"), ImportRules::Excel(),
                    {QStringLiteral("Microsoft Excel File Open(Import)"), QStringLiteral("Microsoft Excel File(*.xls)"),
-                    QStringLiteral("*.xls"), QStringLiteral(".xls")})
+                    QStringLiteral("*.xls"), QStringLiteral(".xls")}),
+      session_(session)
 {
     if (parent)
         setParent(parent);
@@ -88,7 +88,7 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
         lines = {QString(),
                  QStringLiteral("                             ****  How to import the Excel File   **** "),
                  QStringLiteral("                  1. Open the DB that you want to save (it is already Opened)"),
-                 QStringLiteral("                   Opened DB name : [") + MainWindowSession().dbPath + "]",
+                 QStringLiteral("                   Opened DB name : [") + session_.dbPath + "]",
                  QStringLiteral("                  2. Click the [Excel File Open] Button and Select Excel File to import."),
                  QStringLiteral("                   If the Excel File is selected, it shows the File Name. "),
                  QStringLiteral("                  3. To import data, then Click the [Import] Button."),
@@ -102,7 +102,7 @@ QString ExcelImportWindow::Instructions(bool afterLayoutWindow) const
         lines = {QString(),
                  QStringLiteral("                             **** How to import the Excel File    **** "),
                  QStringLiteral("                  1. Open the DB that you want to save (it is already opened)."),
-                 QStringLiteral("                     Opened the DB name : [") + MainWindowSession().dbPath + "]",
+                 QStringLiteral("                     Opened the DB name : [") + session_.dbPath + "]",
                  QStringLiteral("                  2. Click the [Excel File Open] Button and Select the Excel File to import."),
                  QStringLiteral("                     If the Excel File is selected, it shows the File Name. "),
                  QStringLiteral("                  3.  To import data, then Click the [Import] Button."),

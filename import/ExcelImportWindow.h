@@ -3,6 +3,7 @@
 // its columns mapped to the item fields by the stored Excel layout. The
 // workbook is read by the workbook reader, a process of its own
 // (XlsReadProcess.h); the import starts when it has ended.
+#include "db/Session.h"
 #include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 
@@ -11,7 +12,9 @@ class XlsReadProcess;
 class ExcelImportWindow : public ImportWindow {
     Q_OBJECT
 public:
-    explicit ExcelImportWindow(QWidget* parent = nullptr);
+    // session: the open database (the main window's), which the
+    // instructions name.
+    explicit ExcelImportWindow(const Session& session, QWidget* parent = nullptr);
 
 protected:
     bool PreCheck() override;
@@ -22,6 +25,7 @@ protected:
     void ReloadLayout() override;
 
 private:
+    const Session& session_;
     XlsReadProcess* read_ = nullptr;
     ExcelFormat layout_; // as stored when the window was last activated
 };

@@ -8,8 +8,8 @@
 
 void RegisterImportForms()
 {
-    RegisterChildForm(ChildForm::ExcelImport, [] { return new ExcelImportWindow; });
-    RegisterChildForm(ChildForm::TextImport, [] { return new TextImportWindow; });
+    RegisterChildForm(ChildForm::ExcelImport, [](Session& session) { return new ExcelImportWindow(session); });
+    RegisterChildForm(ChildForm::TextImport, [](Session& session) { return new TextImportWindow(session); });
     // A first start finds the default Excel layout stored.
     AddStartStep([] { InitExcelFormat(); });
 }

@@ -6,17 +6,17 @@
 #include "import/ImportLayouts.h"
 #include "import/TextLayoutDialog.h"
 #include "import/TextSource.h"
-#include "mainwindow/ChildWindows.h"
 
 #include <QStringList>
 
-TextImportWindow::TextImportWindow(QWidget* parent)
+TextImportWindow::TextImportWindow(const Session& session, QWidget* parent)
     : ImportWindow(QStringLiteral("frmTextImport"), QStringLiteral("Text File Import"),
                    QStringLiteral("Text File Open"), QStringLiteral("Select the Text File to import"),
                    QStringLiteral("Text Format Set"), QStringLiteral("Set Text Format"),
                    QStringLiteral("lblTextFileName"), QStringLiteral("Text File Name :"), ImportRules::Text(),
                    {QStringLiteral("Text File Open(Import)"), QStringLiteral("Text File(*.txt);;All File(*.*)"),
-                    QStringLiteral("*.txt"), QStringLiteral(".txt")})
+                    QStringLiteral("*.txt"), QStringLiteral(".txt")}),
+      session_(session)
 {
     if (parent)
         setParent(parent);
@@ -64,7 +64,7 @@ QString TextImportWindow::Instructions(bool afterLayoutWindow) const
         second ? QStringLiteral("                                 **** How to import the Text File **** ")
                : QStringLiteral("                             **** How to import the Text File **** "),
         QStringLiteral("                  1. Open the DB, which is you want to save (it is already opened)."),
-        QStringLiteral("                     Opened the DB name : [") + MainWindowSession().dbPath + "]",
+        QStringLiteral("                     Opened the DB name : [") + session_.dbPath + "]",
         second ? QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import.")
                : QStringLiteral("                  2. Click the [Text File Open] Button and Select the Text File to import"),
         QStringLiteral("                     If Text File is selected, it shows the File Name. "),

@@ -1,13 +1,16 @@
 #pragma once
 // Item import from a fixed-width text file: each line cut into the item
 // fields by the byte positions of the stored text layout.
+#include "db/Session.h"
 #include "import/ImportLayouts.h"
 #include "import/ImportWindow.h"
 
 class TextImportWindow : public ImportWindow {
     Q_OBJECT
 public:
-    explicit TextImportWindow(QWidget* parent = nullptr);
+    // session: the open database (the main window's), which the
+    // instructions name.
+    explicit TextImportWindow(const Session& session, QWidget* parent = nullptr);
 
 protected:
     std::unique_ptr<ImportSource> MakeSource() override;
@@ -16,6 +19,7 @@ protected:
     void ReloadLayout() override;
 
 private:
+    const Session& session_;
     TextFormat layout_; // as stored when the window was last activated
 };
 

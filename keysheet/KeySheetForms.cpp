@@ -48,11 +48,11 @@ void RegisterKeySheetForms()
     // The popup hands the sheet it was opened on; the dialogs open without
     // a parent.
     RegisterModalForm(QStringLiteral("frmFont60"),
-                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyFontDialog60>(sheet, 60); });
+                      [](Session&, QWidget* sheet) { return MakeKeyStyleDialog<KeyFontDialog60>(sheet, 60); });
     RegisterModalForm(QStringLiteral("frmFont120"),
-                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyFontDialog120>(sheet, 120); });
+                      [](Session&, QWidget* sheet) { return MakeKeyStyleDialog<KeyFontDialog120>(sheet, 120); });
     RegisterModalForm(QStringLiteral("frmSelect60"),
-                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyColourDialog60>(sheet, 60); });
+                      [](Session&, QWidget* sheet) { return MakeKeyStyleDialog<KeyColourDialog60>(sheet, 60); });
     RegisterModalForm(QStringLiteral("frmSelect120"),
-                      [](QWidget* sheet) { return MakeKeyStyleDialog<KeyColourDialog120>(sheet, 120); });
+                      [](Session&, QWidget* sheet) { return MakeKeyStyleDialog<KeyColourDialog120>(sheet, 120); });
 }

@@ -248,7 +248,7 @@ void KeySheetWindow::writeBack()
     // The sheet in one transaction: its keys stay together, and a refusal
     // is reported once (by the data layer) instead of once a key.
     if (kind_.network)
-        ExecuteKeySqlAll(writes);
+        ExecuteKeySqlAll(source_.keyDbPath, writes);
     else
         ExecuteSqlAll(writes);
 }

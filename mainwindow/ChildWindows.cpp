@@ -6,7 +6,6 @@
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
-#include "mainwindow/MainWindow.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -14,8 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <map>
-#include <stdexcept>
 
 namespace {
 
@@ -80,13 +79,6 @@ void showChildWindow(QWidget* child)
 
 } // namespace
 
-Session& MainWindowSession()
-{
-    if (MainWindow* main = ShownMainWindow())
-        return main->DbSession();
-    throw std::logic_error("no main window holds a session");
-}
-
 ChildForm CurrentChildForm()
 {
     return currentChild();
@@ -97,28 +89,26 @@ void ForgetCurrentChildForm()
     currentChild() = ChildForm::None;
 }
 
-bool OpenChildForm(ChildForm form)
+bool OpenChildForm(Session& session, ChildForm form)
 {
-    return OpenChildForm(form, ChildFormFactory());
+    return OpenChildForm(session, form, ChildFormFactory());
 }
 
-bool OpenChildForm(ChildForm form, const ChildFormFactory& make)
+bool OpenChildForm(Session& session, ChildForm form, const ChildFormFactory& make)
 {
     try {
         closeChildWindow();
         currentChild() = form;
         if (form == ChildForm::OpenDatabase) {
-            Session& session = MainWindowSession();
             if (session.dbOpen)
                 CloseDatabase(session);
             OpenDatabase(session, false);
         } else if (form == ChildForm::CompactDatabase) {
-            Session& session = MainWindowSession();
             if (session.dbOpen)
                 CloseDatabase(session);
             CompactDatabase(session);
         } else if (namesAWindow(form) && (make || HasChildForm(form))) {
-            if (QWidget* child = make ? make() : CreateChildForm(form))
+            if (QWidget* child = make ? make(session) : CreateChildForm(form, session))
                 showChildWindow(child);
         }
         return true;
@@ -157,10 +147,10 @@ bool HasChildForm(ChildForm form)
     return childForms().count(form) != 0;
 }
 
-QWidget* CreateChildForm(ChildForm form)
+QWidget* CreateChildForm(ChildForm form, Session& session)
 {
     const auto it = childForms().find(form);
-    return it == childForms().end() ? nullptr : it->second();
+    return it == childForms().end() ? nullptr : it->second(session);
 }
 
 void RegisterModalForm(const QString& name, ModalFormFactory factory)
@@ -171,8 +161,8 @@ void RegisterModalForm(const QString& name, ModalFormFactory factory)
         modalForms().erase(name);
 }
 
-QDialog* CreateModalForm(const QString& name, QWidget* owner)
+QDialog* CreateModalForm(const QString& name, Session& session, QWidget* owner)
 {
     const auto it = modalForms().find(name);
-    return it == modalForms().end() ? nullptr : it->second(owner);
+    return it == modalForms().end() ? nullptr : it->second(session, owner);
 }

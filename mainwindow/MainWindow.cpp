@@ -219,13 +219,16 @@ void MainWindow::buildMenus()
     // The commands under the rule that a database is open first; some open
     // the twin window of the communication type.
     const auto openWithDatabase = [this](ChildForm form) {
-        return [this, form] { withDatabase([form] { OpenChildForm(form); }); };
+        return [this, form] { withDatabase([this, form] { OpenChildForm(session_, form); }); };
     };
     const auto openBySide = [this](ChildForm serial, ChildForm network) {
-        return [this, serial, network] { withDatabase([=] { OpenChildForm(isSerial() ? serial : network); }); };
+        return [this, serial, network] {
+            withDatabase([this, serial, network] { OpenChildForm(session_, isSerial() ? serial : network); });
+        };
     };
     QMenu* file = addTopMenu(QStringLiteral("mnu_File"), QStringLiteral("File(&F)"));
-    addEntry(file, "mnu_File_Open", "DB Open(&O)", "Ctrl+O", [] { OpenChildForm(ChildForm::OpenDatabase); });
+    addEntry(file, "mnu_File_Open", "DB Open(&O)", "Ctrl+O",
+             [this] { OpenChildForm(session_, ChildForm::OpenDatabase); });
     addEntry(file, "mnu_File_Compact", "DB Compact(&C)", "Ctrl+C", openWithDatabase(ChildForm::CompactDatabase));
     addSeparator(file, "mnu_bar0");
     addEntry(file, "mnu_File_Conv", "Excel File Import(&I)", "Ctrl+I", openWithDatabase(ChildForm::ExcelImport));
@@ -546,7 +549,7 @@ void MainWindow::ShowChildWindow(QWidget* child)
 bool MainWindow::ensureDatabaseOpen()
 {
     if (!session_.dbOpen)
-        OpenChildForm(ChildForm::OpenDatabase);
+        OpenChildForm(session_, ChildForm::OpenDatabase);
     return session_.dbOpen;
 }
 
@@ -558,7 +561,7 @@ void MainWindow::withDatabase(const std::function<void()>& action)
 
 void MainWindow::showModalForm(const QString& name, QWidget* owner)
 {
-    std::unique_ptr<QDialog> dialog(CreateModalForm(name, owner));
+    std::unique_ptr<QDialog> dialog(CreateModalForm(name, session_, owner));
     if (dialog)
         Seam().execModal(*dialog);
 }
@@ -571,27 +574,27 @@ void MainWindow::openChangePort()
 
 void MainWindow::openOption()
 {
-    OpenChildForm(ChildForm::None);
+    OpenChildForm(session_, ChildForm::None);
     OptionDialog dialog(this);
     Seam().execModal(dialog);
 }
 
 void MainWindow::openVersion()
 {
-    OpenChildForm(ChildForm::None);
+    OpenChildForm(session_, ChildForm::None);
     showModalForm(isSerial() ? QStringLiteral("frmVersion") : QStringLiteral("frmVersionTCP"), this);
 }
 
 void MainWindow::receiveData()
 {
     if (!isSerial()) {
-        withDatabase([] { OpenChildForm(ChildForm::NetworkReceive); });
+        withDatabase([this] { OpenChildForm(session_, ChildForm::NetworkReceive); });
         return;
     }
     // The serial receive window opens or creates its own target database.
     if (session_.dbOpen)
         ClosingReset(session_);
-    OpenChildForm(ChildForm::SerialReceive);
+    OpenChildForm(session_, ChildForm::SerialReceive);
 }
 
 void MainWindow::startLabelEditor()

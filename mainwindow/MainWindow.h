@@ -63,7 +63,9 @@ public:
     void ApplyCommunicationType() override;
 
     // The open database with its lists, which this window owns for the
-    // program's run; the windows inside it reach it by MainWindowSession().
+    // program's run. Its commands give it to the child-window switcher,
+    // which hands it to each window it makes through the window's
+    // constructor; the database routines take it as a parameter.
     Session& DbSession() { return session_; }
 
     // A later start of the program: this window to the front instead.

@@ -12,12 +12,18 @@
 
 void RegisterNetworkForms()
 {
-    RegisterChildForm(ChildForm::ScaleSelect, [] { return new ScaleSelectWindow; });
-    RegisterChildForm(ChildForm::NetworkSendSelect, [] { return new NetworkSendSelectWindow; });
-    RegisterChildForm(ChildForm::NetworkSendSelectProcess, [] { return new SendSelectProcessWindow; });
-    RegisterChildForm(ChildForm::NetworkSendAll, [] { return new NetworkSendAllWindow; });
-    RegisterChildForm(ChildForm::NetworkSendAllProcess, [] { return new SendAllProcessWindow; });
-    RegisterChildForm(ChildForm::NetworkLabelSend, [] { return new NetworkLabelSendWindow; });
-    RegisterChildForm(ChildForm::NetworkReceive, [] { return new NetworkReceiveAllWindow; });
-    RegisterModalForm(QStringLiteral("frmVersionTCP"), [](QWidget* owner) { return new NetworkVersionDialog(owner); });
+    RegisterChildForm(ChildForm::ScaleSelect, [](Session& session) { return new ScaleSelectWindow(session); });
+    RegisterChildForm(ChildForm::NetworkSendSelect,
+                      [](Session& session) { return new NetworkSendSelectWindow(session); });
+    RegisterChildForm(ChildForm::NetworkSendSelectProcess,
+                      [](Session& session) { return new SendSelectProcessWindow(session); });
+    RegisterChildForm(ChildForm::NetworkSendAll, [](Session& session) { return new NetworkSendAllWindow(session); });
+    RegisterChildForm(ChildForm::NetworkSendAllProcess,
+                      [](Session& session) { return new SendAllProcessWindow(session); });
+    RegisterChildForm(ChildForm::NetworkLabelSend,
+                      [](Session& session) { return new NetworkLabelSendWindow(session); });
+    RegisterChildForm(ChildForm::NetworkReceive,
+                      [](Session& session) { return new NetworkReceiveAllWindow(session); });
+    RegisterModalForm(QStringLiteral("frmVersionTCP"),
+                      [](Session& session, QWidget* owner) { return new NetworkVersionDialog(session, owner); });
 }

@@ -20,8 +20,8 @@
 #include <QTimer>
 #include <algorithm>
 
-NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
-    : NetworkTransferWindow(parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
+NetworkLabelSendWindow::NetworkLabelSendWindow(const Session& session, QWidget* parent)
+    : NetworkTransferWindow(session, parent, QStringLiteral("frmLabelSendTCP"), QStringLiteral("Send Label Format "))
 {
     QFrame* body = MakeMainPanel();
     LabelSendControls::operator=(MakeLabelSendControls(CommandBar(), body, 1, 2));
@@ -42,7 +42,7 @@ NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     sendButton->setEnabled(false);
     // The address box is filled once the window has loaded.
     QTimer::singleShot(1, this, [this] {
-        FillScaleAddressBox(*addressBox, true);
+        FillScaleAddressBox(session_, *addressBox, true);
         ShowScaleName();
     });
 }
@@ -56,7 +56,7 @@ void NetworkLabelSendWindow::showEvent(QShowEvent* event)
 
 void NetworkLabelSendWindow::ShowScaleName()
 {
-    scaleNameLabel->setText(GetScaleName(addressBox->currentText()));
+    scaleNameLabel->setText(GetScaleName(session_, addressBox->currentText()));
 }
 
 void NetworkLabelSendWindow::onFileOpenClicked()
@@ -110,7 +110,7 @@ void NetworkLabelSendWindow::onSendClicked()
     blocksKind.streamed = true;
     blocksKind.build = [this, blocks](int k) { return MakeLabelDataTCP(fileBytes_, blocks, k + 1); };
     QString problem;
-    if (!scale_->Start(ip, GetScalePort(ip), {blocksKind}, problem)) {
+    if (!scale_->Start(ip, GetScalePort(session_, ip), {blocksKind}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }

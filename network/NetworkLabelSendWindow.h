@@ -12,7 +12,7 @@ class QLabel;
 class NetworkLabelSendWindow : public NetworkTransferWindow, private LabelSendControls {
     Q_OBJECT
 public:
-    explicit NetworkLabelSendWindow(QWidget* parent = nullptr);
+    explicit NetworkLabelSendWindow(const Session& session, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

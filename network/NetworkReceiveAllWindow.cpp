@@ -28,8 +28,8 @@ QString UsageText()
 
 } // namespace
 
-NetworkReceiveAllWindow::NetworkReceiveAllWindow(QWidget* parent)
-    : NetworkTransferWindow(parent, QStringLiteral("frmReceiveAllTCP"), QStringLiteral("Receive Data(Scale => PC)"))
+NetworkReceiveAllWindow::NetworkReceiveAllWindow(const Session& session, QWidget* parent)
+    : NetworkTransferWindow(session, parent, QStringLiteral("frmReceiveAllTCP"), QStringLiteral("Receive Data(Scale => PC)"))
 {
     backupButton = MakeCommandButton(QStringLiteral("cmdBackup"), QStringLiteral("Receive"),
                                   QStringLiteral("Receive the data from scale."));
@@ -52,7 +52,7 @@ NetworkReceiveAllWindow::NetworkReceiveAllWindow(QWidget* parent)
     layout->addWidget(usage, 1);
     LayOutWindow({backupButton, cancelButton, scaleCaption, addressBox, scaleNameLabel}, panel);
 
-    FillScaleAddressBox(*addressBox, false);
+    FillScaleAddressBox(session_, *addressBox, false);
     ShowScaleName();
     connect(addressBox, &QComboBox::currentTextChanged, this, &NetworkReceiveAllWindow::ShowScaleName);
     connect(backupButton, &QPushButton::clicked, this, &NetworkReceiveAllWindow::onBackupClicked);
@@ -61,7 +61,7 @@ NetworkReceiveAllWindow::NetworkReceiveAllWindow(QWidget* parent)
 
 void NetworkReceiveAllWindow::ShowScaleName()
 {
-    scaleNameLabel->setText(GetScaleName(addressBox->currentText()));
+    scaleNameLabel->setText(GetScaleName(session_, addressBox->currentText()));
 }
 
 void NetworkReceiveAllWindow::onBackupClicked()
@@ -79,12 +79,12 @@ void NetworkReceiveAllWindow::onBackupClicked()
     // The scale's ACK after its items ends the receive.
     items.ackAmidFrames = conversation::AckAmidFrames::Complete;
     QString problem;
-    if (!scale_->Start(ip, GetScalePort(ip), {items}, problem)) {
+    if (!scale_->Start(ip, GetScalePort(session_, ip), {items}, problem)) {
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
     // The items get the department of the scale the receive started with.
-    department_ = GetScaleDepart(ip, QStringLiteral("  0"));
+    department_ = GetScaleDepart(session_, ip, QStringLiteral("  0"));
     backupButton->setEnabled(false);
 }
 

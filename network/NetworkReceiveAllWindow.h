@@ -10,7 +10,7 @@ class QPushButton;
 class NetworkReceiveAllWindow : public NetworkTransferWindow {
     Q_OBJECT
 public:
-    explicit NetworkReceiveAllWindow(QWidget* parent = nullptr);
+    explicit NetworkReceiveAllWindow(const Session& session, QWidget* parent = nullptr);
 
 private:
     void onBackupClicked();

@@ -28,8 +28,9 @@ void RightAlignPlu(QLineEdit* box)
 
 } // namespace
 
-NetworkSendAllWindow::NetworkSendAllWindow(QWidget* parent)
-    : CommandBarWindow(parent, QStringLiteral("frmSendAllTCP"), QStringLiteral("Send Data(PC => Scale)"))
+NetworkSendAllWindow::NetworkSendAllWindow(Session& session, QWidget* parent)
+    : CommandBarWindow(parent, QStringLiteral("frmSendAllTCP"), QStringLiteral("Send Data(PC => Scale)")),
+      session_(session)
 {
     sendButton = MakeCommandButton(QStringLiteral("cmdSend"), QStringLiteral("Send"),
                                 QStringLiteral("Send the checked data to scale."));
@@ -75,7 +76,8 @@ void NetworkSendAllWindow::onSendClicked()
     options.shopName = shopNameCheck->isChecked();
     options.group = groupNameCheck->isChecked();
     options.oper = operatorCheck->isChecked();
-    OpenChildForm(ChildForm::NetworkSendAllProcess, [options] { return new SendAllProcessWindow(options); });
+    OpenChildForm(session_, ChildForm::NetworkSendAllProcess,
+                  [options](Session& session) { return new SendAllProcessWindow(session, options); });
 }
 
 void NetworkSendAllWindow::onCancelClicked()

@@ -6,17 +6,20 @@
 #include "widgets/SendDataChoices.h"
 
 class QPushButton;
+struct Session;
 
 class NetworkSendAllWindow : public CommandBarWindow, private PluRangeChoice, private NameKindChoice {
     Q_OBJECT
 public:
-    explicit NetworkSendAllWindow(QWidget* parent = nullptr);
+    // session: the open database, which Send hands to the send it opens.
+    explicit NetworkSendAllWindow(Session& session, QWidget* parent = nullptr);
 
 private:
     void onItemMasterBoxChanged();
     void onSendClicked();
     void onCancelClicked();
 
+    Session& session_;
     QPushButton* sendButton;
     QPushButton* cancelButton;
 };

@@ -19,13 +19,14 @@ const QString kItemQuery = ItemRecordSelect();
 
 } // namespace
 
-NetworkSendSelectWindow::NetworkSendSelectWindow(QWidget* parent)
+NetworkSendSelectWindow::NetworkSendSelectWindow(Session& session, QWidget* parent)
     : MarkListWindow(parent, QStringLiteral("frmSendSelectTCP"), QStringLiteral("PLU Data Select Send(PC => Scale)"),
                      {{QStringLiteral("All Select"), QStringLiteral("Select the All data at list for transmission")},
                       {QStringLiteral("All Clear"), QStringLiteral("Cancel the All data at list")},
                       {QStringLiteral("Select"), QStringLiteral("Select the data for transmission")},
                       {QStringLiteral("Clear"), QStringLiteral("Cancel the selected data.")}},
-                     {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")})
+                     {QStringLiteral("PLU No."), QStringLiteral("Commodity-1"), QStringLiteral("Item Code")}),
+      session_(session)
 {
     auto* sendButton = MakeButton(CommandBar(), QStringLiteral("cmdSend"), QStringLiteral("Send"),
                                QStringLiteral("Send the selected data to scale."));
@@ -40,7 +41,7 @@ NetworkSendSelectWindow::NetworkSendSelectWindow(QWidget* parent)
         // Marks that could not be stored: the list now shows what is, and
         // the operator decides again.
         if (marks_->Flush())
-            OpenChildForm(ChildForm::NetworkSendSelectProcess);
+            OpenChildForm(session_, ChildForm::NetworkSendSelectProcess);
     });
     connect(cancelButton, &QPushButton::clicked, this, [this] { UnloadWindow(this); });
 

@@ -5,11 +5,13 @@
 #include "network/MarkListWindow.h"
 
 class PendingItemMarks;
+struct Session;
 
 class NetworkSendSelectWindow : public MarkListWindow {
     Q_OBJECT
 public:
-    explicit NetworkSendSelectWindow(QWidget* parent = nullptr);
+    // session: the open database, which Send hands to the send it opens.
+    explicit NetworkSendSelectWindow(Session& session, QWidget* parent = nullptr);
     void Fill() override;
 
 protected:
@@ -19,5 +21,6 @@ protected:
     void ToggleMark(const QString& key) override;
 
 private:
+    Session& session_;
     PendingItemMarks* marks_; // All Select and All Clear, stored after the click
 };

@@ -22,8 +22,8 @@ const QString kIncomplete = QStringLiteral("Transmission is incomplete");
 const QString kOld = QStringLiteral("OLD");
 }
 
-NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
-    : QDialog(owner)
+NetworkVersionDialog::NetworkVersionDialog(const Session& session, QWidget* owner)
+    : QDialog(owner), session_(session)
 {
     setObjectName(QStringLiteral("frmVersionTCP"));
     setWindowTitle(QStringLiteral("Scale Version Check"));
@@ -58,7 +58,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
         if (event.type == conversation::Output::Type::Ended)
             OnEnded(event);
     };
-    FillScaleAddressBox(*addressBox, false);
+    FillScaleAddressBox(session_, *addressBox, false);
     ShowScaleName();
     connect(addressBox, &QComboBox::activated, this, &NetworkVersionDialog::ShowScaleName);
     connect(addressBox, &QComboBox::currentTextChanged, this, &NetworkVersionDialog::ShowScaleName);
@@ -84,7 +84,7 @@ void NetworkVersionDialog::onExitClicked()
 
 void NetworkVersionDialog::ShowScaleName()
 {
-    scaleNameLabel->setText(GetScaleName(addressBox->currentText()));
+    scaleNameLabel->setText(GetScaleName(session_, addressBox->currentText()));
 }
 
 void NetworkVersionDialog::onSaveClicked()
@@ -97,7 +97,7 @@ void NetworkVersionDialog::onSaveClicked()
     saveButton->setEnabled(false);
     versionLabel->setText(VersionCaption(QString()));
     QString problem;
-    if (!scale_->Start(ip, GetScalePort(ip), {VersionKind()}, problem)) {
+    if (!scale_->Start(ip, GetScalePort(session_, ip), {VersionKind()}, problem)) {
         RecordScaleVersion(kOld, *versionLabel);
         saveButton->setEnabled(true);
         MsgBox(problem, MsgButtons::OkOnly, MsgIcon::Information);

@@ -9,11 +9,13 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+struct Session;
 
 class NetworkVersionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit NetworkVersionDialog(QWidget* owner = nullptr);
+    // session: the open database, whose scale list the address box offers.
+    explicit NetworkVersionDialog(const Session& session, QWidget* owner = nullptr);
     ~NetworkVersionDialog() override;
 
 public slots:
@@ -26,6 +28,7 @@ private:
     conversation::RecordKind VersionKind();
     void OnEnded(const conversation::Output& ended);
 
+    const Session& session_;
     QLabel* promptLabel;
     QLabel* versionLabel;
     QLabel* scaleCaption;

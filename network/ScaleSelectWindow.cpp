@@ -11,13 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-ScaleSelectWindow::ScaleSelectWindow(QWidget* parent)
+ScaleSelectWindow::ScaleSelectWindow(const Session& session, QWidget* parent)
     : MarkListWindow(parent, QStringLiteral("frmSelScale"), QStringLiteral("Select Scale"),
                      {{QStringLiteral("All Select"), QStringLiteral("Select the All Scales")},
                       {QStringLiteral("All Clear"), QStringLiteral("Cancel the All Scales")},
                       {QStringLiteral("Select"), QStringLiteral("Select the scale")},
                       {QStringLiteral("Clear"), QStringLiteral("Cancel the seleted scale.")}},
-                     {QStringLiteral("Depart No."), QStringLiteral("IP Address")})
+                     {QStringLiteral("Depart No."), QStringLiteral("IP Address")}),
+      session_(session)
 {
     auto* cancelButton = MakeButton(CommandBar(), QStringLiteral("cmdCancel"), QStringLiteral("Close"),
                                  QStringLiteral("Close "));
@@ -46,7 +47,7 @@ void ScaleSelectWindow::Fill()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++row) {
         const QString depart = rs->Text(QStringLiteral("cDepartC"));
         SetGridCell(*itemGrid, depart, QString(), row, 1);
-        SetGridCell(*itemGrid, GetDepartName(depart), QString(), row, 2);
+        SetGridCell(*itemGrid, GetDepartName(session_, depart), QString(), row, 2);
         SetGridCell(*itemGrid, rs->Text(QStringLiteral("cIPAddre")), QString(), row, 3);
         SetGridCell(*itemGrid,
                     ValOf(rs->Text(QStringLiteral("cSelectS"))) == 0 ? QStringLiteral("Not Communication")

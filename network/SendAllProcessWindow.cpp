@@ -15,8 +15,8 @@ int RowsOf(const std::unique_ptr<Recordset>& rs)
 
 } // namespace
 
-SendAllProcessWindow::SendAllProcessWindow(const SendOptionsT& options, QWidget* parent)
-    : SendProcessWindow(parent, QStringLiteral("frmSendProcess"), QStringLiteral("Send Data(PC => Scale)"),
+SendAllProcessWindow::SendAllProcessWindow(const Session& session, const SendOptionsT& options, QWidget* parent)
+    : SendProcessWindow(session, parent, QStringLiteral("frmSendProcess"), QStringLiteral("Send Data(PC => Scale)"),
                         {QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("IP Address"),
                          QStringLiteral("Operation"), QStringLiteral("Progress")},
                         4, 5,

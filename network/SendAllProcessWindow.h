@@ -8,7 +8,8 @@
 class SendAllProcessWindow : public SendProcessWindow {
     Q_OBJECT
 public:
-    explicit SendAllProcessWindow(const SendOptionsT& options = {}, QWidget* parent = nullptr);
+    explicit SendAllProcessWindow(const Session& session, const SendOptionsT& options = {},
+                                  QWidget* parent = nullptr);
     ~SendAllProcessWindow() override;
 
 protected:

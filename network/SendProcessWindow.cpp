@@ -5,11 +5,11 @@
 #include "db/DatabaseFile.h"
 #include "db/ItemColumns.h"
 #include "db/Recordset.h"
+#include "db/Session.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
 #include "grid/CellFormat.h"
 #include "grid/SpreadGrid.h"
-#include "mainwindow/ChildWindows.h"
 #include "protocol/Builders.h"
 #include "protocol/RowSource.h"
 #include "network/NetworkWindow.h"
@@ -24,10 +24,11 @@ namespace {
 const QString kItemColumns = ItemRecordSelect();
 }
 
-SendProcessWindow::SendProcessWindow(QWidget* parent, const QString& name, const QString& title,
-                                     const QStringList& titles, int kindCol, int progressCol,
+SendProcessWindow::SendProcessWindow(const Session& session, QWidget* parent, const QString& name,
+                                     const QString& title, const QStringList& titles, int kindCol, int progressCol,
                                      SendEngine::Texts texts)
     : QWidget(parent)
+    , session_(session)
     , engine_(std::make_unique<SendEngine>(std::move(texts)))
     , kindCol_(kindCol)
 {
@@ -77,7 +78,7 @@ void SendProcessWindow::closeEvent(QCloseEvent* event)
 
 bool SendProcessWindow::LoadScales(const QString& noDepartText, const QString& noScaleText)
 {
-    const DepartmentListT& departments = MainWindowSession().departmentList;
+    const DepartmentListT& departments = session_.departmentList;
     bool ok = true;
     if (departments.codes.isEmpty()) {
         MsgBox(noDepartText, MsgButtons::OkOnly, MsgIcon::Information);
@@ -149,7 +150,7 @@ void SendProcessWindow::StartRun()
     itemGrid->SetMaxRows(scales_.size());
     for (int pos = 0; pos < scales_.size(); ++pos) {
         WriteCell(pos + 1, 1, scales_[pos].department);
-        WriteCell(pos + 1, 2, GetDepartName(scales_[pos].department));
+        WriteCell(pos + 1, 2, GetDepartName(session_, scales_[pos].department));
         WriteCell(pos + 1, 3, scales_[pos].ip);
     }
     std::vector<SendEngine::DataKind> kinds = Kinds();

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QCloseEvent;
+struct Session;
 class Recordset;
 class SpreadGrid;
 
@@ -24,8 +25,9 @@ public:
 protected:
     // progressCol: the grid column of the progress texts; kindCol 0 when the
     // grid shows no kind.
-    SendProcessWindow(QWidget* parent, const QString& name, const QString& title, const QStringList& titles,
-                      int kindCol, int progressCol, SendEngine::Texts texts);
+    // session: the open database, whose department list the run reads.
+    SendProcessWindow(const Session& session, QWidget* parent, const QString& name, const QString& title,
+                      const QStringList& titles, int kindCol, int progressCol, SendEngine::Texts texts);
 
     void closeEvent(QCloseEvent* event) override;
 
@@ -58,6 +60,7 @@ private:
     void ShowFinal(bool allCompleted);
     void WriteCell(int row, int col, const QString& text);
 
+    const Session& session_;
     SpreadGrid* itemGrid;
     std::unique_ptr<SendEngine> engine_;
     std::vector<std::unique_ptr<Recordset>> departItems_;  // by department list index

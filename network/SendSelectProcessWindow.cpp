@@ -9,8 +9,8 @@ namespace {
 const QString kPluColumn = QStringLiteral("cPluNumb");
 }
 
-SendSelectProcessWindow::SendSelectProcessWindow(QWidget* parent)
-    : SendProcessWindow(parent, QStringLiteral("frmSendSelProcess"),
+SendSelectProcessWindow::SendSelectProcessWindow(const Session& session, QWidget* parent)
+    : SendProcessWindow(session, parent, QStringLiteral("frmSendSelProcess"),
                         QStringLiteral("PLU Data Select Send(PC => Scale)"),
                         {QStringLiteral("Depart No."), QStringLiteral("Depart Name"), QStringLiteral("IP Address"),
                          QStringLiteral("Progress")},

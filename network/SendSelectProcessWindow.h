@@ -10,7 +10,7 @@
 class SendSelectProcessWindow : public SendProcessWindow {
     Q_OBJECT
 public:
-    explicit SendSelectProcessWindow(QWidget* parent = nullptr);
+    explicit SendSelectProcessWindow(const Session& session, QWidget* parent = nullptr);
     ~SendSelectProcessWindow() override;
 
 protected:

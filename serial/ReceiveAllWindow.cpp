@@ -10,7 +10,6 @@
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
-#include "mainwindow/ChildWindows.h"
 #include "protocol/LinkBytes.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
@@ -67,8 +66,9 @@ void InsertOrUpdate(const QString& lookUp, const QVariantList& lookUpValues, con
 
 } // namespace
 
-ReceiveAllWindow::ReceiveAllWindow(QWidget* parent)
+ReceiveAllWindow::ReceiveAllWindow(Session& session, QWidget* parent)
     : SerialTransferWindow(parent, QStringLiteral("frmReceiveAll"), QStringLiteral("Receive Data(Scale => PC)"))
+    , session_(session)
     , kindNames_{QStringLiteral("PLU Data"), QStringLiteral("Speed Key"), QStringLiteral("Store Name"),
                 QStringLiteral("Group Name"), QStringLiteral("Operator")}
 {
@@ -127,11 +127,10 @@ void ReceiveAllWindow::SetReceiveButtons()
 
 void ReceiveAllWindow::onOpenDatabaseClicked()
 {
-    Session& session = MainWindowSession();
-    if (session.dbOpen)
-        CloseDatabase(session);
-    OpenDatabase(session, true);
-    backupButton->setEnabled(session.dbOpen);
+    if (session_.dbOpen)
+        CloseDatabase(session_);
+    OpenDatabase(session_, true);
+    backupButton->setEnabled(session_.dbOpen);
     progressLabel->setText(QString());
 }
 

@@ -16,6 +16,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+struct Session;
 
 class ReceiveAllWindow : public SerialTransferWindow {
     Q_OBJECT
@@ -24,7 +25,9 @@ public:
     // A kind whose records keep failing is asked again at most this often.
     static constexpr int kMaxReasks = 3;
 
-    explicit ReceiveAllWindow(QWidget* parent = nullptr);
+    // session: the main window's, whose database DB Open closes, opens or
+    // creates.
+    explicit ReceiveAllWindow(Session& session, QWidget* parent = nullptr);
 
     // True when bytes[start..crIndex] is a valid upload record of the kind
     // whose data hold at least the kind's fixed fields.
@@ -56,6 +59,7 @@ private:
     // The progress once a record of the current kind is stored under key.
     void ShowStoredProgress(const QString& key);
 
+    Session& session_;
     QPushButton* openDatabaseButton;
     QPushButton* backupButton;
     QPushButton* cancelButton;

@@ -9,9 +9,9 @@
 
 void RegisterSerialForms()
 {
-    RegisterChildForm(ChildForm::SerialSendSelect, [] { return new SendSelectWindow; });
-    RegisterChildForm(ChildForm::SerialSendAll, [] { return new SendAllWindow; });
-    RegisterChildForm(ChildForm::SerialReceive, [] { return new ReceiveAllWindow; });
-    RegisterChildForm(ChildForm::SerialLabelSend, [] { return new LabelSendWindow; });
-    RegisterModalForm(QStringLiteral("frmVersion"), [](QWidget* owner) { return new VersionDialog(owner); });
+    RegisterChildForm(ChildForm::SerialSendSelect, [](Session&) { return new SendSelectWindow; });
+    RegisterChildForm(ChildForm::SerialSendAll, [](Session&) { return new SendAllWindow; });
+    RegisterChildForm(ChildForm::SerialReceive, [](Session& session) { return new ReceiveAllWindow(session); });
+    RegisterChildForm(ChildForm::SerialLabelSend, [](Session&) { return new LabelSendWindow; });
+    RegisterModalForm(QStringLiteral("frmVersion"), [](Session&, QWidget* owner) { return new VersionDialog(owner); });
 }

@@ -5,11 +5,11 @@
 #include "db/DatabaseFile.h"
 #include "db/KeyDatabase.h"
 #include "db/Recordset.h"
+#include "db/Session.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
 #include "keysheet/SheetSelection.h"
-#include "mainwindow/ChildWindows.h"
 #include "speedkeys/SpeedKeyExchange.h"
 #include "widgets/WindowParts.h"
 
@@ -44,18 +44,20 @@ SpeedKeyEditorTexts NetworkEditorTexts()
     return texts;
 }
 
-// The entry of the scale list at the address's place; fallback when the
-// address is not listed.
-QString ScaleEntry(const QString& address, const QStringList& values, const QString& fallback)
+// The entry of values at the address's place in the scale list; fallback
+// when the address is not listed.
+QString ScaleEntry(const ScaleListT& scales, const QString& address, const QStringList& values,
+                   const QString& fallback)
 {
-    const int index = MainWindowSession().scaleList.addresses.indexOf(address);
+    const int index = scales.addresses.indexOf(address);
     return index >= 0 && index < values.size() ? values.at(index) : fallback;
 }
 
 } // namespace
 
-ScaleSpeedKeyEditor::ScaleSpeedKeyEditor(QWidget* parent)
-    : SpeedKeyEditor(parent, QStringLiteral("frmInSpeedKeyNewTCP"), kLayoutKeys, NetworkEditorTexts())
+ScaleSpeedKeyEditor::ScaleSpeedKeyEditor(const Session& session, QWidget* parent)
+    : SpeedKeyEditor(parent, QStringLiteral("frmInSpeedKeyNewTCP"), kLayoutKeys, NetworkEditorTexts()),
+      session_(session)
 {
     QWidget* bar = ToolBarWidget();
     choiceCaption = MakeLabel(bar, QStringLiteral("Label3"), QStringLiteral("Scale Select"));
@@ -87,19 +89,19 @@ QString ScaleSpeedKeyEditor::ChosenAddress() const
     return addressBox->currentText();
 }
 
-QString ScaleSpeedKeyEditor::GetScaleName(const QString& address)
+QString ScaleSpeedKeyEditor::GetScaleName(const QString& address) const
 {
-    return ScaleEntry(address, MainWindowSession().scaleList.names, QString());
+    return ScaleEntry(session_.scaleList, address, session_.scaleList.names, QString());
 }
 
-QString ScaleSpeedKeyEditor::GetScalePort(const QString& address)
+QString ScaleSpeedKeyEditor::GetScalePort(const QString& address) const
 {
-    return ScaleEntry(address, MainWindowSession().scaleList.ports, kDefaultPort);
+    return ScaleEntry(session_.scaleList, address, session_.scaleList.ports, kDefaultPort);
 }
 
-QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address)
+QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address) const
 {
-    return ScaleEntry(address, MainWindowSession().scaleList.departments, QString());
+    return ScaleEntry(session_.scaleList, address, session_.scaleList.departments, QString());
 }
 
 // ------------------------------------------------------------- start step
@@ -108,7 +110,7 @@ void ScaleSpeedKeyEditor::StartStep()
 {
     hasScales_ = false;
     addressBox->clear();
-    for (const QString& address : MainWindowSession().scaleList.addresses) {
+    for (const QString& address : session_.scaleList.addresses) {
         addressBox->addItem(address);
         hasScales_ = true;
     }
@@ -145,13 +147,13 @@ void ScaleSpeedKeyEditor::ScaleChosen()
 
 bool ScaleSpeedKeyEditor::ExistKeyDatabase()
 {
-    keyDbPath_ = MainWindowSession().KeyDatabasePath(ChosenAddress());
+    keyDbPath_ = session_.KeyDatabasePath(ChosenAddress());
     return !keyDbPath_.isEmpty() && QFileInfo::exists(keyDbPath_);
 }
 
 void ScaleSpeedKeyEditor::OpenKeyDatabase(bool recreate)
 {
-    keyDbPath_ = MainWindowSession().KeyDatabasePath(ChosenAddress());
+    keyDbPath_ = session_.KeyDatabasePath(ChosenAddress());
     if (keyDbPath_.isEmpty()) {
         keyRecords_.reset(); // an address that names no key database
         return;
@@ -208,16 +210,16 @@ QString ScaleSpeedKeyEditor::LayoutTable() const
 
 std::shared_ptr<Recordset> ScaleSpeedKeyEditor::ReadLayoutRows()
 {
-    if (MainWindowSession().KeyDatabasePath(ChosenAddress()).isEmpty())
+    if (session_.KeyDatabasePath(ChosenAddress()).isEmpty())
         return nullptr; // no scale chosen: there is no key database to read
-    keyDbPath_ = MainWindowSession().KeyDatabasePath(ChosenAddress());
+    keyDbPath_ = session_.KeyDatabasePath(ChosenAddress());
     keyRecords_ = OpenKeyRecordset(keyDbPath_, kKeyRowsQuery);
     return keyRecords_;
 }
 
 bool ScaleSpeedKeyEditor::ExecuteLayoutWrites(const SqlWrites& writes)
 {
-    return ExecuteKeySqlAll(writes);
+    return ExecuteKeySqlAll(keyDbPath_, writes);
 }
 
 QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const
@@ -254,7 +256,7 @@ void ScaleSpeedKeyEditor::onPrintClicked()
         MsgBox(QStringLiteral("Select the Scale."), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    keyDbPath_ = MainWindowSession().KeyDatabasePath(address);
+    keyDbPath_ = session_.KeyDatabasePath(address);
     ShowKeySheet(KeyCount() == kLayoutKeys ? QStringLiteral("frmKeySheet120TCP") : QStringLiteral("frmKeySheet60TCP"),
                  SheetSource{0, address, keyDbPath_});
 }

@@ -15,12 +15,15 @@
 
 class QComboBox;
 class SpeedKeyExchange;
+struct Session;
 struct SpeedKeyExchangeRequest;
 
 class ScaleSpeedKeyEditor : public SpeedKeyEditor {
     Q_OBJECT
 public:
-    explicit ScaleSpeedKeyEditor(QWidget* parent = nullptr);
+    // session: the open database, whose scale list the editor offers and
+    // beside which the scales' key databases lie.
+    explicit ScaleSpeedKeyEditor(const Session& session, QWidget* parent = nullptr);
     ~ScaleSpeedKeyEditor() override;
 
     bool HasScales() const { return hasScales_; }
@@ -31,9 +34,9 @@ public:
 
     // The scale's name, TCP port and department code from the scale list;
     // "", "5000" and "" when the address is not listed.
-    static QString GetScaleName(const QString& address);
-    static QString GetScalePort(const QString& address);
-    static QString GetScaleDepart(const QString& address);
+    QString GetScaleName(const QString& address) const;
+    QString GetScalePort(const QString& address) const;
+    QString GetScaleDepart(const QString& address) const;
 
     // Points KeyDbPath at the chosen scale's key database; true when the
     // file exists.
@@ -81,6 +84,7 @@ private:
     void onSendClicked();
     void onBackupClicked();
 
+    const Session& session_;
     QComboBox* addressBox;
     QLabel* scaleNameLabel;
     QPushButton* sendButton;

@@ -6,7 +6,7 @@
 
 void RegisterSpeedKeyForms()
 {
-    RegisterChildForm(ChildForm::SpeedKeyLayout, [] { return new SpeedKeyLayoutEditor; });
-    RegisterChildForm(ChildForm::ScaleSpeedKeys, [] { return new ScaleSpeedKeyEditor; });
-    RegisterChildForm(ChildForm::SixtyKeyLayout, [] { return new SixtyKeyLayoutEditor; });
+    RegisterChildForm(ChildForm::SpeedKeyLayout, [](Session&) { return new SpeedKeyLayoutEditor; });
+    RegisterChildForm(ChildForm::ScaleSpeedKeys, [](Session& session) { return new ScaleSpeedKeyEditor(session); });
+    RegisterChildForm(ChildForm::SixtyKeyLayout, [](Session&) { return new SixtyKeyLayoutEditor; });
 }

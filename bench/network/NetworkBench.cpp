@@ -130,7 +130,8 @@ void BM_SendAllToScales(benchmark::State& state)
         wall.start();
         probeClock.start();
         probe.start(kProbeMs);
-        OpenChildForm(ChildForm::NetworkSendAllProcess, [&] { return new SendAllProcessWindow(options); });
+        OpenChildForm(main.DbSession(), ChildForm::NetworkSendAllProcess,
+                      [&](Session& session) { return new SendAllProcessWindow(session, options); });
         auto* w = qobject_cast<SendAllProcessWindow*>(main.ChildWindow());
         const bool done = WaitUntil([&] { return !env.seam().messages().empty(); }, 120000);
         const double ms = double(wall.elapsed());

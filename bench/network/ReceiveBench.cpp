@@ -140,7 +140,7 @@ void BM_ReceiveItems(benchmark::State& state)
         if (stored == 0)
             ExecuteSql(QStringLiteral("DELETE FROM ItemMaster"));
         shop.env.seam().clear();
-        OpenChildForm(ChildForm::NetworkReceive);
+        OpenChildForm(shop.main.DbSession(), ChildForm::NetworkReceive);
         auto* w = qobject_cast<NetworkReceiveAllWindow*>(shop.main.ChildWindow());
         auto* box = w->findChild<QComboBox*>(QStringLiteral("cbocIPAddre"));
         box->setCurrentIndex(box->findText(shop.scale.tcp->address()));
@@ -199,7 +199,7 @@ void BM_KeyLayout120(benchmark::State& state)
                        {QString::number(key).rightJustified(3), QString::number(500 * key).rightJustified(6),
                         QStringLiteral("KEY")});
     }
-    OpenChildForm(ChildForm::ScaleSpeedKeys);
+    OpenChildForm(shop.main.DbSession(), ChildForm::ScaleSpeedKeys);
     auto* editor = qobject_cast<ScaleSpeedKeyEditor*>(shop.main.ChildWindow());
     if (!editor || !WaitUntil([editor] { return editor->Started(); })) {
         state.SkipWithError("no key editor");

@@ -38,7 +38,7 @@ SpeedKeyEditor* OpenEditor(ChildForm form)
 {
     SharedMainWindow()->CloseChildWindow();
     Settle();
-    if (!OpenChildForm(form))
+    if (!OpenChildForm(SharedMainWindow()->DbSession(), form))
         return nullptr;
     auto* editor = qobject_cast<SpeedKeyEditor*>(SharedMainWindow()->ChildWindow());
     QElapsedTimer waited;

@@ -134,7 +134,7 @@ protected:
 
     void openChildByCode(ChildForm form)
     {
-        OpenChildForm(form);
+        OpenChildForm(ShownMainWindow()->DbSession(), form);
         QWidget* child = ShownMainWindow()->ChildWindow();
         ASSERT_NE(child, nullptr) << int(form);
         seam.expectWhole(child);
@@ -190,7 +190,7 @@ protected:
             openChild(action);
         openDialog("mnu_Help_About", "frmAbout");
         openChild("mnu_Receive_Data"); // closes the database
-        OpenChildForm(ChildForm::None);
+        OpenChildForm(ShownMainWindow()->DbSession(), ChildForm::None);
         openDatabase();
     }
 
@@ -230,7 +230,7 @@ protected:
     // rows: the kinds of data it goes through, then why each scale failed.
     void walkSendRun(ChildForm form, const QString& failure)
     {
-        OpenChildForm(form);
+        OpenChildForm(ShownMainWindow()->DbSession(), form);
         auto* window = qobject_cast<SendProcessWindow*>(ShownMainWindow()->ChildWindow());
         ASSERT_NE(window, nullptr) << int(form);
         ASSERT_TRUE(WaitUntil([window] { return window->Grid().MaxRows() == 3; })) << int(form);
@@ -253,7 +253,7 @@ protected:
         walkSendRun(ChildForm::NetworkSendSelectProcess,
                     "Transmission is incompleted. - no answer within 30 s");
         walkSendRun(ChildForm::NetworkSendAllProcess, "Transmission is incomplete - refused by the scale");
-        OpenChildForm(ChildForm::None);
+        OpenChildForm(ShownMainWindow()->DbSession(), ChildForm::None);
         openDialog("mnu_File_Version", "frmVersionTCP");
 
         // A scale's own key sheets, as its speed key editor shows them.

@@ -229,7 +229,8 @@ TEST_F(DbTest, FailuresAreThrownAndShowNoBox)
         {"late select", [] { SelectRows("SELECT * FROM NoSuchTable", {}, LateColumns{}); }, ErrNo::DbEngine},
         {"write", [] { RunSql("INSERT INTO GroupName (cGroupCo) VALUES (?)", {}); }, ErrNo::DbEngine},
         {"writes", [] { RunSqlAll({{"DELETE FROM NoSuchTable", {}}}); }, ErrNo::DbEngine},
-        {"key rows unconnected", [] { SelectKeyRows("SELECT 1"); }, ErrNo::ConnectionInvalid},
+        {"key rows of no file", [] { SelectKeyRows("", "SELECT 1"); }, ErrNo::DbEngine},
+        {"key writes of no file", [] { RunKeySqlAll("", {{"DELETE FROM SpeedKey", {}}}); }, ErrNo::DbEngine},
     };
     for (const Case& c : cases)
         EXPECT_EQ(numberOf(c.step), c.number) << c.what;

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "db/DataAccess.h"
 #include "db/KeyDatabase.h"
+#include "db/SqlDb.h"
 #include "desktop/ReportedDataAccess.h"
 
 #include <QFile>
@@ -51,7 +52,7 @@ TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(rs->FieldCount(), 11);
-    EXPECT_TRUE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)",
+    EXPECT_TRUE(ExecuteKeySql(keyDb, "INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES (?, ?, ?)",
                               {"  1", "    12", "Ali'nin"}));
     rs = OpenKeyRecordset(keyDb, "SELECT * FROM SpeedKey WHERE Val(cPreKeyN) = ?", {1});
     ASSERT_TRUE(rs);
@@ -62,8 +63,8 @@ TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
     EXPECT_TRUE(messages().isEmpty());
 
     // Over-wide and duplicate rows are refused with a "Qel51" box.
-    EXPECT_FALSE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {"1234"}));
-    EXPECT_FALSE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {"  1"}));
+    EXPECT_FALSE(ExecuteKeySql(keyDb, "INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {"1234"}));
+    EXPECT_FALSE(ExecuteKeySql(keyDb, "INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {"  1"}));
     ASSERT_EQ(env.seam().messages().size(), 2u);
     EXPECT_EQ(env.seam().messages()[0].title, "Qel51");
     EXPECT_EQ(env.seam().messages()[0].icon, MsgIcon::None);
@@ -74,6 +75,65 @@ TEST_F(DbTest, KeyDatabaseIsCreatedReadAndWritten)
     EXPECT_FALSE(IsDatabaseInUse(keyDb));
     DeleteDatabaseFile(keyDb);
     EXPECT_FALSE(QFileInfo::exists(keyDb));
+}
+
+namespace {
+
+// The key numbers stored in a key database, read apart from the key connection.
+std::vector<int> KeysIn(const QString& keyDb)
+{
+    auto rows = sqldb::Snapshot(*sqldb::Acquire(keyDb), "SELECT cPreKeyN FROM SpeedKey ORDER BY cPreKeyN");
+    std::vector<int> keys;
+    for (; !rows->Eof(); rows->MoveNext())
+        keys.push_back(rows->Text("cPreKeyN").trimmed().toInt());
+    return keys;
+}
+
+} // namespace
+
+// Each write reaches the key database it names, whichever was connected
+// last: the speed key editor and a key sheet of another scale take turns.
+TEST_F(DbTest, KeyWritesReachTheFileTheyNameWhicheverWasConnectedLast)
+{
+    openDb("Market");
+    // A step reads one of the two files (the editor shows its layout, a
+    // sheet opens) or writes it (a save, a sheet's close).
+    struct Step {
+        bool write;
+        int file;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"the editor saves after a sheet of the other scale opened", {{false, 0}, {false, 1}, {true, 0}}},
+        {"a sheet stores after the editor read its scale again", {{false, 1}, {false, 0}, {true, 1}}},
+        {"a write before its file was ever read", {{false, 0}, {true, 1}}},
+        {"turns of both", {{false, 0}, {false, 1}, {true, 0}, {true, 1}, {false, 0}, {true, 1}, {true, 0}}},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        const QString files[] = {session.KeyDatabasePath(QString("10.0.%1.2").arg(n)),
+                                 session.KeyDatabasePath(QString("10.0.%1.3").arg(n))};
+        std::vector<int> written[2];
+        for (const QString& file : files)
+            CreateKeyDatabase(file);
+        int key = 0;
+        for (const Step& step : c.steps) {
+            const QString& file = files[step.file];
+            if (!step.write) {
+                ASSERT_NE(OpenKeyRecordset(file, "SELECT cPreKeyN FROM SpeedKey"), nullptr) << c.what;
+                continue;
+            }
+            const QString keyText = QString::number(++key).rightJustified(3);
+            EXPECT_TRUE(ExecuteKeySqlAll(file, {{"INSERT INTO SpeedKey (cPreKeyN) VALUES (?)", {keyText}}})) << c.what;
+            written[step.file].push_back(key);
+        }
+        EXPECT_EQ(KeysIn(files[0]), written[0]) << c.what;
+        EXPECT_EQ(KeysIn(files[1]), written[1]) << c.what;
+    }
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(DbTest, CreateKeyDatabaseLeavesAnExistingFileAlone)
@@ -104,9 +164,9 @@ TEST_F(DbTest, KeyConnectFailureShowsBothBoxes)
         EXPECT_EQ(box.icon, MsgIcon::None);
         EXPECT_EQ(box.buttons, MsgButtons::OkOnly);
     }
-    // No connection: a statement is refused with one box.
+    // No file to connect: a statement is refused with one box.
     env.seam().clear();
-    EXPECT_FALSE(ExecuteKeySql("DELETE FROM SpeedKey"));
+    EXPECT_FALSE(ExecuteKeySql(keyDb, "DELETE FROM SpeedKey"));
     EXPECT_EQ(env.seam().messages().size(), 1u);
 }
 

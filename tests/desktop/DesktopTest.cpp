@@ -1,4 +1,5 @@
 #include "core/AppError.h"
+#include "db/Session.h"
 #include "desktop/Desktop.h"
 #include "desktop/ErrorMessage.h"
 #include "mainwindow/ChildWindows.h"
@@ -72,26 +73,38 @@ TEST(Delay, WaitsAtLeastTheTimeAsked)
     EXPECT_GE(clock.elapsed(), 10);
 }
 
+// Each factory is handed the session the window is made for.
 TEST(ChildForms, RegisteredFactoriesAreFoundByCodeAndName)
 {
+    Session session;
+    const Session* madeFor = nullptr;
     constexpr ChildForm kTestForm = ChildForm::NetworkReceive; // nothing registers it here
     EXPECT_FALSE(HasChildForm(kTestForm));
-    EXPECT_EQ(CreateChildForm(kTestForm), nullptr);
-    RegisterChildForm(kTestForm, [] {
+    EXPECT_EQ(CreateChildForm(kTestForm, session), nullptr);
+    RegisterChildForm(kTestForm, [&madeFor](Session& given) {
+        madeFor = &given;
         auto* w = new QWidget;
         w->setObjectName("frmTest");
         return w;
     });
     EXPECT_TRUE(HasChildForm(kTestForm));
-    std::unique_ptr<QWidget> child(CreateChildForm(kTestForm));
+    std::unique_ptr<QWidget> child(CreateChildForm(kTestForm, session));
     EXPECT_EQ(child->objectName(), "frmTest");
+    EXPECT_EQ(madeFor, &session);
+    RegisterChildForm(kTestForm, nullptr);
 
-    EXPECT_EQ(CreateModalForm("frmTestModal", nullptr), nullptr);
-    RegisterModalForm("frmTestModal", [](QWidget* owner) { return new QDialog(owner); });
+    madeFor = nullptr;
+    EXPECT_EQ(CreateModalForm("frmTestModal", session, nullptr), nullptr);
+    RegisterModalForm("frmTestModal", [&madeFor](Session& given, QWidget* owner) {
+        madeFor = &given;
+        return new QDialog(owner);
+    });
     QWidget owner;
-    QDialog* dialog = CreateModalForm("frmTestModal", &owner);
+    QDialog* dialog = CreateModalForm("frmTestModal", session, &owner);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_EQ(madeFor, &session);
+    RegisterModalForm("frmTestModal", nullptr);
 }
 
 // The desktop's save dialog behind the seam: a Save button, the overwrite

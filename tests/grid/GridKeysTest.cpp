@@ -31,7 +31,7 @@ protected:
     {
         Settings().iniPath = env.home() + "/Qel.ini";
         Settings().communicationType = "RS232C";
-        RegisterChildForm(kChildCode, [] {
+        RegisterChildForm(kChildCode, [](Session&) {
             auto* w = new QWidget;
             auto* grid = new SpreadGrid(w);
             grid->setObjectName("grid");
@@ -55,7 +55,7 @@ protected:
         ShownMainWindow()->show();
         ShownMainWindow()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(ShownMainWindow()));
-        ASSERT_TRUE(OpenChildForm(kChildCode));
+        ASSERT_TRUE(OpenChildForm(ShownMainWindow()->DbSession(), kChildCode));
         child = ShownMainWindow()->ChildWindow();
         ASSERT_NE(child, nullptr);
         grid = child->findChild<SpreadGrid*>("grid");

@@ -44,7 +44,7 @@ QString ImportTest::Fixture(const QString& name)
 
 ImportWindow* ImportTest::OpenImportWindow(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(form));
+    EXPECT_TRUE(OpenChildForm(main->DbSession(), form));
     return qobject_cast<ImportWindow*>(main->ChildWindow());
 }
 

@@ -133,6 +133,28 @@ TEST_F(TextImportTest, InstructionsListTheStoredLayout)
     EXPECT_EQ(lines[21], "                  (Text-10, 0, 0, 0)");
 }
 
+// The window the menu opens names the database the main window has open;
+// once the main window has opened another, the next window names that one.
+TEST_F(TextImportTest, TheMenusWindowNamesTheDatabaseOfTheMainWindow)
+{
+    const auto openedDbLine = [this] {
+        main->MenuAction("mnu_File_Conv_Text")->trigger();
+        auto* w = qobject_cast<ImportWindow*>(main->ChildWindow());
+        EXPECT_NE(w, nullptr);
+        if (!w || !WaitUntil([&] { return !Label(w, "Label1").isEmpty(); }))
+            return QString();
+        return Label(w, "Label1").split("\r\n").value(3);
+    };
+    const QString prefix = "                     Opened the DB name : [";
+    EXPECT_EQ(openedDbLine(), prefix + env.home() + "/DATA/shop.mdb]");
+
+    env.seam().pushFile(env.home() + "/DATA/other.mdb");
+    main->MenuAction("mnu_File_Open")->trigger();
+    ASSERT_TRUE(main->DbSession().dbOpen);
+    ASSERT_EQ(main->DbSession().dbPath, env.home() + "/DATA/other.mdb");
+    EXPECT_EQ(openedDbLine(), prefix + env.home() + "/DATA/other.mdb]");
+}
+
 namespace {
 // A text file of many items in the fixtures' layout.
 QString WriteManyLines(const QString& path, int count)

@@ -104,14 +104,15 @@ protected:
         return rows;
     }
 
-    // One key row with its look: key number, caption, back and text colour.
+    // One key row with its look: key number, caption, back and text colour;
+    // in the key database of keyDatabase when one is named, else in the main one.
     static void insertKey(const QString& table, int key, const QString& caption, int back = 16777215, int text = 0,
-                          const QString& plu = "     0", bool keyDatabase = false)
+                          const QString& plu = "     0", const QString& keyDatabase = QString())
     {
         const QString sql = "INSERT INTO " + table + " (cPreKeyN, cPrePluN, cPreItmN, cPreback, cPrecolor, cPrefont) "
                                                      "VALUES (?, ?, ?, ?, ?, 'Arial')";
         const QVariantList values{QString("%1").arg(key, 3), plu, caption, QString::number(back), QString::number(text)};
-        ASSERT_TRUE(keyDatabase ? ExecuteKeySql(sql, values) : ExecuteSql(sql, values));
+        ASSERT_TRUE(!keyDatabase.isEmpty() ? ExecuteKeySql(keyDatabase, sql, values) : ExecuteSql(sql, values));
     }
 
     // Pixels of the sheet's image inside a rectangle of twips that have the

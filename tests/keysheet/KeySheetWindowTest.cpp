@@ -312,7 +312,7 @@ TEST_F(KeySheetTest, PressOnAKeySelectsItAndTheRightButtonPopsUpTheMenu)
 TEST_F(KeySheetTest, NetworkSheetWorksOnTheScalesKeyDatabase)
 {
     useKeyDatabase("192.168.1.20");
-    insertKey("SpeedKey", 2, "PEAR", 255, 0, "     7", true);
+    insertKey("SpeedKey", 2, "PEAR", 255, 0, "     7", sheetSource.keyDbPath);
     auto sheet = openSheet("frmKeySheet60TCP");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>("lblScaleName")->text(), "192.168.1.20");
@@ -342,7 +342,7 @@ TEST_F(KeySheetTest, NetworkSheetWorksOnTheScalesKeyDatabase)
 TEST_F(KeySheetTest, KeyDatabaseGoneAtClosingWritesNothing)
 {
     useKeyDatabase("10.0.0.7");
-    insertKey("SpeedKey", 1, "KEEP", 255, 0, "     1", true);
+    insertKey("SpeedKey", 1, "KEEP", 255, 0, "     1", sheetSource.keyDbPath);
     const QString stored = sheetSource.keyDbPath;
     auto sheet = openSheet("frmKeySheet60TCP");
     ASSERT_NE(sheet, nullptr);

@@ -31,7 +31,7 @@ protected:
     {
         if (lastSheet)
             lastSheet->SetSelectedKey(index);
-        return std::unique_ptr<QDialog>(CreateModalForm(name, lastSheet.data()));
+        return std::unique_ptr<QDialog>(CreateModalForm(name, session, lastSheet.data()));
     }
     static void click(QDialog& dialog, const char* button)
     {
@@ -45,7 +45,8 @@ protected:
     std::unique_ptr<KeySheetWindow> filledSheet(const QString& form, int keys, bool network = false)
     {
         for (int key = 1; key <= keys; ++key)
-            insertKey(network ? "SpeedKey" : "SpeedKey01", key, QString("K%1").arg(key), 255, 0, "     0", network);
+            insertKey(network ? "SpeedKey" : "SpeedKey01", key, QString("K%1").arg(key), 255, 0, "     0",
+                      network ? sheetSource.keyDbPath : QString());
         return openSheet(form);
     }
 };

@@ -35,10 +35,12 @@ namespace mainwindow_tests {
 
 namespace {
 
-// A stand-in child window that counts how often a form was opened. Its
-// factories go with it: the registry outlives the test.
+// A stand-in child window that counts how often a form was opened and
+// notes the session it was made for. Its factories go with it: the
+// registry outlives the test.
 struct ChildCounter {
     std::map<ChildForm, int> opened;
+    std::map<ChildForm, const Session*> madeFor;
     std::vector<ChildForm> registered;
     ~ChildCounter()
     {
@@ -48,8 +50,9 @@ struct ChildCounter {
     void registerCode(ChildForm code)
     {
         registered.push_back(code);
-        RegisterChildForm(code, [this, code] {
+        RegisterChildForm(code, [this, code](Session& session) {
             ++opened[code];
+            madeFor[code] = &session;
             auto* w = new QWidget;
             w->setObjectName(QString("child%1").arg(int(code)));
             return w;
@@ -77,6 +80,8 @@ protected:
         return a;
     }
     void trigger(const char* name) { action(name)->trigger(); }
+    // The switcher as the main window's commands call it.
+    static bool openChild(ChildForm code) { return OpenChildForm(ShownMainWindow()->DbSession(), code); }
 
     TestEnv env;
     ChildCounter children;
@@ -378,7 +383,7 @@ TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
         if (c.code != ChildForm::None)
             children.registerCode(c.code);
         for (const char* version : {"frmVersion", "frmVersionTCP"})
-            RegisterModalForm(version, [version](QWidget* owner) {
+            RegisterModalForm(version, [version](Session&, QWidget* owner) {
                 auto* d = new QDialog(owner);
                 d->setObjectName(version);
                 return d;
@@ -387,7 +392,7 @@ TEST_F(MainWindow, CommandsNeedingADatabaseStopWhenNoneIsOpened)
     for (const Command& c : commands) {
         const std::string what = std::string(c.name) + " " + c.type;
         Settings().communicationType = c.type;
-        ASSERT_TRUE(OpenChildForm(kPrevious));
+        ASSERT_TRUE(openChild(kPrevious));
         env.seam().clear();
         trigger(c.name); // the open dialog is cancelled
         ASSERT_FALSE(env.seam().calls().empty()) << what;
@@ -417,20 +422,30 @@ TEST_F(MainWindow, TheRuleOpensADatabaseAndTheCommandGoesOn)
     EXPECT_TRUE(env.seam().calls().empty());
 }
 
-// The windows inside the main window read the database it opened, and
-// nothing is left to read once it is gone.
-TEST_F(MainWindow, TheWindowsReachTheSessionOfTheMainWindowWhileItLives)
+// The windows the commands open are made for the database the main window
+// opened, with the lists it loaded.
+TEST_F(MainWindow, CommandsMakeTheirWindowsForTheSessionOfTheMainWindow)
 {
-    EXPECT_EQ(&MainWindowSession(), &ShownMainWindow()->DbSession());
+    const Session& session = ShownMainWindow()->DbSession();
     env.seam().pushFile(env.home() + "/DATA/shop.mdb");
     trigger("mnu_File_Open");
-    ASSERT_TRUE(MainWindowSession().dbOpen);
-    EXPECT_EQ(MainWindowSession().dbPath, env.home() + "/DATA/shop.mdb");
-    EXPECT_EQ(MainWindowSession().departmentList.codes, QStringList{"  0"}); // loaded as it opened
-    EXPECT_EQ(MainWindowSession().scaleList.addresses, QStringList{""});
+    ASSERT_TRUE(session.dbOpen);
+    EXPECT_EQ(session.dbPath, env.home() + "/DATA/shop.mdb");
+    EXPECT_EQ(session.departmentList.codes, QStringList{"  0"}); // loaded as it opened
+    EXPECT_EQ(session.scaleList.addresses, QStringList{""});
+    const std::pair<const char*, ChildForm> commands[] = {
+        {"mnu_File_Conv", ChildForm::ExcelImport},
+        {"mnu_File_Scale", ChildForm::ScaleEditor},
+        {"mnu_Input_Item", ChildForm::ItemEditor},
+        {"mnu_Trans_All", ChildForm::SerialSendAll},
+    };
+    for (const auto& [name, code] : commands) {
+        children.registerCode(code);
+        trigger(name);
+        EXPECT_EQ(children.opened[code], 1) << name;
+        EXPECT_EQ(children.madeFor[code], &session) << name;
+    }
     CloseDatabase(ShownMainWindow()->DbSession());
-    delete ShownMainWindow();
-    EXPECT_THROW(MainWindowSession(), std::logic_error);
 }
 
 TEST_F(MainWindow, CompactWorksOnTheOpenDatabase)
@@ -504,14 +519,14 @@ TEST_F(MainWindow, OneChildAtATimeAndReopeningLoadsAFreshWindow)
 {
     children.registerCode(ChildForm::ItemEditor);
     children.registerCode(ChildForm::ShopNameEditor);
-    ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
+    ASSERT_TRUE(openChild(ChildForm::ItemEditor));
     QPointer<QWidget> first = ShownMainWindow()->ChildWindow();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
-    ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
+    ASSERT_TRUE(openChild(ChildForm::ItemEditor));
     EXPECT_TRUE(WaitUntil([&] { return first.isNull(); }));
     EXPECT_EQ(children.opened[ChildForm::ItemEditor], 2);
-    ASSERT_TRUE(OpenChildForm(ChildForm::ShopNameEditor));
+    ASSERT_TRUE(openChild(ChildForm::ShopNameEditor));
     EXPECT_EQ(ShownMainWindow()->ChildWindow()->objectName(), QString("child%1").arg(int(ChildForm::ShopNameEditor)));
     EXPECT_TRUE(WaitUntil([&] { return ShownMainWindow()->MdiArea()->subWindowList().size() == 1; }));
 }
@@ -519,8 +534,8 @@ TEST_F(MainWindow, OneChildAtATimeAndReopeningLoadsAFreshWindow)
 TEST_F(MainWindow, UnregisteredCodesCloseTheChildAndOpenNothing)
 {
     children.registerCode(ChildForm::ItemEditor);
-    ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
-    EXPECT_TRUE(OpenChildForm(ChildForm::SerialReceive)); // no window registered for it here
+    ASSERT_TRUE(openChild(ChildForm::ItemEditor));
+    EXPECT_TRUE(openChild(ChildForm::SerialReceive)); // no window registered for it here
     EXPECT_EQ(CurrentChildForm(), ChildForm::SerialReceive);
     EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr);
     // Codes outside the table open nothing even with a window behind them.
@@ -528,25 +543,25 @@ TEST_F(MainWindow, UnregisteredCodesCloseTheChildAndOpenNothing)
     for (ChildForm code : {static_cast<ChildForm>(outside), static_cast<ChildForm>(outside + 1000),
                            static_cast<ChildForm>(-1), ChildForm::None}) {
         children.registerCode(code);
-        ASSERT_TRUE(OpenChildForm(ChildForm::ItemEditor));
-        EXPECT_TRUE(OpenChildForm(code)) << int(code);
+        ASSERT_TRUE(openChild(ChildForm::ItemEditor));
+        EXPECT_TRUE(openChild(code)) << int(code);
         EXPECT_EQ(CurrentChildForm(), code) << int(code);
         EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr) << int(code);
         EXPECT_EQ(children.opened.count(code), 0u) << int(code);
     }
-    EXPECT_TRUE(OpenChildForm(ChildForm::None));
+    EXPECT_TRUE(openChild(ChildForm::None));
     EXPECT_EQ(CurrentChildForm(), ChildForm::None);
 }
 
 TEST_F(MainWindow, AChildThatClosesItselfLeavesTheAreaEmpty)
 {
     children.registerCode(ChildForm::GroupEditor);
-    ASSERT_TRUE(OpenChildForm(ChildForm::GroupEditor));
+    ASSERT_TRUE(openChild(ChildForm::GroupEditor));
     ShownMainWindow()->ChildWindow()->close();
     EXPECT_TRUE(WaitUntil([&] { return ShownMainWindow()->MdiArea()->subWindowList().isEmpty(); }));
     EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr);
     EXPECT_EQ(CurrentChildForm(), ChildForm::GroupEditor);
-    EXPECT_TRUE(OpenChildForm(ChildForm::GroupEditor));
+    EXPECT_TRUE(openChild(ChildForm::GroupEditor));
 }
 
 namespace {
@@ -565,18 +580,18 @@ struct CountingChild : QWidget {
 TEST_F(MainWindow, SwitchingRunsTheCloseHandlingOfTheOpenChild)
 {
     int closes = 0;
-    RegisterChildForm(ChildForm::GroupEditor, [&] { return new CountingChild(&closes); });
-    ASSERT_TRUE(OpenChildForm(ChildForm::GroupEditor));
+    RegisterChildForm(ChildForm::GroupEditor, [&](Session&) { return new CountingChild(&closes); });
+    ASSERT_TRUE(openChild(ChildForm::GroupEditor));
     QPointer<QWidget> child = ShownMainWindow()->ChildWindow();
-    ASSERT_TRUE(OpenChildForm(ChildForm::None));
+    ASSERT_TRUE(openChild(ChildForm::None));
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(WaitUntil([&] { return child.isNull(); }));
 }
 
 TEST_F(MainWindow, AFailingChildWindowIsReported)
 {
-    RegisterChildForm(ChildForm::OperatorEditor, []() -> QWidget* { throw std::runtime_error("no such table"); });
-    EXPECT_FALSE(OpenChildForm(ChildForm::OperatorEditor));
+    RegisterChildForm(ChildForm::OperatorEditor, [](Session&) -> QWidget* { throw std::runtime_error("no such table"); });
+    EXPECT_FALSE(openChild(ChildForm::OperatorEditor));
     EXPECT_EQ(CurrentChildForm(), ChildForm::OperatorEditor);
     EXPECT_EQ(env.seam().messages().at(0).text, "<Error>\r\nno such table\r\nNumber : 0");
 }
@@ -585,18 +600,19 @@ TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
 {
     ShownMainWindow()->DbSession().dbOpen = true;
     children.registerCode(ChildForm::ItemEditor);
-    RegisterModalForm("frmVersion", [](QWidget* owner) {
+    RegisterModalForm("frmVersion", [](Session&, QWidget* owner) {
         auto* d = new QDialog(owner);
         d->setObjectName("frmVersion");
         return d;
     });
-    RegisterModalForm("frmVersionTCP", [](QWidget* owner) {
+    RegisterModalForm("frmVersionTCP", [](Session& session, QWidget* owner) {
         auto* d = new QDialog(owner);
         d->setObjectName("frmVersionTCP");
         EXPECT_EQ(owner, ShownMainWindow());
+        EXPECT_EQ(&session, &ShownMainWindow()->DbSession()); // the dialog offers the session's scales
         return d;
     });
-    OpenChildForm(ChildForm::ItemEditor);
+    openChild(ChildForm::ItemEditor);
     trigger("mnu_File_Version");
     EXPECT_EQ(CurrentChildForm(), ChildForm::None);
     EXPECT_EQ(ShownMainWindow()->ChildWindow(), nullptr);
@@ -609,7 +625,7 @@ TEST_F(MainWindow, VersionClosesTheChildAndShowsTheVersionDialogOfTheType)
 TEST_F(MainWindow, ComPortAndAboutLeaveTheChildOpenOptionClosesIt)
 {
     children.registerCode(ChildForm::ItemEditor);
-    OpenChildForm(ChildForm::ItemEditor);
+    openChild(ChildForm::ItemEditor);
     // Each dialog is owned by the main window (and so centred on it).
     for (int i = 0; i < 3; ++i)
         env.seam().pushModal([](QDialog& d) {
@@ -630,7 +646,7 @@ TEST_F(MainWindow, ComPortAndAboutLeaveTheChildOpenOptionClosesIt)
 TEST_F(MainWindow, PopupEntriesShowTheStyleDialogsWithoutOwner)
 {
     for (const char* name : {"frmFont60", "frmSelect60", "frmFont120", "frmSelect120"}) {
-        RegisterModalForm(name, [name](QWidget* owner) {
+        RegisterModalForm(name, [name](Session&, QWidget* owner) {
             EXPECT_EQ(owner, nullptr);
             auto* d = new QDialog;
             d->setObjectName(name);

@@ -68,7 +68,7 @@ protected:
         }
         case Window::Version: {
             Settings().scaleVersion = "V1";
-            dialog_ = std::make_unique<NetworkVersionDialog>(main.get());
+            dialog_ = std::make_unique<NetworkVersionDialog>(main->DbSession(), main.get());
             auto* box = dialog_->findChild<QComboBox*>("cbocIPAddre");
             box->setCurrentIndex(box->findText(s.ip));
             dialog_->findChild<QPushButton*>("cmdSave")->click();

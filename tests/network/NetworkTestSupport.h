@@ -114,6 +114,6 @@ inline const QByteArray kNak("\x15", 1);
 template <class W>
 W* NetworkWindowTest::OpenChild(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(form));
+    EXPECT_TRUE(OpenChildForm(main->DbSession(), form));
     return qobject_cast<W*>(main->ChildWindow());
 }

@@ -34,7 +34,7 @@ TEST_F(VersionTest, AReplyIsRecordedEverywhere)
 {
     NetScale& s = AddScale("  1", true, "COUNTER");
     s.sim->setVersionText(QByteArray("TEVRA LS V2.10"));
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     EXPECT_EQ(dialog.windowTitle(), "Scale Version Check");
     EXPECT_EQ(dialog.findChild<QPushButton*>("cmdSave")->toolTip(),
               "The version is checked by communicating with the connected electronic scale.");
@@ -66,7 +66,7 @@ TEST_F(VersionTest, AWrongChecksumIsAcceptedAndABrokenLengthAnsweredWithNak)
     NetScale& s = AddScale("  1");
     s.sim->setVersionText(QByteArray("V9"));
     s.sim->misbehave(FrameRule{.on = Kind::VersionReply, .nth = 0, .fault = Fault::BadChecksum});
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
@@ -94,7 +94,7 @@ TEST_F(VersionTest, ALineEndThatComesApartGetsNoAnswerOfItsOwn)
     s.sim->setVersionText(QByteArray("V3"));
     for (Kind kind : {Kind::Enq, Kind::VersionReply})
         s.sim->misbehave(FrameRule{.on = kind, .nth = 0, .fault = Fault::CrApart, .times = -1, .ms = 30});
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), "Transmission is completed.");
@@ -109,7 +109,7 @@ TEST_F(VersionTest, TheReplyTimeOutNeverEndsEarly)
 {
     NetScale& s = AddScale("  1");
     s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     EndingClock ending(*main, *s.sim);
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
@@ -128,7 +128,7 @@ TEST_P(VersionFailureTest, EndsWithItsTextAndMenusBack)
     Settings().scaleVersion = "V1";
     main->SetPanelText(3, "V1");
     GetParam().arrange(s);
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     Confirm(dialog, s.ip);
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(LastMessage(), GetParam().message);
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VersionTest, NoAddressChosenAsksForOne)
 {
     AddScale("  1");
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     EXPECT_EQ(dialog.findChild<QComboBox*>("cbocIPAddre")->currentText(), "");
     dialog.findChild<QPushButton*>("cmdSave")->click();
     ASSERT_EQ(MessageCount(), 1);
@@ -187,7 +187,7 @@ TEST_F(VersionTest, NoAddressChosenAsksForOne)
 TEST_F(VersionTest, APortThatIsNoNumberIsNamedAndNothingConnects)
 {
     AddScaleRow("127.0.0.9", "ABCD", "  1");
-    NetworkVersionDialog dialog(main.get());
+    NetworkVersionDialog dialog(main->DbSession(), main.get());
     Confirm(dialog, "127.0.0.9");
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(LastMessage(), "Port is not a number 1-9999");
@@ -200,7 +200,7 @@ TEST_F(VersionTest, ClosingTheDialogMidRunStopsTheLinkAndGivesTheMenusBack)
     NetScale& s = AddScale("  1");
     s.sim->misbehave(FrameRule{.on = Kind::VersionRequest, .fault = Fault::Silent});
     {
-        NetworkVersionDialog dialog(main.get());
+        NetworkVersionDialog dialog(main->DbSession(), main.get());
         Confirm(dialog, s.ip);
         ASSERT_TRUE(WaitUntil([&] { return s.sim->count(Kind::VersionRequest) == 0 && !s.sim->frames().isEmpty() &&
                                            s.sim->frames().back().kind == Kind::VersionRequest; }));

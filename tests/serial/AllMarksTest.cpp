@@ -161,7 +161,7 @@ TEST_F(AllMarksTest, EveryMarkIsStoredBeforeTheWindowOrTheDatabaseGoes)
     const std::pair<const char*, std::function<void(SendSelectWindow*)>> ways[] = {
         {"Cancel", [](SendSelectWindow* w) { Click(w, "cmdCancel"); }},
         {"the frame's close", [this](SendSelectWindow*) { main->CloseChildWindow(); }},
-        {"another window opened", [](SendSelectWindow*) { OpenChildForm(ChildForm::SerialSendAll); }},
+        {"another window opened", [this](SendSelectWindow*) { OpenChildForm(main->DbSession(), ChildForm::SerialSendAll); }},
         {"the database closed", [this](SendSelectWindow*) { CloseDatabase(main->DbSession()); }}, // last: it stays closed
     };
     for (const auto& [way, leave] : ways) {

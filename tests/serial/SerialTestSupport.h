@@ -138,7 +138,7 @@ QByteArray PadLeft(const QByteArray& text, int width);
 template <class W>
 W* SerialWindowTest::OpenChild(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(form));
+    EXPECT_TRUE(OpenChildForm(main->DbSession(), form));
     return qobject_cast<W*>(main->ChildWindow());
 }
 

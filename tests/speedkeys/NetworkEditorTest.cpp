@@ -28,6 +28,7 @@ namespace {
 // commands while they run as a real exchange's link does.
 class RecordingKeyEditor : public ScaleSpeedKeyEditor {
 public:
+    using ScaleSpeedKeyEditor::ScaleSpeedKeyEditor;
     std::vector<SpeedKeyExchangeRequest> sends, receives;
     std::shared_ptr<int> stops = std::make_shared<int>(0); // outlives the window
 
@@ -226,7 +227,7 @@ TEST_F(NetworkEditorTest, WithoutScalesTheCommandsAskForOne)
 TEST_F(NetworkEditorTest, SendAndReceiveStartTheExchangeWithTheScaleTheyFound)
 {
     AddShop();
-    auto* w = new RecordingKeyEditor;
+    auto* w = new RecordingKeyEditor(main->DbSession());
     main->ShowChildWindow(w);
     editor = w;
     ASSERT_TRUE(WaitUntil([w] { return w->Started(); }));
@@ -274,7 +275,7 @@ TEST_F(NetworkEditorTest, SendAndReceiveStartTheExchangeWithTheScaleTheyFound)
 TEST_F(NetworkEditorTest, ClosingDuringAnExchangeStopsIt)
 {
     AddShop();
-    auto* w = new RecordingKeyEditor;
+    auto* w = new RecordingKeyEditor(main->DbSession());
     main->ShowChildWindow(w);
     editor = w;
     ASSERT_TRUE(WaitUntil([w] { return w->Started(); }));

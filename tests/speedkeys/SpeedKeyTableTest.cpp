@@ -72,8 +72,8 @@ TEST_F(SpeedKeyTableTest, OldFilesTakeLongFontFamiliesAndNoKeyLosesItsRow)
     DbTable narrowKeys = WithNarrowFontColumn({KeyDbTable()}).front();
     sqldb::CreateDatabaseFile(keyDb, {narrowKeys});
     ASSERT_TRUE(OpenKeyRecordset(keyDb, "SELECT cPreKeyN FROM SpeedKey"));
-    EXPECT_TRUE(ExecuteKeySql("INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  1', '     0', '')"));
-    EXPECT_TRUE(ExecuteKeySql("UPDATE SpeedKey SET cPrefont = ? WHERE Val(cPreKeyN) = ?", {kLongFamily, 1}));
+    EXPECT_TRUE(ExecuteKeySql(keyDb, "INSERT INTO SpeedKey (cPreKeyN, cPrePluN, cPreItmN) VALUES ('  1', '     0', '')"));
+    EXPECT_TRUE(ExecuteKeySql(keyDb, "UPDATE SpeedKey SET cPrefont = ? WHERE Val(cPreKeyN) = ?", {kLongFamily, 1}));
     auto keys = Rows(keyDb, "SpeedKey");
     ASSERT_EQ(keys->RecordCount(), 1);
     keys->MoveFirst();

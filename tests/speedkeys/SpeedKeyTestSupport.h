@@ -74,7 +74,7 @@ protected:
 template <class W>
 W* SpeedKeyTest::OpenEditor(ChildForm form)
 {
-    EXPECT_TRUE(OpenChildForm(form));
+    EXPECT_TRUE(OpenChildForm(main->DbSession(), form));
     auto* w = qobject_cast<W*>(main->ChildWindow());
     editor = w;
     if (w) {

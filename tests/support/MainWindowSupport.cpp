@@ -20,7 +20,7 @@
 void OpenTestDatabase(TestEnv& env, const QString& path)
 {
     env.seam().pushFile(path);
-    OpenDatabase(MainWindowSession(), false);
+    OpenDatabase(ShownMainWindow()->DbSession(), false);
     env.seam().clear();
 }
 
@@ -106,7 +106,7 @@ void ExpectChildWindowsFillTheArea(MainWindow& main, std::initializer_list<Child
 {
     for (ChildForm form : forms) {
         SCOPED_TRACE(int(form));
-        ASSERT_TRUE(OpenChildForm(form));
+        ASSERT_TRUE(OpenChildForm(main.DbSession(), form));
         QWidget* window = main.ChildWindow();
         ASSERT_TRUE(window);
         QApplication::processEvents();
