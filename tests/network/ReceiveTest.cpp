@@ -487,11 +487,7 @@ TEST_P(RefusedItemTest, IsReportedOnceAfterTheEnding)
     auto* w = Open();
     Receive(w, s.ip);
     ASSERT_TRUE(WaitUntil([&] { return MessageCount() >= 2 && MenusEnabled(); }, 30000));
-    WaitUntil([] { return false; }, 200); // no box comes after the last
-    const std::vector<SeamCall> boxes = env.seam().messages();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[0].text.startsWith("<Error>\r\ndisk full")) << boxes[0].text.toStdString();
-    EXPECT_EQ(boxes[1].text, "Transmission is incomplete.");
+    EXPECT_TRUE(ErrorBoxThen(env.seam(), "disk full", "Transmission is incomplete."));
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(),
               "Transmission is incomplete. - the database refused it: disk full");
     EXPECT_EQ(Stored(1, "cItmNam1"), "A");

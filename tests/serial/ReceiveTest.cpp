@@ -445,11 +445,7 @@ TEST_P(RefusedRecordTest, IsReportedOnceAfterTheEnding)
     Check(w, {"chkItemMaster"});
     Receive(w);
     ASSERT_TRUE(WaitUntil([&] { return env.seam().messages().size() >= 2 && MenusEnabled(); }, 30000));
-    WaitUntil([] { return false; }, 200); // no box comes after the last
-    const std::vector<SeamCall> boxes = env.seam().messages();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[0].text.startsWith("<Error>\r\ndisk full")) << boxes[0].text.toStdString();
-    EXPECT_EQ(boxes[1].text, "Transmission is incomplete.");
+    EXPECT_TRUE(ErrorBoxThen(env.seam(), "disk full", "Transmission is incomplete."));
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(),
               "Transmission is incomplete. - the database refused it: disk full");
     EXPECT_EQ(RequestsFor('0'), 1 + ReceiveAllWindow::kMaxReasks);

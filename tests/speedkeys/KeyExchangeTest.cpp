@@ -610,10 +610,7 @@ TEST_P(RefusedLayoutTest, IsReportedOnceAfterTheEnding)
 
     RunExchange("cmdBackup");
 
-    WaitUntil([] { return false; }, 200); // no box comes after the last
-    ASSERT_EQ(Messages().size(), 2) << Messages().join(" | ").toStdString();
-    EXPECT_TRUE(Messages()[0].startsWith("<Error>\r\ndisk full")) << Messages()[0].toStdString();
-    EXPECT_EQ(Messages()[1], "Transmission is incomplete");
+    EXPECT_TRUE(ErrorBoxThen(env.seam(), "disk full", "Transmission is incomplete"));
     EXPECT_EQ(StoredLayout(), before);
     EXPECT_EQ(Caption(1), "KEY 1");
     ExpectWindowGivenBack();

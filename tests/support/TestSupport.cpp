@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QEvent>
 #include <QEventLoop>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -247,4 +248,15 @@ void HoldOpenFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+::testing::AssertionResult ErrorBoxThen(const ScriptedSeam& seam, const QString& error, const QString& then)
+{
+    WaitUntil([] { return false; }, 200);
+    QStringList shown;
+    for (const SeamCall& box : seam.messages())
+        shown << box.text;
+    if (shown.size() == 2 && shown[0].startsWith(QStringLiteral("<Error>\r\n") + error) && shown[1] == then)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the boxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
 }

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -100,3 +101,8 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 // Runs the event loop for ms milliseconds, as a box a user keeps open that
 // long does. Not a wait for anything: a test holds a box open with it.
 void HoldOpenFor(int ms);
+
+// Success when the message boxes shown are the error box of a failure whose
+// description begins with `error`, then the box `then`, and no more come
+// within 200 ms.
+::testing::AssertionResult ErrorBoxThen(const ScriptedSeam& seam, const QString& error, const QString& then);
