@@ -30,6 +30,7 @@ NetworkLabelSendWindow::NetworkLabelSendWindow(QWidget* parent)
     addressBox = new QComboBox(panExcel);
     addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
     scaleNameLabel = MakeLabel(panExcel, QStringLiteral("lblcScaleNa"), QString());
+    FitScaleBoxes(*addressBox, *scaleNameLabel);
     grid->addWidget(scaleCaption, 0, 0);
     grid->addWidget(addressBox, 0, 1);
     grid->addWidget(scaleNameLabel, 0, 2);

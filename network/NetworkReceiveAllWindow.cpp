@@ -37,7 +37,7 @@ NetworkReceiveAllWindow::NetworkReceiveAllWindow(QWidget* parent)
     addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
     scaleNameLabel = MakeLabel(CommandBar(), QStringLiteral("lblcScaleNa"), QString());
     scaleNameLabel->setFrameShape(QFrame::Panel);
-    scaleNameLabel->setMinimumWidth(150);
+    FitScaleBoxes(*addressBox, *scaleNameLabel);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("SSPanel1"));

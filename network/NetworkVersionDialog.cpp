@@ -32,6 +32,7 @@ NetworkVersionDialog::NetworkVersionDialog(QWidget* owner)
     scaleNameLabel = MakeLabel(this, QStringLiteral("lblcScaleNa"), QString());
     scaleNameLabel->setFrameShape(QFrame::Panel);
     scaleNameLabel->setFrameShadow(QFrame::Sunken);
+    FitScaleBoxes(*addressBox, *scaleNameLabel);
     promptLabel = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
     versionLabel = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(Settings().scaleVersion));
     saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),

@@ -5,6 +5,7 @@
 #include "mainwindow/ChildWindows.h"
 #include "protocol/ReceivedRecords.h"
 #include "protocol/SendBuffer.h"
+#include "widgets/ScaleBoxes.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
@@ -41,6 +42,11 @@ void FillScaleAddressBox(QComboBox& box, bool chooseFirst)
     for (const QString& ip : Scales().addresses)
         box.addItem(ip);
     box.setCurrentIndex(chooseFirst && box.count() > 0 ? 0 : -1);
+}
+
+void FitScaleBoxes(QComboBox& box, QLabel& nameLabel)
+{
+    FitScaleBoxes(box, nameLabel, Scales());
 }
 
 QString GetScaleName(const QString& ip)

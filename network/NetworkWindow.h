@@ -7,10 +7,14 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
 
 // The address box: every address of the scale list in list order; the
 // first one chosen when chooseFirst, none otherwise.
 void FillScaleAddressBox(QComboBox& box, bool chooseFirst);
+// The address box and the scale name beside it, each as wide as the longest
+// address and name of the scale list (widgets/ScaleBoxes.h).
+void FitScaleBoxes(QComboBox& box, QLabel& nameLabel);
 // Look-ups by exact address in the scale list (the first match).
 QString GetScaleName(const QString& ip);
 QString GetScalePort(const QString& ip);   // "5000" when not listed

@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QTableView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -222,6 +223,26 @@ public:
         }
     }
 
+    // A combo box shows the chosen item in its edit field, which the style
+    // draws a pixel inside on either side. Any item may be chosen, so each
+    // is measured there. (Its popup is at least as wide as the box.)
+    void combo(const QComboBox* box)
+    {
+        if (box->isEditable())
+            return;
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.frame = box->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        const QFontMetrics fm = box->fontMetrics();
+        for (int i = 0; i < box->count(); ++i) {
+            const QString text = box->itemText(i);
+            if (!text.trimmed().isEmpty())
+                need(box, text, fm.horizontalAdvance(text) + 2, field.width());
+        }
+    }
+
     // The desktop draws the title in its bold title font beside the
     // window's icon and its buttons (minimise, maximise, close). Openbox's
     // default theme at 1366 x 768 cuts a title in the middle unless the
@@ -263,6 +284,8 @@ std::vector<CutText> CutTexts(QWidget* window)
             measure.cells(table);
         else if (auto* list = qobject_cast<QListView*>(control))
             measure.lines(list);
+        else if (auto* box = qobject_cast<QComboBox*>(control))
+            measure.combo(box);
         if (auto* box = qobject_cast<QGroupBox*>(control))
             measure.groupTitle(box);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Whether a window shows every text whole: each label, button, check box,
-// option, group title, tab, column title, grid cell and list line is
+// option, group title, tab, column title, grid cell, list line and combo
+// box item (each as the box shows it once chosen) is
 // measured in its own font against the room its control gives it, and a
 // top-level window's title against the width of its title bar.
 #include <QString>
