@@ -1,5 +1,7 @@
 // Every window of the program on a laptop screen (1024 x 768) at the
-// default font: each text of each window is shown whole. The windows are
+// default font: each text of each window is shown whole. The same walk runs
+// on a real X server too (run-on-x.sh, see CMakeLists.txt), at 1024 x 768
+// and 1366 x 768 (QEL_TEST_SCREEN names the size). The windows are
 // opened as the user opens them: the first-run dialog at start-up, the child
 // windows through the menus, the dialogs through the buttons that show them.
 #include "TextRoom.h"
@@ -134,6 +136,14 @@ protected:
 
         ASSERT_TRUE(Main()); // with the first-run dialog
         ShownMainWindow()->showMaximized();
+        // On a desktop the window manager maximises the window in its own
+        // time: the walk starts once the window fills the screen's free area.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_TRUE(WaitUntil([area] {
+            const MainWindow* main = ShownMainWindow();
+            return main->isMaximized() && main->frameGeometry().width() == area.width();
+        })) << "the main window is " << ShownMainWindow()->frameGeometry().width() << " x "
+            << ShownMainWindow()->frameGeometry().height() << " on " << area.width() << " x " << area.height();
         openDatabase();
     }
 
