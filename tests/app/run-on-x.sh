@@ -48,5 +48,9 @@ pids+=($!)
 await "$wmfd" openbox
 exec {xfd}<&- {wmfd}<&-
 
+# A desktop of its own has no session bus: the program is told of none, so
+# that D-Bus does not try to launch one for it (a bus that would outlive the
+# run, and a start-up that the leak checker sees leak).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 export QT_QPA_PLATFORM=xcb
 "$@"
