@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -243,6 +244,25 @@ public:
         }
     }
 
+    // A text box draws its text in its contents less its text margins and
+    // two pixels on either side, with a pixel for the cursor after it; a
+    // text wider than that scrolls, its start or its end out of sight.
+    void textBox(const QLineEdit* box)
+    {
+        const QString text = box->displayText();
+        if (text.isEmpty())
+            return;
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        opt.state |= QStyle::State_Sunken;
+        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+        const QMargins margins = box->textMargins();
+        constexpr int kSideMargin = 2;
+        need(box, text, box->fontMetrics().horizontalAdvance(text) + 1,
+             contents.width() - margins.left() - margins.right() - 2 * kSideMargin);
+    }
+
     // The desktop draws the title in its bold title font beside the
     // window's icon and its buttons (minimise, maximise, close). Openbox's
     // default theme at 1366 x 768 cuts a title in the middle unless the
@@ -286,9 +306,17 @@ std::vector<CutText> CutTexts(QWidget* window)
             measure.lines(list);
         else if (auto* box = qobject_cast<QComboBox*>(control))
             measure.combo(box);
+
         if (auto* box = qobject_cast<QGroupBox*>(control))
             measure.groupTitle(box);
     }
+    return measure.cuts;
+}
+
+std::vector<CutText> TextBoxCuts(const QLineEdit* box)
+{
+    Measure measure;
+    measure.textBox(box);
     return measure.cuts;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 struct CutText {
@@ -20,6 +21,11 @@ struct CutText {
 // The cut texts of the window's visible controls (and its own title when it
 // is a top-level window).
 std::vector<CutText> CutTexts(QWidget* window);
+
+// Whether a text box shows its text whole (a longer one scrolls). Text boxes
+// that hold long lines keep to a width that fits the screen and scroll, so
+// only the boxes asked about are measured.
+std::vector<CutText> TextBoxCuts(const QLineEdit* box);
 
 // "control: "text" needs N px, has M px" for a failure message.
 QString Describe(const CutText& cut);

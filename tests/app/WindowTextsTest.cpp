@@ -13,6 +13,7 @@
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorForms.h"
+#include "editors/ListEditor.h"
 #include "import/ImportForms.h"
 #include "keysheet/KeySheetForms.h"
 #include "keysheet/KeySheetWindow.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -287,10 +289,31 @@ protected:
         seam.expectWhole(window);
     }
 
+    // Scale Registration shows each scale of the list in its boxes, as a
+    // click on the scale's row shows it.
+    void walkScaleRegistration()
+    {
+        openChild("mnu_File_Scale");
+        auto* editor = qobject_cast<ListEditor*>(ShownMainWindow()->ChildWindow());
+        ASSERT_NE(editor, nullptr);
+        for (int row = 1; row <= int(kScales.size()); ++row) {
+            emit editor->Grid()->Click(1, row);
+            seam.expectWhole(editor);
+            for (const char* name : {"txtcScaleNa", "txtcIPAddre"}) {
+                auto* box = editor->findChild<QLineEdit*>(name);
+                ASSERT_NE(box, nullptr) << name;
+                EXPECT_FALSE(box->text().isEmpty()) << name << " of row " << row;
+                for (const CutText& cut : TextBoxCuts(box))
+                    ADD_FAILURE() << "frmInSacle / " << Describe(cut).toStdString();
+            }
+        }
+    }
+
     void walkNetworkWindows()
     {
         fillShop();
-        for (const char* action : {"mnu_File_Scale", "mnu_File_DePart", "mnu_File_Select", "mnu_Input_Speedkey",
+        walkScaleRegistration();
+        for (const char* action : {"mnu_File_DePart", "mnu_File_Select", "mnu_Input_Speedkey",
                                    "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label",
                                    "mnu_Receive_Data"})
             openChild(action);
