@@ -4,11 +4,13 @@
 #include "core/AppPaths.h"
 #include "core/ByteText.h"
 #include "core/LabelFormat.h"
+#include "db/Session.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/Seam.h"
 #include "protocol/Builders.h"
 #include "widgets/LabelFileChoice.h"
 #include "widgets/LabelSendControls.h"
+#include "widgets/ScaleBoxes.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
@@ -30,6 +32,7 @@ NetworkLabelSendWindow::NetworkLabelSendWindow(const Session& session, QWidget* 
     addressBox = new QComboBox(panExcel);
     addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
     scaleNameLabel = MakeLabel(panExcel, QStringLiteral("lblcScaleNa"), QString());
+    FitScaleBoxes(*addressBox, *scaleNameLabel, session_.scaleList);
     grid->addWidget(scaleCaption, 0, 0);
     grid->addWidget(addressBox, 0, 1);
     grid->addWidget(scaleNameLabel, 0, 2);

@@ -1,10 +1,12 @@
 #include "network/NetworkReceiveAllWindow.h"
 
 #include "db/ConnectionState.h"
+#include "db/Session.h"
 #include "desktop/Seam.h"
 #include "network/PluReplyStore.h"
 #include "protocol/Builders.h"
 #include "protocol/NetworkReplyReaders.h"
+#include "widgets/ScaleBoxes.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
@@ -39,7 +41,7 @@ NetworkReceiveAllWindow::NetworkReceiveAllWindow(const Session& session, QWidget
     addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
     scaleNameLabel = MakeLabel(CommandBar(), QStringLiteral("lblcScaleNa"), QString());
     scaleNameLabel->setFrameShape(QFrame::Panel);
-    scaleNameLabel->setMinimumWidth(150);
+    FitScaleBoxes(*addressBox, *scaleNameLabel, session_.scaleList);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("SSPanel1"));

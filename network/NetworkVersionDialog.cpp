@@ -2,12 +2,14 @@
 
 #include "core/AppError.h"
 #include "core/ProgramSettings.h"
+#include "db/Session.h"
 #include "desktop/ErrorMessage.h"
 #include "desktop/Seam.h"
 #include "network/NetworkWindow.h"
 #include "protocol/Builders.h"
 #include "protocol/LinkBytes.h"
 #include "protocol/NetworkReplyReaders.h"
+#include "widgets/ScaleBoxes.h"
 #include "widgets/ScaleVersionRecord.h"
 #include "widgets/WindowParts.h"
 
@@ -33,6 +35,7 @@ NetworkVersionDialog::NetworkVersionDialog(const Session& session, QWidget* owne
     scaleNameLabel = MakeLabel(this, QStringLiteral("lblcScaleNa"), QString());
     scaleNameLabel->setFrameShape(QFrame::Panel);
     scaleNameLabel->setFrameShadow(QFrame::Sunken);
+    FitScaleBoxes(*addressBox, *scaleNameLabel, session_.scaleList);
     promptLabel = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Check the selected scale version."));
     versionLabel = MakeLabel(this, QStringLiteral("Label2"), VersionCaption(Settings().scaleVersion));
     saveButton = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Confirm"),

@@ -8,6 +8,9 @@ PACKAGES=(
   libsqlcipher-dev libfreexl-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core unzip
+  # the tests that look at the windows on a real X server: Xvfb, openbox as
+  # its window manager, and Qt's xcb platform (in libqt6gui6)
+  xvfb openbox libqt6gui6
 )
 # `make fuzz` (install-deps.sh fuzz) also needs clang and its libFuzzer runtime.
 if [ "${1:-}" = "fuzz" ]; then

@@ -11,6 +11,7 @@
 #include "desktop/Seam.h"
 #include "keysheet/SheetSelection.h"
 #include "speedkeys/SpeedKeyExchange.h"
+#include "widgets/ScaleBoxes.h"
 #include "widgets/WindowParts.h"
 
 #include <QComboBox>
@@ -63,9 +64,8 @@ ScaleSpeedKeyEditor::ScaleSpeedKeyEditor(const Session& session, QWidget* parent
     choiceCaption = MakeLabel(bar, QStringLiteral("Label3"), QStringLiteral("Scale Select"));
     addressBox = new QComboBox(bar);
     addressBox->setObjectName(QStringLiteral("cbocIPAddre"));
-    addressBox->setMinimumContentsLength(15);
     scaleNameLabel = MakeLabel(bar, QStringLiteral("lblcScaleNa"), QString());
-    scaleNameLabel->setMinimumWidth(150);
+    FitScaleBoxes(*addressBox, *scaleNameLabel, session_.scaleList);
     sendButton = MakeButton(bar, QStringLiteral("cmdSend"), QStringLiteral("Send"),
                          QStringLiteral("Send the SpeedKey to scale"));
     backupButton = MakeButton(bar, QStringLiteral("cmdBackup"), QStringLiteral("Receive"),

@@ -5,10 +5,12 @@
 #include <QListView>
 #include <QTableView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -222,6 +224,45 @@ public:
         }
     }
 
+    // A combo box shows the chosen item in its edit field, which the style
+    // draws a pixel inside on either side. Any item may be chosen, so each
+    // is measured there. (Its popup is at least as wide as the box.)
+    void combo(const QComboBox* box)
+    {
+        if (box->isEditable())
+            return;
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.frame = box->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        const QFontMetrics fm = box->fontMetrics();
+        for (int i = 0; i < box->count(); ++i) {
+            const QString text = box->itemText(i);
+            if (!text.trimmed().isEmpty())
+                need(box, text, fm.horizontalAdvance(text) + 2, field.width());
+        }
+    }
+
+    // A text box draws its text in its contents less its text margins and
+    // two pixels on either side, with a pixel for the cursor after it; a
+    // text wider than that scrolls, its start or its end out of sight.
+    void textBox(const QLineEdit* box)
+    {
+        const QString text = box->displayText();
+        if (text.isEmpty())
+            return;
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        opt.state |= QStyle::State_Sunken;
+        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+        const QMargins margins = box->textMargins();
+        constexpr int kSideMargin = 2;
+        need(box, text, box->fontMetrics().horizontalAdvance(text) + 1,
+             contents.width() - margins.left() - margins.right() - 2 * kSideMargin);
+    }
+
     // The desktop draws the title in its bold title font beside the
     // window's icon and its buttons (minimise, maximise, close). Openbox's
     // default theme at 1366 x 768 cuts a title in the middle unless the
@@ -263,9 +304,19 @@ std::vector<CutText> CutTexts(QWidget* window)
             measure.cells(table);
         else if (auto* list = qobject_cast<QListView*>(control))
             measure.lines(list);
+        else if (auto* box = qobject_cast<QComboBox*>(control))
+            measure.combo(box);
+
         if (auto* box = qobject_cast<QGroupBox*>(control))
             measure.groupTitle(box);
     }
+    return measure.cuts;
+}
+
+std::vector<CutText> TextBoxCuts(const QLineEdit* box)
+{
+    Measure measure;
+    measure.textBox(box);
     return measure.cuts;
 }
 

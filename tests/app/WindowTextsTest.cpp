@@ -1,5 +1,7 @@
 // Every window of the program on a laptop screen (1024 x 768) at the
-// default font: each text of each window is shown whole. The windows are
+// default font: each text of each window is shown whole. The same walk runs
+// on a real X server too (run-on-x.sh, see CMakeLists.txt), at 1024 x 768
+// and 1366 x 768 (QEL_TEST_SCREEN names the size). The windows are
 // opened as the user opens them: the first-run dialog at start-up, the child
 // windows through the menus, the dialogs through the buttons that show them.
 #include "TextRoom.h"
@@ -11,6 +13,7 @@
 #include "desktop/DatabaseDialogs.h"
 #include "desktop/ReportedDataAccess.h"
 #include "editors/EditorForms.h"
+#include "editors/ListEditor.h"
 #include "import/ImportForms.h"
 #include "keysheet/KeySheetForms.h"
 #include "keysheet/KeySheetWindow.h"
@@ -29,7 +32,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -44,6 +49,22 @@
 #include <set>
 
 namespace {
+
+// The scale list of the shop: addresses and names as long as their fields
+// (15 and 20 characters), Turkish capitals among them, and short ones.
+const std::vector<QStringList> kScales = {
+    {"TERAZİ 6 BALIK REYON", "192.168.100.121"}, {"ŞARKÜTERİ ÖĞLE KASAP", "192.168.100.122"},
+    {"MANDIRA ÜRÜN GÖZDE 2", "10.255.255.254"},   {"TERAZİ 2", "192.168.1.2"},
+    {"TERAZİ 10 KASAP", "10.0.0.9"},
+};
+
+// The screen the test runs on: 1024 x 768 unless QEL_TEST_SCREEN names
+// another ("1366x768").
+QSize ExpectedScreen()
+{
+    const QStringList size = qEnvironmentVariable("QEL_TEST_SCREEN", "1024x768").split(u'x');
+    return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+}
 
 // Lays out what a window's showing left pending.
 void settle()
@@ -65,8 +86,22 @@ public:
         settle();
         const QString name = window->objectName();
         walked.insert(name);
+        std::set<QString> cuts;
         for (const CutText& cut : CutTexts(window))
-            ADD_FAILURE() << name.toStdString() << " / " << Describe(cut).toStdString();
+            cuts.insert(Describe(cut));
+        // A window that picks a scale shows each scale of the list in turn,
+        // chosen as the user chooses it.
+        if (auto* scales = window->findChild<QComboBox*>("cbocIPAddre")) {
+            for (int i = 0; i < scales->count(); ++i) {
+                scales->setCurrentIndex(i);
+                emit scales->activated(i);
+                settle();
+                for (const CutText& cut : CutTexts(window))
+                    cuts.insert(Describe(cut));
+            }
+        }
+        for (const QString& cut : cuts)
+            ADD_FAILURE() << name.toStdString() << " / " << cut.toStdString();
     }
 
     int execModal(QDialog& dialog) override
@@ -93,7 +128,7 @@ protected:
         RegisterKeySheetForms();
         RegisterImportForms();
         const QSize screen = QGuiApplication::primaryScreen()->size();
-        ASSERT_EQ(screen, QSize(1024, 768)) << "run under the laptop screen (see CMakeLists.txt)";
+        ASSERT_EQ(screen, ExpectedScreen()) << "run under the laptop screen (see CMakeLists.txt)";
         SetSeam(&seam);
         for (int keys : {60, 120}) {
             const auto styleDialogs = [this, keys](QDialog& sheet) { openStyleDialogs(sheet, keys); };
@@ -103,6 +138,14 @@ protected:
 
         ASSERT_TRUE(Main()); // with the first-run dialog
         ShownMainWindow()->showMaximized();
+        // On a desktop the window manager maximises the window in its own
+        // time: the walk starts once the window fills the screen's free area.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_TRUE(WaitUntil([area] {
+            const MainWindow* main = ShownMainWindow();
+            return main->isMaximized() && main->frameGeometry().width() == area.width();
+        })) << "the main window is " << ShownMainWindow()->frameGeometry().width() << " x "
+            << ShownMainWindow()->frameGeometry().height() << " on " << area.width() << " x " << area.height();
         openDatabase();
     }
 
@@ -129,6 +172,10 @@ protected:
         menu(action)->trigger();
         QWidget* child = ShownMainWindow()->ChildWindow();
         ASSERT_NE(child, nullptr) << action;
+        // A window may fill its scale box once it has loaded.
+        if (auto* scales = child->findChild<QComboBox*>("cbocIPAddre")) {
+            ASSERT_TRUE(WaitUntil([scales] { return scales->count() == int(kScales.size()); })) << action;
+        }
         seam.expectWhole(child);
     }
 
@@ -216,9 +263,7 @@ protected:
         };
         for (const auto& [sql, values] : rows)
             ASSERT_TRUE(ExecuteSql(sql, values)) << sql.toStdString();
-        for (const QStringList& scale : {QStringList{"TERAZİ 2 ŞARKÜTERİ", "192.168.1.21"},
-                                         QStringList{"TERAZİ 3 ŞARKÜTERİ", "192.168.1.22"},
-                                         QStringList{"TERAZİ 10 KASAP", "10.255.255.1"}})
+        for (const QStringList& scale : kScales)
             ASSERT_TRUE(ExecuteSql("INSERT INTO ScaleName (cScaleNa, cIPAddre, cScaleDe, cSocketN, cDepartC, cSelectS) "
                                    "VALUES (?, ?, 'Şarküteri reyonu, kasanın sağındaki terazi', '5001', '1', '1')",
                                    {scale[0], scale[1]}));
@@ -233,8 +278,9 @@ protected:
         OpenChildForm(ShownMainWindow()->DbSession(), form);
         auto* window = qobject_cast<SendProcessWindow*>(ShownMainWindow()->ChildWindow());
         ASSERT_NE(window, nullptr) << int(form);
-        ASSERT_TRUE(WaitUntil([window] { return window->Grid().MaxRows() == 3; })) << int(form);
-        for (int pos = 0; pos < 3; ++pos) {
+        const int scales = int(kScales.size());
+        ASSERT_TRUE(WaitUntil([window, scales] { return window->Grid().MaxRows() == scales; })) << int(form);
+        for (int pos = 0; pos < scales; ++pos) {
             for (const char* kind : {"PLU Data", "Store Name", "Group Name", "Operator Name"})
                 emit window->Engine().kindText(pos, kind);
             emit window->Engine().progressText(pos, " Send.... (120/120)");
@@ -243,10 +289,31 @@ protected:
         seam.expectWhole(window);
     }
 
+    // Scale Registration shows each scale of the list in its boxes, as a
+    // click on the scale's row shows it.
+    void walkScaleRegistration()
+    {
+        openChild("mnu_File_Scale");
+        auto* editor = qobject_cast<ListEditor*>(ShownMainWindow()->ChildWindow());
+        ASSERT_NE(editor, nullptr);
+        for (int row = 1; row <= int(kScales.size()); ++row) {
+            emit editor->Grid()->Click(1, row);
+            seam.expectWhole(editor);
+            for (const char* name : {"txtcScaleNa", "txtcIPAddre"}) {
+                auto* box = editor->findChild<QLineEdit*>(name);
+                ASSERT_NE(box, nullptr) << name;
+                EXPECT_FALSE(box->text().isEmpty()) << name << " of row " << row;
+                for (const CutText& cut : TextBoxCuts(box))
+                    ADD_FAILURE() << "frmInSacle / " << Describe(cut).toStdString();
+            }
+        }
+    }
+
     void walkNetworkWindows()
     {
         fillShop();
-        for (const char* action : {"mnu_File_Scale", "mnu_File_DePart", "mnu_File_Select", "mnu_Input_Speedkey",
+        walkScaleRegistration();
+        for (const char* action : {"mnu_File_DePart", "mnu_File_Select", "mnu_Input_Speedkey",
                                    "mnu_Trans_Item_Select", "mnu_Trans_All", "mnu_Trans_Label",
                                    "mnu_Receive_Data"})
             openChild(action);
