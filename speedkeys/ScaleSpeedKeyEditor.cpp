@@ -10,6 +10,7 @@
 #include "desktop/ReportedDataAccess.h"
 #include "desktop/Seam.h"
 #include "keysheet/SheetSelection.h"
+#include "network/NetworkWindow.h"
 #include "speedkeys/SpeedKeyExchange.h"
 #include "widgets/ScaleBoxes.h"
 #include "widgets/WindowParts.h"
@@ -24,7 +25,6 @@ namespace {
 
 const QString kKeyRowsQuery =
     QStringLiteral("SELECT   cPreKeyN, cPrePluN, cPreItmN FROM SpeedKey ORDER BY  cPreKeyN");
-const QString kDefaultPort = QStringLiteral("5000");
 
 SpeedKeyEditorTexts NetworkEditorTexts()
 {
@@ -43,15 +43,6 @@ SpeedKeyEditorTexts NetworkEditorTexts()
     texts.firstOrderCaption = QStringLiteral("PUL No.");
     texts.printToolTip = QStringLiteral("Print the Speedkey data");
     return texts;
-}
-
-// The entry of values at the address's place in the scale list; fallback
-// when the address is not listed.
-QString ScaleEntry(const ScaleListT& scales, const QString& address, const QStringList& values,
-                   const QString& fallback)
-{
-    const int index = scales.addresses.indexOf(address);
-    return index >= 0 && index < values.size() ? values.at(index) : fallback;
 }
 
 } // namespace
@@ -89,36 +80,15 @@ QString ScaleSpeedKeyEditor::ChosenAddress() const
     return addressBox->currentText();
 }
 
-QString ScaleSpeedKeyEditor::GetScaleName(const QString& address) const
-{
-    return ScaleEntry(session_.scaleList, address, session_.scaleList.names, QString());
-}
-
-QString ScaleSpeedKeyEditor::GetScalePort(const QString& address) const
-{
-    return ScaleEntry(session_.scaleList, address, session_.scaleList.ports, kDefaultPort);
-}
-
-QString ScaleSpeedKeyEditor::GetScaleDepart(const QString& address) const
-{
-    return ScaleEntry(session_.scaleList, address, session_.scaleList.departments, QString());
-}
-
 // ------------------------------------------------------------- start step
 
 void ScaleSpeedKeyEditor::StartStep()
 {
-    hasScales_ = false;
-    addressBox->clear();
-    for (const QString& address : session_.scaleList.addresses) {
-        addressBox->addItem(address);
-        hasScales_ = true;
-    }
-    if (addressBox->count() > 0) {
-        addressBox->setCurrentIndex(0);
+    FillScaleAddressBox(session_, *addressBox, true);
+    hasScales_ = addressBox->count() > 0;
+    if (hasScales_)
         ScaleChosen();
-    }
-    scaleNameLabel->setText(GetScaleName(ChosenAddress()));
+    scaleNameLabel->setText(GetScaleName(session_, ChosenAddress()));
     InitButtons();
 }
 
@@ -136,8 +106,8 @@ void ScaleSpeedKeyEditor::ScaleChosen()
     const QString address = ChosenAddress();
     if (address.isEmpty())
         return;
-    scaleNameLabel->setText(GetScaleName(address));
-    scaleDepartCode_ = GetScaleDepart(address);
+    scaleNameLabel->setText(GetScaleName(session_, address));
+    scaleDepartCode_ = GetScaleDepart(session_, address, QString());
     LoadItemList();
     OpenKeyDatabase(false);
     LoadSpeedKeys();
@@ -238,7 +208,8 @@ QString ScaleSpeedKeyEditor::ItemListQuery(QVariantList& params) const
 SpeedKeyExchangeRequest ScaleSpeedKeyEditor::Request() const
 {
     const QString address = ChosenAddress();
-    return {address, GetScalePort(address), GetScaleDepart(address), keyDbPath_, KeyCount()};
+    return {address, GetScalePort(session_, address), GetScaleDepart(session_, address, QString()), keyDbPath_,
+            KeyCount()};
 }
 
 void ScaleSpeedKeyEditor::onSaveClicked()

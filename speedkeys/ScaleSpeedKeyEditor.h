@@ -32,12 +32,6 @@ public:
     // The key database of the scale chosen last; "" before any.
     QString KeyDbPath() const { return keyDbPath_; }
 
-    // The scale's name, TCP port and department code from the scale list;
-    // "", "5000" and "" when the address is not listed.
-    QString GetScaleName(const QString& address) const;
-    QString GetScalePort(const QString& address) const;
-    QString GetScaleDepart(const QString& address) const;
-
     // Points KeyDbPath at the chosen scale's key database; true when the
     // file exists.
     bool ExistKeyDatabase();
